@@ -1,0 +1,5 @@
+# Warnings for our own targets only (third-party sources such as googletest keep theirs).
+function(brivana_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow=local -Wno-missing-field-initializers
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+endfunction()

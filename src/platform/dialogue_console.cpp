@@ -1,0 +1,155 @@
+// The console face's dialogue: boxes go to stderr as caption and text, the log list goes to
+// stdout line by line, and a question waits for an answer on a terminal. Without a terminal
+// every question gets its safe answer, or Yes when the user said so on the command line.
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "platform/dialogue_console.h"
+#include "platform/host.h"
+
+namespace dialogue_console {
+
+Options& CurrentOptions() {
+  static Options options;
+  return options;
+}
+
+}  // namespace dialogue_console
+
+namespace host {
+namespace {
+
+std::string title_text;
+bool progress_shown = false;
+
+void EndProgressLine() {
+  if (progress_shown) {
+    std::fputs("\r\033[K", stderr);
+    progress_shown = false;
+  }
+}
+
+std::string ReadAnswerLine() {
+  std::string line;
+  if (!std::getline(std::cin, line)) return {};
+  return line;
+}
+
+int AskOnTerminal(unsigned buttons) {
+  for (;;) {
+    switch (buttons) {
+      case kBoxYesNo: std::fputs("[y/n] ", stderr); break;
+      case kBoxYesNoCancel: std::fputs("[y/n/c] ", stderr); break;
+      case kBoxOkCancel: std::fputs("[o(k)/c(ancel)] ", stderr); break;
+      default: std::fputs("[press Enter] ", stderr); break;
+    }
+    std::fflush(stderr);
+    if (!std::cin) return SafeAnswer(buttons);
+    std::string answer = ReadAnswerLine();
+    if (!std::cin) return SafeAnswer(buttons);
+    char c = answer.empty() ? '\0' : static_cast<char>(std::tolower(answer[0]));
+    if (buttons == kBoxOk) return kAnswerOk;
+    if ((buttons == kBoxYesNo || buttons == kBoxYesNoCancel) && c == 'y') return kAnswerYes;
+    if ((buttons == kBoxYesNo || buttons == kBoxYesNoCancel) && c == 'n') return kAnswerNo;
+    if ((buttons == kBoxYesNoCancel || buttons == kBoxOkCancel) && c == 'c') return kAnswerCancel;
+    if (buttons == kBoxOkCancel && c == 'o') return kAnswerOk;
+  }
+}
+
+}  // namespace
+
+int SafeAnswer(unsigned style) {
+  switch (style & kBoxButtonMask) {
+    case kBoxYesNo: return kAnswerNo;
+    case kBoxYesNoCancel:
+    case kBoxOkCancel: return kAnswerCancel;
+    default: return kAnswerOk;
+  }
+}
+
+int ShowBox(Owner, std::string_view caption, std::string_view text, unsigned style) {
+  EndProgressLine();
+  const auto& options = dialogue_console::CurrentOptions();
+  std::cerr << "[" << caption << "]\n" << text << "\n";
+  const unsigned buttons = style & kBoxButtonMask;
+  if (buttons == kBoxOk) return kAnswerOk;
+  if (options.interactive) return AskOnTerminal(buttons);
+  if (options.assume_yes) return buttons == kBoxOkCancel ? kAnswerOk : kAnswerYes;
+  return SafeAnswer(style);
+}
+
+std::optional<std::string> AskKey(std::string_view input_path, std::string_view key) {
+  EndProgressLine();
+  const auto& options = dialogue_console::CurrentOptions();
+  if (options.key) return options.key->substr(0, 29);
+  if (!options.interactive) return std::nullopt;
+  std::cerr << "This file is compressed and crypted !\n" << input_path
+            << "\nEnter the key to restore it [" << key << "]: ";
+  std::string typed = ReadAnswerLine();
+  if (!std::cin) return std::nullopt;
+  if (typed.empty()) typed = std::string(key);
+  return typed.substr(0, 29);
+}
+
+ReplaceAnswer AskReplace(std::string_view archive_path, std::string_view target_name) {
+  EndProgressLine();
+  const auto& options = dialogue_console::CurrentOptions();
+  std::cerr << "From  archive : " << archive_path << "\n"
+            << target_name << "\nAlready exist !  \nDo you want to overwrite existing files ?\n";
+  if (!options.interactive) return options.assume_yes ? ReplaceAnswer::kAll : ReplaceAnswer::kNone;
+  for (;;) {
+    std::fputs("[y(es)/n(o)/a(ll)/N(one)] ", stderr);
+    std::string answer = ReadAnswerLine();
+    if (!std::cin) return ReplaceAnswer::kNone;
+    if (answer == "y" || answer == "yes") return ReplaceAnswer::kYes;
+    if (answer == "n" || answer == "no") return ReplaceAnswer::kNo;
+    if (answer == "a" || answer == "all") return ReplaceAnswer::kAll;
+    if (answer == "N" || answer == "none") return ReplaceAnswer::kNone;
+  }
+}
+
+std::optional<std::string> AskOpenFile(const OpenFileRequest& request) {
+  EndProgressLine();
+  if (!dialogue_console::CurrentOptions().interactive) return std::nullopt;
+  std::cerr << request.title;
+  if (!request.initial_name.empty()) std::cerr << " [" << request.initial_name << "]";
+  std::cerr << ": ";
+  std::string typed = ReadAnswerLine();
+  if (!std::cin) return std::nullopt;
+  if (typed.empty()) typed = request.initial_name;
+  if (typed.empty()) return std::nullopt;
+  return typed;
+}
+
+void LogClear() {}
+
+void LogAdd(std::string_view line) {
+  EndProgressLine();
+  std::cout << line << '\n';
+  std::cout.flush();
+}
+
+void LogRedraw() {}
+
+void SetMainTitle(std::string_view title) { title_text = std::string(title); }
+std::string GetMainTitle() { return title_text; }
+void SetStatusTimer(int) {}
+
+void ShowProgress(int percent) {
+  if (!dialogue_console::CurrentOptions().progress) return;
+  constexpr int kWidth = 40;
+  const int filled = percent * kWidth / 100;
+  std::fprintf(stderr, "\r[%-*.*s] %3d%%", kWidth, filled,
+               "########################################", percent);
+  std::fflush(stderr);
+  progress_shown = true;
+}
+
+void Beep() {}
+void PumpMessages() {}
+
+}  // namespace host

@@ -1,0 +1,155 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#else
+#include <dirent.h>
+#include <unistd.h>
+#endif
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <windows.h>  // MoveFileExA: the runtime's rename() refuses to replace
+#endif
+
+namespace files {
+namespace {
+
+#ifdef _WIN32
+using StatRecord = struct _stati64;
+int StatCall(const char* path, StatRecord* st) { return _stati64(path, st); }
+int FStatCall(int fd, StatRecord* st) { return _fstati64(fd, st); }
+constexpr int kBinary = O_BINARY;
+#else
+using StatRecord = struct stat;
+int StatCall(const char* path, StatRecord* st) { return ::stat(path, st); }
+int FStatCall(int fd, StatRecord* st) { return ::fstat(fd, st); }
+constexpr int kBinary = 0;
+#endif
+
+void Convert(const StatRecord& st, FileStatus& status) {
+  status.device = static_cast<std::uint64_t>(st.st_dev);
+  status.inode = static_cast<std::uint64_t>(st.st_ino);
+  status.mode = static_cast<std::uint32_t>(st.st_mode);
+  status.link_count = static_cast<std::uint32_t>(st.st_nlink);
+  status.owner = static_cast<std::uint32_t>(st.st_uid);
+  status.group = static_cast<std::uint32_t>(st.st_gid);
+  status.size = static_cast<std::int64_t>(st.st_size);
+  status.access_time = static_cast<std::int64_t>(st.st_atime);
+  status.modify_time = static_cast<std::int64_t>(st.st_mtime);
+  status.change_time = static_cast<std::int64_t>(st.st_ctime);
+  status.is_directory = (st.st_mode & S_IFMT) == S_IFDIR;
+  status.is_regular = (st.st_mode & S_IFMT) == S_IFREG;
+}
+
+}  // namespace
+
+bool Stat(const std::string& path, FileStatus& status) {
+  StatRecord st{};
+  if (StatCall(path.c_str(), &st) != 0) return false;
+  Convert(st, status);
+  return true;
+}
+
+bool FStat(int fd, FileStatus& status) {
+  StatRecord st{};
+  if (FStatCall(fd, &st) != 0) return false;
+  Convert(st, status);
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  FileStatus status;
+  return Stat(path, status);
+}
+
+bool IsDirectory(const std::string& path) {
+  FileStatus status;
+  return Stat(path, status) && status.is_directory;
+}
+
+int OpenRead(const std::string& path) { return ::open(path.c_str(), O_RDONLY | kBinary); }
+int OpenReadWrite(const std::string& path) { return ::open(path.c_str(), O_RDWR | kBinary); }
+
+int CreateExclusive(const std::string& path, int mode) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kBinary, mode);
+}
+
+int CreateTruncate(const std::string& path, int mode) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kBinary, mode);
+}
+
+long Read(int fd, void* buffer, std::size_t count) {
+  return static_cast<long>(::read(fd, buffer, static_cast<unsigned>(count)));
+}
+
+long Write(int fd, const void* buffer, std::size_t count) {
+  return static_cast<long>(::write(fd, buffer, static_cast<unsigned>(count)));
+}
+
+std::int64_t Seek(int fd, std::int64_t offset, int whence) {
+#ifdef _WIN32
+  return _lseeki64(fd, offset, whence);
+#else
+  return ::lseek(fd, static_cast<off_t>(offset), whence);
+#endif
+}
+
+int Close(int fd) { return ::close(fd); }
+
+bool Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool MakeWritable(const std::string& path) { return ::chmod(path.c_str(), 0777) == 0; }
+
+bool MakeDirectory(const std::string& path) {
+#ifdef _WIN32
+  return ::_mkdir(path.c_str()) == 0;
+#else
+  return ::mkdir(path.c_str(), 0777) == 0;
+#endif
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+  return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+bool ListDirectory(const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+#ifdef _WIN32
+  std::string pattern = path;
+  if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' &&
+      pattern.back() != ':')
+    pattern += '\\';
+  pattern += "*";
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  do {
+    std::string name = data.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  return true;
+#else
+  DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
+  if (dir == nullptr) return false;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return true;
+#endif
+}
+
+}  // namespace files

@@ -1,0 +1,52 @@
+// The runtime library's POSIX-style file layer, with 64-bit sizes and offsets on every
+// platform and binary mode always on. Portable: the differences between the Windows
+// runtime and POSIX are kept inside files.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace files {
+
+struct FileStatus {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint32_t mode = 0;
+  std::uint32_t link_count = 0;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+  std::int64_t size = 0;
+  std::int64_t access_time = 0;
+  std::int64_t modify_time = 0;
+  std::int64_t change_time = 0;
+  bool is_directory = false;
+  bool is_regular = false;
+};
+
+// True when the path exists; fills `status`.
+bool Stat(const std::string& path, FileStatus& status);
+bool FStat(int fd, FileStatus& status);
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+// Descriptors: -1 on failure, as the runtime gives them.
+int OpenRead(const std::string& path);
+int OpenReadWrite(const std::string& path);
+int CreateExclusive(const std::string& path, int mode = 0666);  // fails when it exists
+int CreateTruncate(const std::string& path, int mode = 0666);
+long Read(int fd, void* buffer, std::size_t count);        // bytes read, 0 at end, -1 error
+long Write(int fd, const void* buffer, std::size_t count);  // bytes written or -1
+std::int64_t Seek(int fd, std::int64_t offset, int whence);
+int Close(int fd);
+
+bool Remove(const std::string& path);       // unlink
+bool MakeWritable(const std::string& path); // chmod 0777
+bool MakeDirectory(const std::string& path);
+bool Rename(const std::string& from, const std::string& to);  // replaces an existing target
+
+// Names in a directory, without "." and "..", in the order the platform lists them.
+bool ListDirectory(const std::string& path, std::vector<std::string>& names);
+
+}  // namespace files

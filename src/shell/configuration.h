@@ -1,0 +1,26 @@
+// The configuration file: section "configuration" of the INI file next to the program.
+#pragma once
+
+#include <string>
+
+namespace shell {
+
+inline constexpr const char* kConfigurationSection = "configuration";
+
+// The INI path: the program path with everything from the '.' of its file name replaced by
+// ".INI". A program name without '.' (the Linux console program) keeps its file in
+// $XDG_CONFIG_HOME/brivana/brivana.ini (default ~/.config/brivana/brivana.ini).
+std::string IniPath();
+std::string IniPathFor(const std::string& program_path);
+
+void ReadConfiguration();
+void WriteConfiguration();
+
+// The drop zone's window position and always-on-top state.
+void ReadWindowSettings();
+// Stores a move to client origin (x, y): x over 1000 and y over 800 count as 0; the stored
+// values are the outer corner (x - 4, y - 23).
+void WriteWindowPosition(int client_x, int client_y);
+void WriteOnTop(int ontop);
+
+}  // namespace shell

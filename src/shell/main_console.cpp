@@ -1,0 +1,58 @@
+// The console face: `brivana [options] PATH...` treats each path as one dropped item.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dialogue_console.h"
+#include "shell/configuration.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: brivana [options] PATH...\n"
+    "Compresses each file into a gzip-format file, or restores a compressed file\n"
+    "(gzip, LZW .Z, pack, LZH), as if it had been dropped on the drop zone.\n"
+    "\n"
+    "  -h, --help       show this help and exit\n"
+    "  -V, --version    show the version and exit\n";
+
+void PrintVersion() { std::printf("brivana %s\n", BRIVANA_VERSION); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "-V" || arg == "--version") {
+      PrintVersion();
+      return 0;
+    }
+    if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "brivana: unknown option %s\n%s", arg.c_str(), kUsage);
+      return 2;
+    }
+    paths.push_back(arg);
+  }
+
+  shell::ResetSettings();
+  shell::ReadConfiguration();
+  auto& options = dialogue_console::CurrentOptions();
+  options.interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO);
+  options.progress = ::isatty(STDERR_FILENO);
+
+  if (paths.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::fprintf(stderr, "brivana: treating files is not built yet\n");
+  return 1;
+}

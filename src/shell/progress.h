@@ -1,0 +1,23 @@
+// The progress meter shared by the engine and the archive readers.
+#pragma once
+
+#include <cstdint>
+
+namespace shell {
+
+struct ProgressState {
+  int progress_percent = 0;
+  int progress_off = 0;  // non-zero: nothing is painted
+  bool explorer_active = false;
+};
+
+extern ProgressState progress;
+
+// Sets progress_percent and paints it (unless progress_off). The caller caps at 100.
+void DrawProgress(int percent);
+
+// The engine's rule: for sizes above 1000 bytes, done / (size / 100), capped at 100;
+// -1 (nothing to paint) for 1000 bytes or less.
+int ProgressPercent(std::uint64_t done, std::uint64_t size);
+
+}  // namespace shell

@@ -1,0 +1,46 @@
+// The process-wide settings, named after their configuration keys, with their start values.
+#pragma once
+
+#include <string>
+
+namespace shell {
+
+inline constexpr int kUseDefaultPosition = -2147483647 - 1;  // CW_USEDEFAULT
+inline constexpr std::size_t kKeyMax = 29;                   // the key's 30-byte buffer
+
+struct Settings {
+  std::string destination;  // directory for outputs when use_destination is set
+  std::string viewver;      // program of the follow-up action 2
+  int use_destination = 0;
+  int Install = 0;
+  int destroy = 1;
+  int use_arbo = 0;
+  int WIN95 = 1;
+  int recursif = 1;
+  int taux_compression = 6;
+  int association = 0;
+  int ontop = 0;
+  int zx = kUseDefaultPosition;
+  int zy = kUseDefaultPosition;
+
+  // Not persisted.
+  int method_choice = 0;  // +1 force compression, 0 Automatic, -1 force decompression
+  int encipher = 0;       // the encipher-on-compress switch
+  std::string key_text;   // at most kKeyMax characters
+  bool old_windows = false;
+  bool explorer_mode = false;
+};
+
+extern Settings settings;
+
+// Puts every setting back to its start value (before the configuration file is read).
+void ResetSettings();
+
+// The default user key.
+inline constexpr const char* kDefaultKey = "Sw Vhf";
+
+// Replaces the key with `typed` cut to 29 characters. An empty key is refused (the cipher
+// never runs without key bytes): the previous key stays and false is returned.
+bool SetKeyText(std::string_view typed);
+
+}  // namespace shell

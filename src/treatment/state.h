@@ -1,0 +1,50 @@
+// The state that the treatment driver shares with the compression engine: the two path
+// buffers, abort_state and the per-file flags.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace treatment {
+
+inline constexpr std::size_t kPathBufferSize = 260;
+
+// A fixed 260-byte path buffer; every copy into it is bounded.
+struct PathBuffer {
+  std::array<char, kPathBufferSize> bytes{};
+  const char* c_str() const { return bytes.data(); }
+  std::string str() const { return bytes.data(); }
+  std::size_t size() const;
+  // Copies at most 259 bytes; returns false when `text` did not fit.
+  bool Set(std::string_view text);
+};
+
+enum AbortState : int {
+  kAbortNone = 0,      // nothing wrong
+  kAbortError = 1,     // an error stopped the current file
+  kAbortDeclined = 2,  // the user declined to replace an existing file
+};
+
+struct TreatmentState {
+  PathBuffer input_name;
+  PathBuffer output_name;
+  int abort_state = kAbortNone;
+  bool restoring = false;
+  bool force = false;
+  bool keep_stored_name = false;
+  bool remove_output = false;  // the output exists and is not finished
+  bool recovered = false;      // keep the partial output of a damaged restore
+  bool encrypted_input = false;
+  bool abandon_handled = false;
+  bool run_failed = false;     // the driver's failure mark for the current file
+};
+
+extern TreatmentState state;
+
+void ResetTreatmentState();
+
+// Raises abort_state without ever lowering an error to a declined replacement.
+void SetAbortState(int value);
+
+}  // namespace treatment

@@ -1,0 +1,77 @@
+#include "scripted_host.h"
+
+namespace scripted {
+
+Script& Current() {
+  static Script script;
+  return script;
+}
+
+void Reset() { Current() = Script{}; }
+
+}  // namespace scripted
+
+namespace host {
+
+int SafeAnswer(unsigned style) {
+  switch (style & kBoxButtonMask) {
+    case kBoxYesNo: return kAnswerNo;
+    case kBoxYesNoCancel:
+    case kBoxOkCancel: return kAnswerCancel;
+    default: return kAnswerOk;
+  }
+}
+
+int ShowBox(Owner owner, std::string_view caption, std::string_view text, unsigned style) {
+  auto& s = scripted::Current();
+  s.boxes.push_back({owner, std::string(caption), std::string(text), style});
+  if ((style & kBoxButtonMask) == kBoxOk) return kAnswerOk;
+  if (s.box_answers.empty()) return SafeAnswer(style);
+  int answer = s.box_answers.front();
+  s.box_answers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> AskKey(std::string_view input_path, std::string_view) {
+  auto& s = scripted::Current();
+  s.key_prompts.emplace_back(input_path);
+  if (s.key_answers.empty()) return std::nullopt;
+  auto answer = s.key_answers.front();
+  s.key_answers.pop_front();
+  return answer;
+}
+
+ReplaceAnswer AskReplace(std::string_view, std::string_view target_name) {
+  auto& s = scripted::Current();
+  s.replace_prompts.emplace_back(target_name);
+  if (s.replace_answers.empty()) return ReplaceAnswer::kNone;
+  auto answer = s.replace_answers.front();
+  s.replace_answers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> AskOpenFile(const OpenFileRequest& request) {
+  auto& s = scripted::Current();
+  s.open_file_prompts.push_back(request);
+  if (s.open_file_answers.empty()) return std::nullopt;
+  auto answer = s.open_file_answers.front();
+  s.open_file_answers.pop_front();
+  return answer;
+}
+
+void LogClear() {
+  auto& s = scripted::Current();
+  s.log.clear();
+  ++s.log_clears;
+}
+
+void LogAdd(std::string_view line) { scripted::Current().log.emplace_back(line); }
+void LogRedraw() {}
+void SetMainTitle(std::string_view title) { scripted::Current().title = std::string(title); }
+std::string GetMainTitle() { return scripted::Current().title; }
+void SetStatusTimer(int period_ms) { scripted::Current().timer_periods.push_back(period_ms); }
+void ShowProgress(int percent) { scripted::Current().progress.push_back(percent); }
+void Beep() { ++scripted::Current().beeps; }
+void PumpMessages() {}
+
+}  // namespace host

@@ -1,0 +1,46 @@
+// The scripted host of the tests: it records every box, prompt, log line and progress value,
+// and answers from queues that the test fills beforehand. An empty queue gives the safe
+// answer (No, Cancel, None, nothing), which is also what the console does without a terminal.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace scripted {
+
+struct Box {
+  host::Owner owner;
+  std::string caption;
+  std::string text;
+  unsigned style;
+};
+
+struct Script {
+  // Answers, consumed in order.
+  std::deque<int> box_answers;
+  std::deque<std::optional<std::string>> key_answers;
+  std::deque<host::ReplaceAnswer> replace_answers;
+  std::deque<std::optional<std::string>> open_file_answers;
+
+  // What happened.
+  std::vector<Box> boxes;
+  std::vector<std::string> key_prompts;       // the input path shown by each key prompt
+  std::vector<std::string> replace_prompts;   // the target name of each replace prompt
+  std::vector<host::OpenFileRequest> open_file_prompts;
+  std::vector<std::string> log;               // the list box, as it is now
+  int log_clears = 0;
+  std::vector<int> progress;
+  std::string title;
+  std::vector<int> timer_periods;
+  int beeps = 0;
+};
+
+// The one script of the process; Reset() empties it before each test.
+Script& Current();
+void Reset();
+
+}  // namespace scripted

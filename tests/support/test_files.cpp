@@ -1,0 +1,81 @@
+#include "test_files.h"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/host.h"
+
+namespace testing_support {
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::string base = host::TempDirectory();
+  if (base.empty()) base = std::filesystem::temp_directory_path().string() + host::PathSeparator();
+  path_ = base + "brivana-test-" + std::to_string(stamp) + "-" + std::to_string(counter++);
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Read-only members would stop the removal on Windows.
+  for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+  }
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::File(const std::string& name) const {
+  return path_ + host::PathSeparator() + name;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + path);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+std::string FixturePath(const std::string& relative) {
+  return std::string(BRIVANA_FIXTURE_DIR) + "/" + relative;
+}
+
+std::string TextBytes(std::size_t size, std::uint32_t seed) {
+  static const char* const kWords[] = {"the ", "quick ", "brown ", "fox ", "jumps ", "over ",
+                                       "lazy ", "dog ", "and ", "compression ", "window ",
+                                       "deflate\n", "tree ", "bits ", "of ", "data\n"};
+  std::mt19937 rng(seed);
+  std::string out;
+  out.reserve(size);
+  while (out.size() < size) out += kWords[rng() % 16];
+  out.resize(size);
+  return out;
+}
+
+std::string RandomBytes(std::size_t size, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::string out(size, '\0');
+  for (auto& c : out) c = static_cast<char>(rng() & 0xFF);
+  return out;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/files.h"
+#include "platform/host.h"
+#include "shell/configuration.h"
+#include "shell/settings.h"
+#include "test_files.h"
+
+namespace {
+
+using shell::settings;
+
+// Points the configuration at a scratch file for the test and removes it afterwards.
+class Configuration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef _WIN32
+    setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
+#endif
+    files::Remove(shell::IniPath());
+    std::filesystem::create_directories(std::filesystem::path(shell::IniPath()).parent_path());
+    shell::ResetSettings();
+  }
+  void TearDown() override { files::Remove(shell::IniPath()); }
+
+  void Store(const char* key, const char* value) {
+    host::ProfileWriteString("configuration", key, value, shell::IniPath());
+  }
+
+  testing_support::TempDir dir_;
+};
+
+TEST_F(Configuration, FirstStartWithoutFileGivesTheDefaults) {
+  shell::ReadConfiguration();
+  shell::ReadWindowSettings();
+  EXPECT_EQ(settings.destination, "");
+  EXPECT_EQ(settings.viewver, "");
+  EXPECT_EQ(settings.destroy, 1);
+  EXPECT_EQ(settings.recursif, 1);
+  EXPECT_EQ(settings.WIN95, 1);
+  EXPECT_EQ(settings.taux_compression, 6);
+  EXPECT_EQ(settings.association, 0);
+  EXPECT_EQ(settings.use_destination, 0);
+  EXPECT_EQ(settings.Install, 0);
+  EXPECT_EQ(settings.ontop, 0);
+  EXPECT_EQ(settings.zx, -2147483647 - 1);
+  EXPECT_EQ(settings.zy, -2147483647 - 1);
+  EXPECT_EQ(settings.key_text, "Sw Vhf");
+}
+
+TEST_F(Configuration, LevelOutsideOneToNineReadsAsSix) {
+  struct Case {
+    const char* stored;
+    int expected;
+  };
+  for (const Case& c : {Case{"0", 6}, Case{"12", 6}, Case{"9", 9}, Case{"1", 1}, Case{"x", 6}}) {
+    Store("taux_compression", c.stored);
+    shell::ResetSettings();
+    shell::ReadConfiguration();
+    EXPECT_EQ(settings.taux_compression, c.expected) << c.stored;
+  }
+}
+
+TEST_F(Configuration, WriteThenReadRoundTripsEverySetting) {
+  settings.destination = "d:\\out dir\\";
+  settings.viewver = "c:\\tools\\view.exe";
+  settings.use_destination = 1;
+  settings.Install = 1;
+  settings.destroy = 0;
+  settings.use_arbo = 1;
+  settings.WIN95 = 0;
+  settings.recursif = 0;
+  settings.taux_compression = 9;
+  settings.association = 2;
+  shell::WriteConfiguration();
+  const shell::Settings written = settings;
+  shell::ResetSettings();
+  shell::ReadConfiguration();
+  EXPECT_EQ(settings.destination, written.destination);
+  EXPECT_EQ(settings.viewver, written.viewver);
+  EXPECT_EQ(settings.use_destination, 1);
+  EXPECT_EQ(settings.Install, 1);
+  EXPECT_EQ(settings.destroy, 0);
+  EXPECT_EQ(settings.use_arbo, 1);
+  EXPECT_EQ(settings.WIN95, 0);
+  EXPECT_EQ(settings.recursif, 0);
+  EXPECT_EQ(settings.taux_compression, 9);
+  EXPECT_EQ(settings.association, 2);
+}
+
+TEST_F(Configuration, WritesKeysInTheOrderGiven) {
+  shell::WriteConfiguration();
+  EXPECT_EQ(testing_support::ReadFile(shell::IniPath()),
+            "[configuration]\r\ndestination=" + settings.destination +
+                "\r\nuse_destination=0\r\nviewver=\r\ndestroy=1\r\nuse_arbo=0\r\nWIN95=1\r\n"
+                "recursif=1\r\ntaux_compression=6\r\nassociation=0\r\nInstall=0\r\n");
+}
+
+TEST_F(Configuration, WindowPositionStoresTheOuterCorner) {
+  struct Case {
+    int x, y, zx, zy;
+  };
+  for (const Case& c : {Case{1200, 300, -4, 277}, Case{100, 900, 96, -23}, Case{4, 23, 0, 0}}) {
+    shell::WriteWindowPosition(c.x, c.y);
+    shell::ResetSettings();
+    shell::ReadWindowSettings();
+    EXPECT_EQ(settings.zx, c.zx);
+    EXPECT_EQ(settings.zy, c.zy);
+  }
+}
+
+TEST_F(Configuration, OnTopToggledTwiceStoresZero) {
+  shell::WriteOnTop(1);
+  shell::WriteOnTop(0);
+  EXPECT_EQ(host::ProfileGetString("configuration", "ontop", "?", shell::IniPath()), "0");
+}
+
+TEST(IniPath, ReplacesTheProgramsExtension) {
+  EXPECT_EQ(shell::IniPathFor("C:\\BRIVANA\\BRIVANA.EXE"), "C:\\BRIVANA\\BRIVANA.INI");
+  EXPECT_EQ(shell::IniPathFor("C:\\a.b\\prog.x.exe"), "C:\\a.b\\prog.x.INI");
+}
+
+#ifndef _WIN32
+TEST(IniPath, ProgramWithoutExtensionUsesTheXdgFolder) {
+  setenv("XDG_CONFIG_HOME", "/tmp/xdg", 1);
+  EXPECT_EQ(shell::IniPathFor("/usr/bin/brivana"), "/tmp/xdg/brivana/brivana.ini");
+  // A '.' in a folder name is not the program's extension.
+  EXPECT_EQ(shell::IniPathFor("/home/u/.local/bin/brivana"), "/tmp/xdg/brivana/brivana.ini");
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(shell::IniPathFor("/usr/bin/brivana"), "/home/someone/.config/brivana/brivana.ini");
+}
+#endif
+
+TEST(Settings, KeyIsCutTo29AndNeverEmpty) {
+  shell::ResetSettings();
+  EXPECT_TRUE(shell::SetKeyText(std::string(40, 'k')));
+  EXPECT_EQ(settings.key_text, std::string(29, 'k'));
+  EXPECT_FALSE(shell::SetKeyText(""));
+  EXPECT_EQ(settings.key_text, std::string(29, 'k'));
+}
+
+}  // namespace
