@@ -1,0 +1,18 @@
+// The deflate compressor (RFC 1951): the classic hash-chain parse with the level table,
+// greedy for levels 1 to 3 and lazy above, and the block-type choice of the Huffman coder.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Prepares a stream at `level` (1..9) reading from io.input_fd: loads the level's
+// parameters, sets `extra_flags` to 4 for level 1 and 2 for level 9 (else leaves it), and
+// fills the window. Input bytes update the running CRC-32, io.bytes_read and the progress.
+void DeflateInit(int level, std::uint8_t& extra_flags);
+
+// Compresses the whole input into the output buffer (PutByte / FlushOutput).
+// Returns 0, or 1 when abort_state became 1 during the run.
+int Deflate();
+
+}  // namespace engine
