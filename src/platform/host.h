@@ -133,4 +133,8 @@ bool RegistrySetValue(const std::string& key, const std::string& value_name,
                       const std::string& value);
 std::string RegistryGetValue(const std::string& key, const std::string& value_name);
 
+// The icon `index` of a program or icon library (ExtractIconA): a handle as an integer,
+// 0 or 1 (up to 32) when there is none. Always 0 where the platform has no such icons.
+std::intptr_t ExtractIconHandle(const std::string& file, int index);
+
 }  // namespace host

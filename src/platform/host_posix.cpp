@@ -140,5 +140,6 @@ std::string FindAssociatedProgram(const std::string&) { return FindOnPath("xdg-o
 
 bool RegistrySetValue(const std::string&, const std::string&, const std::string&) { return true; }
 std::string RegistryGetValue(const std::string&, const std::string&) { return {}; }
+std::intptr_t ExtractIconHandle(const std::string&, int) { return 0; }
 
 }  // namespace host

@@ -149,4 +149,9 @@ std::string RegistryGetValue(const std::string& key, const std::string& value_na
   return buffer.data();
 }
 
+std::intptr_t ExtractIconHandle(const std::string& file, int index) {
+  return reinterpret_cast<std::intptr_t>(
+      ExtractIconA(GetModuleHandleA(nullptr), file.c_str(), static_cast<UINT>(index)));
+}
+
 }  // namespace host

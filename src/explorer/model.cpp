@@ -1,0 +1,141 @@
+#include "explorer/model.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace explorer {
+
+Model model;
+
+namespace {
+
+constexpr const char* kCaptionStart = "Brivana Explorer -[";
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  }
+  return true;
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) <
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
+
+void ResetModel() { model = Model{}; }
+
+void SetColumns(Model& m, int kind) {
+  if (kind == kKindTar) {
+    m.name_column = 33;
+    m.info_column = 8;
+  } else {
+    m.name_column = 57;
+    m.info_column = 16;
+  }
+}
+
+int DirectoryCount(const Model& m) { return static_cast<int>(m.directories.size()); }
+
+int ItemCount(const Model& m) {
+  return static_cast<int>(m.directories.size() + m.files.size());
+}
+
+bool IsFileItem(const Model& m, int index) {
+  return index >= DirectoryCount(m) && index < ItemCount(m);
+}
+
+const std::string& ItemText(const Model& m, int index) {
+  const int directories = DirectoryCount(m);
+  if (index < directories) return m.directories[static_cast<std::size_t>(index)];
+  return m.files[static_cast<std::size_t>(index - directories)];
+}
+
+std::string_view EntryPath(const Model& m, std::string_view line) {
+  return line.size() > m.name_column ? line.substr(m.name_column) : std::string_view();
+}
+
+std::string_view LastComponent(std::string_view entry_path) {
+  const std::size_t slash = entry_path.rfind('/');
+  return slash == std::string_view::npos ? entry_path : entry_path.substr(slash + 1);
+}
+
+std::uint32_t SizeField(std::string_view line, std::size_t from) {
+  std::uint32_t value = 0;
+  std::size_t i = from;
+  const std::size_t end = std::min(line.size(), from + 8);
+  while (i < end && line[i] == ' ') ++i;
+  for (; i < end && line[i] >= '0' && line[i] <= '9'; ++i)
+    value = value * 10 + static_cast<std::uint32_t>(line[i] - '0');
+  return value;
+}
+
+void RebuildView(Model& m) {
+  m.files.clear();
+  m.directories.clear();
+  std::vector<std::string> names;
+  m.directory_total = 0;
+  m.directory_total2 = 0;
+  for (const std::string& line : m.entries) {
+    const std::string_view path = EntryPath(m, line);
+    if (!StartsWithIgnoringCase(path, m.prefix)) continue;
+    const std::string_view rest = path.substr(m.prefix.size());
+    if (rest.empty()) continue;
+    const std::size_t slash = rest.find('/');
+    if (slash != std::string_view::npos) {
+      const std::string name(rest.substr(0, slash));
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+      continue;
+    }
+    m.files.push_back(line);
+    m.directory_total += SizeField(line, 0);
+    if (m.kind != kKindTar) m.directory_total2 += SizeField(line, 8);
+  }
+  std::stable_sort(names.begin(), names.end(), LessIgnoringCase);
+  if (!m.prefix.empty()) m.directories.push_back(kParentItem);
+  m.directories.insert(m.directories.end(), names.begin(), names.end());
+  m.scroll_position = 0;
+  m.selection = 0;
+  m.selection_column = 0;
+  m.selection_row = 0;
+}
+
+void EnterDirectory(Model& m, std::string_view name) {
+  if (name == kParentItem) {
+    GoUp(m);
+    return;
+  }
+  // The prefix lives in a 256-byte buffer: a deeper level than fits is not entered.
+  if (m.prefix.size() + name.size() + 1 <= kPrefixMax) {
+    m.prefix += name;
+    m.prefix += '/';
+  }
+  RebuildView(m);
+}
+
+void GoUp(Model& m) {
+  if (!m.prefix.empty()) {
+    m.prefix.pop_back();
+    const std::size_t slash = m.prefix.rfind('/');
+    m.prefix.erase(slash == std::string::npos ? 0 : slash + 1);
+  }
+  RebuildView(m);
+}
+
+void GoToRoot(Model& m) {
+  m.prefix.clear();
+  RebuildView(m);
+}
+
+std::string Caption(const Model& m) {
+  return kCaptionStart + m.archive_path + "/" + m.prefix + "]";
+}
+
+}  // namespace explorer

@@ -1,0 +1,82 @@
+// The explorer's model of an archive: the lister's lines kept as they are, and the view of
+// the current virtual directory derived from them by plain string work on the entry names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace explorer {
+
+enum ArchiveKind : int { kKindNone = 0, kKindTar = 1, kKindZip = 2, kKindArj = 3, kKindExe = 4 };
+
+inline constexpr std::size_t kPrefixMax = 255;  // the current prefix's 256-byte buffer
+inline constexpr const char* kParentItem = "..";
+
+// Archive totals kept by the lister while it lists.
+struct ArchiveTotals {
+  std::uint32_t entries = 0;
+  std::uint32_t size = 0;             // TAR: sum of sizes; ZIP/ARJ: uncompressed
+  std::uint32_t compressed_size = 0;  // ZIP/ARJ
+};
+
+struct Model {
+  std::string archive_path;
+  int kind = kKindNone;
+  std::size_t name_column = 0;
+  std::size_t info_column = 0;
+  bool listing_valid = false;
+
+  std::vector<std::string> entries;  // the lister's lines, in archive order
+  ArchiveTotals totals;
+
+  std::string prefix;                    // "" at the root, else "a/" "a/b/"...
+  std::vector<std::string> directories;  // ".." first, then case-insensitive order
+  std::vector<std::string> files;        // whole lines of the entries directly here
+  std::uint32_t directory_total = 0;     // first size figures of `files`
+  std::uint32_t directory_total2 = 0;    // second size figures (not for TAR)
+
+  int selection = 0;
+  int selection_column = 0;
+  int selection_row = 0;
+  int scroll_position = 0;
+};
+
+extern Model model;
+
+void ResetModel();
+
+// The column layout of a kind: the name column and the info column.
+void SetColumns(Model& m, int kind);
+
+int DirectoryCount(const Model& m);
+int ItemCount(const Model& m);
+
+// True when view index `index` is a file item (not a directory item).
+bool IsFileItem(const Model& m, int index);
+
+// The text of view item `index`: a directory name, or a file's whole listing line.
+const std::string& ItemText(const Model& m, int index);
+
+// The entry path of a listing line: from the name column to the end.
+std::string_view EntryPath(const Model& m, std::string_view line);
+
+// The last component of an entry path (after the last '/').
+std::string_view LastComponent(std::string_view entry_path);
+
+// The number in columns [from, from + 8): blanks skipped, reading stops at a non-digit.
+std::uint32_t SizeField(std::string_view line, std::size_t from);
+
+// Rebuilds the directory and file lists, the totals, and resets selection and scroll.
+void RebuildView(Model& m);
+
+// Navigation; each rebuilds the view.
+void EnterDirectory(Model& m, std::string_view name);
+void GoUp(Model& m);
+void GoToRoot(Model& m);
+
+// "Brivana Explorer -[" + archive path + "/" + prefix + "]".
+std::string Caption(const Model& m);
+
+}  // namespace explorer
