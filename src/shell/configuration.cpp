@@ -38,14 +38,13 @@ std::string XdgConfigFile() {
   return base + "/brivana/brivana.ini";
 }
 
-// Creates the folders above a file, ignoring failures (the write then fails quietly).
+}  // namespace
+
 void CreateParentFolders(const std::string& path) {
   for (std::size_t i = 1; i < path.size(); ++i) {
     if (host::IsPathSeparator(path[i])) files::MakeDirectory(path.substr(0, i));
   }
 }
-
-}  // namespace
 
 std::string IniPathFor(const std::string& program_path) {
   std::size_t base = 0;

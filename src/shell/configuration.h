@@ -13,6 +13,9 @@ inline constexpr const char* kConfigurationSection = "configuration";
 std::string IniPath();
 std::string IniPathFor(const std::string& program_path);
 
+// Creates the folders above a file, ignoring failures (a write then fails quietly).
+void CreateParentFolders(const std::string& path);
+
 void ReadConfiguration();
 void WriteConfiguration();
 

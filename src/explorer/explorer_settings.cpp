@@ -1,0 +1,45 @@
+#include "explorer/explorer_settings.h"
+
+#include "platform/host.h"
+#include "shell/configuration.h"
+
+namespace explorer {
+
+ExplorerSettings explorer_settings;
+
+namespace {
+
+int ReadInt(const char* key, int current, const std::string& ini) {
+  return host::ProfileGetInt(kExplorerSection, key, current, ini);
+}
+
+void WriteInt(const char* key, int value, const std::string& ini) {
+  host::ProfileWriteString(kExplorerSection, key, std::to_string(value), ini);
+}
+
+}  // namespace
+
+void ReadExplorerSettings() {
+  const std::string ini = shell::IniPath();
+  ExplorerSettings& s = explorer_settings;
+  s.destination = host::ProfileGetString(kExplorerSection, "destination", s.destination, ini);
+  s.small = ReadInt("small", s.small, ini);
+  s.top = ReadInt("X", s.top, ini);
+  s.height = ReadInt("Y", s.height, ini);
+  s.width = ReadInt("R", s.width, ini);
+  s.left = ReadInt("L", s.left, ini);
+}
+
+void WriteExplorerSettings() {
+  const std::string ini = shell::IniPath();
+  shell::CreateParentFolders(ini);
+  const ExplorerSettings& s = explorer_settings;
+  host::ProfileWriteString(kExplorerSection, "destination", s.destination, ini);
+  WriteInt("small", s.small, ini);
+  WriteInt("X", s.top, ini);
+  WriteInt("Y", s.height, ini);
+  WriteInt("R", s.width, ini);
+  WriteInt("L", s.left, ini);
+}
+
+}  // namespace explorer

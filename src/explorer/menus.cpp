@@ -1,0 +1,103 @@
+#include "explorer/menus.h"
+
+#include "explorer/icons.h"
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace explorer {
+namespace {
+
+constexpr const char* kProbeName = "QxV124XWTMP__##";
+
+const char* KindCaption(int kind) {
+  switch (kind) {
+    case kKindTar: return "from TAR archive :";
+    case kKindZip: return "from ZIP archive :";
+    case kKindArj: return "from ARJ archive :";
+    default: return nullptr;
+  }
+}
+
+bool FileSelected(const Model& m) { return IsFileItem(m, m.selection); }
+
+}  // namespace
+
+std::vector<MenuState> PopupStates(const Model& m, int popup, int view_mode,
+                                   bool clipboard_has_files) {
+  const bool file = FileSelected(m);
+  switch (popup) {
+    case kPopupEdit:
+      return {{kCmdCopy, file, false},
+              {kCmdCut, file, false},
+              {kCmdDelete, file, false},
+              {kCmdPaste, clipboard_has_files, false}};
+    case kPopupView:
+      return {{kCmdView, file, false}, {kCmdLaunch, file, false}, {kCmdOpenWith, file, false}};
+    case kPopupExtract:
+      return {{kCmdExtractSelected, file, false}};
+    case kPopupConfiguration:
+      return {{kCmdBigIcons, true, view_mode == 0}, {kCmdSmallIcons, true, view_mode == 1}};
+    default:
+      return {};
+  }
+}
+
+std::string AssociatedProgramFor(const std::string& extension) {
+  std::string temp = host::TempDirectory();
+  if (!temp.empty() && !host::IsPathSeparator(temp.back())) temp += host::PathSeparator();
+  const std::string probe = temp + kProbeName + extension;
+  const int fd = files::CreateTruncate(probe);
+  if (fd < 0) return {};
+  files::Close(fd);
+  std::string program = host::FindAssociatedProgram(probe);
+  files::Remove(probe);
+  if (program.empty() || host::ExtractIconHandle(program, 0) < kNoIconBelow) return {};
+  return program;
+}
+
+std::vector<MenuItem> ContextMenuItems(const Model& m, const std::string& viewer,
+                                       bool clipboard_has_files) {
+  std::vector<MenuItem> items;
+  const int count = ItemCount(m);
+  if (count >= 1 && !m.prefix.empty()) {
+    items.push_back({kCmdRoot, "go to &root directory"});
+    items.push_back({kCmdUp, "go to &up directory"});
+    items.push_back({kSeparator, ""});
+  }
+  if (const char* caption = KindCaption(m.kind)) {
+    items.push_back({kCmdCaption, caption});
+    items.push_back({kCmdCaption, m.archive_path});
+    items.push_back({kSeparator, ""});
+  }
+  if (count >= 1) {
+    if (FileSelected(m)) {
+      const std::string path(EntryPath(m, ItemText(m, m.selection)));
+      items.push_back({kCmdCaption, path});
+      items.push_back({kSeparator, ""});
+      // The extension of the entry's own name: a '.' in a folder name is not one.
+      const std::string name(LastComponent(path));
+      const std::size_t dot = name.rfind('.');
+      if (dot != std::string::npos) {
+        const std::string program = AssociatedProgramFor(name.substr(dot));
+        if (!program.empty()) items.push_back({kCmdLaunch, "open &with :" + program});
+      }
+      items.push_back({kCmdExtractSelected, "&extract"});
+      items.push_back({kCmdOpenWith, "&open as"});
+      items.push_back({kCmdView, "&view with :" + viewer});
+      items.push_back({kSeparator, ""});
+      items.push_back({kCmdDelete, "&Delete"});
+      items.push_back({kSeparator, ""});
+      items.push_back({kCmdCopy, "&Copy"});
+      items.push_back({kCmdCut, "&Cut"});
+    } else {
+      items.push_back({kCmdCaption, ItemText(m, m.selection)});
+      items.push_back({kSeparator, ""});
+      items.push_back({kCmdEnterDirectory, "explore this &directory"});
+      items.push_back({kSeparator, ""});
+    }
+  }
+  if (clipboard_has_files) items.push_back({kCmdPaste, "&Paste"});
+  return items;
+}
+
+}  // namespace explorer
