@@ -29,7 +29,7 @@ void PrintVersion() { std::printf("brivana %s\n", BRIVANA_VERSION); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (split_console::WantsSplit(args)) return split_console::RunSplitCommand(args);
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {

@@ -24,9 +24,6 @@ inline constexpr int kMaxPieces = 127;
 inline constexpr char kSignature[] = "SP26";
 static_assert(sizeof(kSignature) - 1 == kSignatureSize);
 
-// Piece data is copied in blocks of this size, both ways.
-inline constexpr std::size_t kCopyBlockSize = 16384;
-
 using HeaderBytes = std::array<unsigned char, kHeaderSize>;
 
 struct PieceHeader {

@@ -14,9 +14,9 @@ inline constexpr unsigned kSmallestRefusedKb = 10;
 // The split settings of the process, and what the last split showed.
 struct State {
   unsigned piece_kb = kDefaultPieceKb;
-  bool other_size = false;    // the size is the one typed by the user
-  bool delete_input = false;  // delete the source once every piece is written
-  unsigned piece_count = 0;   // pieces of the set being written (the dialog shows it)
+  bool other_size = false;                  // the size is the one typed by the user
+  bool delete_input = false;                // delete the source once every piece is written
+  unsigned piece_count = 0;                 // pieces of the set being written (the dialog shows it)
   std::vector<std::string> pieces_written;  // paths of the pieces of the last split
   // Where nobody can be asked (the console without a terminal), a join takes each missing
   // piece from the folder of the piece it started with, by its expected name.
@@ -34,9 +34,9 @@ unsigned GoPieceSize(bool other_size, unsigned preset_kb, std::string_view typed
 // Result codes of SplitFile.
 inline constexpr int kSplitCannotOpen = 0;  // the source cannot be opened; nothing written
 inline constexpr int kSplitDone = 1;
-inline constexpr int kSplitStopped = 2;     // a read, create or write error, already shown
-inline constexpr int kSplitRefused = -1;    // more pieces than a header can count, shown
-inline constexpr int kSplitBadSize = -2;    // "Go" with a size that does not count, shown
+inline constexpr int kSplitStopped = 2;   // a read, create or write error, already shown
+inline constexpr int kSplitRefused = -1;  // more pieces than a header can count, shown
+inline constexpr int kSplitBadSize = -2;  // "Go" with a size that does not count, shown
 
 // Writes the pieces PATH1.spt, PATH2.spt, ... of `piece_kb` Kb each next to the source.
 // The source is deleted only when `delete_input` is set and every piece was written.

@@ -1,10 +1,10 @@
 // Cutting a file into pieces.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "platform/files.h"
 #include "platform/host.h"
+#include "split/copy_buffer.h"
 #include "split/format_text.h"
 #include "split/messages.h"
 #include "split/piece_header.h"
@@ -16,21 +16,9 @@ namespace {
 constexpr const char* kTooManyPiecesText =
     "The piece size is too small for :%s \n\n it would need more than 127 pieces";
 
-std::array<unsigned char, kCopyBlockSize> copy_buffer;
-
 void ShowSplitError(const char* format, const std::string& path) {
   host::ShowBox(host::Owner::kDialog, kSplitCaption, FormatText(format, path.c_str()),
                 host::kBoxOk);
-}
-
-bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
-  while (count > 0) {
-    const long written = files::Write(fd, bytes, count);
-    if (written <= 0) return false;
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 // Piece files the split writes: the data pieces, plus one holding only its header when the
@@ -40,9 +28,9 @@ std::uint64_t PieceFilesNeeded(std::uint64_t length, std::uint64_t piece_bytes) 
 }
 
 // Writes the pieces; false when an error stopped it (already shown).
-bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
-                 int piece_count) {
+bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes, int piece_count) {
   State& state = Current();
+  CopyBlock& buffer = CopyBuffer();
   const std::string base(BaseName(path));
   int piece = -1;
   int number = 0;
@@ -52,8 +40,8 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
   bool ok = true;
   for (;;) {
     const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(due, copy_buffer.size()));
-    const long got = files::Read(source, copy_buffer.data(), wanted);
+        static_cast<std::size_t>(std::min<std::uint64_t>(due, buffer.size()));
+    const long got = files::Read(source, buffer.data(), wanted);
     if (got < 0) {
       ShowSplitError(kReadErrorText, path);
       ok = false;
@@ -83,7 +71,7 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
       }
       new_piece_due = false;
     }
-    if (!WriteAll(piece, copy_buffer.data(), static_cast<std::size_t>(got))) {
+    if (!WriteAll(piece, buffer.data(), static_cast<std::size_t>(got))) {
       ShowSplitError(kWriteErrorText, piece_path);
       ok = false;
       break;

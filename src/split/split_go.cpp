@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char* kBadSplitSizeText = "Bad split size";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // A typed size is valid when it holds only decimal digits (blanks around them allowed) and
 // fits an unsigned 32-bit number.
@@ -36,7 +38,9 @@ State& Current() {
   return state;
 }
 
-void Reset() { Current() = State{}; }
+void Reset() {
+  Current() = State{};
+}
 
 unsigned GoPieceSize(bool other_size, unsigned preset_kb, std::string_view typed_text) {
   unsigned size = preset_kb;

@@ -1,9 +1,9 @@
 // Joining the pieces of a split set into the temporary directory.
-#include <array>
 
 #include "archives/common/safe_name.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "split/copy_buffer.h"
 #include "split/format_text.h"
 #include "split/messages.h"
 #include "split/piece_header.h"
@@ -38,20 +38,23 @@ constexpr const char* kReplaceText = "file %s already exist \n\nReplace ? \n\n";
 // Used when the platform has no temporary path.
 constexpr const char* kFallbackTempDirectory = "c:\\brivanatemp";
 
-std::array<unsigned char, kCopyBlockSize> copy_buffer;
-
 struct Join {
   std::string first_directory;  // the folder of the piece the join started with
   std::string piece_path;       // the piece being looked at
   PieceHeader remembered;       // the set being joined
   bool remembered_set = false;
-  int expected = 1;             // the piece number wanted next
+  int expected = 1;  // the piece number wanted next
   std::string output_path;
   int output = -1;
 };
 
 void ShowError(const char* text) {
   host::ShowBox(host::Owner::kNone, kUnsplitErrorCaption, text, host::kBoxOk);
+}
+
+// A number field as the boxes show it: the byte itself.
+unsigned Shown(int number) {
+  return static_cast<unsigned char>(number);
 }
 
 std::string TemporaryDirectory() {
@@ -109,14 +112,12 @@ bool FindExpectedPiece(Join& join, const PieceHeader* just_read) {
   const std::string wanted = PieceName(set.name, expected);
   const std::string text =
       just_read != nullptr
-          ? FormatText(kWrongPieceText, static_cast<unsigned char>(just_read->piece_number),
-                       static_cast<unsigned char>(just_read->piece_count),
-                       just_read->name.c_str(), set.name.c_str(), expected,
-                       static_cast<unsigned char>(set.piece_count), wanted.c_str())
+          ? FormatText(kWrongPieceText, Shown(just_read->piece_number),
+                       Shown(just_read->piece_count), just_read->name.c_str(), set.name.c_str(),
+                       expected, Shown(set.piece_count), wanted.c_str())
           : FormatText(kNotAPieceAskText, join.piece_path.c_str(), set.name.c_str(), expected,
-                       static_cast<unsigned char>(set.piece_count), wanted.c_str());
-  if (host::ShowBox(host::Owner::kNone, kAskCaption, text, host::kBoxOkCancel) !=
-      host::kAnswerOk)
+                       Shown(set.piece_count), wanted.c_str());
+  if (host::ShowBox(host::Owner::kNone, kAskCaption, text, host::kBoxOkCancel) != host::kAnswerOk)
     return false;
 
   const std::string& offered_name = just_read != nullptr ? just_read->name : set.name;
@@ -165,26 +166,17 @@ Start StartOutput(Join& join, const PieceHeader& header) {
   return Start::kCreated;
 }
 
-bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
-  while (count > 0) {
-    const long written = files::Write(fd, bytes, count);
-    if (written <= 0) return false;
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // Copies the rest of the piece to the output; false after an error (shown).
 bool CopyPieceData(int piece, Join& join) {
+  CopyBlock& buffer = CopyBuffer();
   for (;;) {
-    const long got = files::Read(piece, copy_buffer.data(), copy_buffer.size());
+    const long got = files::Read(piece, buffer.data(), buffer.size());
     if (got == 0) return true;
     if (got < 0) {
       ShowError(FormatText(kReadErrorText, join.piece_path.c_str()).c_str());
       return false;
     }
-    if (!WriteAll(join.output, copy_buffer.data(), static_cast<std::size_t>(got))) {
+    if (!WriteAll(join.output, buffer.data(), static_cast<std::size_t>(got))) {
       ShowError(FormatText(kWriteErrorText, join.output_path.c_str()).c_str());
       return false;
     }
@@ -217,8 +209,7 @@ std::string UnsplitFile(std::string& path) {
       ShowError(FormatText(kNotAPieceText, join.piece_path.c_str()).c_str());
       return kNotJoined;
     }
-    if (piece >= 0 &&
-        (!join.remembered_set || (join.expected == 1 && header.piece_number == 1))) {
+    if (piece >= 0 && (!join.remembered_set || (join.expected == 1 && header.piece_number == 1))) {
       join.remembered = header;
       join.remembered_set = true;
     }

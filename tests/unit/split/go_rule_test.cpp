@@ -20,12 +20,18 @@ struct GoCase {
 
 TEST(GoPieceSize, CountsOnlyValidSizesAboveTen) {
   const std::vector<GoCase> cases = {
-      {false, 355, "", 355},       {false, 710, "5", 710},  // a preset ignores the field
-      {false, 1420, "", 1420},     {false, 2840, "", 2840},
-      {true, 0, "10", 0},          {true, 0, "11", 11},
-      {true, 0, "0", 0},           {true, 0, "", 0},
-      {true, 0, "abc", 0},         {true, 0, "12x", 0},
-      {true, 0, "-20", 0},         {true, 0, " 700 ", 700},
+      {false, 355, "", 355},
+      {false, 710, "5", 710},  // a preset ignores the field
+      {false, 1420, "", 1420},
+      {false, 2840, "", 2840},
+      {true, 0, "10", 0},
+      {true, 0, "11", 11},
+      {true, 0, "0", 0},
+      {true, 0, "", 0},
+      {true, 0, "abc", 0},
+      {true, 0, "12x", 0},
+      {true, 0, "-20", 0},
+      {true, 0, " 700 ", 700},
       {true, 0, "4294967295", 4294967295u},
       {true, 0, "4294967296", 0},  // does not fit the field's number
       {true, 1420, "9", 0},        // with "Other Kb" the preset no longer counts

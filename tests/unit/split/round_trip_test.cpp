@@ -16,8 +16,9 @@ TEST_F(SplitTest, RandomFilesSplitAndJoinedGiveTheSameBytes) {
     unsigned piece_kb;
   };
   const std::vector<Case> cases = {
-      {0, 11},          {1, 11},         {11263, 11},   {11264, 11},     {11265, 11},
-      {3 * 11264, 11},  {16384 * 3 + 7, 11}, {100'000, 13}, {250'000, 17}, {700'001, 355},
+      {0, 11},       {1, 11},         {11263, 11},         {11264, 11},
+      {11265, 11},   {3 * 11264, 11}, {16384 * 3 + 7, 11}, {100'000, 13},
+      {250'000, 17}, {700'001, 355},
   };
   split::Current().look_beside_first_piece = true;
   std::uint32_t seed = 1;

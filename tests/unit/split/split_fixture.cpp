@@ -81,7 +81,9 @@ void SplitTest::SetUp() {
   SetVariable(temp_.path());
 }
 
-void SplitTest::TearDown() { SetVariable(saved_temp_variable_); }
+void SplitTest::TearDown() {
+  SetVariable(saved_temp_variable_);
+}
 
 std::string SplitTest::JoinedPath(const std::string& name) const {
   return temp_.path() + host::PathSeparator() + name;

@@ -23,10 +23,9 @@ constexpr std::size_t kThreePieces = 30'000;  // 11264 + 11264 + 7472
 std::string AskText(unsigned disk, unsigned of, const std::string& set, const std::string& want,
                     unsigned need, unsigned need_of) {
   return "This is the disk [ " + std::to_string(disk) + " ] of [ " + std::to_string(of) +
-         " ] of splitted file [ " + set + " ]\n\nTo restore [ " + want +
-         " ] , I need the disk [ " + std::to_string(need) + " ] of [ " +
-         std::to_string(need_of) + " ]\n\nwith the file : [ " + want + std::to_string(need) +
-         ".spt ]\n\n                         search It ? \n";
+         " ] of splitted file [ " + set + " ]\n\nTo restore [ " + want + " ] , I need the disk [ " +
+         std::to_string(need) + " ] of [ " + std::to_string(need_of) + " ]\n\nwith the file : [ " +
+         want + std::to_string(need) + ".spt ]\n\n                         search It ? \n";
 }
 
 class UnsplitTest : public SplitTest {
@@ -302,8 +301,8 @@ TEST_F(UnsplitTest, HeaderNameGivesOnlyItsLastComponent) {
       ASSERT_EQ(scripted::Current().boxes.size(), 1u);
       EXPECT_EQ(scripted::Current().boxes[0].caption, "UnSplit message");
       EXPECT_EQ(scripted::Current().boxes[0].text, "The piece [ " + piece +
-                                                       " ] names no usable file : [ " +
-                                                       c.stored + " ]\n\n I can't restore it");
+                                                       " ] names no usable file : [ " + c.stored +
+                                                       " ]\n\n I can't restore it");
     } else {
       EXPECT_EQ(type, ".txt");
       EXPECT_EQ(path, JoinedPath(c.joined));
@@ -315,8 +314,8 @@ TEST_F(UnsplitTest, HeaderNameGivesOnlyItsLastComponent) {
   for (const auto& entry : std::filesystem::directory_iterator(temp_.path()))
     left.push_back(entry.path().filename().string());
   EXPECT_TRUE(left.empty());
-  EXPECT_FALSE(FileExists(temp_.path() + host::PathSeparator() + ".." +
-                          host::PathSeparator() + "escape.txt"));
+  EXPECT_FALSE(FileExists(temp_.path() + host::PathSeparator() + ".." + host::PathSeparator() +
+                          "escape.txt"));
 }
 
 // Without anybody to ask, each missing piece is taken beside the piece the join started
