@@ -346,4 +346,21 @@ TEST_F(UnsplitTest, LookingBesideStopsWithSptWhenAPieceIsMissing) {
   EXPECT_EQ(scripted::Current().boxes[0].text, AskText(2, 3, "data.bin", "data.bin", 3, 3));
 }
 
+// The joined file cannot be created (a directory holds its name): the join says so and ends
+// with ".spt" instead of offering the directory as the joined file.
+TEST_F(UnsplitTest, OutputThatCannotBeCreatedEndsWithSpt) {
+  SplitSource("data.bin", kThreePieces);
+  std::filesystem::create_directories(JoinedPath("data.bin"));
+  std::string path = PiecePath("data.bin", 1);
+
+  EXPECT_EQ(split::UnsplitFile(path), ".spt");
+
+  EXPECT_EQ(path, PiecePath("data.bin", 1));
+  EXPECT_TRUE(std::filesystem::is_directory(JoinedPath("data.bin")));
+  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+  EXPECT_EQ(scripted::Current().boxes[0].caption, "UnSplit message");
+  EXPECT_EQ(scripted::Current().boxes[0].text,
+            "can' t create " + JoinedPath("data.bin") + " \n\n probably a disk Full or protected");
+}
+
 }  // namespace
