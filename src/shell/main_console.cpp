@@ -9,6 +9,8 @@
 #include "platform/dialogue_console.h"
 #include "shell/configuration.h"
 #include "shell/settings.h"
+#include "split/split.h"
+#include "split/split_console.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ constexpr const char* kUsage =
     "Compresses each file into a gzip-format file, or restores a compressed file\n"
     "(gzip, LZW .Z, pack, LZH), as if it had been dropped on the drop zone.\n"
     "\n"
+    "  --split SIZE_KB FILE  cut FILE into SIZE_KB Kb pieces FILE1.spt, FILE2.spt, ...\n"
+    "                   (-k keeps FILE, the default; --delete-input deletes it)\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n";
 
@@ -25,6 +29,8 @@ void PrintVersion() { std::printf("brivana %s\n", BRIVANA_VERSION); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (split_console::WantsSplit(args)) return split_console::RunSplitCommand(args);
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -48,6 +54,7 @@ int main(int argc, char** argv) {
   auto& options = dialogue_console::CurrentOptions();
   options.interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO);
   options.progress = ::isatty(STDERR_FILENO);
+  split::Current().look_beside_first_piece = !options.interactive;
 
   if (paths.empty()) {
     std::fputs(kUsage, stderr);

@@ -1,0 +1,55 @@
+// Cutting a file into numbered ".spt" pieces for removable disks, and joining them again.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace split {
+
+inline constexpr unsigned kDefaultPieceKb = 1420;
+// "Go" refuses piece sizes of this many Kb or fewer.
+inline constexpr unsigned kSmallestRefusedKb = 10;
+
+// The split settings of the process, and what the last split showed.
+struct State {
+  unsigned piece_kb = kDefaultPieceKb;
+  bool other_size = false;                  // the size is the one typed by the user
+  bool delete_input = false;                // delete the source once every piece is written
+  unsigned piece_count = 0;                 // pieces of the set being written (the dialog shows it)
+  std::vector<std::string> pieces_written;  // paths of the pieces of the last split
+  // Where nobody can be asked (the console without a terminal), a join takes each missing
+  // piece from the folder of the piece it started with, by its expected name.
+  bool look_beside_first_piece = false;
+};
+
+State& Current();
+void Reset();
+
+// The piece size in Kb that "Go" splits with, or 0 when there is none: a preset size always
+// counts, a typed one only when the text is a valid unsigned number; either must be greater
+// than 10.
+unsigned GoPieceSize(bool other_size, unsigned preset_kb, std::string_view typed_text);
+
+// Result codes of SplitFile.
+inline constexpr int kSplitCannotOpen = 0;  // the source cannot be opened; nothing written
+inline constexpr int kSplitDone = 1;
+inline constexpr int kSplitStopped = 2;   // a read, create or write error, already shown
+inline constexpr int kSplitRefused = -1;  // more pieces than a header can count, shown
+inline constexpr int kSplitBadSize = -2;  // "Go" with a size that does not count, shown
+
+// Writes the pieces PATH1.spt, PATH2.spt, ... of `piece_kb` Kb each next to the source.
+// The source is deleted only when `delete_input` is set and every piece was written.
+int SplitFile(const std::string& path, unsigned piece_kb, bool delete_input);
+
+// "Go" of the split dialog (and the console's --split): splits `path` with the current
+// settings, or shows "Bad split size". Returns what SplitFile returns, or kSplitBadSize.
+int SplitGo(const std::string& path, std::string_view typed_text);
+
+// Joins the set that `path` names a piece of into the temporary directory, asking for each
+// piece in turn. On success `path` becomes the joined file's path and the result is its type
+// (by its first bytes, else its name's extension). ".spt" means the join did not complete
+// (or the joined file has no type) and `path` is left as it was.
+std::string UnsplitFile(std::string& path);
+
+}  // namespace split

@@ -1,0 +1,254 @@
+// Joining the pieces of a split set into the temporary directory.
+
+#include "archives/common/safe_name.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "split/copy_buffer.h"
+#include "split/format_text.h"
+#include "split/messages.h"
+#include "split/piece_header.h"
+#include "split/split.h"
+#include "treatment/classify.h"
+
+namespace split {
+namespace {
+
+constexpr const char* kNotJoined = ".spt";
+
+constexpr const char* kAskCaption = "unsplit message";
+constexpr const char* kWrongPieceText =
+    "This is the disk [ %u ] of [ %u ] of splitted file [ %s ]\n\nTo restore [ %s ] , I need "
+    "the disk [ %u ] of [ %u ]\n\nwith the file : [ %s ]\n\n                         search It ? "
+    "\n";
+// A chosen file that is no piece at all (or cannot be read) is asked for again the same way.
+constexpr const char* kNotAPieceAskText =
+    "[ %s ] is not a readable piece of a split file\n\nTo restore [ %s ] , I need the disk [ %u "
+    "] of [ %u ]\n\nwith the file : [ %s ]\n\n                         search It ? \n";
+constexpr const char* kNotAPieceText = "[ %s ] is not a readable piece of a split file";
+constexpr const char* kUnusableNameText =
+    "The piece [ %s ] names no usable file : [ %s ]\n\n I can't restore it";
+
+constexpr const char* kLookForTitle = "Look for %s%u.spt";
+constexpr const char* kSplitFilesFilterName = "split files (*.spt) ";
+constexpr const char* kSplitFilesFilterPattern = "*.spt";
+
+constexpr const char* kReplaceCaption = "Unsplit question?";
+constexpr const char* kReplaceText = "file %s already exist \n\nReplace ? \n\n";
+
+// Used when the platform has no temporary path.
+constexpr const char* kFallbackTempDirectory = "c:\\brivanatemp";
+
+struct Join {
+  std::string first_directory;  // the folder of the piece the join started with
+  std::string piece_path;       // the piece being looked at
+  PieceHeader remembered;       // the set being joined
+  bool remembered_set = false;
+  int expected = 1;  // the piece number wanted next
+  std::string output_path;
+  int output = -1;
+};
+
+void ShowError(const char* text) {
+  host::ShowBox(host::Owner::kNone, kUnsplitErrorCaption, text, host::kBoxOk);
+}
+
+// A number field as the boxes show it: the byte itself.
+unsigned Shown(int number) {
+  return static_cast<unsigned char>(number);
+}
+
+std::string TemporaryDirectory() {
+  std::string directory = host::TempDirectory();
+  if (directory.empty()) {
+    files::MakeDirectory(kFallbackTempDirectory);
+    return std::string(kFallbackTempDirectory) + '\\';
+  }
+  if (!host::IsPathSeparator(directory.back())) directory += host::PathSeparator();
+  return directory;
+}
+
+// The stored name is data from outside: only its last component names the joined file.
+std::string SafeStoredName(const std::string& stored_name) {
+  return safe_name::LastComponent(stored_name, safe_name::PlatformRules().windows_names);
+}
+
+// Opens a piece and reads its header; the descriptor is left at the piece's data.
+int OpenPiece(const std::string& path, PieceHeader& header) {
+  const int fd = files::OpenRead(path);
+  if (fd < 0) return -1;
+  HeaderBytes bytes{};
+  std::size_t have = 0;
+  while (have < bytes.size()) {
+    const long got = files::Read(fd, bytes.data() + have, bytes.size() - have);
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  if (have < bytes.size() || !ParseHeader(bytes, header)) {
+    files::Close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A piece of the set with the same name but another count comes from another split of the
+// same file: its data would not fit.
+bool IsExpectedPiece(const PieceHeader& header, const Join& join) {
+  return header.piece_number == join.expected && header.name == join.remembered.name &&
+         header.piece_count == join.remembered.piece_count;
+}
+
+// Points the join at the piece it expects next; false when the user gives up.
+bool FindExpectedPiece(Join& join, const PieceHeader* just_read) {
+  const PieceHeader& set = join.remembered;
+  const unsigned expected = static_cast<unsigned>(join.expected);
+  if (Current().look_beside_first_piece) {
+    const std::string safe = SafeStoredName(set.name);
+    const std::string beside = join.first_directory + PieceName(safe, expected);
+    if (!safe.empty() && beside != join.piece_path && files::Exists(beside)) {
+      join.piece_path = beside;
+      return true;
+    }
+  }
+  const std::string wanted = PieceName(set.name, expected);
+  const std::string text =
+      just_read != nullptr
+          ? FormatText(kWrongPieceText, Shown(just_read->piece_number),
+                       Shown(just_read->piece_count), just_read->name.c_str(), set.name.c_str(),
+                       expected, Shown(set.piece_count), wanted.c_str())
+          : FormatText(kNotAPieceAskText, join.piece_path.c_str(), set.name.c_str(), expected,
+                       Shown(set.piece_count), wanted.c_str());
+  if (host::ShowBox(host::Owner::kNone, kAskCaption, text, host::kBoxOkCancel) != host::kAnswerOk)
+    return false;
+
+  const std::string& offered_name = just_read != nullptr ? just_read->name : set.name;
+  host::OpenFileRequest request;
+  request.owner = host::Owner::kExplorer;
+  request.title = FormatText(kLookForTitle, offered_name.c_str(), expected);
+  request.filters = {{kSplitFilesFilterName, kSplitFilesFilterPattern}};
+  request.initial_name = PieceName(offered_name, expected);
+  request.must_exist = false;
+  const auto chosen = host::AskOpenFile(request);
+  if (!chosen || chosen->empty()) return false;
+  join.piece_path = *chosen;
+  return true;
+}
+
+// An incomplete joined file is removed, so that it is never taken later for the whole file.
+void AbandonOutput(Join& join) {
+  if (join.output < 0) return;
+  files::Close(join.output);
+  join.output = -1;
+  files::Remove(join.output_path);
+}
+
+enum class Start { kCreated, kKeepExisting, kFailed };
+
+// Settles the output when the first piece is reached.
+Start StartOutput(Join& join, const PieceHeader& header) {
+  const std::string safe = SafeStoredName(header.name);
+  if (safe.empty()) {
+    ShowError(FormatText(kUnusableNameText, join.piece_path.c_str(), header.name.c_str()).c_str());
+    return Start::kFailed;
+  }
+  join.output_path = TemporaryDirectory() + safe;
+  if (files::Exists(join.output_path) && !files::IsDirectory(join.output_path)) {
+    const int answer =
+        host::ShowBox(host::Owner::kNone, kReplaceCaption,
+                      FormatText(kReplaceText, join.output_path.c_str()), host::kBoxYesNo);
+    if (answer != host::kAnswerYes) return Start::kKeepExisting;
+    files::Remove(join.output_path);
+  }
+  join.output = files::CreateExclusive(join.output_path);
+  if (join.output < 0) {
+    ShowError(FormatText(kCreateErrorText, join.output_path.c_str()).c_str());
+    return Start::kFailed;
+  }
+  return Start::kCreated;
+}
+
+// Copies the rest of the piece to the output; false after an error (shown).
+bool CopyPieceData(int piece, Join& join) {
+  CopyBlock& buffer = CopyBuffer();
+  for (;;) {
+    const long got = files::Read(piece, buffer.data(), buffer.size());
+    if (got == 0) return true;
+    if (got < 0) {
+      ShowError(FormatText(kReadErrorText, join.piece_path.c_str()).c_str());
+      return false;
+    }
+    if (!WriteAll(join.output, buffer.data(), static_cast<std::size_t>(got))) {
+      ShowError(FormatText(kWriteErrorText, join.output_path.c_str()).c_str());
+      return false;
+    }
+  }
+}
+
+// The type of the joined file: by its first bytes, else by its name's extension.
+std::string Finish(const std::string& output_path, std::string& path) {
+  std::string type(treatment::ClassifyByMagic(output_path));
+  if (type.empty()) {
+    const std::string_view name = BaseName(output_path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return kNotJoined;
+    type = std::string(name.substr(dot));
+  }
+  path = output_path;
+  return type;
+}
+
+}  // namespace
+
+std::string UnsplitFile(std::string& path) {
+  Join join;
+  join.first_directory = std::string(DirectoryPart(path));
+  join.piece_path = path;
+  for (;;) {
+    PieceHeader header;
+    const int piece = OpenPiece(join.piece_path, header);
+    if (piece < 0 && !join.remembered_set) {
+      ShowError(FormatText(kNotAPieceText, join.piece_path.c_str()).c_str());
+      return kNotJoined;
+    }
+    if (piece >= 0 && (!join.remembered_set || (join.expected == 1 && header.piece_number == 1))) {
+      join.remembered = header;
+      join.remembered_set = true;
+    }
+    if (piece < 0 || !IsExpectedPiece(header, join)) {
+      if (piece >= 0) files::Close(piece);
+      if (!FindExpectedPiece(join, piece >= 0 ? &header : nullptr)) {
+        AbandonOutput(join);
+        return kNotJoined;
+      }
+      continue;
+    }
+
+    if (join.expected == 1) {
+      const Start start = StartOutput(join, header);
+      if (start != Start::kCreated) {
+        files::Close(piece);
+        if (start == Start::kKeepExisting) return Finish(join.output_path, path);
+        return kNotJoined;
+      }
+    }
+    const bool copied = CopyPieceData(piece, join);
+    files::Close(piece);
+    if (!copied) {
+      AbandonOutput(join);
+      return kNotJoined;
+    }
+    if (join.expected < header.piece_count) {
+      ++join.expected;  // the same piece is read again, so the user is asked for the next one
+      continue;
+    }
+    const int closed = files::Close(join.output);
+    join.output = -1;
+    if (closed != 0) {
+      ShowError(FormatText(kWriteErrorText, join.output_path.c_str()).c_str());
+      files::Remove(join.output_path);
+      return kNotJoined;
+    }
+    return Finish(join.output_path, path);
+  }
+}
+
+}  // namespace split
