@@ -36,6 +36,8 @@ TEST_F(Lzw, CommittedFilesRestoreAsGzipDoes) {
       {"lzw_hello_b16.Z", 13, 0xf4247453},
       {"lzw_clear_second_code.Z", 2, 0x41d912ff},
       {"lzw_b9_head.Z", 10789, 0x4812b4e7},  // 9 bits, 10-bit codes once full, clear codes
+      {"lzw_words_b10.Z", 24000, 0x14387ed5},
+      {"lzw_words_b13.Z", 24000, 0x14387ed5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

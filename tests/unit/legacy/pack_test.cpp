@@ -91,6 +91,17 @@ TEST_F(Pack, EncodedFilesRestoreAsGzipDoes) {
   EXPECT_TRUE(scripted::Current().boxes.empty());
 }
 
+// Pack is not the last member of its file: the decoder takes no byte beyond its own.
+TEST_F(Pack, BytesAfterTheEndCodeStayForTheNextMember) {
+  const std::string next_member = "\x1f\x8b\x08\x08rest";
+  for (const std::string& data : {std::string("ab"), testing_support::TextBytes(9000, 31)}) {
+    const auto r = RunDecoder(engine::RestorePack, PackEncode(data) + next_member, dir);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.output, data);
+    EXPECT_EQ(r.unread, next_member.size());
+  }
+}
+
 // The restored bytes stand and the file counts as restored, but the input must stay.
 TEST_F(Pack, StoredLengthOneMoreThanTheContentShowsNotValid) {
   std::string alice = LegacyFixture("pack_alice.z");
