@@ -131,8 +131,9 @@ int RestoreLzw(int input_fd, int output_fd) {
   unsigned code = 0;
   for (;;) {
     if (free_code > max_code) {
-      // As every writer of the format does: past the first width the next one is the
-      // maximum, whose codes fill the whole table.
+      // One bit more each time the table passes the largest code of the width; at the
+      // maximum width that is the table's end. A full 9-bit table still moves on to 10
+      // bits, as the writers of the format do.
       SkipRestOfGroup(width);
       ++width;
       max_code = width == max_width ? table_limit : (1u << width) - 1;
