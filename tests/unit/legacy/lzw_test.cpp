@@ -7,6 +7,7 @@
 #include "legacy_encoders.h"
 #include "platform/host.h"
 #include "restore_harness.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -109,6 +110,18 @@ TEST_F(Lzw, CompressOutputOfWidths10To16Restores) {
   }
 }
 #endif
+
+// The output buffer is the one compression enciphers on flush; a restore writes it plain
+// whatever the encipher switch says.
+TEST_F(Lzw, RestoredBytesAreNeverEnciphered) {
+  const std::string data = testing_support::TextBytes(40000, 17);
+  shell::settings.encipher = 1;
+  shell::settings.key_text = "secret";
+  const auto r = RunDecoder(engine::RestoreLzw, LzwEncode(data, 14, true), dir);
+  shell::ResetSettings();
+  EXPECT_EQ(r.result, 0);
+  EXPECT_TRUE(r.output == data);
+}
 
 TEST_F(Lzw, ReservedFlagBitsShowTheBoxAndStillRestore) {
   const std::string data = testing_support::TextBytes(5000);
