@@ -151,8 +151,8 @@ int RestoreLzw(int input_fd, int output_fd) {
       have_previous = true;
       previous = code;
       first_byte = static_cast<std::uint8_t>(code);
-      io.output[io.output_count++] = first_byte;
-      if (io.output_count == kOutputBufferSize) WriteHeldOutput();
+      lzw.stack[0] = first_byte;
+      PutStack(1);
       continue;
     }
     const unsigned incoming = code;
