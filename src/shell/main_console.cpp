@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/arj/arj_console.h"
 #include "platform/dialogue_console.h"
 #include "shell/configuration.h"
 #include "shell/settings.h"
@@ -17,6 +18,9 @@ constexpr const char* kUsage =
     "Compresses each file into a gzip-format file, or restores a compressed file\n"
     "(gzip, LZW .Z, pack, LZH), as if it had been dropped on the drop zone.\n"
     "\n"
+    "  -l ARCHIVE       list the members of an archive\n"
+    "  -x ARCHIVE [-C DIR] [MEMBER...]\n"
+    "                   extract an archive, or the named members, into DIR\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n";
 
@@ -25,8 +29,10 @@ void PrintVersion() { std::printf("brivana %s\n", BRIVANA_VERSION); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const bool archive_command = !args.empty() && (args[0] == "-l" || args[0] == "-x");
   std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc && !archive_command; ++i) {
     const std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
@@ -48,6 +54,13 @@ int main(int argc, char** argv) {
   auto& options = dialogue_console::CurrentOptions();
   options.interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO);
   options.progress = ::isatty(STDERR_FILENO);
+
+  if (archive_command) {
+    if (args.size() >= 2 && arj::IsArjArchive(args[1])) return arj::RunArjConsole(args);
+    std::fprintf(stderr, "brivana: %s: not an archive this program reads\n",
+                 args.size() >= 2 ? args[1].c_str() : "");
+    return args.size() >= 2 ? 1 : 2;
+  }
 
   if (paths.empty()) {
     std::fputs(kUsage, stderr);
