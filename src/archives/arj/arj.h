@@ -12,7 +12,6 @@ namespace arj {
 
 inline constexpr std::size_t kMaxBasicHeaderSize = 2600;
 inline constexpr std::size_t kNameBufferSize = 512;      // with its terminating zero
-inline constexpr std::size_t kCommentBufferSize = 2048;  // with its terminating zero
 inline constexpr std::size_t kDictionarySize = 26624;
 inline constexpr std::size_t kDataBufferSize = 4096;
 
