@@ -11,7 +11,7 @@
 namespace arj {
 
 inline constexpr std::size_t kMaxBasicHeaderSize = 2600;
-inline constexpr std::size_t kNameBufferSize = 512;      // with its terminating zero
+inline constexpr std::size_t kNameBufferSize = 512;  // with its terminating zero
 inline constexpr std::size_t kDictionarySize = 26624;
 inline constexpr std::size_t kDataBufferSize = 4096;
 
@@ -39,22 +39,22 @@ struct MemberHeader {
 struct ArjState {
   // Set by the caller before a walk.
   bool extract_keep_directories = false;  // recreate the members' directories
-  bool probe = false;        // the explorer probes a self-extractor: no box when not ARJ
-  std::string destination;   // extraction folder; empty means the current directory
+  bool probe = false;       // the explorer probes a self-extractor: no box when not ARJ
+  std::string destination;  // extraction folder; empty means the current directory
 
   // Left by a walk.
-  bool not_arj = false;      // the probe found no ARJ archive
+  bool not_arj = false;  // the probe found no ARJ archive
   std::uint32_t member_count = 0;
   std::uint32_t total_uncompressed = 0;
   std::uint32_t total_compressed = 0;
-  int error_count = 0;       // members whose CRC did not match
+  int error_count = 0;  // members whose CRC did not match
   int boxes_shown = 0;
 
   // The walk.
   std::string archive_path;
   int archive_fd = -1;
   std::int64_t archive_size = 0;
-  bool read_error = false;   // set by the first failed read; later reads give nothing
+  bool read_error = false;  // set by the first failed read; later reads give nothing
   Mode mode = Mode::kList;
   std::string wanted_name;
   bool wanted_found = false;  // the wanted member was in the archive

@@ -73,6 +73,8 @@ bool SeekArchive(std::int64_t offset) {
   return files::Seek(state.archive_fd, offset, SEEK_SET) == offset;
 }
 
-std::int64_t ArchivePosition() { return files::Seek(state.archive_fd, 0, SEEK_CUR); }
+std::int64_t ArchivePosition() {
+  return files::Seek(state.archive_fd, 0, SEEK_CUR);
+}
 
 }  // namespace arj

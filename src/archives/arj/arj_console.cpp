@@ -30,8 +30,7 @@ int Extract(const std::string& archive, const std::vector<std::string>& members)
   for (const std::string& member : members) {
     if (ExtractArjMember(archive, member) != 0) status = 1;
     if (!state.wanted_found) {
-      std::fprintf(stderr, "brivana: %s: no such member in %s\n", member.c_str(),
-                   archive.c_str());
+      std::fprintf(stderr, "brivana: %s: no such member in %s\n", member.c_str(), archive.c_str());
       status = 1;
     }
   }

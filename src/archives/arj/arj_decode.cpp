@@ -9,13 +9,13 @@
 namespace arj {
 namespace {
 
-constexpr int kCharCodes = 510;       // 256 literals and match lengths 3 to 256
+constexpr int kCharCodes = 510;  // 256 literals and match lengths 3 to 256
 constexpr int kCodeLengthCodes = 19;
 constexpr int kPositionCodes = 17;
 constexpr int kCharCountBits = 9;
 constexpr int kCodeLengthCountBits = 5;
 constexpr int kPositionCountBits = 5;
-constexpr int kZeroRunAfter = 3;      // the code-length table sends a zero run after 3 lengths
+constexpr int kZeroRunAfter = 3;  // the code-length table sends a zero run after 3 lengths
 constexpr int kNoZeroRun = -1;
 constexpr int kFirstMatchCode = 256;
 constexpr int kMatchLengthBias = 253;
@@ -85,8 +85,8 @@ int ReadCharTable(BlockTables& tables) {
 }
 
 int ReadBlockTables(BlockTables& tables) {
-  if (ReadShortTable(tables.code_lengths, kCodeLengthCodes, kCodeLengthCountBits,
-                     kZeroRunAfter) != 0)
+  if (ReadShortTable(tables.code_lengths, kCodeLengthCodes, kCodeLengthCountBits, kZeroRunAfter) !=
+      0)
     return -1;
   if (ReadCharTable(tables) != 0) return -1;
   if (ReadShortTable(tables.positions, kPositionCodes, kPositionCountBits, kNoZeroRun) != 0)

@@ -28,8 +28,8 @@ constexpr std::uint8_t kMaxMinimumVersion = 3;
 constexpr std::uint8_t kMethodStored = 0;
 constexpr std::uint8_t kMethodFastest = 4;
 constexpr std::uint8_t kFileTypeText = 1;
-constexpr std::uint32_t kDosAttributeBits = host::kAttrReadOnly | host::kAttrHidden |
-                                            host::kAttrSystem | host::kAttrArchive;
+constexpr std::uint32_t kDosAttributeBits =
+    host::kAttrReadOnly | host::kAttrHidden | host::kAttrSystem | host::kAttrArchive;
 constexpr std::uint16_t kUnixOwnerWrite = 0200;
 
 // Members this reader does not extract, skipped without a word (except enciphered ones).
@@ -88,10 +88,16 @@ bool MayReplace(const std::string& target, const std::string& relative) {
   if (!state.overwrite_all) {
     if (state.skip_all) return false;
     switch (host::AskReplace(state.archive_path, relative)) {
-      case host::ReplaceAnswer::kYes: break;
-      case host::ReplaceAnswer::kAll: state.overwrite_all = true; break;
-      case host::ReplaceAnswer::kNone: state.skip_all = true; return false;
-      case host::ReplaceAnswer::kNo: return false;
+      case host::ReplaceAnswer::kYes:
+        break;
+      case host::ReplaceAnswer::kAll:
+        state.overwrite_all = true;
+        break;
+      case host::ReplaceAnswer::kNone:
+        state.skip_all = true;
+        return false;
+      case host::ReplaceAnswer::kNo:
+        return false;
     }
   }
   files::MakeWritable(target);  // an earlier extraction may have left it read-only
@@ -102,8 +108,8 @@ bool MayReplace(const std::string& target, const std::string& relative) {
 void CopyStored(std::uint32_t size) {
   std::int64_t position = state.header.data_offset;
   while (size > 0 && !state.read_error) {
-    const std::uint32_t to_boundary =
-        static_cast<std::uint32_t>(kDataBufferSize - static_cast<std::uint64_t>(position) % kDataBufferSize);
+    const std::uint32_t to_boundary = static_cast<std::uint32_t>(
+        kDataBufferSize - static_cast<std::uint64_t>(position) % kDataBufferSize);
     const std::uint32_t slice = std::min(size, to_boundary);
     if (!ReadArchive(state.data_buffer.data(), slice)) return;
     WriteMemberBytes(state.data_buffer.data(), slice);

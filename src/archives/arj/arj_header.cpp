@@ -39,7 +39,9 @@ constexpr std::size_t kSearchChunk = 32768;
 std::array<std::uint8_t, kSearchChunk + kIdAndSize + kMaxBasicHeaderSize + kCrcSize> search_buffer;
 std::array<std::uint8_t, kMaxBasicHeaderSize + kCrcSize> header_buffer;
 
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t Le16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 std::uint32_t Le32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -65,10 +67,9 @@ bool IsValidHeaderAt(const std::uint8_t* p, std::size_t available) {
   return engine::Crc32(0, p + kIdAndSize, size) == Le32(p + kIdAndSize + size);
 }
 
-// Copies a zero-terminated text from the header, bounded by the header's end and the
-// buffer. Returns the offset after its terminator (or the header's end).
-std::size_t TakeName(const std::uint8_t* header, std::size_t start, std::size_t end,
-                     MemberHeader& member) {
+// Copies the zero-terminated name, bounded by the header's end and the name buffer.
+void TakeName(const std::uint8_t* header, std::size_t start, std::size_t end,
+              MemberHeader& member) {
   std::size_t i = start;
   while (i < end && header[i] != 0) ++i;
   const std::size_t length = i - start;
@@ -78,7 +79,6 @@ std::size_t TakeName(const std::uint8_t* header, std::size_t start, std::size_t 
   if (member.host_os != 0) {
     for (char& c : member.name) c = static_cast<char>(c & 0x7F);
   }
-  return i < end ? i + 1 : end;
 }
 
 void DecodeFields(const std::uint8_t* header, std::size_t size, MemberHeader& member) {

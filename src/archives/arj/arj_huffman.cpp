@@ -17,7 +17,7 @@ int BuildHuffmanTable(HuffmanTable& table, const std::uint8_t* lengths, std::siz
     left = 2 * left - table.counts[length];
     if (left < 0) return -1;  // over-subscribed
   }
-  if (left != 0) return -1;   // incomplete
+  if (left != 0) return -1;  // incomplete
   std::array<std::uint16_t, kMaxCodeLength + 1> offsets{};
   for (int length = 1; length < kMaxCodeLength; ++length)
     offsets[length + 1] = static_cast<std::uint16_t>(offsets[length] + table.counts[length]);

@@ -12,7 +12,7 @@ inline constexpr std::size_t kMaxSymbols = 510;
 
 struct HuffmanTable {
   std::array<std::uint16_t, kMaxCodeLength + 1> counts{};  // codes of each length
-  std::array<std::uint16_t, kMaxSymbols> symbols{};         // by code, shortest first
+  std::array<std::uint16_t, kMaxSymbols> symbols{};        // by code, shortest first
   int single = -1;  // when set, every code is this symbol and takes no bits
 };
 

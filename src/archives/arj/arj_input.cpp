@@ -59,6 +59,8 @@ unsigned GetBits(int count) {
   return (state.bit_buffer >> state.bit_count) & ((1u << count) - 1);
 }
 
-bool DataOverrun() { return state.bits_used > state.bits_available || state.read_error; }
+bool DataOverrun() {
+  return state.bits_used > state.bits_available || state.read_error;
+}
 
 }  // namespace arj

@@ -37,10 +37,10 @@ std::string ListingLine(const MemberHeader& header) {
                 static_cast<unsigned>(date.minute));
   const std::string method = MethodName(header);
   std::array<char, 128 + kNameBufferSize> line{};
-  std::snprintf(line.data(), line.size(), kLineFormat, static_cast<unsigned>(header.compressed_size),
-                static_cast<unsigned>(header.original_size), KibRoundedUp(header.compressed_size),
-                KibRoundedUp(header.original_size), date_text.data(), method.c_str(),
-                header.name.c_str());
+  std::snprintf(
+      line.data(), line.size(), kLineFormat, static_cast<unsigned>(header.compressed_size),
+      static_cast<unsigned>(header.original_size), KibRoundedUp(header.compressed_size),
+      KibRoundedUp(header.original_size), date_text.data(), method.c_str(), header.name.c_str());
   return line.data();
 }
 

@@ -61,6 +61,8 @@ bool NextArjMember() {
   return true;
 }
 
-void EndArjWalk() { CloseArjArchive(); }
+void EndArjWalk() {
+  CloseArjArchive();
+}
 
 }  // namespace arj

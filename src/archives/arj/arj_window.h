@@ -8,9 +8,9 @@
 namespace arj {
 
 struct Window {
-  std::size_t position = 0;   // next byte in the dictionary
-  std::uint32_t produced = 0; // bytes decoded so far
-  std::uint32_t limit = 0;    // the member's uncompressed size
+  std::size_t position = 0;    // next byte in the dictionary
+  std::uint32_t produced = 0;  // bytes decoded so far
+  std::uint32_t limit = 0;     // the member's uncompressed size
 };
 
 void PutLiteral(Window& window, std::uint8_t byte);

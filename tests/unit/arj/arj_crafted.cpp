@@ -62,7 +62,8 @@ std::uint32_t DosDateTime(int year, int month, int day, int hour, int minute, in
 }
 
 std::string LocalHeader(const CraftedMember& m) {
-  const std::uint32_t original = m.original_size.value_or(static_cast<std::uint32_t>(m.data.size()));
+  const std::uint32_t original =
+      m.original_size.value_or(static_cast<std::uint32_t>(m.data.size()));
   const std::uint32_t crc = m.file_crc.value_or(engine::Crc32(0, m.data.data(), m.data.size()));
   return Wrap(BasicHeader(m, m.file_type, original, crc), m.damage_header_crc) + m.data;
 }

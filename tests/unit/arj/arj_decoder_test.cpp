@@ -82,7 +82,7 @@ std::string ValidFastest(bool match_first) {
   }
   bits.Put(0b10, 2);  // one one-bit: length value 1 + next bit
   bits.Put(0, 1);
-  bits.Put(0, 1);     // no prefix: 9-bit distance
+  bits.Put(0, 1);  // no prefix: 9-bit distance
   bits.Put(0, 9);
   return bits.Bytes();
 }
@@ -103,8 +103,8 @@ class ArjDecoderTest : public ::testing::Test {
     member.name = "m.bin";
     member.method = method;
     member.data = data;
-    member.original_size = original_size != 0 ? original_size
-                                              : static_cast<std::uint32_t>(expected.size());
+    member.original_size =
+        original_size != 0 ? original_size : static_cast<std::uint32_t>(expected.size());
     member.file_crc = engine::Crc32(0, expected.data(), expected.size());
     const std::string archive = dir.File("a.arj");
     WriteFile(archive, CraftArchive({member}));

@@ -290,8 +290,8 @@ TEST_F(ArjExtractTest, EmptyAndOverlongNamedMembers) {
 }
 
 TEST_F(ArjExtractTest, ArchiveCutInsideAMemberIsReportedOnce) {
-  const std::string whole = CraftArchive({Member("cut.bin", std::string(10000, 'c')),
-                                          Member("after.bin", "a")});
+  const std::string whole =
+      CraftArchive({Member("cut.bin", std::string(10000, 'c')), Member("after.bin", "a")});
   WriteFile(archive, whole.substr(0, whole.size() - 5000));
   EXPECT_EQ(arj::ExtractArjArchive(archive), 1);
   ASSERT_EQ(Boxes().size(), 1u);

@@ -104,8 +104,8 @@ TEST_F(ArjInteropTest, EveryMethodListsAndExtracts) {
                        Case{"-m3", "compr3"}, Case{"-m4", "unknow"}}) {
     SCOPED_TRACE(c.switch_text);
     scripted::Reset();
-    const std::string archive =
-        MakeArchive(std::string("-2d -r ") + c.switch_text, std::string(c.switch_text + 1) + ".arj");
+    const std::string archive = MakeArchive(std::string("-2d -r ") + c.switch_text,
+                                            std::string(c.switch_text + 1) + ".arj");
     std::vector<std::string> lines;
     ASSERT_EQ(arj::ListArjArchive(archive, lines), 0);
     const auto inputs = Inputs();

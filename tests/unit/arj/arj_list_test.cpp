@@ -58,8 +58,8 @@ TEST_F(ArjListTest, MethodNamesKeepTheNameColumn) {
     std::uint8_t flags;
     const char* shown;
   };
-  const Case cases[] = {{0, 0, "stored"}, {1, 0, "compr1"}, {2, 0, "compr2"},
-                        {3, 0, "compr3"}, {4, 0, "unknow"}, {7, 0, "mth007"},
+  const Case cases[] = {{0, 0, "stored"},   {1, 0, "compr1"}, {2, 0, "compr2"},
+                        {3, 0, "compr3"},   {4, 0, "unknow"}, {7, 0, "mth007"},
                         {255, 0, "mth255"}, {1, 1, "crypte"}, {4, 0x11, "crypte"}};
   std::vector<CraftedMember> members;
   for (const Case& c : cases) {
