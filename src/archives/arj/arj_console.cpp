@@ -74,6 +74,11 @@ int RunArjConsole(const std::vector<std::string>& args) {
       members.push_back(args[i]);
     }
   }
+  if (!state.destination.empty() && !files::IsDirectory(state.destination) &&
+      !files::MakeDirectory(state.destination)) {
+    std::fprintf(stderr, "brivana: cannot create %s\n", state.destination.c_str());
+    return 1;
+  }
   state.extract_keep_directories = true;
   return Extract(args[1], members);
 }

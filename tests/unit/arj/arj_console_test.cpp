@@ -57,6 +57,13 @@ TEST_F(ArjConsoleTest, ExtractKeepsDirectoriesUnderTheGivenFolder) {
   EXPECT_EQ(ReadFile(out.File("two.txt")), "22");
 }
 
+TEST_F(ArjConsoleTest, ExtractCreatesTheGivenFolder) {
+  TempDir out;
+  const std::string folder = out.File("new");
+  EXPECT_EQ(arj::RunArjConsole({"-x", archive, "-C", folder}), 0);
+  EXPECT_EQ(ReadFile(folder + host::PathSeparator() + "two.txt"), "22");
+}
+
 TEST_F(ArjConsoleTest, ExtractNamedMembersOnly) {
   TempDir out;
   EXPECT_EQ(arj::RunArjConsole({"-x", archive, "-C", out.path(), "two.txt"}), 0);
