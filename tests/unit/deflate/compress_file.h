@@ -15,6 +15,10 @@ struct Compressed {
   std::uint64_t bytes_read = 0;
 };
 
+// Engine, treatment state, progress and script back to their start for a compression of
+// `input_path` into `output_path`, as the driver leaves them (no file opened yet).
+void ResetForCompression(const std::string& input_path, const std::string& output_path);
+
 // Compresses the file `input_path` at `level` into `stream_path` (engine state reset first).
 Compressed CompressFile(const std::string& input_path, const std::string& stream_path, int level);
 
