@@ -39,8 +39,8 @@ struct LevelParameters {
   bool lazy;
 };
 
-constexpr std::array<LevelParameters, 10> kLevels = {{
-    {0, 0, 0, 0, false},  // unused: levels start at 1
+// Levels 1 to 9.
+constexpr std::array<LevelParameters, 9> kLevels = {{
     {4, 4, 8, 4, false},
     {4, 5, 16, 8, false},
     {4, 6, 32, 32, false},
@@ -277,7 +277,7 @@ int DeflateLazy() {
 void DeflateInit(int level, std::uint8_t& extra_flags) {
   if (level < 1 || level > 9) level = kDefaultLevel;
   ds = DeflateState{};
-  ds.params = kLevels[static_cast<std::size_t>(level)];
+  ds.params = kLevels[static_cast<std::size_t>(level - 1)];
   if (level == 1) extra_flags = kExtraFlagsFastest;
   if (level == 9) extra_flags = kExtraFlagsBest;
 

@@ -129,4 +129,15 @@ TEST(CompressionWriteError, StopsAtTheNextBlockAndWritesNoMore) {
   EXPECT_FALSE(testing_support::FileExists(output));
 }
 
+TEST(CompressionWriteError, LaterPutsStayInsideTheOutputBuffer) {
+  TempDir dir;
+  const std::string output = dir.File("output.raw");
+  testing_support::WriteFile(output, "");
+  deflate_test::ResetForCompression(dir.File("input.bin"), output);
+  engine::io.output_fd = files::OpenRead(output);  // every write fails
+  for (std::size_t i = 0; i < 3 * engine::kOutputBufferSize; ++i) engine::PutByte(0x5A);
+  EXPECT_EQ(treatment::state.abort_state, treatment::kAbortError);
+  EXPECT_LT(engine::io.output_count, engine::kOutputBufferSize);
+}
+
 }  // namespace
