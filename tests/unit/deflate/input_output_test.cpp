@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "scripted_host.h"
 #include "shell/progress.h"
+#include "shell/settings.h"
 #include "test_files.h"
 #include "treatment/state.h"
 
@@ -138,6 +139,21 @@ TEST(CompressionWriteError, LaterPutsStayInsideTheOutputBuffer) {
   for (std::size_t i = 0; i < 3 * engine::kOutputBufferSize; ++i) engine::PutByte(0x5A);
   EXPECT_EQ(treatment::state.abort_state, treatment::kAbortError);
   EXPECT_LT(engine::io.output_count, engine::kOutputBufferSize);
+}
+
+TEST(CompressionOnOldWindows, PendingMessagesAreServedWhileCompressing) {
+  TempDir dir;
+  const std::string data = TextBytes(200000);
+  shell::ResetSettings();
+  const auto plain = deflate_test::CompressBytes(dir.path(), data, 6);
+  EXPECT_EQ(scripted::Current().message_pumps, 0);
+
+  shell::settings.old_windows = true;
+  const auto pumped = deflate_test::CompressBytes(dir.path(), data, 6);
+  const int pumps = scripted::Current().message_pumps;
+  shell::ResetSettings();
+  EXPECT_GT(pumps, 1000);  // between steps, not once per file
+  EXPECT_TRUE(pumped.stream == plain.stream);
 }
 
 }  // namespace
