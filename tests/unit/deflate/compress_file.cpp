@@ -31,8 +31,7 @@ void ResetForCompression(const std::string& input_path, const std::string& outpu
   engine::UpdateCrc(nullptr, 0);
 }
 
-Compressed CompressFile(const std::string& input_path, const std::string& stream_path,
-                        int level) {
+Compressed CompressFile(const std::string& input_path, const std::string& stream_path, int level) {
   ResetForCompression(input_path, stream_path);
   engine::io.input_fd = files::OpenRead(input_path);
   engine::io.output_fd = files::CreateTruncate(stream_path);

@@ -8,10 +8,10 @@
 namespace deflate_test {
 
 struct Compressed {
-  int result = -1;              // what Deflate returned
+  int result = -1;  // what Deflate returned
   std::uint8_t extra_flags = 0;
-  std::string stream;           // the raw deflate stream written
-  std::uint32_t crc = 0;        // running CRC-32 after the run
+  std::string stream;     // the raw deflate stream written
+  std::uint32_t crc = 0;  // running CRC-32 after the run
   std::uint64_t bytes_read = 0;
 };
 

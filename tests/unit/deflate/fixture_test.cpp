@@ -21,8 +21,8 @@ TEST_P(NativeStream, CompressingTheSampleGivesTheCommittedStream) {
   const std::string expected =
       ReadFile(FixturePath("deflate/sample.level" + std::to_string(level) + ".deflate"));
   testing_support::TempDir dir;
-  const auto c = deflate_test::CompressFile(FixturePath("deflate/sample.bin"),
-                                            dir.File("stream.raw"), level);
+  const auto c =
+      deflate_test::CompressFile(FixturePath("deflate/sample.bin"), dir.File("stream.raw"), level);
   ASSERT_EQ(c.result, 0);
   EXPECT_TRUE(c.stream == expected) << "sizes " << c.stream.size() << " and " << expected.size();
 
@@ -34,9 +34,8 @@ TEST_P(NativeStream, CompressingTheSampleGivesTheCommittedStream) {
   committed.crc = engine::Crc32(0, sample.data(), sample.size());
   committed.bytes_read = sample.size();
   testing_support::WriteFile(dir.File("committed.gz"), deflate_test::GzipMember(committed));
-  const std::string command =
-      "gzip -dc '" + dir.File("committed.gz") + "' | cmp -s - '" +
-      FixturePath("deflate/sample.bin") + "'";
+  const std::string command = "gzip -dc '" + dir.File("committed.gz") + "' | cmp -s - '" +
+                              FixturePath("deflate/sample.bin") + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
 #endif
 }

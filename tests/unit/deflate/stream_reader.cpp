@@ -7,16 +7,17 @@ namespace deflate_test {
 namespace {
 
 constexpr int kMaxBits = 15;
-constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,
-                                             15, 17, 19, 23, 27, 31, 35, 43, 51,  59,
+constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                             15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                              67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<int, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::array<int, 30> kDistanceBase = {
     1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<int, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr std::array<int, 30> kDistanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
+                                                9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr std::array<int, 19> kLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                               11, 4,  12, 3, 13, 2, 14, 1, 15};
 
@@ -158,7 +159,8 @@ void ReadStored(BitReader& in, const std::string& stream, DecodedStream& out, Bl
   const int len = in.Bits(16);
   const int nlen = in.Bits(16);
   if ((len ^ 0xFFFF) != nlen) throw Failure("stored length and its complement disagree");
-  if (in.BytePos() + static_cast<std::size_t>(len) > stream.size()) throw Failure("stored block cut");
+  if (in.BytePos() + static_cast<std::size_t>(len) > stream.size())
+    throw Failure("stored block cut");
   out.bytes.append(stream, in.BytePos(), static_cast<std::size_t>(len));
   in.Skip(static_cast<std::size_t>(len));
   block.stored_length = static_cast<std::size_t>(len);

@@ -156,12 +156,11 @@ TEST_P(FarMatch, LazyLevelsDropThreeByteMatchesBeyond4096) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, FarMatch,
-    testing::Values(FarMatchCase{4, 4097, false}, FarMatchCase{6, 4097, false},
-                    FarMatchCase{9, 4097, false}, FarMatchCase{6, 4096, true},
-                    FarMatchCase{9, 4096, true}, FarMatchCase{1, 4097, true},
-                    FarMatchCase{3, 4097, true}));
+INSTANTIATE_TEST_SUITE_P(Levels, FarMatch,
+                         testing::Values(FarMatchCase{4, 4097, false}, FarMatchCase{6, 4097, false},
+                                         FarMatchCase{9, 4097, false}, FarMatchCase{6, 4096, true},
+                                         FarMatchCase{9, 4096, true}, FarMatchCase{1, 4097, true},
+                                         FarMatchCase{3, 4097, true}));
 
 // Random bytes repeated with period `period`, four times over: only matches `period` back.
 std::string Periodic(std::size_t period) {
