@@ -34,9 +34,10 @@ TEST_P(NativeStream, CompressingTheSampleGivesTheCommittedStream) {
   committed.crc = engine::Crc32(0, sample.data(), sample.size());
   committed.bytes_read = sample.size();
   testing_support::WriteFile(dir.File("committed.gz"), deflate_test::GzipMember(committed));
-  const std::string command = "gzip -dc '" + dir.File("committed.gz") + "' | cmp -s - '" +
-                              FixturePath("deflate/sample.bin") + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  const std::string restored = dir.File("restored");
+  const std::string command = "gzip -dc '" + dir.File("committed.gz") + "' > '" + restored + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(ReadFile(restored) == sample);
 #endif
 }
 
