@@ -6,7 +6,10 @@
 #include <string>
 
 #include "compress_file.h"
+#include "engine/deflate.h"
+#include "engine/io.h"
 #include "inputs.h"
+#include "platform/files.h"
 #include "stream_reader.h"
 #include "test_files.h"
 
@@ -60,6 +63,21 @@ TEST(DeflateLevels, OutOfRangeLevelsCompressExactlyAsLevelSix) {
   // And the levels do differ from each other, so the comparison means something.
   EXPECT_NE(CompressBytes(dir.path(), data, 5).stream, six);
   EXPECT_NE(CompressBytes(dir.path(), data, 7).stream, six);
+}
+
+TEST(DeflateLevels, OtherLevelsLeaveTheExtraFlagsByteAlone) {
+  TempDir dir;
+  const std::string input = dir.File("in");
+  testing_support::WriteFile(input, "abcabc");
+  for (int level : {2, 5, 8, 0}) {
+    deflate_test::ResetForCompression(input, dir.File("out"));
+    engine::io.input_fd = files::OpenRead(input);
+    std::uint8_t extra_flags = 0x40;
+    engine::DeflateInit(level, extra_flags);
+    files::Close(engine::io.input_fd);
+    engine::io.input_fd = -1;
+    EXPECT_EQ(extra_flags, 0x40) << "level " << level;
+  }
 }
 
 TEST(DeflateBlocks, EmptyInputIsOneFixedBlockWithOnlyTheEndCode) {
