@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/zip/zip_console.h"
 #include "platform/dialogue_console.h"
 #include "shell/configuration.h"
 #include "shell/settings.h"
@@ -25,6 +26,12 @@ void PrintVersion() { std::printf("brivana %s\n", BRIVANA_VERSION); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (zip::IsZipConsoleCommand(args)) {
+    dialogue_console::CurrentOptions().interactive =
+        ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO);
+    return zip::RunZipConsoleCommand(args);
+  }
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
