@@ -93,10 +93,12 @@ bool HasExeExtension(const std::string& path) {
   return extension == ".exe";
 }
 
-// Looks for "PK" 03 04 after a self-extractor's stub. A byte that breaks a partial match
-// is not looked at again as a new start. On success the archive is positioned just after
-// the signature.
+// Looks for "PK" 03 04 after a self-extractor's stub, giving up after kScanAttempts bytes
+// that start no signature. A byte that breaks a partial match may start the signature
+// itself (a stub ending in 'P' must not hide the first member). On success the archive is
+// positioned just after the signature.
 bool ScanForLocalHeader() {
+  static constexpr std::array<int, 3> kRest = {'K', 3, 4};
   std::array<std::uint8_t, 4096> buffer{};
   std::size_t have = 0;
   std::size_t position = 0;
@@ -111,15 +113,18 @@ bool ScanForLocalHeader() {
     ++offset;
     return buffer[position++];
   };
-  for (int attempts = 0; attempts < kScanAttempts; ++attempts) {
-    int byte = next();
-    if (byte < 0) return false;
-    if (byte != 'P') continue;
-    if ((byte = next()) == 'K' && (byte = next()) == 3 && (byte = next()) == 4) {
+  int byte = next();
+  for (int attempts = 0; byte >= 0 && attempts < kScanAttempts; ++attempts) {
+    if (byte != 'P') {
+      byte = next();
+      continue;
+    }
+    std::size_t matched = 0;
+    while (matched < kRest.size() && (byte = next()) == kRest[matched]) ++matched;
+    if (matched == kRest.size()) {
       files::Seek(zip_reader.fd, offset, SEEK_SET);
       return true;
     }
-    if (byte < 0) return false;
   }
   return false;
 }
@@ -216,6 +221,8 @@ int HandleUnknownRecord() {
     zip_reader.listing_valid = false;
     return 1;
   }
+  // The signature may begin inside the four bytes just read.
+  files::Seek(zip_reader.fd, -3, SEEK_CUR);
   if (!ScanForLocalHeader()) {
     ShowArchiveError(kInvalidExeText);
     zip_reader.listing_valid = false;
