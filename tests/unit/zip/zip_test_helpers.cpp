@@ -103,21 +103,25 @@ std::int64_t LocalSeconds(int year, int month, int day, int hour, int minute, in
   return static_cast<std::int64_t>(std::mktime(&fields));
 }
 
-std::string PackCodes(const std::vector<int>& codes, int bits) {
-  std::string out;
-  std::uint32_t buffer = 0;
-  int count = 0;
-  for (int code : codes) {
-    buffer |= static_cast<std::uint32_t>(code) << count;
-    count += bits;
-    while (count >= 8) {
-      out += static_cast<char>(buffer & 0xFF);
-      buffer >>= 8;
-      count -= 8;
-    }
+void BitWriter::Put(std::uint32_t value, int bits) {
+  buffer_ |= (value & ((1u << bits) - 1)) << count_;
+  count_ += bits;
+  while (count_ >= 8) {
+    bytes_ += static_cast<char>(buffer_ & 0xFF);
+    buffer_ >>= 8;
+    count_ -= 8;
   }
-  if (count > 0) out += static_cast<char>(buffer & 0xFF);
-  return out;
+}
+
+void BitWriter::PutInvertedCode(std::uint32_t code, int bits) {
+  for (int i = bits - 1; i >= 0; --i) Put(((code >> i) & 1) ^ 1, 1);
+}
+
+std::string BitWriter::Finish() {
+  if (count_ > 0) bytes_ += static_cast<char>(buffer_ & 0xFF);
+  buffer_ = 0;
+  count_ = 0;
+  return bytes_;
 }
 
 void ZipTest::SetUp() {

@@ -37,8 +37,19 @@ std::string BuildZip(const std::vector<CraftedMember>& members, bool with_centra
 // Local seconds of a calendar date, as the reader gives them to files.
 std::int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second);
 
-// Codes of `bits` bits each, packed least significant bit first.
-std::string PackCodes(const std::vector<int>& codes, int bits);
+// Bits packed least significant first, as the old ZIP methods read them.
+class BitWriter {
+ public:
+  void Put(std::uint32_t value, int bits);
+  // A code of a tree sent bit-inverted, most significant bit first.
+  void PutInvertedCode(std::uint32_t code, int bits);
+  std::string Finish();
+
+ private:
+  std::string bytes_;
+  std::uint32_t buffer_ = 0;
+  int count_ = 0;
+};
 
 class ZipTest : public ::testing::Test {
  protected:
