@@ -1,8 +1,6 @@
 #include "treatment/driver.h"
 
 #include <array>
-#include <cinttypes>
-#include <cstdio>
 #include <string_view>
 
 #include "engine/cipher.h"
@@ -24,7 +22,6 @@ volatile std::sig_atomic_t interrupted = 0;
 namespace {
 
 constexpr std::size_t kMaxWalkedPath = 258;
-constexpr std::int64_t kPercentSplit = 200000;
 
 constexpr const char* kRootLine = "- I don't accept Root directory for safety :-) - ";
 constexpr const char* kRootAdvice =
@@ -46,22 +43,10 @@ constexpr const char* kDirectoryInTheWay =
 constexpr const char* kCannotCreate =
     "     \n  Impossible to create destination file\n\nProtected drive or file in use by another "
     "program, abort !\n\n choose another destination drive\n\n    in the setup  .\n\n";
-constexpr const char* kSummaryRule =
-    "______________________________________________________________";
-static_assert(std::string_view(kSummaryRule).size() == 62);
 
 // Suffixes tried, in order, for a restore input named without one.
 constexpr std::array<std::string_view, 5> kTriedSuffixes = {"z", ".gz", ".z", "-z", ".Z"};
 constexpr std::size_t kShortExtension = 3;
-
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  std::array<char, 160> line{};
-  std::snprintf(line.data(), line.size(), format, args...);
-  return line.data();
-}
-
-using Count = unsigned long long;
 
 void Fail() { SetAbortState(kAbortError); }
 
@@ -163,12 +148,10 @@ void ListStatistics() {
   host::LogAdd(kToLine + state.output_name.str());
   const std::uint64_t in = engine::io.bytes_read;
   const std::uint64_t out = driver.earlier_members_out + engine::io.bytes_written;
-  const unsigned percent = in != 0 ? PercentSaved(in, out) : 0;
   ++driver.files_treated;
   driver.total_in += in;
   driver.total_out += out;
-  host::LogAdd(Format("from%8llu to%8llu bytes %3u%%", static_cast<Count>(in),
-                      static_cast<Count>(out), percent));
+  host::LogAdd(StatisticsLine(in, out));
   host::LogRedraw();
 }
 
@@ -248,15 +231,6 @@ void ShowError(const std::string& text) {
                 host::kBoxOk | host::kBoxIconWarning);
 }
 
-unsigned PercentSaved(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t larger = a > b ? a : b;
-  const std::uint64_t smaller = a > b ? b : a;
-  if (larger == 0) return 0;
-  if (larger > static_cast<std::uint64_t>(kPercentSplit))
-    return static_cast<unsigned>(100 - smaller / (larger / 100));
-  return static_cast<unsigned>(100 - (smaller * 100) / larger);
-}
-
 void TreatPath(const std::string& name) {
   if (interrupted) return;
   ResetFile();
@@ -325,19 +299,8 @@ std::string RunTreatment(const std::string& path, int mode, int level, int recur
   TreatPath(path);
 
   host::Beep();
-  host::LogAdd(kSummaryRule);
-  host::LogAdd(Format("total%5llu files,from%8llu to%8llu bytes",
-                      static_cast<Count>(driver.files_treated), static_cast<Count>(driver.total_in),
-                      static_cast<Count>(driver.total_out)));
-  if (driver.total_in != 0) {
-    const unsigned percent = PercentSaved(driver.total_in, driver.total_out);
-    const bool freed = driver.total_in >= driver.total_out;
-    const std::uint64_t difference =
-        freed ? driver.total_in - driver.total_out : driver.total_out - driver.total_in;
-    host::LogAdd(Format(" %3u%% %8llu bytes", percent, static_cast<Count>(difference)) +
-                 (freed ? " freed " : " restored ") +
-                 Format("=%6llu Kb", static_cast<Count>(difference / 1024)));
-  }
+  for (const std::string& line : SummaryLines(driver.files_treated, driver.total_in, driver.total_out))
+    host::LogAdd(line);
   if (previous != SIG_IGN) std::signal(SIGINT, previous == SIG_ERR ? SIG_DFL : previous);
   host::SetStatusTimer(1000);
   return state.output_name.str();

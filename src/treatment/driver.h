@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -72,6 +73,11 @@ bool RestoreTimes(const std::string& name, const files::FileStatus& status);
 // The percentage saved between `a` bytes in and `b` bytes out (a is not 0); the same for a
 // compression and its restore.
 unsigned PercentSaved(std::uint64_t a, std::uint64_t b);
+
+// "from%8u to%8u bytes %3u%%" of one file.
+std::string StatisticsLine(std::uint64_t in, std::uint64_t out);
+// The rule, the totals line and, when something went in, the saving line of a run.
+std::vector<std::string> SummaryLines(std::uint64_t files, std::uint64_t in, std::uint64_t out);
 
 // "Brivana error" box with a warning icon.
 void ShowError(const std::string& text);
