@@ -80,9 +80,11 @@ bool ReadZeroTerminated(std::string* kept, std::size_t keep) {
   }
 }
 
-// A header cut short before any output exists would otherwise end the file silently.
+// A header cut short before any output exists would otherwise end the file silently. (An
+// interrupted treatment stops here too, with input still buffered: nothing to report.)
 int RefuseCutHeader() {
-  if (!state.abandon_handled && !state.remove_output) {
+  const bool input_ended = io.input_position >= io.input_count;
+  if (input_ended && !state.abandon_handled && !state.remove_output) {
     host::ShowBox(host::Owner::kMainWindow, kCutHeaderCaption,
                   std::string(kCutHeaderText) + state.input_name.str(),
                   host::kBoxOk | host::kBoxIconWarning);
