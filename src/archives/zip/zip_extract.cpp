@@ -6,6 +6,7 @@
 #include "archives/common/safe_name.h"
 #include "archives/zip/zip_internal.h"
 #include "archives/zip/zip_output.h"
+#include "engine/inflate.h"
 #include "engine/io.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -25,6 +26,7 @@ constexpr std::uint8_t kShrunk = 1;
 constexpr std::uint8_t kReducedFirst = 2;
 constexpr std::uint8_t kReducedLast = 5;
 constexpr std::uint8_t kImploded = 6;
+constexpr std::uint8_t kDeflated = 8;
 
 bool IsDirectoryEntry(const std::string& name) { return !name.empty() && name.back() == '/'; }
 
@@ -92,6 +94,9 @@ bool Decode(const Member& m) {
     Unreduce(m.method - 1, limit);
   } else if (m.method == kImploded) {
     Explode(m.flags, limit);
+  } else if (m.method == kDeflated) {
+    // A damaged stream keeps what was flushed; the CRC-32 check reports it.
+    engine::Inflate();
   } else {
     return false;
   }
