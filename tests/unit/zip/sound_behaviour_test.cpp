@@ -227,6 +227,30 @@ TEST_F(ZipSoundTest, ImplodeDecodesAndStopsOnTreesThatDoNotAddUp) {
   }
 }
 
+TEST_F(ZipSoundTest, InflateErrorsEndTheMember) {
+  // One stored deflate block holding "abc", as a sanity check of the crafted streams.
+  const std::string good = std::string("\x01\x03\x00\xFC\xFF", 5) + "abc";
+  EXPECT_EQ(ExtractWithFollower(Coded("good.bin", 8, 0, good, "abc")), "abc");
+  EXPECT_TRUE(Boxes().empty());
+
+  struct Case {
+    const char* what;
+    std::string stream;
+  };
+  const Case cases[] = {
+      {"block type 3", std::string("\x07\x00", 2)},
+      {"a stored length without its complement", std::string("\x01\x03\x00\x00\x00", 5) + "abc"},
+      {"a stream cut short", std::string("\x01\x0A\x00\xF5\xFF", 5) + "abc"},
+      {"no data at all", ""},
+  };
+  for (const Case& c : cases) {
+    CraftedMember m = Coded("bad.bin", 8, 0, c.stream, "abcdefghij");
+    if (c.stream.empty()) m.compressed_size = 0;
+    EXPECT_EQ(ExtractWithFollower(m), "") << c.what;
+    EXPECT_EQ(Boxes(), CrcBox("bad.bin")) << c.what;
+  }
+}
+
 TEST_F(ZipSoundTest, SizesPastTheEndEndTheMemberAndTheWalk) {
   CraftedMember m{"cut.bin", "only these bytes"};
   m.compressed_size = 1000000;
