@@ -1,9 +1,8 @@
 #include "archives/zip/zip_console.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 
+#include "archives/zip/zip_internal.h"
 #include "archives/zip/zip_reader.h"
 #include "treatment/classify.h"
 
@@ -13,14 +12,6 @@ namespace {
 constexpr const char* kUsage =
     "Usage: brivana -l ARCHIVE.zip\n"
     "       brivana -x ARCHIVE.zip [-C DIR] [MEMBER...]\n";
-
-std::string LowerExtension(const std::string& path) {
-  const auto dot = path.rfind('.');
-  std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
 
 int List(const std::string& archive) {
   std::vector<std::string> lines;

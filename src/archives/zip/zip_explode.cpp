@@ -123,7 +123,8 @@ void Explode(std::uint8_t flags, std::uint32_t limit) {
     }
     if (length < 0) break;
     length += minimum_match;
-    const std::uint64_t distance = ((static_cast<std::uint64_t>(high) << low_distance_bits) | low) + 1;
+    const std::uint64_t distance =
+        ((static_cast<std::uint64_t>(high) << low_distance_bits) | low) + 1;
     for (int i = 0; i < length && w.produced < limit; ++i) {
       // Positions before the member's start read as 0.
       const std::uint8_t byte =

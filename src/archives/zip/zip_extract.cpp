@@ -28,7 +28,9 @@ constexpr std::uint8_t kReducedLast = 5;
 constexpr std::uint8_t kImploded = 6;
 constexpr std::uint8_t kDeflated = 8;
 
-bool IsDirectoryEntry(const std::string& name) { return !name.empty() && name.back() == '/'; }
+bool IsDirectoryEntry(const std::string& name) {
+  return !name.empty() && name.back() == '/';
+}
 
 std::string InDestination(const std::string& relative) {
   if (zip_reader.destination.empty()) return relative;
@@ -52,8 +54,7 @@ void MakeDirectories(const std::string& relative, bool including_last) {
 
 // False when the user keeps the existing target.
 bool MayReplace(const std::string& target, const std::string& relative) {
-  if (!files::Exists(target) || files::IsDirectory(target) || zip_reader.overwrite_all)
-    return true;
+  if (!files::Exists(target) || files::IsDirectory(target) || zip_reader.overwrite_all) return true;
   if (zip_reader.skip_all) return false;
   switch (host::AskReplace(zip_reader.archive_path, relative)) {
     case host::ReplaceAnswer::kYes:

@@ -16,6 +16,9 @@ void ShowArchiveError(std::string_view text);
 // A box "Brivana_ZIP error" about one member: its name, a line break, then `text`.
 void ShowMemberError(std::string_view member_name, std::string_view text);
 
+// The extension of a path from its last dot, in lower case ("" without a dot).
+std::string LowerExtension(const std::string& path);
+
 // The listing line of a member, for the explorer's fixed columns.
 std::string FormatListingLine(const Member& member);
 // The method as the listing shows it (6 characters at most).

@@ -17,6 +17,8 @@ void FlushMemberOutput() {
   engine::io.output_count = 0;
 }
 
-std::uint32_t MemberCrc() { return engine::UpdateCrc(engine::io.output.data(), 0); }
+std::uint32_t MemberCrc() {
+  return engine::UpdateCrc(engine::io.output.data(), 0);
+}
 
 }  // namespace zip

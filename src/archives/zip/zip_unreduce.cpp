@@ -93,8 +93,7 @@ void Unreduce(int factor, std::uint32_t limit) {
     }
     const int low = NextByte(reader, sets, previous);
     if (low < 0) return;
-    const std::uint32_t distance =
-        static_cast<std::uint32_t>(((v >> (8 - factor)) << 8) + low + 1);
+    const std::uint32_t distance = static_cast<std::uint32_t>(((v >> (8 - factor)) << 8) + low + 1);
     for (int i = 0; i < length + 3 && produced < limit; ++i, ++produced)
       PutMemberByte(HistoryByte(distance));
   }

@@ -15,11 +15,11 @@ ZipReader zip_reader;
 
 namespace {
 
-constexpr std::uint32_t kSpanningMarker = 0x30304B50;    // "PK00"
-constexpr std::uint32_t kDataDescriptor = 0x08074B50;    // "PK" 07 08
-constexpr std::uint32_t kLocalHeader = 0x04034B50;       // "PK" 03 04
-constexpr std::uint32_t kCentralEntry = 0x02014B50;      // "PK" 01 02
-constexpr std::uint32_t kEndOfDirectory = 0x06054B50;    // "PK" 05 06
+constexpr std::uint32_t kSpanningMarker = 0x30304B50;  // "PK00"
+constexpr std::uint32_t kDataDescriptor = 0x08074B50;  // "PK" 07 08
+constexpr std::uint32_t kLocalHeader = 0x04034B50;     // "PK" 03 04
+constexpr std::uint32_t kCentralEntry = 0x02014B50;    // "PK" 01 02
+constexpr std::uint32_t kEndOfDirectory = 0x06054B50;  // "PK" 05 06
 
 constexpr std::int64_t kDataDescriptorSkip = 12;
 
@@ -59,8 +59,9 @@ constexpr const char* kEncipheredText =
     "Encrypted ZIP file \n Brivana cannot decrypt \n  the ZIP type file \n if you don't know "
     "the ZIP key \n of this file use ZIPcrack \n\n Tip :\nCrypt your files with Brivana \nit's "
     "more secure !!\n";
-constexpr const char* kNameCutText = "This name is longer than 255 bytes: only its first 255 "
-                                     "bytes are kept.";
+constexpr const char* kNameCutText =
+    "This name is longer than 255 bytes: only its first 255 "
+    "bytes are kept.";
 
 std::uint16_t Le16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -82,15 +83,8 @@ bool ReadExact(void* buffer, std::size_t count) {
 }
 
 // Skipping never moves backwards, so every walk ends.
-void SkipForward(std::int64_t count) { files::Seek(zip_reader.fd, count, SEEK_CUR); }
-
-bool HasExeExtension(const std::string& path) {
-  const auto dot = path.rfind('.');
-  if (dot == std::string::npos) return false;
-  std::string extension = path.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".exe";
+void SkipForward(std::int64_t count) {
+  files::Seek(zip_reader.fd, count, SEEK_CUR);
 }
 
 // Looks for "PK" 03 04 after a self-extractor's stub, giving up after kScanAttempts bytes
@@ -216,7 +210,7 @@ bool SkipEndRecord() {
 
 // An unknown record: the stub of a self-extractor, or the end of a damaged archive.
 int HandleUnknownRecord() {
-  if (zip_reader.self_extractor || !HasExeExtension(zip_reader.archive_path)) {
+  if (zip_reader.self_extractor || LowerExtension(zip_reader.archive_path) != ".exe") {
     ShowArchiveError(kInvalidHeaderText);
     zip_reader.listing_valid = false;
     return 1;
@@ -298,7 +292,17 @@ int Walk(const std::string& path, Mode mode) {
 
 }  // namespace
 
-void ResetZipReader() { zip_reader = ZipReader{}; }
+void ResetZipReader() {
+  zip_reader = ZipReader{};
+}
+
+std::string LowerExtension(const std::string& path) {
+  const auto dot = path.rfind('.');
+  std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
 
 int ListZipArchive(const std::string& path, std::vector<std::string>& entry_list) {
   zip_reader.member_count = 0;
@@ -311,7 +315,9 @@ int ListZipArchive(const std::string& path, std::vector<std::string>& entry_list
   return result;
 }
 
-int ExtractZipArchive(const std::string& path) { return Walk(path, Mode::kExtractAll); }
+int ExtractZipArchive(const std::string& path) {
+  return Walk(path, Mode::kExtractAll);
+}
 
 int ExtractZipMember(const std::string& path, std::string_view name) {
   zip_reader.wanted_name = std::string(name);

@@ -27,14 +27,10 @@ TEST_F(ZipConsoleTest, RecognisesZipCommands) {
     bool is_zip;
   };
   const Case cases[] = {
-      {{"-l", "x.zip"}, true},
-      {{"-x", "X.ZIP", "-C", "dir"}, true},
-      {{"-l", "setup.EXE"}, true},
-      {{"-l", zip_named_dat}, true},  // by its first bytes
-      {{"-l", text}, false},
-      {{"-l"}, false},
-      {{"x.zip"}, false},
-      {{"-k", "x.zip"}, false},
+      {{"-l", "x.zip"}, true},     {{"-x", "X.ZIP", "-C", "dir"}, true},
+      {{"-l", "setup.EXE"}, true}, {{"-l", zip_named_dat}, true},  // by its first bytes
+      {{"-l", text}, false},       {{"-l"}, false},
+      {{"x.zip"}, false},          {{"-k", "x.zip"}, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(zip::IsZipConsoleCommand(c.args), c.is_zip) << c.args.size() << " " << c.args[0];

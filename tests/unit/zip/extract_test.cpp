@@ -89,8 +89,8 @@ TEST_F(ZipExtractTest, OneMemberByItsExactName) {
   EXPECT_EQ(zip::ExtractZipMember(path, "dir/b.txt"), 0);
   EXPECT_EQ(ReadFile(OutPath("dir/b.txt")), "B");
   EXPECT_FALSE(FileExists(OutPath("a.txt")));
-  EXPECT_FALSE(FileExists(OutPath("DIR")));
-  EXPECT_EQ(zip::ExtractZipMember(path, "b.txt"), 0);  // no member has that name
+  EXPECT_TRUE(scripted::Current().replace_prompts.empty());  // DIR/B.TXT was not wanted
+  EXPECT_EQ(zip::ExtractZipMember(path, "b.txt"), 0);        // no member has that name
   EXPECT_FALSE(FileExists(OutPath("b.txt")));
 }
 
@@ -131,8 +131,7 @@ TEST_F(ZipExtractTest, ReplaceAnswersAreSharedForOneRequest) {
 TEST_F(ZipExtractTest, EncipheredMembersAreRefusedWithTheirBox) {
   CraftedMember secret{"secret.txt", "xxxxxxxxxxxx"};
   secret.flags = 1;
-  const std::string path =
-      WriteArchive("c.zip", BuildZip({secret, {"plain.txt", "plain"}}));
+  const std::string path = WriteArchive("c.zip", BuildZip({secret, {"plain.txt", "plain"}}));
   EXPECT_EQ(ExtractAll(path), 0);
   EXPECT_FALSE(FileExists(OutPath("secret.txt")));
   EXPECT_EQ(ReadFile(OutPath("plain.txt")), "plain");

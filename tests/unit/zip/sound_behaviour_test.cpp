@@ -41,8 +41,7 @@ class ZipSoundTest : public ZipTest {
   std::string ExtractWithFollower(const CraftedMember& member) {
     scripted::Reset();
     files::Remove(OutPath(member.name));
-    const std::string path =
-        WriteArchive("case.zip", BuildZip({member, {"after.txt", "after"}}));
+    const std::string path = WriteArchive("case.zip", BuildZip({member, {"after.txt", "after"}}));
     EXPECT_EQ(ExtractAll(path), 0) << member.name;
     EXPECT_EQ(ReadFile(OutPath("after.txt")), "after") << member.name;
     files::Remove(OutPath("after.txt"));
@@ -77,7 +76,8 @@ TEST_F(ZipSoundTest, UnsafeNamesAreRefusedAndTheWalkGoesOn) {
     for (std::size_t i = 0; i < unsafe.size(); ++i) {
       EXPECT_EQ(boxes[i].caption, "Brivana_ZIP error");
       EXPECT_EQ(boxes[i].text.rfind(unsafe[i] + "\nThis name is refused, the file is not "
-                                                 "extracted: the name ", 0),
+                                                "extracted: the name ",
+                                    0),
                 0u)
           << boxes[i].text;
     }
@@ -134,8 +134,18 @@ TEST_F(ZipSoundTest, ShrinkDecodesItsCodesAndStopsOnBadOnes) {
   const Case cases[] = {
       {"a code never defined", Shrunk({{65, 9}, {66, 9}, {300, 9}, {65, 9}}), "AB"},
       {"a code size above 13 bits",
-       Shrunk({{65, 9}, {256, 9}, {1, 9}, {256, 10}, {1, 10}, {256, 11}, {1, 11}, {256, 12},
-               {1, 12}, {256, 13}, {1, 13}, {66, 13}}),
+       Shrunk({{65, 9},
+               {256, 9},
+               {1, 9},
+               {256, 10},
+               {1, 10},
+               {256, 11},
+               {1, 11},
+               {256, 12},
+               {1, 12},
+               {256, 13},
+               {1, 13},
+               {66, 13}}),
        "A"},
       {"a code freed by a partial clear",
        Shrunk({{65, 9}, {66, 9}, {256, 9}, {2, 9}, {258, 9}, {65, 9}}), "AB"},
@@ -190,7 +200,7 @@ TEST_F(ZipSoundTest, ReduceReadsZerosBeforeTheStartAndStopsOnBadIndexes) {
 std::string FlatTrees() {
   std::string trees;
   for (int tree = 0; tree < 2; ++tree) {
-    trees += static_cast<char>(3);                        // 4 bytes follow
+    trees += static_cast<char>(3);                                 // 4 bytes follow
     for (int i = 0; i < 4; ++i) trees += static_cast<char>(0xF5);  // 16 codes of 6 bits
   }
   return trees;
@@ -203,9 +213,9 @@ TEST_F(ZipSoundTest, ImplodeDecodesAndStopsOnTreesThatDoNotAddUp) {
     w.Put(static_cast<std::uint8_t>(c), 8);
   }
   w.Put(0, 1);
-  w.Put(1, 6);                 // distance 2: low bits 1
-  w.PutInvertedCode(0, 6);     // high bits 0
-  w.PutInvertedCode(4, 6);     // length 4 + 2
+  w.Put(1, 6);              // distance 2: low bits 1
+  w.PutInvertedCode(0, 6);  // high bits 0
+  w.PutInvertedCode(4, 6);  // length 4 + 2
   const std::string good = FlatTrees() + w.Finish();
   EXPECT_EQ(ExtractWithFollower(Coded("good.bin", 6, 0, good, "abababab")), "abababab");
   EXPECT_TRUE(Boxes().empty());
@@ -258,8 +268,9 @@ TEST_F(ZipSoundTest, SizesPastTheEndEndTheMemberAndTheWalk) {
   const std::string path = WriteArchive("cut.zip", BuildZip({m}, false));
   EXPECT_EQ(ExtractAll(path), 1);
   EXPECT_EQ(ReadFile(OutPath("cut.bin")), "only these bytes");
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string(kCaption) + "cut.bin" + kCrcText,
-                                               std::string(kCaption) + "readerror on :  \n" + path}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{std::string(kCaption) + "cut.bin" + kCrcText,
+                                      std::string(kCaption) + "readerror on :  \n" + path}));
 }
 
 }  // namespace

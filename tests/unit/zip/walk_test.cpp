@@ -84,9 +84,9 @@ TEST_F(ZipWalkTest, SizesOnlyInDataDescriptorEndWithInvalidHeader) {
     EXPECT_EQ(result, 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].substr(0, 16), "       0       0");
-    EXPECT_EQ(Boxes(), std::vector<std::string>{std::string(kCaption) +
-                                                " Invalid Zipfile Header \n" +
-                                                FixturePath(fixture)});
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{std::string(kCaption) + " Invalid Zipfile Header \n" +
+                                       FixturePath(fixture)});
     EXPECT_FALSE(zip::zip_reader.listing_valid);
   }
 }
@@ -202,9 +202,10 @@ TEST_F(ZipWalkTest, LongNamesAreCutTo255BytesAndSaidSo) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].substr(57), std::string(255, 'a'));
   EXPECT_EQ(lines[1].substr(57), "next.txt");
-  EXPECT_EQ(Boxes(), std::vector<std::string>{
-                         std::string(kCaption) + std::string(255, 'a') +
-                         "\nThis name is longer than 255 bytes: only its first 255 bytes are kept."});
+  EXPECT_EQ(Boxes(),
+            std::vector<std::string>{
+                std::string(kCaption) + std::string(255, 'a') +
+                "\nThis name is longer than 255 bytes: only its first 255 bytes are kept."});
 }
 
 }  // namespace

@@ -147,7 +147,9 @@ std::vector<std::string> ZipTest::List(const std::string& path, int* result) {
   return lines;
 }
 
-int ZipTest::ExtractAll(const std::string& path) { return zip::ExtractZipArchive(path); }
+int ZipTest::ExtractAll(const std::string& path) {
+  return zip::ExtractZipArchive(path);
+}
 
 std::string ZipTest::OutPath(const std::string& relative) const {
   std::string path = out_;

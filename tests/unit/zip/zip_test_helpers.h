@@ -20,11 +20,11 @@ inline constexpr std::uint16_t kTime103020 = (10 << 11) | (30 << 5) | 10;
 
 struct CraftedMember {
   std::string name;
-  std::string data;                           // the member's data as stored
+  std::string data;  // the member's data as stored
   std::uint16_t method = 0;
   std::uint16_t flags = 0;
-  std::optional<std::string> original;        // for the CRC-32 and size; default: data
-  std::optional<std::uint32_t> crc;           // overrides the CRC-32 of `original`
+  std::optional<std::string> original;           // for the CRC-32 and size; default: data
+  std::optional<std::uint32_t> crc;              // overrides the CRC-32 of `original`
   std::optional<std::uint32_t> compressed_size;  // overrides data.size()
   std::uint16_t date = kDate2003;
   std::uint16_t time = kTime103020;
