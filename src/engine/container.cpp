@@ -98,7 +98,10 @@ bool AskKeyAndDecipher() {
   state.encrypted_input = true;
   const auto typed = host::AskKey(state.input_name.str(), shell::settings.key_text);
   if (!typed) return false;
-  if (!shell::SetKeyText(*typed)) ShowError(kEmptyKeyText);
+  if (!shell::SetKeyText(*typed)) {
+    ShowError(kEmptyKeyText);
+    state.keep_input = true;
+  }
   // The bytes already buffered were read in clear; from here on every fill is deciphered.
   DecipherBuffer(io.input.data(), io.input_count);
   return true;
@@ -118,6 +121,7 @@ void UseStoredName(const std::string& stored) {
   while (base > 0 && !host::IsPathSeparator(output[base - 1])) --base;
   if (!state.output_name.Set(output.substr(0, base) + name)) {
     ShowError(kNameTooLongText);
+    state.keep_input = true;
     state.output_name.Set(output);
   }
 }

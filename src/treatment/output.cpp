@@ -141,7 +141,7 @@ int CreateOutput() {
     if (!NameWasTruncated(output, created)) return kOutputReady;
     if (state.restoring) {
       ShowError(kNameTruncated);
-      driver.file_warned = true;
+      state.keep_input = true;
       return kOutputReady;
     }
     files::Close(fd);
@@ -173,7 +173,8 @@ void FinishOutput(const files::FileStatus& input_status) {
   state.remove_output = false;
   // The input goes only when its output is complete, closed, timed and nothing was said
   // against this file.
-  if ((shell::settings.destroy & 1) == 0 || !times_set || driver.file_warned) return;
+  if ((shell::settings.destroy & 1) == 0 || !times_set || state.keep_input)
+    return;
   if (!RemoveFile(state.input_name.str())) host::LogAdd(kCannotDeleteInput);
 }
 
