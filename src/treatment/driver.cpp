@@ -173,7 +173,11 @@ void TreatFile() {
 
   host::LogAdd((state.restoring ? kRestoreLine : kCompressLine) + state.input_name.str());
   host::LogRedraw();
-  DeriveOutputName();
+  if (!DeriveOutputName()) {
+    ShowError(kNameTooLongText);
+    Fail();
+    return;
+  }
 
   const int input_fd = files::OpenRead(state.input_name.str());
   if (input_fd < 0) {
@@ -193,8 +197,7 @@ void TreatFile() {
   const int created = CreateOutput();
   if (created == kOutputDeclined) return;
   if (created == kOutputDirectory) {
-    state.output_name.Set(state.output_name.str() + kDirectoryInTheWay);
-    ShowError(state.output_name.str());
+    ShowError(state.output_name.str() + kDirectoryInTheWay);
     Fail();
     return;
   }
