@@ -10,6 +10,7 @@
 #include "engine/legacy.h"
 #include "platform/host.h"
 #include "shell/settings.h"
+#include "treatment/naming.h"
 #include "treatment/state.h"
 
 namespace engine {
@@ -41,7 +42,6 @@ constexpr std::size_t kStoredNameKept = 1024;  // longer names cannot fit a path
 
 constexpr const char* kErrorCaption = "Brivana error";
 constexpr const char* kUnknownMethodText = " Unknow compression method ,  Abort !";
-constexpr const char* kNameTooLongText = " File name too long ! ";
 constexpr const char* kNotOurFormat = " This file has not a Brivana format ";
 constexpr const char* kCannotDecompress = " Impossible to decompress Abort ! ";
 constexpr const char* kIgnoreError = " decompression ok , ignore error  !";
@@ -98,7 +98,10 @@ bool AskKeyAndDecipher() {
   state.encrypted_input = true;
   const auto typed = host::AskKey(state.input_name.str(), shell::settings.key_text);
   if (!typed) return false;
-  if (!shell::SetKeyText(*typed)) ShowError(kEmptyKeyText);
+  if (!shell::SetKeyText(*typed)) {
+    ShowError(kEmptyKeyText);
+    state.keep_input = true;
+  }
   // The bytes already buffered were read in clear; from here on every fill is deciphered.
   DecipherBuffer(io.input.data(), io.input_count);
   return true;
@@ -117,7 +120,8 @@ void UseStoredName(const std::string& stored) {
   std::size_t base = output.size();
   while (base > 0 && !host::IsPathSeparator(output[base - 1])) --base;
   if (!state.output_name.Set(output.substr(0, base) + name)) {
-    ShowError(kNameTooLongText);
+    ShowError(treatment::kNameTooLongText);
+    state.keep_input = true;
     state.output_name.Set(output);
   }
 }

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "engine/io.h"
 #include "engine/inflate_tables.h"
 #include "platform/host.h"
+#include "shell/settings.h"
 #include "treatment/state.h"
 
 namespace engine {
@@ -299,6 +299,8 @@ int DecodeBlocks() {
       default: return kInflateBadBlockType;
     }
     if (result != kInflateOk) return result;
+    // The oldest platforms have no other chance to serve their windows during a restore.
+    if (shell::settings.old_windows) host::PumpMessages();
     if (last == 1 || state.abort_state == treatment::kAbortError) return kInflateOk;
   }
 }

@@ -106,8 +106,8 @@ void ResetFile() {
   state.encrypted_input = false;
   state.remove_output = false;
   state.run_failed = false;
+  state.keep_input = false;
   driver.method_failed = false;
-  driver.file_warned = false;
   driver.earlier_members_out = 0;
   engine::ResetCipher();
   engine::ResetContainer();
@@ -127,7 +127,7 @@ void RunEngine(int input_fd) {
         state.abort_state == kAbortError || !engine::MoreInput())
       return;
     const int header = engine::ReadContainerHeader(input_fd);
-    if (header == engine::kHeaderNoMember) driver.file_warned = true;
+    if (header == engine::kHeaderNoMember) state.keep_input = true;
     if (header < 0) return;
     driver.earlier_members_out += engine::io.bytes_written;
     engine::io.bytes_written = 0;
@@ -173,7 +173,11 @@ void TreatFile() {
 
   host::LogAdd((state.restoring ? kRestoreLine : kCompressLine) + state.input_name.str());
   host::LogRedraw();
-  DeriveOutputName();
+  if (!DeriveOutputName()) {
+    ShowError(kNameTooLongText);
+    Fail();
+    return;
+  }
 
   const int input_fd = files::OpenRead(state.input_name.str());
   if (input_fd < 0) {
@@ -193,8 +197,7 @@ void TreatFile() {
   const int created = CreateOutput();
   if (created == kOutputDeclined) return;
   if (created == kOutputDirectory) {
-    state.output_name.Set(state.output_name.str() + kDirectoryInTheWay);
-    ShowError(state.output_name.str());
+    ShowError(state.output_name.str() + kDirectoryInTheWay);
     Fail();
     return;
   }

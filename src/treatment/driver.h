@@ -36,7 +36,6 @@ struct DriverState {
   std::uint32_t input_attributes = 0;
   std::uint64_t earlier_members_out = 0;  // restored bytes of the members before this one
   bool method_failed = false;
-  bool file_warned = false;  // a warning was given about this file: its input stays
   bool any_error = false;    // an error stopped a file of this run
   std::string explorer_program;  // empty: this program
 };

@@ -107,7 +107,7 @@ std::optional<std::size_t> FindCompressedSuffix(const std::string& name) {
   return std::nullopt;
 }
 
-void DeriveOutputName() {
+bool DeriveOutputName() {
   std::string output = state.input_name.str();
   if (state.restoring) {
     const auto suffix = FindCompressedSuffix(output);
@@ -138,7 +138,7 @@ void DeriveOutputName() {
       }
     }
   }
-  state.output_name.Set(output);
+  return state.output_name.Set(output);
 }
 
 int ShortenName(std::string& name) {

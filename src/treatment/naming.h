@@ -12,13 +12,16 @@ namespace treatment {
 
 inline constexpr const char* kCompressedSuffix = "z";
 inline constexpr const char* kLongExtension = ".bvz";
+// Shown when a name does not fit the 260-byte path buffer.
+inline constexpr const char* kNameTooLongText = " File name too long ! ";
 
 // Where a known compressed suffix begins in `name`, looking only at its last five
 // characters; nothing when none is there.
 std::optional<std::size_t> FindCompressedSuffix(const std::string& name);
 
-// Fills state.output_name from state.input_name for the current direction.
-void DeriveOutputName();
+// Fills state.output_name from state.input_name for the current direction; false when the
+// name would not fit the path buffer (a cut name could be another file).
+bool DeriveOutputName();
 
 // Shortens `name` by one step. 0, or 1 when it cannot be shortened (already reported).
 int ShortenName(std::string& name);

@@ -52,15 +52,16 @@ std::string TreeBelowDestination(const std::string& path) {
   return result;
 }
 
-void PlaceInDestination() {
+// False when the name under the destination does not fit the path buffer.
+bool PlaceInDestination() {
   const auto& settings = shell::settings;
   const std::string output = state.output_name.str();
-  if (settings.use_arbo == 0 && (settings.use_destination & 1) != 0) {
-    state.output_name.Set(settings.destination + host::PathSeparator() +
-                          output.substr(BaseNameStart(output)));
-  } else if ((settings.use_arbo & settings.use_destination) != 0) {
-    state.output_name.Set(settings.destination + TreeBelowDestination(output));
-  }
+  if (settings.use_arbo == 0 && (settings.use_destination & 1) != 0)
+    return state.output_name.Set(settings.destination + host::PathSeparator() +
+                                 output.substr(BaseNameStart(output)));
+  if ((settings.use_arbo & settings.use_destination) != 0)
+    return state.output_name.Set(settings.destination + TreeBelowDestination(output));
+  return true;
 }
 
 void CreateDirectoriesOnPath(const std::string& path) {
@@ -108,7 +109,12 @@ int CheckOutputName() {
 }
 
 int CreateOutput() {
-  PlaceInDestination();
+  if (!PlaceInDestination()) {
+    ShowError(kNameTooLongText);
+    files::Close(engine::io.input_fd);
+    SetAbortState(kAbortError);
+    return kOutputFailed;
+  }
   CreateDirectoriesOnPath(state.output_name.str());
   for (;;) {
     const int checked = CheckOutputName();
@@ -141,7 +147,7 @@ int CreateOutput() {
     if (!NameWasTruncated(output, created)) return kOutputReady;
     if (state.restoring) {
       ShowError(kNameTruncated);
-      driver.file_warned = true;
+      state.keep_input = true;
       return kOutputReady;
     }
     files::Close(fd);
@@ -173,7 +179,8 @@ void FinishOutput(const files::FileStatus& input_status) {
   state.remove_output = false;
   // The input goes only when its output is complete, closed, timed and nothing was said
   // against this file.
-  if ((shell::settings.destroy & 1) == 0 || !times_set || driver.file_warned) return;
+  if ((shell::settings.destroy & 1) == 0 || !times_set || state.keep_input)
+    return;
   if (!RemoveFile(state.input_name.str())) host::LogAdd(kCannotDeleteInput);
 }
 

@@ -72,4 +72,23 @@ TEST_F(RestoreFixtures, RestoreByteForByteWithTheirLogLines) {
   }
 }
 
+TEST_F(RestoreFixtures, OlderFormatsReachTheirDecoders) {
+  const RestoreCase cases[] = {
+      {"lzw_hello_b16.Z", "lzw_hello_b16", 13, 0xf4247453, false},
+      {"pack_alice.z", "pack_alice", 152089, 0x66007dba, false},
+      {"lzh_text40k_endblock.Z", "lzh_text40k_endblock", 40000, 0x82f38849, false},
+  };
+  for (const RestoreCase& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    SetUp();
+    const std::string input = CopyFixture(std::string("legacy/") + c.fixture, c.fixture);
+    EXPECT_EQ(Run(input, treatment::kModeRestore), dir.File(c.output));
+    const std::string restored = ReadFile(dir.File(c.output));
+    EXPECT_EQ(restored.size(), c.size);
+    EXPECT_EQ(engine::Crc32(0, restored.data(), restored.size()), c.crc);
+    EXPECT_TRUE(script().boxes.empty());
+    EXPECT_EQ(treatment::driver.files_treated, 1u);
+  }
+}
+
 }  // namespace

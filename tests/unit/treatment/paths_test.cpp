@@ -118,4 +118,34 @@ TEST_F(Paths, DirectoryWalkRestoresEveryFileAndSkipsOverLongNames) {
 #endif
 }
 
+#ifndef _WIN32
+TEST_F(Paths, OutputNameThatWouldNotFitIsRefused) {
+  // The input fits the 260-byte path buffer, its name with ".bvz" does not: a cut name could
+  // be another file.
+  const std::string input = dir.File(std::string(257 - dir.path().size() - 1, 'n'));
+  ASSERT_EQ(input.size(), 257u);
+  WriteFile(input, "some text");
+  shell::settings.destroy = 1;
+  Run(input, treatment::kModeCompress);
+  ASSERT_EQ(script().boxes.size(), 1u);
+  EXPECT_EQ(script().boxes[0].text, " File name too long ! ");
+  EXPECT_TRUE(files::Exists(input));
+  std::vector<std::string> names;
+  files::ListDirectory(dir.path(), names);
+  EXPECT_EQ(names.size(), 1u);
+  EXPECT_TRUE(treatment::driver.any_error);
+
+  // The same under a destination whose path is too long.
+  SetUp();
+  const std::string short_input = dir.File("a.txt");
+  WriteFile(short_input, "some text");
+  shell::settings.use_destination = 1;
+  shell::settings.destination = dir.File(std::string(250, 'd'));
+  Run(short_input, treatment::kModeCompress);
+  ASSERT_EQ(script().boxes.size(), 2u);
+  EXPECT_EQ(script().boxes[0].text, " File name too long ! ");
+  EXPECT_TRUE(files::Exists(short_input));
+}
+#endif
+
 }  // namespace

@@ -87,6 +87,19 @@ TEST_F(SoundBehaviour, StoredNameUsesOnlyItsLastComponent) {
   }
 }
 
+TEST_F(SoundBehaviour, OldWindowsKeepsOnlyTheLastDotOfAStoredName) {
+  for (bool old_windows : {false, true}) {
+    SetUp();
+    shell::settings.old_windows = old_windows;
+    const std::string packed = dir.File("packed.gz");
+    WriteFile(packed, WithStoredName("a.b.c"));
+    Run(packed, treatment::kModeRestore);
+    const std::string expected = dir.File(old_windows ? "a_b.c" : "a.b.c");
+    EXPECT_EQ(ReadFile(expected), "hello, world\n");
+    files::Remove(expected);
+  }
+}
+
 TEST_F(SoundBehaviour, InputDeletedOnlyAfterAGoodOutput) {
   shell::settings.destroy = 1;
   const std::string input = dir.File("a.txt");
