@@ -68,7 +68,7 @@ safe_name::Result CreationPath(std::string name) {
 // Creates every directory on the way to `path`, and `path` itself when asked.
 void CreateDirectories(const std::string& path, bool including_last) {
   for (std::size_t i = 1; i < path.size(); ++i) {
-    if (host::IsPathSeparator(path[i]) && path[i - 1] != ':') files::MakeDirectory(path.substr(0, i));
+    if (host::IsPathSeparator(path[i])) files::MakeDirectory(path.substr(0, i));
   }
   if (including_last) files::MakeDirectory(path);
 }
@@ -102,7 +102,10 @@ bool SkipRest(std::int64_t size) {
 
 void CopyHardLink(const std::string& target, const std::string& creation) {
   const int source = files::OpenRead(target);
-  if (source < 0) return;
+  if (source < 0) {
+    files::Remove(creation);  // the empty file made before: nothing is left
+    return;
+  }
   const int dest = files::CreateTruncate(creation, kLinkCopyPermission);
   bool failed = dest < 0;
   std::array<char, kLinkCopyPiece> piece{};
