@@ -22,7 +22,7 @@ inline constexpr std::int64_t kMinimumArchiveSize = static_cast<std::int64_t>(kR
 // Long-name records and sparse maps come from the archive: their sizes are bounded so that a
 // damaged size field cannot ask for an absurd allocation.
 inline constexpr std::int64_t kMaxLongNameBytes = 65536;
-inline constexpr std::size_t kMaxSparseEntries = 1u << 20;
+inline constexpr std::size_t kMaxSparseEntries = 1u << 18;
 
 // The explorer's entry list: one listing line per member, in archive order.
 using EntryList = std::vector<std::string>;

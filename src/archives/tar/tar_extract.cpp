@@ -209,7 +209,10 @@ bool ExtractFile(const std::string& creation, const std::string& name) {
   const TarArchive& ar = State().archive;
   const char type = Typeflag(Held());
   std::vector<SparseEntry> map;
-  if (type == 'S' && !ReadSparseMap(map)) return false;
+  if (type == 'S' && !ReadSparseMap(map)) {
+    files::Remove(creation);  // only the empty file made for it
+    return false;
+  }
   const int fd = files::CreateTruncate(creation, static_cast<int>(ar.status.mode & 07777));
   if (fd < 0) return SkipRest(ar.status.size);
   const bool go_on = type == 'S' ? WriteSparseData(fd, name, map, ar.status.size)
