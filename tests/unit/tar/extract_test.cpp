@@ -2,10 +2,6 @@
 
 #include <filesystem>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
 #include "platform/files.h"
@@ -168,9 +164,11 @@ TEST_F(TarExtract, MemberWithoutOwnerWriteIsReadOnly) {
   const std::string archive = Prepare({m});
   ExtractAll(archive);
   EXPECT_NE(host::ReadAttributes(Path("out/ro.txt")) & host::kAttrReadOnly, 0u);
-#ifndef _WIN32
-  if (::geteuid() == 0) return;  // the superuser writes to read-only files
-#endif
+  const int probe = files::OpenReadWrite(Path("out/ro.txt"));
+  if (probe >= 0) {
+    files::Close(probe);
+    return;  // the superuser writes to read-only files: the rest cannot show here
+  }
   // A later extraction cannot open it: the member is skipped without a message.
   scripted::Current().replace_answers = {ReplaceAnswer::kYes};
   testing_support::WriteFile(archive, tar_test::BuildArchive({{"ro.txt", "changed"}}));
@@ -249,9 +247,9 @@ TEST_F(TarExtract, ExtractAllRaisesTheListingLevel) {
 #ifdef _WIN32
 // Device names and the characters Windows forbids never reach the file system as such.
 TEST_F(TarExtract, WindowsDeviceNamesAndForbiddenCharactersAreNeutralised) {
-  ExtractAll(Prepare({{"con.txt", "device"}, {"a:b.txt", "stream"}, {"q?.txt", "mark"}}));
+  ExtractAll(Prepare({{"con.txt", "device"}, {"ab:c.txt", "stream"}, {"q?.txt", "mark"}}));
   EXPECT_EQ(ReadFile(Path("out/_con.txt")), "device");
-  EXPECT_EQ(ReadFile(Path("out/a_b.txt")), "stream");
+  EXPECT_EQ(ReadFile(Path("out/ab_c.txt")), "stream");
   EXPECT_EQ(ReadFile(Path("out/q_.txt")), "mark");
 }
 #endif

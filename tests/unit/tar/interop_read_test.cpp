@@ -57,12 +57,14 @@ const std::vector<FixtureCase>& FixtureCases() {
 class TarInteropRead : public tar_test::TarTest {};
 
 TEST_F(TarInteropRead, CommittedFixturesExtractByteForByteWithTimes) {
+  int index = 0;
   for (const FixtureCase& c : FixtureCases()) {
     SCOPED_TRACE(c.archive);
     const std::string archive = CopyFixture(c.archive);
     tar_test::ListLines(archive);
     ASSERT_FALSE(tar::State().archive_invalid);
-    const std::string folder = std::string("out_") + c.archive;
+    // Short folder names keep the long member paths within the Windows path limit.
+    const std::string folder = "o" + std::to_string(index++);
     InFolder(folder, [&] { tar::TarExtractAll(archive); });
     EXPECT_TRUE(scripted::Current().boxes.empty());
     for (const ExpectedFile& f : c.files) {

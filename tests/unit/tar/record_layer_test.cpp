@@ -130,6 +130,20 @@ TEST_F(TarRecordLayer, ShortRecordNotAMultipleOf512IsRefusedAtThatRecord) {
   EXPECT_EQ(boxes[0].text, " \n archive not valid \n" + Path("tar_truncated_odd_length.tar") + " \n");
 }
 
+// A first record shorter than 10,240 bytes but made of whole blocks is accepted, with a note
+// while a listing level is set.
+TEST_F(TarRecordLayer, ShortFirstRecordOfWholeBlocks) {
+  const std::string archive = Path("short.tar");
+  testing_support::WriteFile(archive, tar_test::BuildArchive({{"x.txt", "x"}}).substr(0, 2048));
+  tar_test::ListLines(CopyFixture("tar_10240_zero_bytes.tar"));
+  ASSERT_EQ(tar::State().listing_level, 1);
+  InFolder("out", [&] { tar::TarExtractAll(archive); });
+  EXPECT_EQ(testing_support::ReadFile(Path("out/x.txt")), "x");
+  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+  EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana_TAR c error");
+  EXPECT_EQ(scripted::Current().boxes[0].text, " Block size = ? \n \n \n");
+}
+
 TEST_F(TarRecordLayer, SizeFieldWithLeadingZerosAndSpace) {
   // "0000000012 " in the size field: ten bytes of data.
   Member m{"ten.bin", "0123456789"};
