@@ -153,6 +153,46 @@ TEST_F(TarAdd, NameOf150CharactersGetsALongNameRecord) {
   EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)), std::vector<std::string>{name});
 }
 
+// A long-name record that starts in the last block of a record continues in the next one.
+TEST_F(TarAdd, LongNameRecordAcrossTheRecordEnd) {
+  tar::State().save_directory_info = false;
+  const std::string archive = Path("edge.tar");
+  // Header and 18 data blocks: the end block is the record's last block.
+  WriteFile(archive, tar_test::BuildArchive({{"fill.bin", std::string(18 * 512, 'f')}}));
+  entries_ = tar_test::ListLines(archive);
+  const std::string name(150, 'e');
+  WriteFile(Path(name), "edge");
+  Add(archive, Path(name));
+  const std::string bytes = ReadFile(archive);
+  EXPECT_EQ(Block(bytes, 19)[156], 'L');
+  EXPECT_EQ(Block(bytes, 20), name + std::string(512 - 150, '\0'));
+  EXPECT_EQ(NameField(Block(bytes, 21)), std::string(99, 'e'));
+  EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
+            (std::vector<std::string>{"fill.bin", name}));
+}
+
+// Names longer than a block: the record's data runs over several blocks.
+TEST_F(TarAdd, LongNameOfSeveralBlocks) {
+  const std::string name = std::string(300, 'a') + "/" + std::string(300, 'b') + "/c.txt";
+  const std::string archive = Path("several.tar");
+  tar::TarBeginOperation(archive);
+  ASSERT_EQ(tar::TarOpenArchive(tar::kModeWrite), 0);
+  files::FileStatus status;
+  status.mode = 0100644;
+  status.is_regular = true;
+  std::uint8_t* header = tar::TarStartHeader(name, status);
+  ASSERT_NE(header, nullptr);
+  tar::TarFinishHeader(header);
+  tar::TarWriteEndOfArchive();
+  tar::TarCloseArchive();
+  tar::TarCleanup();
+  const std::string bytes = ReadFile(archive);
+  EXPECT_EQ(Block(bytes, 0).substr(124, 12), "       1140 ");  // 608 bytes with the NUL
+  EXPECT_EQ(bytes.substr(512, name.size() + 1), name + '\0');
+  EXPECT_EQ(NameField(Block(bytes, 3)), name.substr(0, 99));
+  EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)), std::vector<std::string>{name});
+}
+
 TEST_F(TarAdd, EmptyFileHasNoDataBlocks) {
   const std::string archive = NewArchive();
   tar::State().save_directory_info = false;
