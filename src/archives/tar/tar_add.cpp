@@ -12,11 +12,10 @@
 namespace tar {
 namespace {
 
-constexpr const char* kNotTar = " It 's not a valid TAR archive";
 constexpr const char* kCannotAdd = "Impossible to add file :";
 constexpr const char* kReadError = "Read Error";
-constexpr const char* kShrunk = "Impossible to open directory: error on TAR file :";
-constexpr const char* kCannotListDirectory = "Impossible to open directory: error on TAR file :";
+// Shown both for a file that shrank while being read and for a directory that cannot be read.
+constexpr const char* kDirectoryError = "Impossible to open directory: error on TAR file :";
 constexpr const char* kUnknownType = "Unknow file type , ignore .";
 constexpr std::uint32_t kAllReadBits = 0444;
 constexpr int kNothingRead = 3;
@@ -30,7 +29,7 @@ bool FindEnd() {
     if (status == 0) {
       TarUseBlock(ar.current_header);
       if (previous == kNothingRead) {
-        TarErrorBox(kNotTar, "", "");
+        TarErrorBox(kNotValidTarText, "", "");
         State().archive_invalid = true;
         return false;
       }
@@ -66,7 +65,7 @@ void CopyFileData(int fd, const std::string& path, std::int64_t remaining) {
     remaining -= n;
     if (n > 0) TarUseBlock(b + n - 1);
     if (n < space) {
-      TarCErrorBox(kShrunk, path, " ");
+      TarCErrorBox(kDirectoryError, path, " ");
       // The partly filled block is complete: zero what the file did not give.
       const std::int64_t tail = n % static_cast<std::int64_t>(kBlockSize);
       if (tail != 0) std::memset(b + n, 0, kBlockSize - static_cast<std::size_t>(tail));
@@ -111,7 +110,7 @@ void AddDirectory(const std::string& path, files::FileStatus status) {
   TarFinishHeader(header);
   std::vector<std::string> children;
   if (!files::ListDirectory(path, children)) {
-    TarCErrorBox(kCannotListDirectory, path, "");
+    TarCErrorBox(kDirectoryError, path, "");
     return;
   }
   const std::string prefix = name == "./" ? std::string() : name;

@@ -22,7 +22,6 @@ constexpr const char* kBadSparseEof = " BAD EOF on archive TAR ! ";
 constexpr const char* kCannotWrite = "Impossible to write on file :";
 constexpr const char* kCloseError = " Error";
 constexpr const char* kCannotChangeAttributes = "Impossible to change file attributs :";
-constexpr const char* kNoMemory = "I can't allocate memory ! ";
 constexpr const char* kUnsafeName = "Unsafe name in the archive, member not extracted :";
 
 constexpr std::size_t kInitialSparseEntries = 10;
@@ -136,7 +135,7 @@ bool ReadSparseMap(std::vector<SparseEntry>& map) {
     std::uint8_t* b = TarNextBlock();
     if (b == nullptr) return true;
     if (map.size() + kExtensionEntries > kMaxSparseEntries) {
-      TarErrorBox(kNoMemory, "", "");
+      TarErrorBox(kNoMemoryText, "", "");
       State().archive.abandoned = true;
       return false;
     }

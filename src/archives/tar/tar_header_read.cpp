@@ -9,7 +9,6 @@ namespace tar {
 namespace {
 
 constexpr const char* kLongNameCut = " Bad EOF on TAR ! ";
-constexpr const char* kNoMemory = "I can't allocate memory ! ";
 constexpr char kMagic[] = "ustar  ";  // with its NUL: 8 bytes
 static_assert(sizeof kMagic == 8);
 
@@ -23,7 +22,7 @@ bool ReadLongText(std::int64_t size, std::optional<std::string>& target) {
   TarArchive& ar = State().archive;
   target.reset();
   if (size > kMaxLongNameBytes) {
-    TarErrorBox(kNoMemory, "", "");
+    TarErrorBox(kNoMemoryText, "", "");
     ar.abandoned = true;
     return false;
   }

@@ -14,7 +14,6 @@
 namespace tar {
 namespace {
 
-constexpr const char* kTooSmall = " It 's not a valid TAR archive";
 
 struct CivilTime {
   int year, month, day, hour, minute;
@@ -84,7 +83,7 @@ void TarListArchive(const std::string& archive_path, EntryList& entries) {
   s.byte_total = 0;
   TarBeginOperation(archive_path);
   if (!found || status.size < kMinimumArchiveSize) {
-    TarErrorBox(archive_path, kTooSmall, "");
+    TarErrorBox(archive_path, kNotValidTarText, "");
     s.archive_invalid = true;
     return;
   }

@@ -6,6 +6,10 @@
 
 namespace tar {
 
+// Texts shown by more than one operation.
+inline constexpr std::string_view kNoMemoryText = "I can't allocate memory ! ";
+inline constexpr std::string_view kNotValidTarText = " It 's not a valid TAR archive";
+
 // "Brivana_TAR error": the archive's own faults.
 void TarErrorBox(std::string_view first, std::string_view second, std::string_view third);
 // "Brivana_TAR c error": faults of the file system and the runtime.
