@@ -40,7 +40,9 @@ bool FindEnd() {
       if (extended) TarSkipExtensionBlocks();
       if (TarSkipMember(ar.status.size) == 0) return false;
     } else {
-      return !ar.abandoned;  // 2: the new members overwrite the end block; -1: append
+      // 2: the new members overwrite the end block; -1 at the end of the file: they follow
+      // it. A read that failed is no end: nothing is written then.
+      return !ar.abandoned && (status == 2 || ar.at_end);
     }
     previous = status;
   }

@@ -56,8 +56,9 @@ bool ReadRecord() {
     if (was_current) ar.current_header = ar.holding.data();
   }
   ar.record_read_failures = 0;
+  if (ar.fd < 0) return false;  // closed after an earlier failure: nothing to count
   for (;;) {
-    const long n = ar.fd < 0 ? -1 : ReadWholeRecord(ar);
+    const long n = ReadWholeRecord(ar);
     if (n < 0) {
       ++ar.record_read_failures;
       ++ar.run_read_failures;

@@ -273,6 +273,23 @@ TEST_F(TarAdd, ArchiveWithoutEndBlockIsAppendedTo) {
             (std::vector<std::string>{"full.bin", "more.txt"}));
 }
 
+// A last record that is not made of whole blocks is no place to write.
+TEST_F(TarAdd, UnreadableLastRecordLeavesTheArchive) {
+  tar::State().save_directory_info = false;
+  const std::string archive = Path("ragged.tar");
+  const std::string before =
+      tar_test::MemberBlocks(Member{"full.bin", std::string(10240 - 512, 'f')}) +
+      std::string(100, 'r');
+  WriteFile(archive, before);
+  entries_ = tar_test::ListLines(archive);
+  scripted::Reset();
+  WriteFile(Path("more.txt"), "more");
+  Add(archive, Path("more.txt"));
+  EXPECT_EQ(ReadFile(archive), before);
+  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+  EXPECT_EQ(scripted::Current().boxes[0].text, " \n archive not valid \n" + archive + " \n");
+}
+
 TEST_F(TarAdd, DirectoryWithoutDirectoryInfoAddsOnlyItsFiles) {
   const std::string archive = NewArchive();
   tar::State().save_directory_info = false;
