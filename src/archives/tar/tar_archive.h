@@ -68,6 +68,23 @@ struct TarArchive {
   bool abandoned = false;  // an allocation was refused: the operation ends without writing
 };
 
+// One extraction request: the replace choices and the single-member target.
+struct ExtractRequest {
+  bool replace_all = false;
+  bool replace_none = false;
+  bool single_member = false;
+  std::string target;
+  std::uint32_t permission_mask = 0777;
+};
+
+// One deletion: the member's byte range once the scan has found it.
+struct DeleteRequest {
+  std::string target;
+  bool found = false;
+  std::int64_t prefix_length = 0;
+  std::int64_t member_length = 0;
+};
+
 struct TarState {
   TarArchive archive;
   // Settings the explorer toggles from its toolbar.
@@ -80,6 +97,8 @@ struct TarState {
   std::uint32_t entry_count = 0;
   std::uint64_t byte_total = 0;
   EntryList* entries = nullptr;  // where announced listing lines go
+  ExtractRequest extract;
+  DeleteRequest deletion;
 };
 
 TarState& State();

@@ -16,17 +16,7 @@ namespace {
 constexpr std::size_t kCopyPiece = 16384;
 constexpr int kCopyPermission = 0600;
 
-struct DeleteRequest {
-  std::string target;
-  bool found = false;
-  std::int64_t prefix_length = 0;
-  std::int64_t member_length = 0;
-};
-
-DeleteRequest& Request() {
-  static DeleteRequest request;
-  return request;
-}
+DeleteRequest& Request() { return State().deletion; }
 
 std::int64_t RoundUpToBlock(std::int64_t size) {
   const auto block = static_cast<std::int64_t>(kBlockSize);

@@ -34,18 +34,7 @@ struct SparseEntry {
   std::int64_t count;
 };
 
-struct ExtractRequest {
-  bool replace_all = false;
-  bool replace_none = false;
-  bool single_member = false;
-  std::string target;
-  std::uint32_t permission_mask = 0777;
-};
-
-ExtractRequest& Request() {
-  static ExtractRequest request;
-  return request;
-}
+ExtractRequest& Request() { return State().extract; }
 
 const std::uint8_t* Held() { return State().archive.held_header; }
 
