@@ -52,7 +52,9 @@ constexpr const char* kCutHeaderText =
     "Brivana alert message :\n compressed data not valid I \nImpossible to decompress \n\n"
     "ERRORS in the file : \n";
 
-bool Aborted() { return state.abort_state == treatment::kAbortError; }
+bool Aborted() {
+  return state.abort_state == treatment::kAbortError;
+}
 
 void ShowError(const std::string& text) {
   host::ShowBox(host::Owner::kMainWindow, kErrorCaption, text,
@@ -176,7 +178,9 @@ int ReadGzipHeader() {
 
 }  // namespace
 
-void ResetContainer() { container = ContainerState{}; }
+void ResetContainer() {
+  container = ContainerState{};
+}
 
 int WriteContainer(int input_fd, int output_fd) {
   io.input_fd = input_fd;

@@ -39,7 +39,9 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 when every item was treated, 1 when an error stopped one.\n";
 
-void PrintVersion() { std::printf("brivana %s\n", BRIVANA_VERSION); }
+void PrintVersion() {
+  std::printf("brivana %s\n", BRIVANA_VERSION);
+}
 
 }  // namespace
 
@@ -79,13 +81,17 @@ int main(int argc, char** argv) {
   for (std::string path : options.paths) {
     if (treatment::interrupted) break;
     if (treatment::ClassifyByMagic(path) == ".spt") {
-      std::fprintf(stderr, "brivana: %s: split pieces are joined by the split tool, "
-                   "which is not built yet\n", path.c_str());
+      std::fprintf(stderr,
+                   "brivana: %s: split pieces are joined by the split tool, "
+                   "which is not built yet\n",
+                   path.c_str());
       continue;
     }
     if (treatment::IsArchivePath(path)) {
-      std::fprintf(stderr, "brivana: %s: archives are opened by the explorer, "
-                   "which is not built yet\n", path.c_str());
+      std::fprintf(stderr,
+                   "brivana: %s: archives are opened by the explorer, "
+                   "which is not built yet\n",
+                   path.c_str());
       continue;
     }
     treatment::DispatchDroppedPath(path);

@@ -39,8 +39,7 @@ void LowerExtensionInPlace(std::string& path) {
 }
 
 bool IsArchiveExtension(const std::string& extension) {
-  return extension == ".zip" || extension == ".arj" || extension == ".tgz" ||
-         extension == ".tar";
+  return extension == ".zip" || extension == ".arj" || extension == ".tgz" || extension == ".tar";
 }
 
 int OpenInExplorer(const std::string& path) {
@@ -52,9 +51,14 @@ int OpenInExplorer(const std::string& path) {
 
 void FollowUp(const std::string& output) {
   switch (shell::settings.association) {
-    case 1: host::RunShellVerb("open", output); break;
-    case 2: host::StartProgram(shell::settings.viewver + " " + output); break;
-    default: break;
+    case 1:
+      host::RunShellVerb("open", output);
+      break;
+    case 2:
+      host::StartProgram(shell::settings.viewver + " " + output);
+      break;
+    default:
+      break;
   }
 }
 

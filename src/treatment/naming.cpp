@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kSuffixWindow = 5;
 constexpr std::array<std::string_view, 8> kKnownSuffixes = {".gz", ".z", ".taz", ".tgz",
-                                                            "-gz", "-z", "_z", "z"};
+                                                            "-gz", "-z", "_z",   "z"};
 constexpr int kLongestCuttablePart = 3;
 
 constexpr const char* kErrorCaption = "Brivana error";
@@ -31,7 +31,9 @@ void LowerFrom(std::string& text, std::size_t from) {
     text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
 }
 
-char PartSeparator() { return shell::settings.old_windows ? '_' : '.'; }
+char PartSeparator() {
+  return shell::settings.old_windows ? '_' : '.';
+}
 
 // The character of `name` to delete when shortening, or npos.
 std::size_t FindCharacterToCut(const std::string& name, std::size_t base) {

@@ -54,7 +54,9 @@ class TreatmentTest : public ::testing::Test {
                                    shell::settings.method_choice != 0 ? 1 : 0);
   }
 
-  scripted::Script& script() { return scripted::Current(); }
+  scripted::Script& script() {
+    return scripted::Current();
+  }
 
   TempDir dir;
 };

@@ -83,7 +83,8 @@ class Inflate : public TreatmentTest {
     EXPECT_EQ(script().boxes[0].caption, "ERROR when decompress");
     EXPECT_EQ(script().boxes[0].text,
               "Brivana alert message :\n compressed data not valid I \nImpossible to "
-              "decompress \n\nERRORS in the file : \n" + input);
+              "decompress \n\nERRORS in the file : \n" +
+                  input);
     EXPECT_FALSE(files::Exists(output));
     EXPECT_TRUE(files::Exists(input));
   }

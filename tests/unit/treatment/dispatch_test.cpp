@@ -21,8 +21,12 @@ class Dispatch : public TreatmentTest {
  protected:
 #ifndef _WIN32
   // Started programs write their argument into `marker` (they run on their own).
-  std::string Recorder() { return "echo >'" + marker() + "'"; }
-  std::string marker() { return dir.File("started.txt"); }
+  std::string Recorder() {
+    return "echo >'" + marker() + "'";
+  }
+  std::string marker() {
+    return dir.File("started.txt");
+  }
   std::string WaitForMarker() {
     for (int i = 0; i < 500 && !files::Exists(marker()); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -84,8 +88,8 @@ TEST_F(Dispatch, TarByExtensionOpensTheExplorerWhateverItsCase) {
 
 TEST_F(Dispatch, RestoredTarOpensTheExplorerInsteadOfTheFollowUp) {
   // A gzip member whose stored name is "docs.tar".
-  const std::string original = ReadFile(testing_support::FixturePath(
-      "gzip/gz_small_fixed_huffman.gz"));
+  const std::string original =
+      ReadFile(testing_support::FixturePath("gzip/gz_small_fixed_huffman.gz"));
   std::string path = dir.File("docs.gz");
   WriteFile(path, original.substr(0, 10) + std::string("docs.tar\0", 9) + original.substr(20));
   treatment::driver.explorer_program = Recorder();
