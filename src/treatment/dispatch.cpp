@@ -45,7 +45,7 @@ bool IsArchiveExtension(const std::string& extension) {
 int OpenInExplorer(const std::string& path) {
   const std::string program =
       driver.explorer_program.empty() ? host::ProgramPath() : driver.explorer_program;
-  host::StartProgram(program + " " + path);
+  host::StartProgram(program + " " + host::CommandLineArgument(path));
   return 1;
 }
 
@@ -55,7 +55,7 @@ void FollowUp(const std::string& output) {
       host::RunShellVerb("open", output);
       break;
     case 2:
-      host::StartProgram(shell::settings.viewver + " " + output);
+      host::StartProgram(shell::settings.viewver + " " + host::CommandLineArgument(output));
       break;
     default:
       break;
