@@ -14,11 +14,15 @@ namespace {
 
 constexpr int kBufferBits = 16;
 
-bool Aborted() { return treatment::state.abort_state == treatment::kAbortError; }
+bool Aborted() {
+  return treatment::state.abort_state == treatment::kAbortError;
+}
 
 }  // namespace
 
-void InitBitOutput() { bit_output = BitOutput{}; }
+void InitBitOutput() {
+  bit_output = BitOutput{};
+}
 
 void SendBits(unsigned value, int length) {
   if (Aborted()) return;

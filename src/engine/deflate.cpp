@@ -20,8 +20,8 @@ constexpr unsigned kWindowHalf = 32768;  // also the largest distance the format
 constexpr unsigned kHashBits = 15;
 constexpr unsigned kHashSize = 1u << kHashBits;
 constexpr unsigned kHashMask = kHashSize - 1;
-constexpr unsigned kHashShift = 5;  // three bytes make a full hash
-constexpr unsigned kMinLookahead = kMaxMatch + kMinMatch + 1;  // 262
+constexpr unsigned kHashShift = 5;                              // three bytes make a full hash
+constexpr unsigned kMinLookahead = kMaxMatch + kMinMatch + 1;   // 262
 constexpr unsigned kMaxDistance = kWindowHalf - kMinLookahead;  // 32506
 constexpr unsigned kTooFar = 4096;  // a 3-byte match further back is not worth a match
 constexpr unsigned kNil = 0;        // end of a hash chain
@@ -39,8 +39,8 @@ struct LevelParameters {
   bool lazy;
 };
 
-constexpr std::array<LevelParameters, 10> kLevels = {{
-    {0, 0, 0, 0, false},  // unused: levels start at 1
+// Levels 1 to 9.
+constexpr std::array<LevelParameters, 9> kLevels = {{
     {4, 4, 8, 4, false},
     {4, 5, 16, 8, false},
     {4, 6, 32, 32, false},
@@ -55,7 +55,7 @@ constexpr std::array<LevelParameters, 10> kLevels = {{
 struct DeflateState {
   std::array<std::uint16_t, kHashSize> head{};    // newest position of each hash
   std::array<std::uint16_t, kWindowHalf> prev{};  // older position with the same hash
-  unsigned strstart = 0;     // current position in the window
+  unsigned strstart = 0;                          // current position in the window
   std::int64_t block_start = 0;  // negative: the block's start has slid out of the window
   unsigned lookahead = 0;
   bool eofile = false;
@@ -67,11 +67,17 @@ struct DeflateState {
 
 DeflateState ds;
 
-std::uint8_t* Window() { return io.window.data(); }
+std::uint8_t* Window() {
+  return io.window.data();
+}
 
-bool Aborted() { return treatment::state.abort_state == treatment::kAbortError; }
+bool Aborted() {
+  return treatment::state.abort_state == treatment::kAbortError;
+}
 
-void UpdateHash(unsigned& h, std::uint8_t byte) { h = ((h << kHashShift) ^ byte) & kHashMask; }
+void UpdateHash(unsigned& h, std::uint8_t byte) {
+  h = ((h << kHashShift) ^ byte) & kHashMask;
+}
 
 // Puts the string at `pos` at the head of its chain and returns the previous head. The
 // last two bytes of a full window start no string of three (only at the end of the input,
@@ -277,7 +283,7 @@ int DeflateLazy() {
 void DeflateInit(int level, std::uint8_t& extra_flags) {
   if (level < 1 || level > 9) level = kDefaultLevel;
   ds = DeflateState{};
-  ds.params = kLevels[static_cast<std::size_t>(level)];
+  ds.params = kLevels[static_cast<std::size_t>(level - 1)];
   if (level == 1) extra_flags = kExtraFlagsFastest;
   if (level == 9) extra_flags = kExtraFlagsBest;
 

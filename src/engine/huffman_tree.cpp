@@ -134,8 +134,8 @@ void BuildTree(TreeDesc& desc, BlockCost& cost) {
     hs.heap[--hs.heap_max] = n;
     hs.heap[--hs.heap_max] = m;
     tree[node].freq = static_cast<std::uint16_t>(tree[n].freq + tree[m].freq);
-    hs.depth[node] = static_cast<std::uint8_t>(
-        (hs.depth[n] >= hs.depth[m] ? hs.depth[n] : hs.depth[m]) + 1);
+    hs.depth[node] =
+        static_cast<std::uint8_t>((hs.depth[n] >= hs.depth[m] ? hs.depth[n] : hs.depth[m]) + 1);
     tree[n].dad = tree[m].dad = static_cast<std::uint16_t>(node);
     hs.heap[kSmallest] = node++;
     SiftDown(tree, kSmallest);

@@ -32,11 +32,12 @@ constexpr unsigned kDynamicBlock = 2;
 constexpr std::array<std::uint8_t, kLengthCodes> kExtraLengthBits = {
     0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::array<std::uint8_t, kDCodes> kExtraDistanceBits = {
-    0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-constexpr std::array<std::uint8_t, kBlCodes> kExtraBitLengthBits = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 7};
-constexpr std::array<std::uint8_t, kBlCodes> kBitLengthOrder = {
-    16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr std::array<std::uint8_t, kBlCodes> kExtraBitLengthBits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                    0, 0, 0, 0, 0, 0, 2, 3, 7};
+constexpr std::array<std::uint8_t, kBlCodes> kBitLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                                11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 // Look-ups built on first use.
 struct CodeTables {
@@ -55,8 +56,8 @@ struct BlockState {
   std::array<TreeNode, 2 * kLCodes + 1> dyn_ltree{};
   std::array<TreeNode, 2 * kDCodes + 1> dyn_dtree{};
   std::array<TreeNode, 2 * kBlCodes + 1> bl_tree{};
-  std::array<std::uint8_t, kLitBufSize> l_buf{};    // literal or length - 3
-  std::array<std::uint16_t, kDistBufSize> d_buf{};  // distance - 1 of each match
+  std::array<std::uint8_t, kLitBufSize> l_buf{};         // literal or length - 3
+  std::array<std::uint16_t, kDistBufSize> d_buf{};       // distance - 1 of each match
   std::array<std::uint8_t, kLitBufSize / 8> flag_buf{};  // 1 = match, low bit first
   unsigned last_lit = 0;
   unsigned last_dist = 0;
@@ -130,7 +131,9 @@ void InitBlock() {
   block.flag_bit = 1;
 }
 
-void SendCode(int symbol, const TreeNode* tree) { SendBits(tree[symbol].code, tree[symbol].len); }
+void SendCode(int symbol, const TreeNode* tree) {
+  SendBits(tree[symbol].code, tree[symbol].len);
+}
 
 // Appends the run-length encoding of the lengths of symbols 0..max_code.
 void EncodeLengths(const TreeNode* tree, int max_code) {
@@ -195,8 +198,7 @@ void SendAllTrees(int lcodes, int dcodes, int blcodes) {
   SendBits(lcodes - 257, 5);
   SendBits(dcodes - 1, 5);
   SendBits(blcodes - 4, 4);
-  for (int rank = 0; rank < blcodes; ++rank)
-    SendBits(block.bl_tree[kBitLengthOrder[rank]].len, 3);
+  for (int rank = 0; rank < blcodes; ++rank) SendBits(block.bl_tree[kBitLengthOrder[rank]].len, 3);
   for (int i = 0; i < length_runs.count; ++i) {
     const LengthRun run = length_runs.runs[i];
     SendCode(run.symbol, block.bl_tree.data());
@@ -271,10 +273,18 @@ void FlushBlock(const std::uint8_t* bytes, std::int64_t stored_length, bool end_
   block.flag_buf[block.last_flags] = static_cast<std::uint8_t>(block.flags);
 
   BlockCost cost;
-  TreeDesc ldesc{block.dyn_ltree.data(), tables.fixed_ltree.data(), kExtraLengthBits.data(),
-                 kLiterals + 1, kLCodes, kMaxCodeBits};
-  TreeDesc ddesc{block.dyn_dtree.data(), tables.fixed_dtree.data(), kExtraDistanceBits.data(),
-                 0, kDCodes, kMaxCodeBits};
+  TreeDesc ldesc{block.dyn_ltree.data(),
+                 tables.fixed_ltree.data(),
+                 kExtraLengthBits.data(),
+                 kLiterals + 1,
+                 kLCodes,
+                 kMaxCodeBits};
+  TreeDesc ddesc{block.dyn_dtree.data(),
+                 tables.fixed_dtree.data(),
+                 kExtraDistanceBits.data(),
+                 0,
+                 kDCodes,
+                 kMaxCodeBits};
   BuildTree(ldesc, cost);
   BuildTree(ddesc, cost);
   const int max_blindex = BuildBitLengthTree(ldesc.max_code, ddesc.max_code, cost);

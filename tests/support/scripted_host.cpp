@@ -76,6 +76,6 @@ void ShowProgress(int percent) {
   if (s.on_progress) s.on_progress(percent);
 }
 void Beep() { ++scripted::Current().beeps; }
-void PumpMessages() {}
+void PumpMessages() { ++scripted::Current().message_pumps; }
 
 }  // namespace host

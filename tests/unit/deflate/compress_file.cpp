@@ -18,20 +18,23 @@ void PutLittleEndian(std::string& out, std::uint32_t value) {
 
 }  // namespace
 
-Compressed CompressFile(const std::string& input_path, const std::string& stream_path,
-                        int level) {
+void ResetForCompression(const std::string& input_path, const std::string& output_path) {
   treatment::ResetTreatmentState();
   engine::ResetIo();
   shell::progress = shell::ProgressState{};
   scripted::Reset();
   treatment::state.input_name.Set(input_path);
-  treatment::state.output_name.Set(stream_path);
+  treatment::state.output_name.Set(output_path);
   files::FileStatus status;
   files::Stat(input_path, status);
   engine::io.input_size = static_cast<std::uint64_t>(status.size);
+  engine::UpdateCrc(nullptr, 0);
+}
+
+Compressed CompressFile(const std::string& input_path, const std::string& stream_path, int level) {
+  ResetForCompression(input_path, stream_path);
   engine::io.input_fd = files::OpenRead(input_path);
   engine::io.output_fd = files::CreateTruncate(stream_path);
-  engine::UpdateCrc(nullptr, 0);
 
   Compressed c;
   engine::DeflateInit(level, c.extra_flags);

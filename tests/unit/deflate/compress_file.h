@@ -8,12 +8,16 @@
 namespace deflate_test {
 
 struct Compressed {
-  int result = -1;              // what Deflate returned
+  int result = -1;  // what Deflate returned
   std::uint8_t extra_flags = 0;
-  std::string stream;           // the raw deflate stream written
-  std::uint32_t crc = 0;        // running CRC-32 after the run
+  std::string stream;     // the raw deflate stream written
+  std::uint32_t crc = 0;  // running CRC-32 after the run
   std::uint64_t bytes_read = 0;
 };
+
+// Engine, treatment state, progress and script back to their start for a compression of
+// `input_path` into `output_path`, as the driver leaves them (no file opened yet).
+void ResetForCompression(const std::string& input_path, const std::string& output_path);
 
 // Compresses the file `input_path` at `level` into `stream_path` (engine state reset first).
 Compressed CompressFile(const std::string& input_path, const std::string& stream_path, int level);
