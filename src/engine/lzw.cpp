@@ -131,8 +131,9 @@ int RestoreLzw(int input_fd, int output_fd) {
   unsigned code = 0;
   for (;;) {
     if (free_code > max_code) {
-      // As every writer of the format does: past the first width the next one is the
-      // maximum, whose codes fill the whole table.
+      // One bit more each time the table passes the largest code of the width; at the
+      // maximum width that is the table's end. A full 9-bit table still moves on to 10
+      // bits, as the writers of the format do.
       SkipRestOfGroup(width);
       ++width;
       max_code = width == max_width ? table_limit : (1u << width) - 1;
@@ -150,8 +151,8 @@ int RestoreLzw(int input_fd, int output_fd) {
       have_previous = true;
       previous = code;
       first_byte = static_cast<std::uint8_t>(code);
-      io.output[io.output_count++] = first_byte;
-      if (io.output_count == kOutputBufferSize) WriteHeldOutput();
+      lzw.stack[0] = first_byte;
+      PutStack(1);
       continue;
     }
     const unsigned incoming = code;

@@ -37,15 +37,13 @@ struct PackTree {
 
 PackTree tree;
 
-int ReadByte() { return NextInputByte(); }
-
 bool ReadTree() {
-  tree.max_length = ReadByte();
+  tree.max_length = NextInputByte();
   if (state.abort_state == treatment::kAbortError) return false;
   if (tree.max_length < 1 || tree.max_length > kMaxCodeLength) return false;
   std::uint32_t byte_leaves = 0;
   for (int length = 1; length <= tree.max_length; ++length) {
-    tree.leaves[length] = static_cast<std::uint32_t>(ReadByte());
+    tree.leaves[length] = static_cast<std::uint32_t>(NextInputByte());
     byte_leaves += tree.leaves[length];
   }
   if (state.abort_state == treatment::kAbortError) return false;
@@ -57,7 +55,7 @@ bool ReadTree() {
   for (int length = 1; length <= tree.max_length; ++length) {
     tree.base[length] = index;
     for (std::uint32_t n = 0; n < tree.leaves[length]; ++n)
-      tree.bytes[index++] = static_cast<std::uint8_t>(ReadByte());
+      tree.bytes[index++] = static_cast<std::uint8_t>(NextInputByte());
   }
   if (state.abort_state == treatment::kAbortError) return false;
   ++tree.leaves[tree.max_length];
@@ -113,7 +111,7 @@ int RestorePack(int input_fd, int output_fd) {
   io.output_fd = output_fd;
   std::uint64_t stored_length = 0;
   for (int i = 0; i < 4; ++i)
-    stored_length = (stored_length << 8) | static_cast<unsigned>(ReadByte());
+    stored_length = (stored_length << 8) | static_cast<unsigned>(NextInputByte());
   if (state.abort_state == treatment::kAbortError) return 1;
   tree = PackTree{};
   legacy_bits::ResetBits();

@@ -63,6 +63,13 @@ std::vector<int> HuffmanLengths(const std::vector<std::uint64_t>& weights) {
 
 }  // namespace
 
+std::string MsbBits(const std::vector<std::pair<std::uint32_t, int>>& fields) {
+  MsbWriter bits;
+  for (const auto& [value, width] : fields) bits.Put(value, width);
+  bits.Finish();
+  return bits.out;
+}
+
 std::string PackEncode(const std::string& data, std::int64_t stored_length) {
   if (data.empty()) throw std::invalid_argument("pack needs at least one byte");
   constexpr std::size_t kEnd = 256;

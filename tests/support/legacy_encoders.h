@@ -8,6 +8,10 @@
 
 namespace testing_support {
 
+// Values of the given widths (at most 32 bits each), most significant bit first, the last
+// byte padded with zero bits: for hand-made streams.
+std::string MsbBits(const std::vector<std::pair<std::uint32_t, int>>& fields);
+
 // A pack file (1F 1E): a Huffman code of the bytes plus an end code, sent as the leaf count
 // per length and the leaf bytes, codes most significant bit first. `stored_length` replaces
 // the real length in the header when given (>= 0). `data` must hold at least one byte.

@@ -7,6 +7,7 @@
 #include "legacy_encoders.h"
 #include "platform/host.h"
 #include "restore_harness.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ TEST_F(Lzw, CommittedFilesRestoreAsGzipDoes) {
       {"lzw_hello_b16.Z", 13, 0xf4247453},
       {"lzw_clear_second_code.Z", 2, 0x41d912ff},
       {"lzw_b9_head.Z", 10789, 0x4812b4e7},  // 9 bits, 10-bit codes once full, clear codes
+      {"lzw_words_b10.Z", 24000, 0x14387ed5},
+      {"lzw_words_b13.Z", 24000, 0x14387ed5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,6 +110,18 @@ TEST_F(Lzw, CompressOutputOfWidths10To16Restores) {
   }
 }
 #endif
+
+// The output buffer is the one compression enciphers on flush; a restore writes it plain
+// whatever the encipher switch says.
+TEST_F(Lzw, RestoredBytesAreNeverEnciphered) {
+  const std::string data = testing_support::TextBytes(40000, 17);
+  shell::settings.encipher = 1;
+  shell::settings.key_text = "secret";
+  const auto r = RunDecoder(engine::RestoreLzw, LzwEncode(data, 14, true), dir);
+  shell::ResetSettings();
+  EXPECT_EQ(r.result, 0);
+  EXPECT_TRUE(r.output == data);
+}
 
 TEST_F(Lzw, ReservedFlagBitsShowTheBoxAndStillRestore) {
   const std::string data = testing_support::TextBytes(5000);

@@ -41,6 +41,7 @@ Restore RunDecoder(Decoder decoder, const std::string& compressed, const TempDir
   r.abort_state = treatment::state.abort_state;
   r.keep_input = treatment::state.keep_input;
   r.bytes_written = engine::io.bytes_written;
+  r.unread = engine::io.input_count - engine::io.input_position;
   r.crc = engine::UpdateCrc(reinterpret_cast<const std::uint8_t*>(""), 0);
   files::Close(engine::io.input_fd);
   if (engine::io.output_fd >= 0) files::Close(engine::io.output_fd);

@@ -20,6 +20,7 @@ struct Restore {
   std::string output;           // what the output file holds afterwards
   std::uint64_t bytes_written = 0;
   std::uint32_t crc = 0;        // the running CRC-32 after the decoder
+  std::size_t unread = 0;       // input bytes left in the buffer for a further member
 };
 
 // Writes `compressed` as "packed.in" in `dir` and restores it into "restored.out". The
