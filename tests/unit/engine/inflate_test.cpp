@@ -157,6 +157,18 @@ TEST_F(Inflate, TooManyLiteralCodesAreCorrupt) {
   ExpectCorruptMessageOnly();
 }
 
+TEST_F(Inflate, OldPlatformsServeTheirWindowsBetweenBlocks) {
+  const std::string two_blocks = std::string("\x00\x01\x00\xFE\xFF", 5) + "a" +
+                                 std::string("\x01\x01\x00\xFE\xFF", 5) + "b";
+  EXPECT_EQ(Restore(Member(two_blocks, "ab")), "ab");
+  EXPECT_EQ(script().message_pumps, 0);
+  files::Remove(output);
+  SetUp();
+  shell::settings.old_windows = true;
+  EXPECT_EQ(Restore(Member(two_blocks, "ab")), "ab");
+  EXPECT_EQ(script().message_pumps, 2);
+}
+
 TEST_F(Inflate, TrailerSizeIsComparedModulo4GiB) {
   // A member whose size field says 5, after 2^32 bytes already counted: the counter is
   // 64-bit and only its low 32 bits meet the field.
