@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::size_t kMaxWalkedPath = 258;
 
+constexpr const char* kErrorCaption = "Brivana error";
+
 constexpr const char* kRootLine = "- I don't accept Root directory for safety :-) - ";
 constexpr const char* kRootAdvice =
     "- Drag directly the files and directories \nfrom the root directory to Brivana ";
@@ -232,7 +234,7 @@ void ResetDriver() {
 }
 
 void ShowError(const std::string& text) {
-  host::ShowBox(host::Owner::kMainWindow, "Brivana error", text,
+  host::ShowBox(host::Owner::kMainWindow, kErrorCaption, text,
                 host::kBoxOk | host::kBoxIconWarning);
 }
 

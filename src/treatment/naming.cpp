@@ -6,6 +6,7 @@
 
 #include "platform/host.h"
 #include "shell/settings.h"
+#include "treatment/driver.h"
 #include "treatment/state.h"
 
 namespace treatment {
@@ -16,15 +17,9 @@ constexpr std::array<std::string_view, 8> kKnownSuffixes = {".gz", ".z", ".taz",
                                                             "-gz", "-z", "_z",   "z"};
 constexpr int kLongestCuttablePart = 3;
 
-constexpr const char* kErrorCaption = "Brivana error";
 constexpr const char* kNameTooShortText = " Name too short: 1 char";
 constexpr const char* kNoExtensionText = "Impossible to retreave extention\n\n";
 constexpr const char* kCannotCutText = "can't cut down name ";
-
-void ShowError(const char* text) {
-  host::ShowBox(host::Owner::kMainWindow, kErrorCaption, text,
-                host::kBoxOk | host::kBoxIconWarning);
-}
 
 void LowerFrom(std::string& text, std::size_t from) {
   for (std::size_t i = from; i < text.size(); ++i)

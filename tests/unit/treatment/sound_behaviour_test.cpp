@@ -15,6 +15,7 @@
 
 namespace {
 
+using testing_support::LittleEndian32;
 using testing_support::RandomBytes;
 using testing_support::ReadFile;
 using testing_support::TextBytes;
@@ -22,12 +23,6 @@ using testing_support::TreatmentTest;
 using testing_support::WriteFile;
 
 constexpr std::size_t kFixtureDataOffset = 20;  // 10 header bytes + "hello.txt" + zero
-
-std::string Le32(std::uint32_t v) {
-  std::string s;
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  return s;
-}
 
 class SoundBehaviour : public TreatmentTest {
  protected:
@@ -162,8 +157,8 @@ TEST_F(SoundBehaviour, MemberStartingRightAtABufferBoundaryIsRestored) {
   stored += static_cast<char>(~first.size() & 0xFF);
   stored += static_cast<char>((~first.size() >> 8) & 0xFF);
   const std::string member = std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + stored +
-                             first + Le32(engine::Crc32(0, first.data(), first.size())) +
-                             Le32(static_cast<std::uint32_t>(first.size()));
+                             first + LittleEndian32(engine::Crc32(0, first.data(), first.size())) +
+                             LittleEndian32(static_cast<std::uint32_t>(first.size()));
   ASSERT_EQ(member.size(), 32768u);
   const std::string hello =
       ReadFile(testing_support::FixturePath("gzip/gz_small_fixed_huffman.gz"));
