@@ -49,20 +49,15 @@ std::optional<std::vector<std::string>> ReadDropBlock(const std::uint8_t* block,
   }
 }
 
-std::vector<std::uint8_t> ForwardedPathPayload(const std::string& path) {
-  std::vector<std::uint8_t> payload(path.begin(), path.end());
-  payload.push_back(0);
-  return payload;
-}
-
-std::optional<std::string> ReadForwardedPath(std::uint32_t tag, const void* data,
-                                             std::size_t size) {
-  if (tag != kForwardedPathTag || data == nullptr || size < 2 || size > kForwardedPathMax + 1) {
-    return std::nullopt;
+std::optional<std::vector<std::string>> ReadForwardedDrop(std::uint32_t tag, const void* data,
+                                                          std::size_t size) {
+  if (tag != kForwardedDropTag) return std::nullopt;
+  auto names = ReadDropBlock(static_cast<const std::uint8_t*>(data), size);
+  if (!names || names->empty()) return std::nullopt;
+  for (const std::string& name : *names) {
+    if (name.size() > kForwardedNameMax) return std::nullopt;
   }
-  const char* text = static_cast<const char*>(data);
-  if (text[size - 1] != '\0' || std::memchr(text, 0, size - 1) != nullptr) return std::nullopt;
-  return std::string(text, size - 1);
+  return names;
 }
 
 }  // namespace shell

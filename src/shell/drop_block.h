@@ -23,15 +23,15 @@ std::vector<std::uint8_t> BuildDropBlock(const std::vector<std::string>& names);
 std::optional<std::vector<std::string>> ReadDropBlock(const std::uint8_t* block,
                                                       std::size_t size);
 
-// The forwarded path travels as a copy-data message: this tag, then the path and its NUL.
-inline constexpr std::uint32_t kForwardedPathTag = 0x42525644;  // "BRVD"
-inline constexpr std::size_t kForwardedPathMax = 259;           // the 260-byte path buffer
+// A second start hands its path to the running drop zone as a file-drop block inside a
+// copy-data message with this tag: the system copies the data into the receiving process,
+// which a shared memory block no longer does.
+inline constexpr std::uint32_t kForwardedDropTag = 0x42525644;  // "BRVD"
+inline constexpr std::size_t kForwardedNameMax = 259;           // the 260-byte path buffer
 
-std::vector<std::uint8_t> ForwardedPathPayload(const std::string& path);
-
-// The path carried by a copy-data message, or nothing when the message is not ours, is
-// empty, too long, or not a single NUL-terminated name.
-std::optional<std::string> ReadForwardedPath(std::uint32_t tag, const void* data,
-                                             std::size_t size);
+// The names carried by a copy-data message, or nothing when the message is not ours, holds
+// no name, or holds a malformed block or a name too long for a path buffer.
+std::optional<std::vector<std::string>> ReadForwardedDrop(std::uint32_t tag, const void* data,
+                                                          std::size_t size);
 
 }  // namespace shell

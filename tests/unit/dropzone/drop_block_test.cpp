@@ -41,28 +41,26 @@ TEST(DropBlock, RefusesBlocksThatRunPastTheirEnd) {
   EXPECT_FALSE(shell::ReadDropBlock(far.data(), far.size()).has_value());
 }
 
-TEST(ForwardedPath, RoundTripsThroughThePayload) {
-  const std::string path = "C:\\my files\\letter.txt";
-  const auto payload = shell::ForwardedPathPayload(path);
-  const auto read =
-      shell::ReadForwardedPath(shell::kForwardedPathTag, payload.data(), payload.size());
+TEST(ForwardedDrop, CarriesTheNamesOfADropBlock) {
+  const std::vector<std::string> names = {"C:\\my files\\letter.txt", "C:\\b.gz"};
+  const auto block = shell::BuildDropBlock(names);
+  const auto read = shell::ReadForwardedDrop(shell::kForwardedDropTag, block.data(), block.size());
   ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(*read, path);
+  EXPECT_EQ(*read, names);
 }
 
-TEST(ForwardedPath, RefusesWhatIsNotOneBoundedName) {
-  const std::string embedded("a\0b", 4);
-  const std::string unterminated = "abc";
-  const std::string too_long = std::string(260, 'x') + '\0';
-  const std::string longest = std::string(259, 'x') + '\0';
-  const std::string empty(1, '\0');
-  EXPECT_FALSE(shell::ReadForwardedPath(shell::kForwardedPathTag, embedded.data(), 4));
-  EXPECT_FALSE(shell::ReadForwardedPath(shell::kForwardedPathTag, unterminated.data(), 3));
-  EXPECT_FALSE(shell::ReadForwardedPath(shell::kForwardedPathTag, too_long.data(), 261));
-  EXPECT_FALSE(shell::ReadForwardedPath(shell::kForwardedPathTag, empty.data(), 1));
-  EXPECT_FALSE(shell::ReadForwardedPath(shell::kForwardedPathTag, nullptr, 5));
-  EXPECT_FALSE(shell::ReadForwardedPath(0x1234, longest.data(), longest.size()));
-  EXPECT_TRUE(shell::ReadForwardedPath(shell::kForwardedPathTag, longest.data(), 260));
+TEST(ForwardedDrop, RefusesWhatIsNotOursOrDoesNotFitAPathBuffer) {
+  const auto longest = shell::BuildDropBlock({std::string(259, 'x')});
+  const auto too_long = shell::BuildDropBlock({std::string(260, 'x')});
+  const auto none = shell::BuildDropBlock({});
+  const auto ok = shell::BuildDropBlock({"a"});
+  const std::uint32_t tag = shell::kForwardedDropTag;
+  EXPECT_TRUE(shell::ReadForwardedDrop(tag, longest.data(), longest.size()));
+  EXPECT_FALSE(shell::ReadForwardedDrop(tag, too_long.data(), too_long.size()));
+  EXPECT_FALSE(shell::ReadForwardedDrop(tag, none.data(), none.size()));
+  EXPECT_FALSE(shell::ReadForwardedDrop(0x1234, ok.data(), ok.size()));
+  EXPECT_FALSE(shell::ReadForwardedDrop(tag, nullptr, 40));
+  EXPECT_FALSE(shell::ReadForwardedDrop(tag, ok.data(), ok.size() - 1));
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+// Start-up roles, forwarding and drops.
+#include <string>
+#include <vector>
+
+#include "driver_support.h"
+#include "resources/resource_ids.h"
+#include "scenarios.h"
+#include "shell/drop_block.h"
+
+namespace scenarios {
+namespace {
+
+using namespace driver;
+
+constexpr const char* kRunningText =
+    "Brivana message :\nAnother Brivana session is already running \n\n* Drag the files on his "
+    "window\n\n* Or click on the right mouse button \nIn an explorer\n\n* or click on the right "
+    "mouse button\non the Brivana icon of the task bar\n\nto treat them .\n";
+constexpr const char* kDropRefused =
+    "Brivana message :\nWork in progress !\nWait for the Zip End\nBefore to drop another "
+    "files\nThank youTravail en cours !\n";
+
+std::string MakeFile(const std::string& name, const std::string& bytes) {
+  const std::string path = run.work + "\\" + name;
+  WriteText(path, bytes);
+  return path;
+}
+
+bool AnyLineHolds(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& line : lines) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Records whether the list names `path`, showing the list when it does not.
+bool CheckTreated(const std::vector<std::string>& lines, const std::string& path,
+                  const std::string& what) {
+  const bool ok = Check(AnyLineHolds(lines, path), what);
+  if (!ok) {
+    for (const std::string& line : lines) Log("     list: " + line);
+  }
+  return ok;
+}
+
+// Waits until some list line names `path`.
+std::vector<std::string> WaitForTreated(HWND zone, const std::string& path) {
+  const DWORD start = GetTickCount();
+  std::vector<std::string> lines;
+  do {
+    lines = ListLines(zone);
+    if (AnyLineHolds(lines, path)) break;
+    Pause(50);
+  } while (GetTickCount() - start < 10000);
+  return lines;
+}
+
+HWND StartDropZone(const std::string& argument) {
+  WriteIni("Install", "1");  // these scenarios leave the registry alone
+  Start(argument);
+  HWND zone = DropZone();
+  Check(zone != nullptr, "the drop zone window appears");
+  return zone;
+}
+
+// Hands names to the drop zone as the platform's drop list, the way a second start does.
+bool SendDrop(HWND zone, const std::vector<std::string>& names) {
+  std::vector<std::uint8_t> block = shell::BuildDropBlock(names);
+  COPYDATASTRUCT data{};
+  data.dwData = shell::kForwardedDropTag;
+  data.cbData = static_cast<DWORD>(block.size());
+  data.lpData = block.data();
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(zone, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                             SMTO_NORMAL, 20000, &result) != 0 && result != 0;
+}
+
+}  // namespace
+
+void StartupRoles() {
+  const std::string first = MakeFile("first.txt", "first file of the drop zone\n");
+  HANDLE first_process = nullptr;
+  WriteIni("Install", "1");
+  first_process = Start(first);
+  HWND zone = DropZone();
+  if (!Check(zone != nullptr, "first start opens the drop zone")) return;
+  CheckTreated(WaitForTreated(zone, first), first, "first start treats its file");
+  Check(!WaitForExit(first_process, 500), "the drop zone stays open after its file");
+  Screenshot("first_start");
+
+  const std::string second = MakeFile("second.txt", "handed over by a second start\n");
+  DWORD code = 99;
+  HANDLE forwarder = Start(second);
+  Check(WaitForExit(forwarder, 15000, &code) && code == 0, "second start with a file ends at once");
+  CheckTreated(ListLines(zone), second, "the running drop zone treated the forwarded file");
+  Check(NoDialogFor("Brivana Message ", 300), "the forwarder shows nothing");
+
+  HANDLE plain = Start("");
+  HWND box = WaitForDialog("Brivana Message ", 10000);
+  if (Check(box != nullptr, "second start without argument shows the running-session box")) {
+    CheckEqual(BoxText(box), kRunningText, "running-session box text");
+    Screenshot("running_session_box");
+    Command(box, IDOK);
+  }
+  Check(WaitForExit(plain, 10000), "second start without argument ends after its box");
+
+  const std::string zip = MakeFile("archive.zip", std::string("PK\x03\x04", 4) + "not more");
+  HANDLE explorer = Start(zip);
+  Check(WaitForExit(explorer, 15000, &code), "second start with a ZIP ends cleanly");
+  Check(IsWindow(zone) && !WaitForExit(first_process, 0), "the first drop zone keeps running");
+  Check(!AnyLineHolds(ListLines(zone), zip), "the ZIP was not handed to the drop zone");
+
+  PostMessageA(zone, WM_CLOSE, 0, 0);
+  Check(WaitForExit(first_process, 10000, &code) && code == 0, "closing the drop zone ends it");
+}
+
+void Drops() {
+  HWND zone = StartDropZone("");
+  if (zone == nullptr) return;
+  const std::vector<std::string> names = {MakeFile("one.txt", "1\n"), MakeFile("two.txt", "2\n"),
+                                          MakeFile("three.txt", "3\n")};
+  Check(SendDrop(zone, names), "a drop of three files is taken");
+  // The list is emptied at the start of each item: what stays is the log of the last one.
+  const auto lines = WaitForTreated(zone, names[2]);
+  CheckTreated(lines, names[2], "the third file was treated last");
+  Check(!AnyLineHolds(lines, names[0]) && !AnyLineHolds(lines, names[1]),
+        "the first two were treated before it");
+  Screenshot("after_three_drops");
+
+  // A drop while the open-file dialog holds the drop zone is refused and changes nothing.
+  Command(zone, CMD_OPEN_FILE);
+  HWND open = WaitForDialog("Look for Brivana file", 10000);
+  if (!Check(open != nullptr, "the open-file dialog appears")) return;
+  const std::string late = MakeFile("late.txt", "late\n");
+  HANDLE forwarder = Start(late);
+  HWND box = WaitForDialog("Attention !", 10000);
+  if (Check(box != nullptr, "a drop during work shows the work-in-progress box")) {
+    CheckEqual(BoxText(box), kDropRefused, "work-in-progress box text");
+    Screenshot("work_in_progress");
+    Command(box, IDOK);
+  }
+  Check(WaitForExit(forwarder, 10000), "the refused forwarder ends");
+  Command(open, IDCANCEL);
+  Check(WaitForClose(open, 5000), "the open-file dialog closes");
+  const auto after = ListLines(zone);
+  CheckEqual(after.empty() ? "" : after.back(), lines.empty() ? "" : lines.back(),
+             "the refused drop left the list as it was");
+  Check(!AnyLineHolds(after, late), "the refused file was not treated");
+  Check(ReadText(late) == "late\n", "the refused file is untouched");
+}
+
+}  // namespace scenarios
