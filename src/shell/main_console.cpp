@@ -2,57 +2,95 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/dialogue_console.h"
 #include "shell/configuration.h"
+#include "shell/console_options.h"
 #include "shell/settings.h"
+#include "treatment/classify.h"
+#include "treatment/driver.h"
+#include "treatment/state.h"
 
 namespace {
+
+constexpr int kExitTreated = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 130;
 
 constexpr const char* kUsage =
     "Usage: brivana [options] PATH...\n"
     "Compresses each file into a gzip-format file, or restores a compressed file\n"
     "(gzip, LZW .Z, pack, LZH), as if it had been dropped on the drop zone.\n"
     "\n"
-    "  -h, --help       show this help and exit\n"
-    "  -V, --version    show the version and exit\n";
+    "  -1 ... -9         compression level (default from the configuration, 6)\n"
+    "  -c, --compress    always compress\n"
+    "  -d, --decompress  always restore\n"
+    "  -k, --keep        keep the input files\n"
+    "  -C, --dest DIR    write the outputs into DIR\n"
+    "      --tree        copy the input's directory tree under DIR\n"
+    "  -e, --encrypt     encipher the compressed files with the key\n"
+    "      --key TEXT    the key to encipher with, and to restore with\n"
+    "  -y, --yes         answer Yes to every question when there is no terminal\n"
+    "  -h, --help        show this help and exit\n"
+    "  -V, --version     show the version and exit\n"
+    "\n"
+    "Exit status: 0 when every item was treated, 1 when an error stopped one.\n";
 
 void PrintVersion() { std::printf("brivana %s\n", BRIVANA_VERSION); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "-V" || arg == "--version") {
-      PrintVersion();
-      return 0;
-    }
-    if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "brivana: unknown option %s\n%s", arg.c_str(), kUsage);
-      return 2;
-    }
-    paths.push_back(arg);
+  shell::ConsoleOptions options;
+  std::string error;
+  if (!shell::ParseConsoleOptions(std::vector<std::string>(argv + 1, argv + argc), options,
+                                  error)) {
+    std::fprintf(stderr, "brivana: %s\n%s", error.c_str(), kUsage);
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return kExitTreated;
+  }
+  if (options.version) {
+    PrintVersion();
+    return kExitTreated;
+  }
+  if (options.paths.empty()) {
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
   }
 
   shell::ResetSettings();
   shell::ReadConfiguration();
-  auto& options = dialogue_console::CurrentOptions();
-  options.interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO);
-  options.progress = ::isatty(STDERR_FILENO);
+  shell::ApplyConsoleOptions(options);
+  auto& dialogue = dialogue_console::CurrentOptions();
+  dialogue.interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO);
+  dialogue.progress = ::isatty(STDERR_FILENO);
+  dialogue.assume_yes = options.assume_yes;
+  dialogue.key = options.key;
 
-  if (paths.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
+  treatment::ResetTreatmentState();
+  treatment::ResetDriver();
+  bool failed = false;
+  for (std::string path : options.paths) {
+    if (treatment::interrupted) break;
+    if (treatment::ClassifyByMagic(path) == ".spt") {
+      std::fprintf(stderr, "brivana: %s: split pieces are joined by the split tool, "
+                   "which is not built yet\n", path.c_str());
+      continue;
+    }
+    if (treatment::IsArchivePath(path)) {
+      std::fprintf(stderr, "brivana: %s: archives are opened by the explorer, "
+                   "which is not built yet\n", path.c_str());
+      continue;
+    }
+    treatment::DispatchDroppedPath(path);
+    if (treatment::driver.any_error) failed = true;
   }
-  std::fprintf(stderr, "brivana: treating files is not built yet\n");
-  return 1;
+  if (treatment::interrupted) return kExitInterrupted;
+  return failed ? kExitFailed : kExitTreated;
 }
