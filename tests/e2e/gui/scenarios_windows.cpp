@@ -71,9 +71,9 @@ std::string SystemDirectory() {
   return buffer.data();
 }
 
-bool ButtonChecked(HWND zone, int command) {
+bool ButtonPressed(HWND zone, int command) {
   HWND toolbar = FindWindowExA(zone, nullptr, TOOLBARCLASSNAMEA, nullptr);
-  return toolbar != nullptr && SendMessageA(toolbar, TB_ISBUTTONCHECKED, command, 0) != 0;
+  return toolbar != nullptr && SendMessageA(toolbar, TB_ISBUTTONPRESSED, command, 0) != 0;
 }
 
 bool TopMost(HWND zone) { return (GetWindowLongA(zone, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
@@ -152,12 +152,14 @@ void WindowState() {
   Command(zone, CMD_ON_TOP);
   Pause(500);
   CheckEqual(IniValue("ontop"), "1", "always on top once stores 1");
-  Check(ButtonChecked(zone, CMD_ON_TOP) && TopMost(zone), "button pressed, window topmost");
+  Check(ButtonPressed(zone, CMD_ON_TOP), "the toolbar button shows pressed");
+  Check(TopMost(zone), "the window is topmost");
   Screenshot("always_on_top");
   Command(zone, CMD_ON_TOP);
   Pause(500);
   CheckEqual(IniValue("ontop"), "0", "always on top twice stores 0");
-  Check(!ButtonChecked(zone, CMD_ON_TOP) && !TopMost(zone), "button released, not topmost");
+  Check(!ButtonPressed(zone, CMD_ON_TOP), "the toolbar button shows released");
+  Check(!TopMost(zone), "the window is no longer topmost");
   SysCommand(zone, SYS_ON_TOP);
   Pause(500);
   CheckEqual(IniValue("ontop"), "1", "the system menu item toggles too");
