@@ -22,6 +22,7 @@ constexpr Scenario kScenarios[] = {
     {"window_state", scenarios::WindowState},
     {"registration", scenarios::Registration},
     {"help_and_about", scenarios::HelpAndAbout},
+    {"key_dialog", scenarios::KeyDialog},
 };
 
 }  // namespace

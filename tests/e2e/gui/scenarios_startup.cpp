@@ -55,6 +55,16 @@ std::vector<std::string> WaitForTreated(HWND zone, const std::string& path) {
   return lines;
 }
 
+// The log of one compressed file: its input line, its output line, the output on disk and
+// the input gone (destroy is on by default).
+void CheckCompressed(const std::vector<std::string>& lines, const std::string& path) {
+  CheckEqual(lines.size() > 0 ? lines[0] : "", "ZIP  :" + path, "input line of " + path);
+  CheckEqual(lines.size() > 1 ? lines[1] : "", "To   :" + path + ".bvz", "output line");
+  Check(GetFileAttributesA((path + ".bvz").c_str()) != INVALID_FILE_ATTRIBUTES,
+        "the compressed file exists");
+  Check(GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES, "the input is gone");
+}
+
 HWND StartDropZone(const std::string& argument) {
   WriteIni("Install", "1");  // these scenarios leave the registry alone
   Start(argument);
@@ -84,7 +94,10 @@ void StartupRoles() {
   first_process = Start(first);
   HWND zone = DropZone();
   if (!Check(zone != nullptr, "first start opens the drop zone")) return;
-  CheckTreated(WaitForTreated(zone, first), first, "first start treats its file");
+  const auto first_lines = WaitForTreated(zone, first);
+  if (CheckTreated(first_lines, first, "first start treats its file")) {
+    CheckCompressed(first_lines, first);
+  }
   Check(!WaitForExit(first_process, 500), "the drop zone stays open after its file");
   Screenshot("first_start");
 
@@ -92,7 +105,10 @@ void StartupRoles() {
   DWORD code = 99;
   HANDLE forwarder = Start(second);
   Check(WaitForExit(forwarder, 15000, &code) && code == 0, "second start with a file ends at once");
-  CheckTreated(ListLines(zone), second, "the running drop zone treated the forwarded file");
+  const auto second_lines = ListLines(zone);
+  if (CheckTreated(second_lines, second, "the running drop zone treated the forwarded file")) {
+    CheckCompressed(second_lines, second);
+  }
   Check(NoDialogFor("Brivana Message ", 300), "the forwarder shows nothing");
 
   HANDLE plain = Start("");
@@ -125,6 +141,10 @@ void Drops() {
   CheckTreated(lines, names[2], "the third file was treated last");
   Check(!AnyLineHolds(lines, names[0]) && !AnyLineHolds(lines, names[1]),
         "the first two were treated before it");
+  CheckCompressed(lines, names[2]);
+  for (const std::string& name : names) {
+    Check(ReadText(name + ".bvz").size() > 0, "each dropped file is compressed: " + name);
+  }
   Screenshot("after_three_drops");
 
   // A drop while the open-file dialog holds the drop zone is refused and changes nothing.
@@ -147,6 +167,70 @@ void Drops() {
              "the refused drop left the list as it was");
   Check(!AnyLineHolds(after, late), "the refused file was not treated");
   Check(ReadText(late) == "late\n", "the refused file is untouched");
+
+  // A drop while the replace question of an earlier drop is open is refused the same way.
+  const std::string taken = MakeFile("taken.txt", "new contents\n");
+  WriteText(taken + ".bvz", "an earlier output");
+  HANDLE asking = Start(taken);
+  HWND question = WaitForDialog("Brivana question", 10000);
+  if (!Check(question != nullptr, "an existing output brings the replace question")) return;
+  HANDLE second = Start(late);
+  box = WaitForDialog("Attention !", 10000);
+  if (Check(box != nullptr, "a drop during the question shows the work-in-progress box")) {
+    CheckEqual(BoxText(box), kDropRefused, "work-in-progress box text");
+    Screenshot("work_in_progress_during_question");
+    Command(box, IDOK);
+  }
+  Check(WaitForExit(second, 10000), "the refused forwarder ends");
+  Command(question, IDNO);
+  Check(WaitForExit(asking, 10000), "the first forwarder ends after its question");
+  CheckEqual(ReadText(taken + ".bvz"), "an earlier output", "No keeps the existing output");
+  Check(ReadText(late) == "late\n" &&
+            GetFileAttributesA((late + ".bvz").c_str()) == INVALID_FILE_ATTRIBUTES,
+        "the file refused during the question is untouched");
+}
+
+void KeyDialog() {
+  HWND zone = StartDropZone("");
+  if (zone == nullptr) return;
+  Command(zone, CMD_SETUP);
+  HWND setup = WaitForDialog("Brivana Setup", 10000);
+  if (!Check(setup != nullptr, "the setup dialog opens")) return;
+  Click(setup, IDC_ENCRYPT);
+  SetControlText(setup, IDC_KEY, "Open Sesame");
+  Click(setup, IDOK);
+  Check(WaitForClose(setup, 5000), "the setup dialog closes");
+
+  const std::string secret = MakeFile("secret.txt", "a text worth enciphering\n");
+  Check(SendDrop(zone, {secret}), "the file is dropped");
+  WaitForTreated(zone, secret);
+  const std::string sealed = secret + ".bvz";
+  Check(ReadText(sealed).size() > 10, "the enciphered file is written");
+
+  HANDLE forwarder = Start(sealed);
+  HWND key = WaitForDialog(" crypting key Brivana", 10000);
+  if (Check(key != nullptr, "restoring an enciphered file asks for the key")) {
+    CheckEqual(ControlText(key, IDC_KEY_FILE), sealed, "the key dialog names the file");
+    CheckEqual(ControlText(key, IDC_KEY_TEXT), "Open Sesame", "the key dialog offers the key");
+    Screenshot("key_dialog");
+    Click(key, IDOK);
+  }
+  Check(WaitForExit(forwarder, 15000), "the forwarder ends after the restore");
+  CheckEqual(ReadText(secret), "a text worth enciphering\n", "the right key restores the file");
+
+  Check(SendDrop(zone, {secret}), "the file is dropped again");
+  WaitForTreated(zone, secret);
+  forwarder = Start(sealed);
+  key = WaitForDialog(" crypting key Brivana", 10000);
+  if (Check(key != nullptr, "the key is asked again")) Click(key, IDCANCEL);
+  Check(WaitForExit(forwarder, 15000), "the forwarder ends after the cancel");
+  const auto lines = ListLines(zone);
+  // Only the UNZIP: line and the run's summary: no output line, nothing counted.
+  CheckEqual(lines.empty() ? "" : lines[0], "UNZIP:" + sealed, "a cancelled key lists UNZIP:");
+  Check(!AnyLineHolds(lines, "To   :"), "a cancelled key lists no output");
+  Check(AnyLineHolds(lines, "total    0 files"), "a cancelled key counts no file");
+  Check(GetFileAttributesA(secret.c_str()) == INVALID_FILE_ATTRIBUTES,
+        "a cancelled key leaves no output");
 }
 
 }  // namespace scenarios
