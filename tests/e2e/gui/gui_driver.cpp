@@ -23,6 +23,7 @@ constexpr Scenario kScenarios[] = {
     {"registration", scenarios::Registration},
     {"help_and_about", scenarios::HelpAndAbout},
     {"key_dialog", scenarios::KeyDialog},
+    {"progress", scenarios::Progress},
 };
 
 }  // namespace

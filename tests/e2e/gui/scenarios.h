@@ -9,6 +9,7 @@ void SetupDialog();    // OK writes, closing keeps, key cut, 1451 greys 1459
 void WindowState();    // always on top twice; the stored window position
 void Registration();   // keys written with Install 0, none with Install 1
 void HelpAndAbout();
-void KeyDialog();      // the key dialog 5000 for an enciphered file   // our help texts; the about box with its logo
+void KeyDialog();
+void Progress();       // the progress bar while a large file is compressed      // the key dialog 5000 for an enciphered file   // our help texts; the about box with its logo
 
 }  // namespace scenarios

@@ -16,6 +16,9 @@ constexpr const char* kRunningText =
     "Brivana message :\nAnother Brivana session is already running \n\n* Drag the files on his "
     "window\n\n* Or click on the right mouse button \nIn an explorer\n\n* or click on the right "
     "mouse button\non the Brivana icon of the task bar\n\nto treat them .\n";
+constexpr const char* kCloseRefused =
+    "Brivana message :\nWork in progress !\nWait for the Zip End\nBefore to drop another "
+    "files\nThank you";
 constexpr const char* kDropRefused =
     "Brivana message :\nWork in progress !\nWait for the Zip End\nBefore to drop another "
     "files\nThank youTravail en cours !\n";
@@ -182,6 +185,14 @@ void Drops() {
     Command(box, IDOK);
   }
   Check(WaitForExit(second, 10000), "the refused forwarder ends");
+  PostMessageA(zone, WM_CLOSE, 0, 0);
+  box = WaitForDialog("Attention !", 10000);
+  if (Check(box != nullptr, "closing during the question is refused")) {
+    CheckEqual(BoxText(box), kCloseRefused, "close refusal text");
+    Command(box, IDOK);
+    Check(WaitForClose(box, 5000), "the close refusal box goes");
+  }
+  Check(IsWindow(zone) != FALSE, "the drop zone is still open");
   Command(question, IDNO);
   Check(WaitForExit(asking, 10000), "the first forwarder ends after its question");
   CheckEqual(ReadText(taken + ".bvz"), "an earlier output", "No keeps the existing output");
@@ -231,6 +242,39 @@ void KeyDialog() {
   Check(AnyLineHolds(lines, "total    0 files"), "a cancelled key counts no file");
   Check(GetFileAttributesA(secret.c_str()) == INVALID_FILE_ATTRIBUTES,
         "a cancelled key leaves no output");
+}
+
+}  // namespace scenarios
+
+namespace scenarios {
+
+void Progress() {
+  HWND zone = StartDropZone("");
+  if (zone == nullptr) return;
+  std::string text;
+  for (unsigned i = 0; text.size() < 24u * 1024 * 1024; ++i) {
+    text += "line " + std::to_string(i * 2654435761u) + " of a large text to compress\n";
+  }
+  const std::string big = MakeFile("large.txt", text);
+  HANDLE forwarder = Start(big);
+  // The bar is painted into the status bar from its left edge: look for its colour there.
+  HWND status = FindWindowExA(zone, nullptr, "msctls_statusbar32", nullptr);
+  RECT client{};
+  GetClientRect(status, &client);
+  POINT probe{3, client.bottom / 2 + 1};
+  ClientToScreen(status, &probe);
+  HDC screen = GetDC(nullptr);
+  bool painted = false;
+  const DWORD start = GetTickCount();
+  while (!painted && GetTickCount() - start < 20000 && !WaitForExit(forwarder, 0)) {
+    painted = GetPixel(screen, probe.x, probe.y) == RGB(200, 40, 40);
+    if (!painted) Sleep(20);
+  }
+  ReleaseDC(nullptr, screen);
+  Check(painted, "the progress bar is painted in the drop zone's colour");
+  if (painted) Screenshot("progress");
+  Check(WaitForExit(forwarder, 60000), "the large file is treated");
+  CheckCompressed(ListLines(zone), big);
 }
 
 }  // namespace scenarios

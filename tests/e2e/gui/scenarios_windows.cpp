@@ -76,6 +76,11 @@ bool ButtonPressed(HWND zone, int command) {
   return toolbar != nullptr && SendMessageA(toolbar, TB_ISBUTTONPRESSED, command, 0) != 0;
 }
 
+std::string Lower(std::string text) {
+  CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
 bool TopMost(HWND zone) { return (GetWindowLongA(zone, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 }  // namespace
@@ -106,6 +111,28 @@ void SetupDialog() {
   SetControlText(setup, IDC_DESTINATION, destination);
   Click(setup, 1404);  // level 2
   Screenshot("setup_dialog");
+
+  // The directory browser starts in the typed destination (creating it) and gives back the
+  // directory it shows, without its final separator.
+  Click(setup, IDC_BROWSE_DESTINATION);
+  HWND browser = WaitForDialog("Brivana : Destination Drive/Directory", 10000);
+  if (Check(browser != nullptr, "the directory browser opens")) {
+    Check(IsDirectory(run.work + "\\OUT"), "the browser creates the typed destination");
+    Screenshot("directory_browser");
+    Command(browser, IDOK);
+    Check(WaitForClose(browser, 5000), "OK closes the browser");
+    CheckEqual(Lower(ControlText(setup, IDC_DESTINATION)), Lower(run.work + "\\OUT"),
+               "the browser's directory goes into the destination field");
+  }
+  SetControlText(setup, IDC_DESTINATION, destination);
+
+  Click(setup, IDC_CHOOSE_VIEWVER);
+  HWND viewer = WaitForDialog("Select viewver application", 10000);
+  if (Check(viewer != nullptr, "the viewer chooser opens")) {
+    Command(viewer, IDCANCEL);
+    Check(WaitForClose(viewer, 5000), "the viewer chooser closes");
+    CheckEqual(ControlText(setup, IDC_VIEWVER), "", "a cancelled choice empties the viewer");
+  }
   CheckEqual(IniValue("destination"), "<missing>", "nothing is written before OK");
   Click(setup, IDOK);
   Check(WaitForClose(setup, 5000), "OK closes the setup dialog");
