@@ -247,14 +247,17 @@ HWND CreateDropZone(bool minimised) {
   InitCommonControlsEx(&controls);
   const std::string class_name = ClassName();
   const std::string title = LoadText(IDS_TITLE);
+  // Creation moves the window, which stores the new position: keep the stored one first.
+  const int stored_x = shell::settings.zx;
+  const int stored_y = shell::settings.zy;
   HWND window = CreateWindowExA(0, class_name.c_str(), title.c_str(), kWindowStyle,
                                 CW_USEDEFAULT, CW_USEDEFAULT, kStartWidth, kStartHeight, nullptr,
                                 nullptr, windows.hInst, nullptr);
   if (window == nullptr) return nullptr;
   // A stored position replaces the system's choice; without one only the size changes.
-  const bool stored = shell::settings.zx != shell::kUseDefaultPosition &&
-                      shell::settings.zy != shell::kUseDefaultPosition;
-  SetWindowPos(window, nullptr, shell::settings.zx, shell::settings.zy, kWidth, kHeight,
+  const bool stored =
+      stored_x != shell::kUseDefaultPosition && stored_y != shell::kUseDefaultPosition;
+  SetWindowPos(window, nullptr, stored_x, stored_y, kWidth, kHeight,
                SWP_NOZORDER | SWP_NOACTIVATE | (stored ? 0 : SWP_NOMOVE));
   DragAcceptFiles(window, TRUE);
   ShowWindow(window, minimised ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);

@@ -207,6 +207,22 @@ void WindowState() {
   CheckEqual(IniValue("ZX"), "-4", "ZX stored");
   CheckEqual(IniValue("ZY"), "277", "ZY stored");
   CloseDropZone(zone, process);
+
+  // The next start puts the window's outer corner at the stored place, 370 x 200, and
+  // keeps it on top when "ontop" says so.
+  WriteIni("ontop", "1");
+  zone = StartDropZone(&process);
+  if (zone == nullptr) return;
+  RECT placed{};
+  GetWindowRect(zone, &placed);
+  Check(placed.left == -4 && placed.top == 277, "the next start uses the stored position");
+  Check(placed.right - placed.left == 370 && placed.bottom - placed.top == 200,
+        "the drop zone is 370 x 200");
+  Check(TopMost(zone) && ButtonPressed(zone, CMD_ON_TOP), "ontop 1 starts on top, pressed");
+  SysCommand(zone, SYS_ON_TOP);
+  Pause(500);
+  CheckEqual(IniValue("ontop"), "0", "and is switched off again");
+  CloseDropZone(zone, process);
 }
 
 void Registration() {
