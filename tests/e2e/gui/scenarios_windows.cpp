@@ -222,7 +222,20 @@ void WindowState() {
   SysCommand(zone, SYS_ON_TOP);
   Pause(500);
   CheckEqual(IniValue("ontop"), "0", "and is switched off again");
-  CloseDropZone(zone, process);
+
+  // Ctrl+Q closes the drop zone.
+  SetForegroundWindow(zone);
+  Pause(300);
+  INPUT keys[4] = {};
+  const WORD sequence[4][2] = {{VK_CONTROL, 0}, {'Q', 0}, {'Q', KEYEVENTF_KEYUP},
+                               {VK_CONTROL, KEYEVENTF_KEYUP}};
+  for (int i = 0; i < 4; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = sequence[i][0];
+    keys[i].ki.dwFlags = sequence[i][1];
+  }
+  SendInput(4, keys, sizeof(INPUT));
+  Check(WaitForExit(process, 10000), "Ctrl+Q closes the drop zone");
 }
 
 void Registration() {
@@ -235,6 +248,19 @@ void Registration() {
   CheckEqual(ClassValue("Brivana\\shell\\open\\command"), "<missing>",
              "with Install 1 no key is written");
   CheckEqual(ClassValue(".bvz"), "<missing>", "with Install 1 .bvz stays unknown");
+  CloseDropZone(zone, process);
+
+  // The setup's Registration button writes the rows on demand.
+  zone = StartDropZone(&process);
+  if (zone == nullptr) return;
+  HWND setup = OpenSetup(zone);
+  if (setup != nullptr) {
+    Click(setup, IDC_REGISTRATION);
+    Pause(500);
+    CheckEqual(ClassValue("Brivana\\shell\\open\\command"), run.program + " %1",
+               "the Registration button writes the keys");
+    CloseDialog(setup, "the setup dialog");
+  }
   CloseDropZone(zone, process);
 
   // Install 0: every row is written at start-up.
