@@ -74,7 +74,7 @@ bool CreateChildren(HWND window) {
   return true;
 }
 
-void OnSize(HWND window, int width, int height) {
+void OnSize(int width, int height) {
   RECT toolbar_rect{};
   RECT status_rect{};
   SendMessageA(windows.toolbar, WM_SIZE, 0, MAKELPARAM(width, height));
@@ -87,7 +87,6 @@ void OnSize(HWND window, int width, int height) {
              height - toolbar_height - status_height, TRUE);
   SendMessageA(windows.log_list, LB_SETHORIZONTALEXTENT, kListExtent, 0);
   LayOutStatusParts(windows.status_bar);
-  (void)window;
 }
 
 void OnTimer() {
@@ -192,7 +191,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       }
       return 0;
     case WM_SIZE:
-      OnSize(window, LOWORD(lparam), HIWORD(lparam));
+      OnSize(LOWORD(lparam), HIWORD(lparam));
       return 0;
     case WM_NOTIFY:
       if (OnTooltip(lparam)) return 0;

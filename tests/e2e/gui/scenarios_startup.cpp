@@ -129,6 +129,12 @@ void StartupRoles() {
   Check(IsWindow(zone) && !WaitForExit(first_process, 0), "the first drop zone keeps running");
   Check(!AnyLineHolds(ListLines(zone), zip), "the ZIP was not handed to the drop zone");
 
+  // The explorer button starts a new process with the explorer's request; it must not be
+  // taken for a second drop zone.
+  Command(zone, CMD_EXPLORER);
+  Check(NoDialogFor("Brivana Message ", 2000), "the explorer request shows no session box");
+  Check(IsWindow(zone) && !WaitForExit(first_process, 0), "the drop zone keeps running");
+
   PostMessageA(zone, WM_CLOSE, 0, 0);
   Check(WaitForExit(first_process, 10000, &code) && code == 0, "closing the drop zone ends it");
 }
@@ -149,6 +155,12 @@ void Drops() {
     Check(ReadText(name + ".bvz").size() > 0, "each dropped file is compressed: " + name);
   }
   Screenshot("after_three_drops");
+
+  // A dropped archive goes to an explorer process; the drop zone's log stays as it was.
+  const std::string zip = MakeFile("dropped.zip", std::string("PK\x03\x04", 4) + "rest");
+  Check(SendDrop(zone, {zip}), "a dropped archive is taken");
+  Check(ListLines(zone) == lines, "a dropped archive writes no log");
+  Check(ReadText(zip).size() == 8, "the archive is untouched");
 
   // A drop while the open-file dialog holds the drop zone is refused and changes nothing.
   Command(zone, CMD_OPEN_FILE);

@@ -76,6 +76,19 @@ bool ButtonPressed(HWND zone, int command) {
   return toolbar != nullptr && SendMessageA(toolbar, TB_ISBUTTONPRESSED, command, 0) != 0;
 }
 
+// The text of the status bar's first part, once it equals `expected` or after 3 seconds.
+std::string WaitForStatusText(HWND zone, const std::string& expected) {
+  HWND status = FindWindowExA(zone, nullptr, STATUSCLASSNAMEA, nullptr);
+  std::array<char, 512> text{};
+  const DWORD start = GetTickCount();
+  do {
+    SendMessageA(status, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    if (expected == text.data()) break;
+    Pause(100);
+  } while (GetTickCount() - start < 3000);
+  return text.data();
+}
+
 std::string Lower(std::string text) {
   CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
   return text;
@@ -90,6 +103,8 @@ void SetupDialog() {
   HANDLE process = nullptr;
   HWND zone = StartDropZone(&process);
   if (zone == nullptr) return;
+  CheckEqual(WaitForStatusText(zone, "Input file's directory"), "Input file's directory",
+             "without a destination the status bar names the input's directory");
   HWND setup = OpenSetup(zone);
   if (setup == nullptr) return;
 
@@ -153,6 +168,8 @@ void SetupDialog() {
   CheckEqual(IniValue("taux_compression"), "2", "level written");
   CheckEqual(IniValue("Install"), "1", "Install written");
   Check(IsDirectory(run.work + "\\OUT"), "OK creates the destination directory");
+  CheckEqual(WaitForStatusText(zone, destination), destination,
+             "the status bar names the destination on the next tick");
 
   setup = OpenSetup(zone);
   if (setup == nullptr) return;
