@@ -76,6 +76,20 @@ bool ButtonPressed(HWND zone, int command) {
   return toolbar != nullptr && SendMessageA(toolbar, TB_ISBUTTONPRESSED, command, 0) != 0;
 }
 
+BOOL CALLBACK CountCaption(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<std::pair<const char*, int>*>(param);
+  std::array<char, 256> text{};
+  GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+  if (IsWindowVisible(window) && lstrcmpA(text.data(), search->first) == 0) ++search->second;
+  return TRUE;
+}
+
+int CountWindows(const char* caption) {
+  std::pair<const char*, int> search{caption, 0};
+  EnumWindows(CountCaption, reinterpret_cast<LPARAM>(&search));
+  return search.second;
+}
+
 // The text of the status bar's first part, once it equals `expected` or after 3 seconds.
 std::string WaitForStatusText(HWND zone, const std::string& expected) {
   HWND status = FindWindowExA(zone, nullptr, STATUSCLASSNAMEA, nullptr);
@@ -109,6 +123,9 @@ void SetupDialog() {
   if (setup == nullptr) return;
 
   Check(IsChecked(setup, 1408) && IsChecked(setup, IDC_AUTOMATIC), "level 6 and Automatic");
+  Command(zone, CMD_SETUP);
+  Pause(500);
+  Check(CountWindows(kSetupCaption) == 1, "a second setup request opens no second dialog");
   Check(!IsChecked(setup, IDC_USE_DESTINATION) && !IsEnabled(setup, IDC_USE_ARBO),
         "without a destination the tree switch is grey");
   Click(setup, IDC_USE_DESTINATION);
