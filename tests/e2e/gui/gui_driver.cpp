@@ -24,6 +24,7 @@ constexpr Scenario kScenarios[] = {
     {"help_and_about", scenarios::HelpAndAbout},
     {"key_dialog", scenarios::KeyDialog},
     {"progress", scenarios::Progress},
+    {"first_start_question", scenarios::FirstStartQuestion},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@ void WindowState();    // always on top twice; the stored window position
 void Registration();   // keys written with Install 0, none with Install 1
 void HelpAndAbout();
 void KeyDialog();
+void FirstStartQuestion();  // the start-up file's question holds off forwarded drops
 void Progress();       // the progress bar while a large file is compressed      // the key dialog 5000 for an enciphered file   // our help texts; the about box with its logo
 
 }  // namespace scenarios

@@ -46,13 +46,13 @@ bool CheckTreated(const std::vector<std::string>& lines, const std::string& path
   return ok;
 }
 
-// Waits until some list line names `path`.
+// Waits until the list names `path` and shows the run's summary (the run has ended).
 std::vector<std::string> WaitForTreated(HWND zone, const std::string& path) {
   const DWORD start = GetTickCount();
   std::vector<std::string> lines;
   do {
     lines = ListLines(zone);
-    if (AnyLineHolds(lines, path)) break;
+    if (AnyLineHolds(lines, path) && AnyLineHolds(lines, "total ")) break;
     Pause(50);
   } while (GetTickCount() - start < 10000);
   return lines;
@@ -211,6 +211,32 @@ void Drops() {
   Check(ReadText(late) == "late\n" &&
             GetFileAttributesA((late + ".bvz").c_str()) == INVALID_FILE_ATTRIBUTES,
         "the file refused during the question is untouched");
+}
+
+void FirstStartQuestion() {
+  // The drop zone's own file asks before replacing; a forwarded drop meanwhile is refused.
+  const std::string own = MakeFile("own.txt", "own file\n");
+  WriteText(own + ".bvz", "kept");
+  WriteIni("Install", "1");
+  HANDLE zone_process = Start(own);
+  HWND question = WaitForDialog("Brivana question", 10000);
+  if (!Check(question != nullptr, "the start-up file brings the replace question")) return;
+  const std::string other = MakeFile("other.txt", "other\n");
+  HANDLE forwarder = Start(other);
+  HWND box = WaitForDialog("Attention !", 10000);
+  if (Check(box != nullptr, "a forwarded file during the start-up question is refused")) {
+    CheckEqual(BoxText(box), kDropRefused, "work-in-progress box text");
+    Command(box, IDOK);
+  }
+  Check(WaitForExit(forwarder, 10000), "the refused forwarder ends");
+  Command(question, IDYES);
+  HWND zone = DropZone();
+  const auto lines = WaitForTreated(zone, own);
+  CheckCompressed(lines, own);
+  Check(ReadText(own + ".bvz") != "kept", "Yes replaced the earlier output");
+  Check(ReadText(other) == "other\n", "the refused file is untouched");
+  PostMessageA(zone, WM_CLOSE, 0, 0);
+  Check(WaitForExit(zone_process, 10000), "the drop zone ends");
 }
 
 void KeyDialog() {

@@ -151,9 +151,18 @@ void SetupDialog() {
   if (Check(browser != nullptr, "the directory browser opens")) {
     Check(IsDirectory(run.work + "\\OUT"), "the browser creates the typed destination");
     Screenshot("directory_browser");
+    Click(browser, IDC_BROWSE_CREATE);
+    HWND create = WaitForDialog("Directory Creation ", 10000);
+    if (Check(create != nullptr, "create directory asks for a name")) {
+      SetControlText(create, IDC_NEW_DIRECTORY_NAME, "made here");
+      Click(create, IDOK);
+      Check(WaitForClose(create, 5000), "the name dialog closes");
+      Check(IsDirectory(run.work + "\\OUT\\made here"), "the named directory is created");
+    }
     Command(browser, IDOK);
     Check(WaitForClose(browser, 5000), "OK closes the browser");
-    CheckEqual(Lower(ControlText(setup, IDC_DESTINATION)), Lower(run.work + "\\OUT"),
+    // The directory just created became the current one, so it is the browser's answer.
+    CheckEqual(Lower(ControlText(setup, IDC_DESTINATION)), Lower(run.work + "\\OUT\\made here"),
                "the browser's directory goes into the destination field");
   }
   SetControlText(setup, IDC_DESTINATION, destination);
