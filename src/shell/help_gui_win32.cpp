@@ -13,7 +13,9 @@ INT_PTR CALLBACK HelpDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM
     case WM_INITDIALOG: {
       const std::string text(shell::HelpText(static_cast<int>(lparam)));
       SetDlgItemTextA(dialog, IDC_HELP_TEXT, text.c_str());
-      return TRUE;
+      // Focus on OK, so the text shows from its top and unselected.
+      SetFocus(GetDlgItem(dialog, IDOK));
+      return FALSE;
     }
     case WM_COMMAND:
       if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) EndDialog(dialog, 0);
