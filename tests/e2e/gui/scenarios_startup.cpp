@@ -163,7 +163,7 @@ void Drops() {
   Check(ReadText(zip).size() == 8, "the archive is untouched");
 
   // A drop while the open-file dialog holds the drop zone is refused and changes nothing.
-  Command(zone, CMD_OPEN_FILE);
+  SysCommand(zone, SYS_OPEN_FILE);
   HWND open = WaitForDialog("Look for Brivana file", 10000);
   if (!Check(open != nullptr, "the open-file dialog appears")) return;
   const std::string late = MakeFile("late.txt", "late\n");

@@ -366,8 +366,13 @@ void HelpAndAbout() {
     CloseDialog(about, "the about box");
   }
 
-  HWND setup = OpenSetup(zone);
-  if (setup != nullptr) {
+  SysCommand(zone, SYS_ABOUT);
+  about = WaitForDialog("About Brivana", 10000);
+  if (Check(about != nullptr, "the system menu's about opens it too")) CloseDialog(about, "about");
+
+  SysCommand(zone, SYS_SETUP);
+  HWND setup = WaitForDialog(kSetupCaption, 10000);
+  if (Check(setup != nullptr, "the system menu's setup entry opens the setup dialog")) {
     Click(setup, IDC_SETUP_HELP);
     help = WaitForDialog("Brivana help", 10000);
     if (Check(help != nullptr, "the setup's help button shows help")) {
