@@ -23,7 +23,6 @@ HWND OwnerWindow(Owner owner) {
       return windows.explorer_window != nullptr ? windows.explorer_window : windows.main_window;
     case Owner::kDialog:
       if (windows.setup_dialog != nullptr) return windows.setup_dialog;
-      if (windows.split_dialog != nullptr) return windows.split_dialog;
       return GetActiveWindow();
   }
   return nullptr;

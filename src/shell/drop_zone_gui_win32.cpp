@@ -198,7 +198,6 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       break;
     case WM_COMMAND:
       if (OnCommand(window, LOWORD(wparam), true)) return 0;
-      if (LOWORD(wparam) == CMD_SPLIT) return 0;
       break;
     case WM_SYSCOMMAND:
       if (OnCommand(window, static_cast<UINT>(wparam), false)) return 0;

@@ -17,7 +17,6 @@ struct WindowState {
   HWND log_list = nullptr;
   HWND setup_dialog = nullptr;
   HWND about_dialog = nullptr;
-  HWND split_dialog = nullptr;
   HWND explorer_window = nullptr;      // set by the explorer while it runs
   HWND explorer_status_bar = nullptr;  // its status bar, for the progress meter
   bool on_top = false;

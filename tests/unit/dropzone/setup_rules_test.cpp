@@ -58,7 +58,7 @@ TEST_F(SetupRules, EachClickChangesItsSettingAtOnce) {
   struct Case {
     int id;
     bool checked;
-    int Settings_value;
+    int value;
     int shell::Settings::*setting;
   };
   const Case cases[] = {
@@ -79,7 +79,7 @@ TEST_F(SetupRules, EachClickChangesItsSettingAtOnce) {
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(shell::SetupButtonClicked(c.id, c.checked)) << c.id;
-    EXPECT_EQ(settings.*c.setting, c.Settings_value) << c.id;
+    EXPECT_EQ(settings.*c.setting, c.value) << c.id;
   }
   EXPECT_TRUE(shell::SetupButtonClicked(IDC_ALWAYS_ASK_KEY, false));
   EXPECT_FALSE(shell::setup_state.always_ask_key);
