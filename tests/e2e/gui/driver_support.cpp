@@ -245,20 +245,40 @@ std::vector<std::string> IniKeys() {
   return result;
 }
 
-void Screenshot(const std::string& name) {
-  const std::string request = run.work + "\\screenshot.request";
-  Pause(400);  // let the windows finish painting
-  WriteText(request + ".tmp", name);
-  MoveFileA((request + ".tmp").c_str(), request.c_str());
+// Hands a request to the runner script and waits until it has been carried out; the
+// runner's answer, or "none" when no runner answered.
+static std::string AskRunner(const std::string& request) {
+  const std::string path = run.work + "\\runner.request";
+  const std::string answer = run.work + "\\runner.answer";
+  DeleteFileA(answer.c_str());
+  WriteText(path + ".tmp", request);
+  MoveFileA((path + ".tmp").c_str(), path.c_str());
   const DWORD start = GetTickCount();
-  while (GetFileAttributesA(request.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    if (GetTickCount() - start > 15000) {
-      Log("note screenshot " + name + " not taken (no runner answered)");
-      DeleteFileA(request.c_str());
-      return;
+  while (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (GetTickCount() - start > 40000) {
+      DeleteFileA(path.c_str());
+      return "none";
     }
-    Sleep(kPoll);
+    Pause(kPoll);
   }
+  std::string text = ReadText(answer);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+void Screenshot(const std::string& name) {
+  Pause(400);  // let the windows finish painting
+  if (AskRunner("screenshot " + name + "\n") != "0") Log("note screenshot " + name + " not taken");
+}
+
+bool DropFiles(HWND target, const std::vector<std::string>& paths) {
+  RECT client{};
+  GetClientRect(target, &client);
+  POINT point{client.right / 2, client.bottom / 2};
+  ClientToScreen(target, &point);
+  std::string request = "drop " + std::to_string(point.x) + " " + std::to_string(point.y) + "\n";
+  for (const std::string& path : paths) request += path + "\n";
+  return AskRunner(request) == "0";
 }
 
 void Pause(DWORD ms) {

@@ -64,6 +64,10 @@ std::vector<std::string> IniKeys();      // the keys of [configuration], in file
 // Asks the runner script for a PNG of the screen, named <scenario>-<name>.png, and waits.
 void Screenshot(const std::string& name);
 
+// Asks the runner script to drop the files on the middle of `target` the way a file manager
+// does (X drag and drop, which Wine hands to the window as a file drop). True when taken.
+bool DropFiles(HWND target, const std::vector<std::string>& paths);
+
 void Pause(DWORD ms);
 
 // Text of a file, empty when missing.

@@ -144,7 +144,8 @@ void Drops() {
   if (zone == nullptr) return;
   const std::vector<std::string> names = {MakeFile("one.txt", "1\n"), MakeFile("two.txt", "2\n"),
                                           MakeFile("three.txt", "3\n")};
-  Check(SendDrop(zone, names), "a drop of three files is taken");
+  HWND list = FindWindowExA(zone, nullptr, "ListBox", nullptr);
+  Check(DropFiles(list, names), "a drop of three files from the desktop is taken");
   // The list is emptied at the start of each item: what stays is the log of the last one.
   const auto lines = WaitForTreated(zone, names[2]);
   CheckTreated(lines, names[2], "the third file was treated last");
