@@ -157,13 +157,23 @@ void Drops() {
   }
   Screenshot("after_three_drops");
 
+  // A dropped directory is walked (recursif is on by default).
+  const std::string folder = run.work + "\\folder";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string inner = MakeFile("folder\\inner.txt", "inside a folder\n");
+  Check(DropFiles(list, {folder}), "a dropped directory is taken");
+  WaitForTreated(zone, inner);
+  Check(ReadText(inner + ".bvz").size() > 0, "the file inside the dropped directory is compressed");
+
   // A dropped archive goes to an explorer process; the drop zone's log stays as it was.
   const std::string zip = MakeFile("dropped.zip", std::string("PK\x03\x04", 4) + "rest");
+  const auto before_archive = ListLines(zone);
   Check(SendDrop(zone, {zip}), "a dropped archive is taken");
-  Check(ListLines(zone) == lines, "a dropped archive writes no log");
+  Check(ListLines(zone) == before_archive, "a dropped archive writes no log");
   Check(ReadText(zip).size() == 8, "the archive is untouched");
 
-  // A drop while the open-file dialog holds the drop zone is refused and changes nothing.
+  // A file handed over by a second start while the open-file dialog holds the drop zone is
+  // refused and changes nothing (the dialog disables the window for drops from the desktop).
   SysCommand(zone, SYS_OPEN_FILE);
   HWND open = WaitForDialog("Look for Brivana file", 10000);
   if (!Check(open != nullptr, "the open-file dialog appears")) return;
@@ -179,12 +189,12 @@ void Drops() {
   Command(open, IDCANCEL);
   Check(WaitForClose(open, 5000), "the open-file dialog closes");
   const auto after = ListLines(zone);
-  CheckEqual(after.empty() ? "" : after.back(), lines.empty() ? "" : lines.back(),
+  CheckEqual(after.empty() ? "" : after.back(), before_archive.empty() ? "" : before_archive.back(),
              "the refused drop left the list as it was");
   Check(!AnyLineHolds(after, late), "the refused file was not treated");
   Check(ReadText(late) == "late\n", "the refused file is untouched");
 
-  // A drop while the replace question of an earlier drop is open is refused the same way.
+  // So is one handed over while the replace question of an earlier item is open.
   const std::string taken = MakeFile("taken.txt", "new contents\n");
   WriteText(taken + ".bvz", "an earlier output");
   HANDLE asking = Start(taken);
