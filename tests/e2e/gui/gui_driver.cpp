@@ -34,14 +34,19 @@ int main(int argc, char** argv) {
   driver::run.work = argv[2];
   driver::run.program = driver::run.work + "\\brivana.exe";
   DeleteFileA((driver::run.work + "\\driver.log").c_str());
-  bool known = false;
-  for (const Scenario& scenario : kScenarios) {
-    if (std::strcmp(scenario.name, argv[1]) == 0) {
-      known = true;
-      scenario.body();
+  // A drop zone left by an earlier run would take this run's files.
+  const bool clean = FindWindowA("Brivana", nullptr) == nullptr;
+  driver::Check(clean, "no drop zone of an earlier run is open");
+  if (clean) {
+    bool known = false;
+    for (const Scenario& scenario : kScenarios) {
+      if (std::strcmp(scenario.name, argv[1]) == 0) {
+        known = true;
+        scenario.body();
+      }
     }
+    driver::Check(known, std::string("scenario ") + argv[1] + " exists");
   }
-  driver::Check(known, std::string("scenario ") + argv[1] + " exists");
   driver::EndAll();
   const bool passed = driver::run.failures == 0;
   driver::WriteText(driver::run.work + "\\result.txt", passed ? "PASS\n" : "FAIL\n");

@@ -16,6 +16,8 @@ if [ -z "${DISPLAY:-}" ]; then
   exit 1
 fi
 export WINEDEBUG=-all
+# A crash ends the crashed program instead of waiting in the debugger.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winedbg.exe=d"
 winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 
 wine explorer "/desktop=brivana-gui,1024x768" "$(winpath "$driver")" "$scenario" \
