@@ -3,6 +3,7 @@
 #include "archives/common/safe_name.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/temporary.h"
 #include "split/copy_buffer.h"
 #include "split/format_text.h"
 #include "split/messages.h"
@@ -35,9 +36,6 @@ constexpr const char* kSplitFilesFilterPattern = "*.spt";
 constexpr const char* kReplaceCaption = "Unsplit question?";
 constexpr const char* kReplaceText = "file %s already exist \n\nReplace ? \n\n";
 
-// Used when the platform has no temporary path.
-constexpr const char* kFallbackTempDirectory = "c:\\brivanatemp";
-
 struct Join {
   std::string first_directory;  // the folder of the piece the join started with
   std::string piece_path;       // the piece being looked at
@@ -55,16 +53,6 @@ void ShowError(const char* text) {
 // A number field as the boxes show it: the byte itself.
 unsigned Shown(int number) {
   return static_cast<unsigned char>(number);
-}
-
-std::string TemporaryDirectory() {
-  std::string directory = host::TempDirectory();
-  if (directory.empty()) {
-    files::MakeDirectory(kFallbackTempDirectory);
-    return std::string(kFallbackTempDirectory) + '\\';
-  }
-  if (!host::IsPathSeparator(directory.back())) directory += host::PathSeparator();
-  return directory;
 }
 
 // The stored name is data from outside: only its last component names the joined file.
@@ -150,7 +138,7 @@ Start StartOutput(Join& join, const PieceHeader& header) {
     ShowError(FormatText(kUnusableNameText, join.piece_path.c_str(), header.name.c_str()).c_str());
     return Start::kFailed;
   }
-  join.output_path = TemporaryDirectory() + safe;
+  join.output_path = temporary::TemporaryDirectory() + safe;
   if (files::Exists(join.output_path) && !files::IsDirectory(join.output_path)) {
     const int answer =
         host::ShowBox(host::Owner::kNone, kReplaceCaption,

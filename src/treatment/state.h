@@ -38,6 +38,7 @@ struct TreatmentState {
   bool encrypted_input = false;
   bool abandon_handled = false;
   bool run_failed = false;     // the driver's failure mark for the current file
+  bool keep_input = false;     // the restore is doubtful: never delete the input
 };
 
 extern TreatmentState state;
