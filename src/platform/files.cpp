@@ -12,6 +12,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -48,7 +49,25 @@ void Convert(const StatRecord& st, FileStatus& status) {
   status.is_regular = (st.st_mode & S_IFMT) == S_IFREG;
 }
 
+// What is left before an armed fault strikes; negative when disarmed.
+std::int64_t write_budget = -1;
+std::int64_t read_budget = -1;
+
+// Cuts `count` to the budget; false (errno set) when nothing is left.
+bool TakeBudget(std::int64_t& budget, std::size_t& count, int error) {
+  if (budget < 0) return true;
+  if (budget == 0) {
+    errno = error;
+    return false;
+  }
+  if (static_cast<std::uint64_t>(budget) < count) count = static_cast<std::size_t>(budget);
+  return true;
+}
+
 }  // namespace
+
+void FailWritesAfter(std::int64_t bytes) { write_budget = bytes; }
+void FailReadsAfter(std::int64_t bytes) { read_budget = bytes; }
 
 bool Stat(const std::string& path, FileStatus& status) {
   StatRecord st{};
@@ -86,11 +105,17 @@ int CreateTruncate(const std::string& path, int mode) {
 }
 
 long Read(int fd, void* buffer, std::size_t count) {
-  return static_cast<long>(::read(fd, buffer, static_cast<unsigned>(count)));
+  if (count > 0 && !TakeBudget(read_budget, count, EIO)) return -1;
+  const long got = static_cast<long>(::read(fd, buffer, static_cast<unsigned>(count)));
+  if (got > 0 && read_budget > 0) read_budget -= got;
+  return got;
 }
 
 long Write(int fd, const void* buffer, std::size_t count) {
-  return static_cast<long>(::write(fd, buffer, static_cast<unsigned>(count)));
+  if (count > 0 && !TakeBudget(write_budget, count, ENOSPC)) return -1;
+  const long put = static_cast<long>(::write(fd, buffer, static_cast<unsigned>(count)));
+  if (put > 0 && write_budget > 0) write_budget -= put;
+  return put;
 }
 
 std::int64_t Seek(int fd, std::int64_t offset, int whence) {

@@ -46,6 +46,12 @@ bool MakeWritable(const std::string& path); // chmod 0777
 bool MakeDirectory(const std::string& path);
 bool Rename(const std::string& from, const std::string& to);  // replaces an existing target
 
+// Fault injection for the tests of lost data, process-wide and off by default. Once armed,
+// Write lets `bytes` more bytes through and then fails as a full disk does (a short count,
+// then -1 with errno ENOSPC); Read likewise fails with EIO. A negative count disarms.
+void FailWritesAfter(std::int64_t bytes);
+void FailReadsAfter(std::int64_t bytes);
+
 // Names in a directory, without "." and "..", in the order the platform lists them.
 bool ListDirectory(const std::string& path, std::vector<std::string>& names);
 
