@@ -6,9 +6,11 @@
 
 namespace engine {
 
-// Prepares a stream at `level` (1..9) reading from io.input_fd: loads the level's
-// parameters, sets `extra_flags` to 4 for level 1 and 2 for level 9 (else leaves it), and
-// fills the window. Input bytes update the running CRC-32, io.bytes_read and the progress.
+// Prepares a stream at `level` (1..9; any other value is taken as 6) reading from
+// io.input_fd: loads the level's parameters, sets `extra_flags` to 4 for level 1 and 2 for
+// level 9 (else leaves it), empties the bit output and the block, and fills the window.
+// Input bytes update the running CRC-32 (reset it before), io.bytes_read and the progress
+// (inputs above 100 bytes of io.input_size). A read error is reported and sets abort_state.
 void DeflateInit(int level, std::uint8_t& extra_flags);
 
 // Compresses the whole input into the output buffer (PutByte / FlushOutput).

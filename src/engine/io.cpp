@@ -68,9 +68,7 @@ int FillInput(bool accept_end) {
     io.read_allowance -= static_cast<std::uint64_t>(n);
   }
   if (read_error) {
-    // Never taken as the end of the file: a short copy must not pass for a whole one.
-    if (state.abort_state != treatment::kAbortError) ErrorReport(kReadErrorText);
-    treatment::SetAbortState(treatment::kAbortError);
+    ReadErrorReport();
     io.input_count = 0;
     return -1;
   }
@@ -88,8 +86,18 @@ int FillInput(bool accept_end) {
   return io.input[0];
 }
 
+void ReadErrorReport() {
+  // Never taken as the end of the file: a short copy must not pass for a whole one.
+  if (state.abort_state != treatment::kAbortError) ErrorReport(kReadErrorText);
+  treatment::SetAbortState(treatment::kAbortError);
+}
+
 void FlushOutput() {
-  if (state.abort_state == treatment::kAbortError || io.output_count == 0) return;
+  if (io.output_count == 0) return;
+  if (state.abort_state == treatment::kAbortError) {
+    io.output_count = 0;  // the output is abandoned; keep later puts inside the buffer
+    return;
+  }
   if (EncipherSwitchOn()) EncipherBuffer(io.output.data(), io.output_count);
   WriteBuffer(io.output_fd, io.output.data(), io.output_count);
   io.bytes_written += io.output_count;

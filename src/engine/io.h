@@ -51,6 +51,10 @@ void ResetCounters();
 // taken as ending early.
 int FillInput(bool accept_end);
 
+// A failed read of the input: reported once per file ("Brivana error" box, output
+// abandoned), and abort_state becomes 1.
+void ReadErrorReport();
+
 // The next input byte, or what FillInput gives.
 inline int NextInputByte(bool accept_end = false) {
   if (io.input_position < io.input_count) return io.input[io.input_position++];

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/arj/arj_console.h"
 #include "platform/dialogue_console.h"
 #include "shell/configuration.h"
 #include "shell/settings.h"
@@ -21,6 +22,9 @@ constexpr const char* kUsage =
     "\n"
     "  --split SIZE_KB FILE  cut FILE into SIZE_KB Kb pieces FILE1.spt, FILE2.spt, ...\n"
     "                   (-k keeps FILE, the default; --delete-input deletes it)\n"
+    "  -l ARCHIVE       list the members of an archive\n"
+    "  -x ARCHIVE [-C DIR] [MEMBER...]\n"
+    "                   extract an archive, or the named members, into DIR\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n";
 
@@ -31,8 +35,9 @@ void PrintVersion() { std::printf("brivana %s\n", BRIVANA_VERSION); }
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (split_console::WantsSplit(args)) return split_console::RunSplitCommand(args);
+  const bool archive_command = !args.empty() && (args[0] == "-l" || args[0] == "-x");
   std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc && !archive_command; ++i) {
     const std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
@@ -55,6 +60,13 @@ int main(int argc, char** argv) {
   options.interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO);
   options.progress = ::isatty(STDERR_FILENO);
   split::Current().look_beside_first_piece = !options.interactive;
+
+  if (archive_command) {
+    if (args.size() >= 2 && arj::IsArjArchive(args[1])) return arj::RunArjConsole(args);
+    std::fprintf(stderr, "brivana: %s: not an archive this program reads\n",
+                 args.size() >= 2 ? args[1].c_str() : "");
+    return args.size() >= 2 ? 1 : 2;
+  }
 
   if (paths.empty()) {
     std::fputs(kUsage, stderr);

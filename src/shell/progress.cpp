@@ -12,8 +12,8 @@ void DrawProgress(int percent) {
   host::ShowProgress(progress.progress_percent);
 }
 
-int ProgressPercent(std::uint64_t done, std::uint64_t size) {
-  if (size <= 1000) return -1;
+int ProgressPercent(std::uint64_t done, std::uint64_t size, std::uint64_t threshold) {
+  if (size <= threshold) return -1;
   const std::uint64_t percent = done / (size / 100);
   return percent > 100 ? 100 : static_cast<int>(percent);
 }

@@ -16,8 +16,14 @@ extern ProgressState progress;
 // Sets progress_percent and paints it (unless progress_off). The caller caps at 100.
 void DrawProgress(int percent);
 
-// The engine's rule: for sizes above 1000 bytes, done / (size / 100), capped at 100;
-// -1 (nothing to paint) for 1000 bytes or less.
-int ProgressPercent(std::uint64_t done, std::uint64_t size);
+// Sizes at or below these show no progress: 1000 bytes when reading compressed input, 100
+// when compressing.
+inline constexpr std::uint64_t kDecodeProgressThreshold = 1000;
+inline constexpr std::uint64_t kCompressProgressThreshold = 100;
+
+// The engine's rule: for sizes above `threshold`, done / (size / 100), capped at 100;
+// -1 (nothing to paint) otherwise.
+int ProgressPercent(std::uint64_t done, std::uint64_t size,
+                    std::uint64_t threshold = kDecodeProgressThreshold);
 
 }  // namespace shell

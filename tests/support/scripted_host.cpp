@@ -72,6 +72,6 @@ std::string GetMainTitle() { return scripted::Current().title; }
 void SetStatusTimer(int period_ms) { scripted::Current().timer_periods.push_back(period_ms); }
 void ShowProgress(int percent) { scripted::Current().progress.push_back(percent); }
 void Beep() { ++scripted::Current().beeps; }
-void PumpMessages() {}
+void PumpMessages() { ++scripted::Current().message_pumps; }
 
 }  // namespace host

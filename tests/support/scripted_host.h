@@ -37,6 +37,7 @@ struct Script {
   std::string title;
   std::vector<int> timer_periods;
   int beeps = 0;
+  int message_pumps = 0;  // calls that let pending window messages through
 };
 
 // The one script of the process; Reset() empties it before each test.

@@ -1,0 +1,209 @@
+// Extraction: the member checks, the target (directories, replace prompt, text mode), the
+// decoding by method, then the date, the attributes and the CRC comparison.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "archives/arj/arj.h"
+#include "archives/arj/arj_archive.h"
+#include "archives/arj/arj_date.h"
+#include "archives/arj/arj_decode.h"
+#include "archives/arj/arj_input.h"
+#include "archives/arj/arj_output.h"
+#include "archives/arj/arj_walk.h"
+#include "archives/common/safe_name.h"
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace arj {
+namespace {
+
+constexpr const char* kCantOpenText = "Can't open :";
+constexpr const char* kCrcMismatchText = "CRC error! The extracted file is damaged";
+constexpr const char* kNameTooLongText = "Name too long, member not extracted";
+constexpr const char* kUnsafeNameText = "Member not extracted: ";
+
+constexpr std::uint8_t kGarbledFlag = 0x01;
+constexpr std::uint8_t kMaxMinimumVersion = 3;
+constexpr std::uint8_t kMethodStored = 0;
+constexpr std::uint8_t kMethodFastest = 4;
+constexpr std::uint8_t kFileTypeText = 1;
+constexpr std::uint32_t kDosAttributeBits =
+    host::kAttrReadOnly | host::kAttrHidden | host::kAttrSystem | host::kAttrArchive;
+constexpr std::uint16_t kUnixOwnerWrite = 0200;
+
+// Members this reader does not extract, skipped without a word (except enciphered ones).
+bool IsExtractable(const MemberHeader& header) {
+  if (header.minimum_version > kMaxMinimumVersion) return false;
+  if (header.flags & kGarbledFlag) {
+    ReportEncryptedMember(header.name);
+    return false;
+  }
+  if (header.method > kMethodFastest) return false;
+  if (header.method == kMethodFastest && header.archiver_version == 1) return false;
+  return header.file_type <= kFileTypeText;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (host::IsPathSeparator(folder.back())) return folder + name;
+  return folder + host::PathSeparator() + name;
+}
+
+// The path of the target relative to the destination, or empty after a refusal box.
+std::string TargetName(const MemberHeader& header) {
+  if (header.name_too_long) {
+    ReportArjError(kNameTooLongText, header.name);
+    return {};
+  }
+  const safe_name::Result safe =
+      safe_name::MakeSafeRelativePath(header.name, safe_name::PlatformRules());
+  if (!safe.ok()) {
+    ReportArjError(std::string(kUnsafeNameText) + safe_name::Describe(safe.refusal), header.name);
+    return {};
+  }
+  if (state.extract_keep_directories) return safe.path;
+  const std::size_t cut = safe.path.find_last_of(host::PathSeparator());
+  return cut == std::string::npos ? safe.path : safe.path.substr(cut + 1);
+}
+
+void MakeParentDirectories(const std::string& relative, bool including_last) {
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t cut = relative.find(host::PathSeparator(), from);
+    if (cut == std::string::npos) break;
+    const std::string folder = Join(state.destination, relative.substr(0, cut));
+    if (!files::IsDirectory(folder)) files::MakeDirectory(folder);
+    from = cut + 1;
+  }
+  if (including_last) {
+    const std::string folder = Join(state.destination, relative);
+    if (!files::IsDirectory(folder)) files::MakeDirectory(folder);
+  }
+}
+
+// True when the target may be written: it does not exist, or the user agreed to replace it.
+bool MayReplace(const std::string& target, const std::string& relative) {
+  if (!files::Exists(target) || files::IsDirectory(target)) return true;
+  if (!state.overwrite_all) {
+    if (state.skip_all) return false;
+    switch (host::AskReplace(state.archive_path, relative)) {
+      case host::ReplaceAnswer::kYes:
+        break;
+      case host::ReplaceAnswer::kAll:
+        state.overwrite_all = true;
+        break;
+      case host::ReplaceAnswer::kNone:
+        state.skip_all = true;
+        return false;
+      case host::ReplaceAnswer::kNo:
+        return false;
+    }
+  }
+  files::MakeWritable(target);  // an earlier extraction may have left it read-only
+  return true;
+}
+
+// Stored data is copied in slices that end on 4096-byte boundaries of the archive.
+void CopyStored(std::uint32_t size) {
+  std::int64_t position = state.header.data_offset;
+  while (size > 0 && !state.read_error) {
+    const std::uint32_t to_boundary = static_cast<std::uint32_t>(
+        kDataBufferSize - static_cast<std::uint64_t>(position) % kDataBufferSize);
+    const std::uint32_t slice = std::min(size, to_boundary);
+    if (!ReadArchive(state.data_buffer.data(), slice)) return;
+    WriteMemberBytes(state.data_buffer.data(), slice);
+    AddProgress(slice, true);
+    position += slice;
+    size -= slice;
+  }
+}
+
+void DecodeMember(const MemberHeader& header) {
+  if (header.method == kMethodStored) {
+    CopyStored(header.compressed_size);
+    return;
+  }
+  StartMemberData(header.compressed_size);
+  if (header.method == kMethodFastest) {
+    DecodeFastest(header.original_size);
+  } else {
+    DecodeCompressed(header.original_size);
+  }
+}
+
+std::uint32_t TargetAttributes(const MemberHeader& header) {
+  if (header.host_os == kHostUnix) {
+    // UNIX permission bits, not DOS attributes.
+    return host::kAttrNormal | ((header.access_mode & kUnixOwnerWrite) ? 0 : host::kAttrReadOnly);
+  }
+  return host::kAttrNormal | (header.access_mode & kDosAttributeBits);
+}
+
+void ExtractCurrentMember() {
+  const MemberHeader& header = state.header;
+  if (!IsExtractable(header)) return;
+  const std::string relative = TargetName(header);
+  if (relative.empty()) return;
+  const bool directory_entry = header.name.back() == '/';
+  if (state.extract_keep_directories) MakeParentDirectories(relative, directory_entry);
+  if (directory_entry) return;
+  const std::string target = Join(state.destination, relative);
+  if (!MayReplace(target, relative)) return;
+  const int fd = files::CreateTruncate(target, 0666);
+  if (fd < 0) {
+    ReportArjError(kCantOpenText, header.name);
+    return;
+  }
+  BeginMemberOutput(fd, header.file_type == kFileTypeText, header.host_os != 0);
+  DecodeMember(header);
+  files::Close(fd);
+  state.output_fd = -1;
+  const std::int64_t when = MemberTimestamp(header);
+  host::SetFileTimes(target, when, when);
+  host::FixCreationTime(target);
+  host::WriteAttributes(target, TargetAttributes(header));
+  // After a read error the archive's box has said it all.
+  if (!state.read_error && state.output_crc != header.file_crc) {
+    ++state.error_count;
+    ReportArjError(kCrcMismatchText, header.name);
+  }
+}
+
+int ExtractMembers(const std::string& path) {
+  host::LogClear();
+  if (!BeginArjWalk(path)) return 1;
+  while (NextArjMember()) {
+    if (state.mode == Mode::kExtractOne) {
+      if (state.header.name != state.wanted_name) continue;
+      state.wanted_found = true;
+      state.progress_total = state.header.compressed_size;
+      state.progress_done = 0;
+      state.progress_mark = 0;
+    }
+    ExtractCurrentMember();
+  }
+  EndArjWalk();
+  return state.boxes_shown == 0 && state.error_count == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int ExtractArjArchive(const std::string& path) {
+  state.mode = Mode::kExtractAll;
+  state.wanted_name.clear();
+  files::FileStatus status;
+  state.progress_total = files::Stat(path, status) ? static_cast<std::uint64_t>(status.size) : 0;
+  state.progress_done = 0;
+  state.progress_mark = 0;
+  return ExtractMembers(path);
+}
+
+int ExtractArjMember(const std::string& path, const std::string& member_name) {
+  state.mode = Mode::kExtractOne;
+  state.wanted_name = member_name;
+  state.wanted_found = false;
+  return ExtractMembers(path);
+}
+
+}  // namespace arj

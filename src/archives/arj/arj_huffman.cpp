@@ -1,0 +1,51 @@
+#include "archives/arj/arj_huffman.h"
+
+#include "archives/arj/arj_input.h"
+
+namespace arj {
+
+int BuildHuffmanTable(HuffmanTable& table, const std::uint8_t* lengths, std::size_t count) {
+  if (count > kMaxSymbols) return -1;
+  table = HuffmanTable{};
+  for (std::size_t i = 0; i < count; ++i) {
+    if (lengths[i] > kMaxCodeLength) return -1;
+    ++table.counts[lengths[i]];
+  }
+  table.counts[0] = 0;
+  long left = 1;
+  for (int length = 1; length <= kMaxCodeLength; ++length) {
+    left = 2 * left - table.counts[length];
+    if (left < 0) return -1;  // over-subscribed
+  }
+  if (left != 0) return -1;  // incomplete
+  std::array<std::uint16_t, kMaxCodeLength + 1> offsets{};
+  for (int length = 1; length < kMaxCodeLength; ++length)
+    offsets[length + 1] = static_cast<std::uint16_t>(offsets[length] + table.counts[length]);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (lengths[i] != 0) table.symbols[offsets[lengths[i]]++] = static_cast<std::uint16_t>(i);
+  }
+  return 0;
+}
+
+void SetSingleSymbol(HuffmanTable& table, int symbol) {
+  table = HuffmanTable{};
+  table.single = symbol;
+}
+
+int DecodeSymbol(const HuffmanTable& table) {
+  if (table.single >= 0) return table.single;
+  int code = 0;
+  int first = 0;
+  int index = 0;
+  for (int length = 1; length <= kMaxCodeLength; ++length) {
+    code |= static_cast<int>(GetBits(1));
+    const int count = table.counts[length];
+    if (code - first < count) return table.symbols[index + code - first];
+    index += count;
+    first = (first + count) << 1;
+    code <<= 1;
+  }
+  return -1;
+}
+
+}  // namespace arj

@@ -1,0 +1,29 @@
+// Canonical Huffman codes of the compressed methods, read most significant bit first.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace arj {
+
+inline constexpr int kMaxCodeLength = 16;
+inline constexpr std::size_t kMaxSymbols = 510;
+
+struct HuffmanTable {
+  std::array<std::uint16_t, kMaxCodeLength + 1> counts{};  // codes of each length
+  std::array<std::uint16_t, kMaxSymbols> symbols{};        // by code, shortest first
+  int single = -1;  // when set, every code is this symbol and takes no bits
+};
+
+// Builds the codes from their lengths (0 = unused). -1 when the lengths over-subscribe
+// or do not fill the code space, or a length exceeds 16.
+int BuildHuffmanTable(HuffmanTable& table, const std::uint8_t* lengths, std::size_t count);
+
+// A table whose only symbol takes no bits.
+void SetSingleSymbol(HuffmanTable& table, int symbol);
+
+// The next symbol from the member's bits, or -1.
+int DecodeSymbol(const HuffmanTable& table);
+
+}  // namespace arj

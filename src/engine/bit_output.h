@@ -1,0 +1,33 @@
+// Bits of a deflate stream, least significant first, through the engine's output buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace engine {
+
+struct BitOutput {
+  std::uint32_t buffer = 0;  // at most 16 pending bits
+  int valid = 0;             // how many of them are valid
+};
+
+extern BitOutput bit_output;
+
+// Empties the bit buffer for a new stream.
+void InitBitOutput();
+
+// Appends the low `length` bits of `value` (length 1..16). Nothing is sent once abort_state
+// is 1, so that a failed write leaves the output alone until the compressor stops.
+void SendBits(unsigned value, int length);
+
+// The low `length` bits of `code` in reverse order (Huffman codes go out first bit first).
+unsigned ReverseBits(unsigned code, int length);
+
+// Pads the pending bits to a byte boundary and writes them.
+void FlushBits();
+
+// A stored block's body after its 3 header bits: byte alignment, LEN, its complement and
+// the bytes (length at most 65535).
+void CopyStoredBlock(const std::uint8_t* bytes, std::size_t length);
+
+}  // namespace engine

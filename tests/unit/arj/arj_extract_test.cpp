@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "archives/arj/arj.h"
+#include "arj_crafted.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "scripted_host.h"
+#include "test_files.h"
+
+namespace {
+
+using arj_test::CraftArchive;
+using arj_test::CraftedMember;
+using testing_support::FileExists;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+constexpr const char* kCaption = "Brivana_ARJ error ";
+
+CraftedMember Member(const std::string& name, const std::string& data) {
+  CraftedMember member;
+  member.name = name;
+  member.data = data;
+  return member;
+}
+
+class ArjExtractTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scripted::Reset();
+    arj::ResetArjState();
+    files::MakeDirectory(out);
+    arj::state.destination = out;
+  }
+  void TearDown() override { arj::ResetArjState(); }
+
+  std::string Write(const std::vector<CraftedMember>& members) {
+    WriteFile(archive, CraftArchive(members));
+    return archive;
+  }
+  std::string Out(const std::string& name) const { return out + host::PathSeparator() + name; }
+  const std::vector<scripted::Box>& Boxes() const { return scripted::Current().boxes; }
+
+  TempDir dir;
+  std::string archive = dir.File("a.arj");
+  std::string out = dir.File("out");
+};
+
+TEST_F(ArjExtractTest, TextMemberIsWrittenInThePlatformsTextMode) {
+  CraftedMember text = Member("lf3.txt", "a\nb");
+  text.file_type = 1;
+  EXPECT_EQ(arj::ExtractArjArchive(Write({text})), 0);
+#ifdef _WIN32
+  EXPECT_EQ(ReadFile(Out("lf3.txt")), "a\r\nb");
+#else
+  EXPECT_EQ(ReadFile(Out("lf3.txt")), "a\nb");
+#endif
+  EXPECT_TRUE(Boxes().empty());  // the CRC is that of the three stored bytes
+  EXPECT_EQ(arj::state.error_count, 0);
+}
+
+TEST_F(ArjExtractTest, TextFromOtherSystemsLosesBitSevenBinaryDoesNot) {
+  const std::string bytes = "A\xE9\n\xFF\n";
+  CraftedMember text = Member("high.txt", bytes);
+  text.file_type = 1;
+  text.host_os = 2;
+  CraftedMember binary = Member("high.bin", bytes);
+  binary.host_os = 2;
+  EXPECT_EQ(arj::ExtractArjArchive(Write({text, binary})), 0);
+#ifdef _WIN32
+  EXPECT_EQ(ReadFile(Out("high.txt")), "A\x69\r\n\x7F\r\n");
+#else
+  EXPECT_EQ(ReadFile(Out("high.txt")), "A\x69\n\x7F\n");
+#endif
+  EXPECT_EQ(ReadFile(Out("high.bin")), bytes);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ArjExtractTest, CrcMismatchIsReportedByNameAndTheFileKept) {
+  CraftedMember bad = Member("bad.bin", "payload");
+  bad.file_crc = 0x12345678;
+  EXPECT_EQ(arj::ExtractArjArchive(Write({bad, Member("next.bin", "n")})), 1);
+  EXPECT_EQ(ReadFile(Out("bad.bin")), "payload");
+  EXPECT_EQ(ReadFile(Out("next.bin")), "n");
+  EXPECT_EQ(arj::state.error_count, 1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, kCaption);
+  EXPECT_EQ(Boxes()[0].text, "CRC error! The extracted file is damaged \nbad.bin");
+}
+
+TEST_F(ArjExtractTest, MembersThatCannotBeExtractedAreSkipped) {
+  struct Case {
+    const char* name;
+    std::uint8_t archiver_version;
+    std::uint8_t minimum_version;
+    std::uint8_t method;
+    std::uint8_t file_type;
+  };
+  const Case cases[] = {
+      {"fastest_v1.bin", 1, 1, 4, 0},  // method 4 did not exist in version 1
+      {"needs_v4.bin", 11, 4, 0, 0},
+      {"method5.bin", 11, 1, 5, 0},
+      {"dir_type3", 11, 1, 0, 3},
+  };
+  std::vector<CraftedMember> members;
+  for (const Case& c : cases) {
+    CraftedMember member = Member(c.name, "data");
+    member.archiver_version = c.archiver_version;
+    member.minimum_version = c.minimum_version;
+    member.method = c.method;
+    member.file_type = c.file_type;
+    members.push_back(member);
+  }
+  members.push_back(Member("kept.bin", "k"));
+  EXPECT_EQ(arj::ExtractArjArchive(Write(members)), 0);
+  for (const Case& c : cases) EXPECT_FALSE(FileExists(Out(c.name))) << c.name;
+  EXPECT_EQ(ReadFile(Out("kept.bin")), "k");
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ArjExtractTest, GarbledMemberIsRefusedWithTheWarningBox) {
+  CraftedMember garbled = Member("dir/secret.txt", "xxxx");
+  garbled.flags = 0x11;
+  EXPECT_EQ(arj::ExtractArjArchive(Write({garbled, Member("plain.txt", "p")})), 1);
+  EXPECT_FALSE(FileExists(Out("secret.txt")));
+  EXPECT_EQ(ReadFile(Out("plain.txt")), "p");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, kCaption);
+  EXPECT_EQ(Boxes()[0].style, host::kBoxOk | host::kBoxIconWarning);
+  EXPECT_EQ(Boxes()[0].text,
+            "dir/secret.txt\nEncrypted ARJ file \n Brivana cannot decrypt \n   the ARJ type file "
+            "\n        if you don't know the ARJ key \nof this file use BreakARJ \n\nTip :\nCrypt "
+            "your files with Brivana \nit's more secure !!\n");
+}
+
+TEST_F(ArjExtractTest, NamesLeavingTheDestinationAreRefusedAndTheWalkGoesOn) {
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"/tmp/moo", "the name is an absolute path"},
+      {"\\evil\\moo", "the name is an absolute path"},
+      {"../moo", "the name climbs out of the destination (\"..\")"},
+      {"tmp/../../moo", "the name climbs out of the destination (\"..\")"},
+      {"..\\moo", "the name climbs out of the destination (\"..\")"},
+      {"C:\\moo", "the name carries a drive letter"},
+  };
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    scripted::Reset();
+    arj::state.extract_keep_directories = keep;
+    std::vector<CraftedMember> members;
+    for (const Case& c : cases) members.push_back(Member(c.name, "evil"));
+    members.push_back(Member("good.txt", "good"));
+    EXPECT_EQ(arj::ExtractArjArchive(Write(members)), 1);
+    ASSERT_EQ(Boxes().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      EXPECT_EQ(Boxes()[i].text,
+                std::string("Member not extracted: ") + cases[i].reason + " \n" + cases[i].name);
+    }
+    EXPECT_EQ(ReadFile(Out("good.txt")), "good");
+    std::vector<std::string> names;
+    ASSERT_TRUE(files::ListDirectory(out, names));
+    EXPECT_EQ(names, std::vector<std::string>{"good.txt"});
+    EXPECT_FALSE(FileExists(dir.File("moo")));
+    files::Remove(Out("good.txt"));
+  }
+}
+
+TEST_F(ArjExtractTest, DirectoriesAreKeptOnlyWhenAsked) {
+  const std::vector<CraftedMember> members = {Member("d/sub/f.txt", "f"), Member("empty/", "")};
+  arj::state.extract_keep_directories = true;
+  EXPECT_EQ(arj::ExtractArjArchive(Write(members)), 0);
+  const char sep = host::PathSeparator();
+  EXPECT_EQ(ReadFile(Out(std::string("d") + sep + "sub" + sep + "f.txt")), "f");
+  EXPECT_TRUE(files::IsDirectory(Out("empty")));
+  EXPECT_FALSE(FileExists(Out("f.txt")));
+
+  TempDir flat;
+  arj::state.destination = flat.path();
+  arj::state.extract_keep_directories = false;
+  EXPECT_EQ(arj::ExtractArjArchive(archive), 0);
+  EXPECT_EQ(ReadFile(flat.File("f.txt")), "f");
+  std::vector<std::string> names;
+  ASSERT_TRUE(files::ListDirectory(flat.path(), names));
+  EXPECT_EQ(names, std::vector<std::string>{"f.txt"});
+}
+
+TEST_F(ArjExtractTest, ExistingTargetsAreReplacedOnlyWithConsent) {
+  using host::ReplaceAnswer;
+  const std::vector<CraftedMember> members = {Member("1", "new1"), Member("2", "new2"),
+                                              Member("3", "new3"), Member("4", "new4")};
+  Write(members);
+  auto prepare = [&] {
+    for (const char* name : {"1", "2", "3", "4"}) WriteFile(Out(name), "old");
+    scripted::Reset();
+  };
+  auto contents = [&] {
+    return ReadFile(Out("1")) + "," + ReadFile(Out("2")) + "," + ReadFile(Out("3")) + "," +
+           ReadFile(Out("4"));
+  };
+
+  prepare();
+  scripted::Current().replace_answers = {ReplaceAnswer::kNo, ReplaceAnswer::kYes,
+                                         ReplaceAnswer::kAll};
+  EXPECT_EQ(arj::ExtractArjArchive(archive), 0);
+  EXPECT_EQ(contents(), "old,new2,new3,new4");
+  EXPECT_EQ(scripted::Current().replace_prompts, (std::vector<std::string>{"1", "2", "3"}));
+
+  prepare();
+  scripted::Current().replace_answers = {ReplaceAnswer::kYes, ReplaceAnswer::kNone};
+  EXPECT_EQ(arj::ExtractArjArchive(archive), 0);
+  EXPECT_EQ(contents(), "new1,old,old,old");
+  EXPECT_EQ(scripted::Current().replace_prompts, (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(ArjExtractTest, TargetThatIsADirectoryCannotBeOpened) {
+  files::MakeDirectory(Out("taken"));
+  EXPECT_EQ(arj::ExtractArjArchive(Write({Member("taken", "x"), Member("free", "y")})), 1);
+  EXPECT_EQ(ReadFile(Out("free")), "y");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Can't open : \ntaken");
+}
+
+TEST_F(ArjExtractTest, DateTimeAndAttributesAreGiven) {
+  CraftedMember member = Member("leap.txt", "hello, world\n");
+  member.access_mode = 0x21;  // read-only, archive
+  EXPECT_EQ(arj::ExtractArjArchive(Write({member, Member("plain", "p")})), 0);
+  std::tm local{};
+  local.tm_year = 2004 - 1900;
+  local.tm_mon = 1;
+  local.tm_mday = 29;
+  local.tm_hour = 12;
+  local.tm_sec = 10;
+  local.tm_isdst = -1;
+  files::FileStatus status;
+  ASSERT_TRUE(files::Stat(Out("leap.txt"), status));
+  EXPECT_EQ(status.modify_time, static_cast<std::int64_t>(std::mktime(&local)));
+  EXPECT_EQ(ReadFile(Out("leap.txt")), "hello, world\n");
+  EXPECT_TRUE(host::ReadAttributes(Out("leap.txt")) & host::kAttrReadOnly);
+  EXPECT_FALSE(host::ReadAttributes(Out("plain")) & host::kAttrReadOnly);
+  files::MakeWritable(Out("leap.txt"));
+}
+
+TEST_F(ArjExtractTest, UnixHostTimeAndPermissions) {
+  CraftedMember member = Member("unix.txt", "u");
+  member.host_os = 2;
+  member.date_time = 1058178620;  // 2003-07-14 10:30:20 UTC
+  member.access_mode = 0100444;   // r--r--r--
+  CraftedMember writable = member;
+  writable.name = "rw.txt";
+  writable.access_mode = 0100755;  // its low bits would read as read-only + system in DOS terms
+  EXPECT_EQ(arj::ExtractArjArchive(Write({member, writable})), 0);
+  files::FileStatus status;
+  ASSERT_TRUE(files::Stat(Out("unix.txt"), status));
+  EXPECT_EQ(status.modify_time, 1058178620);
+  EXPECT_TRUE(host::ReadAttributes(Out("unix.txt")) & host::kAttrReadOnly);
+  EXPECT_EQ(host::ReadAttributes(Out("rw.txt")) & (host::kAttrReadOnly | host::kAttrSystem), 0u);
+  files::MakeWritable(Out("unix.txt"));
+}
+
+TEST_F(ArjExtractTest, ExtractMemberTakesOnlyTheExactName) {
+  Write({Member("A.txt", "upper"), Member("a.txt", "lower"), Member("dir/a.txt", "nested")});
+  EXPECT_EQ(arj::ExtractArjMember(archive, "a.txt"), 0);
+  EXPECT_TRUE(arj::state.wanted_found);
+  std::vector<std::string> names;
+  ASSERT_TRUE(files::ListDirectory(out, names));
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(ReadFile(Out(names[0])), "lower");
+  EXPECT_EQ(scripted::Current().log_clears, 1);
+
+  EXPECT_EQ(arj::ExtractArjMember(archive, "missing"), 0);
+  EXPECT_FALSE(arj::state.wanted_found);
+}
+
+TEST_F(ArjExtractTest, EmptyAndOverlongNamedMembers) {
+  CraftedMember overlong = Member(std::string(600, 'n'), "x");
+  EXPECT_EQ(arj::ExtractArjArchive(Write({overlong, Member("empty.txt", "")})), 1);
+  EXPECT_TRUE(FileExists(Out("empty.txt")));
+  EXPECT_EQ(ReadFile(Out("empty.txt")), "");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text,
+            "Name too long, member not extracted \n" + std::string(arj::kNameBufferSize - 1, 'n'));
+}
+
+TEST_F(ArjExtractTest, ArchiveCutInsideAMemberIsReportedOnce) {
+  const std::string whole =
+      CraftArchive({Member("cut.bin", std::string(10000, 'c')), Member("after.bin", "a")});
+  WriteFile(archive, whole.substr(0, whole.size() - 5000));
+  EXPECT_EQ(arj::ExtractArjArchive(archive), 1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Can't read file or unexpected end of file \n" + archive);
+  EXPECT_FALSE(FileExists(Out("after.bin")));
+}
+
+TEST_F(ArjExtractTest, ProgressIsPaintedWhileExtracting) {
+  EXPECT_EQ(arj::ExtractArjArchive(Write({Member("big.bin", std::string(100000, 'b'))})), 0);
+  const std::vector<int>& progress = scripted::Current().progress;
+  ASSERT_FALSE(progress.empty());
+  for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_LE(progress[i - 1], progress[i]);
+  EXPECT_GE(progress.back(), 99);
+  EXPECT_LE(progress.back(), 100);
+
+  scripted::Reset();
+  scripted::Current().replace_answers = {host::ReplaceAnswer::kYes};
+  EXPECT_EQ(arj::ExtractArjMember(archive, "big.bin"), 0);
+  ASSERT_FALSE(scripted::Current().progress.empty());
+  EXPECT_EQ(scripted::Current().progress.back(), 100);
+}
+
+}  // namespace

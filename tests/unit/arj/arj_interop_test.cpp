@@ -1,0 +1,177 @@
+// Archives written by the arj tool at test time, listed and extracted byte for byte.
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "archives/arj/arj.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "scripted_host.h"
+#include "test_files.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+constexpr std::size_t kNameColumn = 57;
+
+std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&local));
+}
+
+const std::int64_t kStamp = LocalTime(2003, 7, 14, 10, 30, 20);
+
+// name -> contents of the files given to arj; the big one outgrows the 26624-byte dictionary.
+std::map<std::string, std::string> Inputs() {
+  return {
+      {"text.txt", testing_support::TextBytes(40000, 1)},
+      {"big.txt", testing_support::TextBytes(100000, 2)},
+      {"random.bin", testing_support::RandomBytes(3000, 3)},
+      {"empty.txt", ""},
+      {"dir/sub/nested.txt", testing_support::TextBytes(5000, 4)},
+  };
+}
+
+class ArjInteropTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scripted::Reset();
+    arj::ResetArjState();
+    files::MakeDirectory(source);
+    files::MakeDirectory(source + "/dir");
+    files::MakeDirectory(source + "/dir/sub");
+    for (const auto& [name, bytes] : Inputs()) {
+      WriteFile(source + "/" + name, bytes);
+      host::SetFileTimes(source + "/" + name, kStamp, kStamp);
+    }
+  }
+  void TearDown() override { arj::ResetArjState(); }
+
+  // Runs arj in the source folder; `switches` come before the archive name.
+  std::string MakeArchive(const std::string& switches, const std::string& name,
+                          const std::string& files = "") {
+    const std::string archive = dir.File(name);
+    const std::string command = "cd '" + source + "' && arj a -y " + switches + " '" + archive +
+                                "' " + files + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return archive;
+  }
+
+  // Extracts everything with the directories into a fresh folder and compares.
+  void ExpectExtractsExactly(const std::string& archive,
+                             const std::map<std::string, std::string>& expected) {
+    TempDir out;
+    arj::state.destination = out.path();
+    arj::state.extract_keep_directories = true;
+    EXPECT_EQ(arj::ExtractArjArchive(archive), 0);
+    EXPECT_TRUE(scripted::Current().boxes.empty());
+    for (const auto& [name, bytes] : expected) {
+      SCOPED_TRACE(name);
+      const std::string path = out.path() + "/" + name;
+      EXPECT_EQ(ReadFile(path), bytes);
+      files::FileStatus status;
+      ASSERT_TRUE(files::Stat(path, status));
+      EXPECT_EQ(status.modify_time, kStamp);
+    }
+  }
+
+  TempDir dir;
+  std::string source = dir.File("source");
+};
+
+TEST_F(ArjInteropTest, EveryMethodListsAndExtracts) {
+  struct Case {
+    const char* switch_text;
+    const char* method_name;  // shown for the compressible members
+  };
+  for (const Case c : {Case{"-m0", "stored"}, Case{"-m1", "compr1"}, Case{"-m2", "compr2"},
+                       Case{"-m3", "compr3"}, Case{"-m4", "unknow"}}) {
+    SCOPED_TRACE(c.switch_text);
+    scripted::Reset();
+    const std::string archive = MakeArchive(std::string("-2d -r ") + c.switch_text,
+                                            std::string(c.switch_text + 1) + ".arj");
+    std::vector<std::string> lines;
+    ASSERT_EQ(arj::ListArjArchive(archive, lines), 0);
+    const auto inputs = Inputs();
+    ASSERT_EQ(lines.size(), inputs.size());
+    for (const std::string& line : lines) {
+      const std::string name = line.substr(kNameColumn);
+      ASSERT_EQ(inputs.count(name), 1u) << line;
+      EXPECT_EQ(std::stoul(line.substr(8, 8)), inputs.at(name).size()) << line;
+      EXPECT_EQ(line.substr(35, 14), "14/07/03 10:30") << line;
+      if (name == "big.txt") {
+        EXPECT_EQ(line.substr(50, 6), c.method_name) << line;
+      }
+    }
+    EXPECT_EQ(arj::state.member_count, inputs.size());
+    ExpectExtractsExactly(archive, inputs);
+  }
+}
+
+TEST_F(ArjInteropTest, TextMembersAreWrittenAsTheyAreOnThisSystem) {
+  WriteFile(source + "/lf3.txt", "a\nb");
+  host::SetFileTimes(source + "/lf3.txt", kStamp, kStamp);
+  const std::string archive = MakeArchive("-2d -m1 -t1f", "text.arj", "lf3.txt text.txt");
+  ExpectExtractsExactly(archive, {{"lf3.txt", "a\nb"}, {"text.txt", Inputs().at("text.txt")}});
+}
+
+TEST_F(ArjInteropTest, UnixHostArchivesKeepTheirDates) {
+  const std::string archive = MakeArchive("-m1 -r", "unix.arj");
+  std::vector<std::string> lines;
+  ASSERT_EQ(arj::ListArjArchive(archive, lines), 0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].substr(35, 14), "14/07/03 10:30");
+  ExpectExtractsExactly(archive, Inputs());
+}
+
+TEST_F(ArjInteropTest, SelfExtractorsAreFoundOnlyNearTheStart) {
+  const std::string small_stub = MakeArchive("-m1 -je1", "sfxjr.exe", "text.txt");
+  std::vector<std::string> lines;
+  ASSERT_EQ(arj::ListArjArchive(small_stub, lines), 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(kNameColumn), "text.txt");
+  ExpectExtractsExactly(small_stub, {{"text.txt", Inputs().at("text.txt")}});
+
+  // A longer stub puts the archive beyond the search: the full self-extractor, and the small
+  // one behind 25000 more bytes.
+  const std::string full_stub = MakeArchive("-m1 -je", "sfx.exe", "text.txt");
+  const std::string prefixed = dir.File("prefixed.exe");
+  WriteFile(prefixed, std::string(25000, '\0') + ReadFile(small_stub));
+  for (const std::string& path : {full_stub, prefixed}) {
+    SCOPED_TRACE(path);
+    scripted::Reset();
+    lines.clear();
+    EXPECT_EQ(arj::ListArjArchive(path, lines), 1);
+    EXPECT_TRUE(lines.empty());
+    ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+    EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana_ARJ error ");
+    EXPECT_EQ(scripted::Current().boxes[0].text, path + " \nis Not an ARJ archive ");
+
+    scripted::Reset();
+    arj::state.probe = true;
+    EXPECT_EQ(arj::ListArjArchive(path, lines), -1);
+    EXPECT_TRUE(arj::state.not_arj);
+    EXPECT_TRUE(scripted::Current().boxes.empty());
+    arj::state.probe = false;
+  }
+}
+
+}  // namespace
+
+#endif  // _WIN32
