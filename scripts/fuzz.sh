@@ -42,8 +42,9 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 
-# Limits for every run: a single input taking 10 s is a hang, 2 GB of memory a blow-up.
-common=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 -print_final_stats=1)
+# Limits for every run: a single input taking 10 s is a hang, 2 GB of memory a blow-up, and
+# a single allocation over 64 MB breaks the fixed bound every decoder keeps to.
+common=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64 -print_final_stats=1)
 
 status=0
 summary=()
