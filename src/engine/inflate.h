@@ -1,7 +1,27 @@
 // The inflate decoder (RFC 1951) and the restore step of a deflate member.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace engine {
+
+// Decoder results.
+inline constexpr int kInflateOk = 0;
+inline constexpr int kInflateBadData = 1;       // invalid code set, code or stored length
+inline constexpr int kInflateBadBlockType = 2;  // block type 3
+inline constexpr int kInflateOutOfMemory = 3;
+
+struct InflateState {
+  std::uint64_t bit_buffer = 0;  // LSB first; bits above bit_count are zero
+  int bit_count = 0;
+  std::size_t window_count = 0;  // bytes in the window not yet flushed
+  std::uint64_t produced = 0;    // bytes this stream has produced so far
+};
+
+extern InflateState inflate_state;
+
+void ResetInflate();
 
 // Decodes one deflate stream from the input buffer into the window (flushed every 32768
 // bytes, CRC-32 updated). Returns 0, or the decoder's error code.

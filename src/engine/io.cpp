@@ -34,10 +34,23 @@ void DropOutput() {
   files::Remove(state.output_name.str());
 }
 
-bool SameDrive(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return a.empty() && b.empty();
-  return std::tolower(static_cast<unsigned char>(a[0])) ==
-         std::tolower(static_cast<unsigned char>(b[0]));
+bool HasDriveLetter(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
+// Drive letters when both paths have one; otherwise (relative or POSIX paths, whose first
+// characters say nothing) the devices of the input and of the output's directory.
+bool SameDrive(const std::string& input, const std::string& output) {
+  if (HasDriveLetter(input) && HasDriveLetter(output))
+    return std::tolower(static_cast<unsigned char>(input[0])) ==
+           std::tolower(static_cast<unsigned char>(output[0]));
+  std::size_t cut = output.size();
+  while (cut > 0 && !host::IsPathSeparator(output[cut - 1])) --cut;
+  const std::string directory = cut == 0 ? "." : output.substr(0, cut);
+  files::FileStatus in;
+  files::FileStatus out;
+  if (!files::Stat(input, in) || !files::Stat(directory, out)) return true;
+  return in.device == out.device;
 }
 
 }  // namespace

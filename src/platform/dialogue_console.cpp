@@ -86,7 +86,11 @@ std::optional<std::string> AskKey(std::string_view input_path, std::string_view 
   EndProgressLine();
   const auto& options = dialogue_console::CurrentOptions();
   if (options.key) return options.key->substr(0, 29);
-  if (!options.interactive) return std::nullopt;
+  if (!options.interactive) {
+    std::cerr << "This file is compressed and crypted !\n" << input_path
+              << "\nno key to restore it: give one with --key TEXT\n";
+    return std::nullopt;
+  }
   std::cerr << "This file is compressed and crypted !\n" << input_path
             << "\nEnter the key to restore it [" << key << "]: ";
   std::string typed = ReadAnswerLine();

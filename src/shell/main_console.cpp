@@ -2,76 +2,119 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "archives/arj/arj_console.h"
+#include "archives/zip/zip_console.h"
 #include "platform/dialogue_console.h"
 #include "shell/configuration.h"
+#include "shell/console_options.h"
 #include "shell/settings.h"
 #include "split/split.h"
 #include "split/split_console.h"
+#include "treatment/classify.h"
+#include "treatment/driver.h"
+#include "treatment/state.h"
 
 namespace {
+
+constexpr int kExitTreated = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 130;
 
 constexpr const char* kUsage =
     "Usage: brivana [options] PATH...\n"
     "Compresses each file into a gzip-format file, or restores a compressed file\n"
     "(gzip, LZW .Z, pack, LZH), as if it had been dropped on the drop zone.\n"
     "\n"
-    "  --split SIZE_KB FILE  cut FILE into SIZE_KB Kb pieces FILE1.spt, FILE2.spt, ...\n"
-    "                   (-k keeps FILE, the default; --delete-input deletes it)\n"
-    "  -l ARCHIVE       list the members of an archive\n"
+    "  -1 ... -9         compression level (default from the configuration, 6)\n"
+    "  -c, --compress    always compress\n"
+    "  -d, --decompress  always restore\n"
+    "  -k, --keep        keep the input files\n"
+    "  -C, --dest DIR    write the outputs into DIR\n"
+    "      --tree        copy the input's directory tree under DIR\n"
+    "  -e, --encrypt     encipher the compressed files with the key\n"
+    "      --key TEXT    the key to encipher with, and to restore with\n"
+    "  -y, --yes         answer Yes to every question when there is no terminal\n"
+    "  -h, --help        show this help and exit\n"
+    "  -V, --version     show the version and exit\n"
+    "\n"
+    "Archives:\n"
+    "  -l ARCHIVE        list the members of an archive\n"
     "  -x ARCHIVE [-C DIR] [MEMBER...]\n"
-    "                   extract an archive, or the named members, into DIR\n"
-    "  -h, --help       show this help and exit\n"
-    "  -V, --version    show the version and exit\n";
+    "                    extract an archive, or the named members, into DIR\n"
+    "\n"
+    "Split files:\n"
+    "  --split SIZE_KB FILE  cut FILE into SIZE_KB Kb pieces FILE1.spt, FILE2.spt, ...\n"
+    "                    (-k keeps FILE, the default; --delete-input deletes it)\n"
+    "\n"
+    "Exit status: 0 when every item was treated, 1 when an error stopped one.\n";
 
 void PrintVersion() { std::printf("brivana %s\n", BRIVANA_VERSION); }
+
+bool OnTerminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO); }
+
+// -l and -x: the archive's reader by content.
+int RunArchiveCommand(const std::vector<std::string>& args) {
+  dialogue_console::CurrentOptions().interactive = OnTerminal();
+  if (zip::IsZipConsoleCommand(args)) return zip::RunZipConsoleCommand(args);
+  if (args.size() >= 2 && arj::IsArjArchive(args[1])) return arj::RunArjConsole(args);
+  std::fprintf(stderr, "brivana: %s: not an archive this program reads\n",
+               args.size() >= 2 ? args[1].c_str() : "");
+  return args.size() >= 2 ? kExitFailed : kExitUsage;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (split_console::WantsSplit(args)) return split_console::RunSplitCommand(args);
-  const bool archive_command = !args.empty() && (args[0] == "-l" || args[0] == "-x");
-  std::vector<std::string> paths;
-  for (int i = 1; i < argc && !archive_command; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "-V" || arg == "--version") {
-      PrintVersion();
-      return 0;
-    }
-    if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "brivana: unknown option %s\n%s", arg.c_str(), kUsage);
-      return 2;
-    }
-    paths.push_back(arg);
+  if (!args.empty() && (args[0] == "-l" || args[0] == "-x")) return RunArchiveCommand(args);
+
+  shell::ConsoleOptions options;
+  std::string error;
+  if (!shell::ParseConsoleOptions(args, options, error)) {
+    std::fprintf(stderr, "brivana: %s\n%s", error.c_str(), kUsage);
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return kExitTreated;
+  }
+  if (options.version) {
+    PrintVersion();
+    return kExitTreated;
+  }
+  if (options.paths.empty()) {
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
   }
 
   shell::ResetSettings();
   shell::ReadConfiguration();
-  auto& options = dialogue_console::CurrentOptions();
-  options.interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO);
-  options.progress = ::isatty(STDERR_FILENO);
-  split::Current().look_beside_first_piece = !options.interactive;
+  shell::ApplyConsoleOptions(options);
+  auto& dialogue = dialogue_console::CurrentOptions();
+  dialogue.interactive = OnTerminal();
+  dialogue.progress = ::isatty(STDERR_FILENO);
+  dialogue.assume_yes = options.assume_yes;
+  dialogue.key = options.key;
+  split::Current().look_beside_first_piece = !dialogue.interactive;
 
-  if (archive_command) {
-    if (args.size() >= 2 && arj::IsArjArchive(args[1])) return arj::RunArjConsole(args);
-    std::fprintf(stderr, "brivana: %s: not an archive this program reads\n",
-                 args.size() >= 2 ? args[1].c_str() : "");
-    return args.size() >= 2 ? 1 : 2;
+  treatment::ResetTreatmentState();
+  treatment::ResetDriver();
+  bool failed = false;
+  for (std::string path : options.paths) {
+    if (treatment::interrupted) break;
+    if (treatment::IsArchivePath(path)) {
+      std::fprintf(stderr, "brivana: %s: archives are opened by the explorer, "
+                   "which is not built yet\n", path.c_str());
+      continue;
+    }
+    treatment::DispatchDroppedPath(path);
+    if (treatment::driver.any_error) failed = true;
   }
-
-  if (paths.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  std::fprintf(stderr, "brivana: treating files is not built yet\n");
-  return 1;
+  if (treatment::interrupted) return kExitInterrupted;
+  return failed ? kExitFailed : kExitTreated;
 }

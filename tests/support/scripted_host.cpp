@@ -70,7 +70,11 @@ void LogRedraw() {}
 void SetMainTitle(std::string_view title) { scripted::Current().title = std::string(title); }
 std::string GetMainTitle() { return scripted::Current().title; }
 void SetStatusTimer(int period_ms) { scripted::Current().timer_periods.push_back(period_ms); }
-void ShowProgress(int percent) { scripted::Current().progress.push_back(percent); }
+void ShowProgress(int percent) {
+  auto& s = scripted::Current();
+  s.progress.push_back(percent);
+  if (s.on_progress) s.on_progress(percent);
+}
 void Beep() { ++scripted::Current().beeps; }
 void PumpMessages() { ++scripted::Current().message_pumps; }
 

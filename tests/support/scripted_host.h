@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct Script {
   std::deque<std::optional<std::string>> key_answers;
   std::deque<host::ReplaceAnswer> replace_answers;
   std::deque<std::optional<std::string>> open_file_answers;
+  // Called with each progress value, to act in the middle of a treatment.
+  std::function<void(int)> on_progress;
 
   // What happened.
   std::vector<Box> boxes;

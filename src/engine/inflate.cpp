@@ -1,0 +1,378 @@
+#include "engine/inflate.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine/io.h"
+#include "engine/inflate_tables.h"
+#include "platform/host.h"
+#include "shell/settings.h"
+#include "treatment/state.h"
+
+namespace engine {
+
+InflateState inflate_state;
+
+namespace {
+
+using treatment::state;
+
+constexpr std::size_t kWindowMask = kWindowFlushSize - 1;
+static_assert((kWindowFlushSize & kWindowMask) == 0, "the window wraps with a mask");
+static_assert(kWindowFlushSize <= kWindowSize);
+
+constexpr int kLiteralRootBits = 9;
+constexpr int kDistanceRootBits = 6;
+constexpr int kFixedLiteralRootBits = 7;
+constexpr int kFixedDistanceRootBits = 5;
+constexpr int kCodeLengthRootBits = 7;
+
+constexpr int kMaxLiteralCodes = 286;
+constexpr int kMaxDistanceCodes = 30;
+constexpr int kCodeLengthCodes = 19;
+constexpr int kFixedLiteralCodes = 288;
+constexpr int kFixedDistanceCodes = 32;  // 30 and 31 complete the code but never occur
+
+constexpr const char* kErrorCaption = "Brivana error";
+constexpr const char* kOutOfMemoryText = "Brivana alert message :\nAttention ! out of memory";
+constexpr const char* kDecryptionCaption = "Decryption error";
+constexpr const char* kDecryptionText =
+    " Brivana alert message :\n\nEncrypted file\nand the key you give me  \ndoes not "
+    "correspond \n\nSorry , I can 't restore this file\n\n ";
+constexpr const char* kCorruptCaption = "ERROR when decompress";
+constexpr const char* kCorruptText =
+    "Brivana alert message :\n compressed data not valid I \nImpossible to decompress \n\n"
+    "ERRORS in the file : \n";
+constexpr const char* kCrcText =
+    "Brivana alert message : \ncompressed data not valid III \nCRC Errors\nImpossible to "
+    "decompress \n";
+constexpr const char* kLengthText =
+    "Brivana alert message : \ncompressed data not valid IV  \nImpossible to decompress \n";
+
+constexpr std::array<std::uint8_t, kCodeLengthCodes> kCodeLengthOrder = {
+    16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+// Pulls one byte into the bit buffer. Bytes are pulled only when a code needs them, so at
+// the end of a stream fewer than 8 bits are left and nothing has to be given back.
+bool PullByte() {
+  const int byte = NextInputByte();
+  if (byte < 0) return false;  // the end of a slice the caller accepted: the stream is cut
+  inflate_state.bit_buffer |= static_cast<std::uint64_t>(byte) << inflate_state.bit_count;
+  inflate_state.bit_count += 8;
+  return true;
+}
+
+bool NeedBits(int n) {
+  while (inflate_state.bit_count < n) {
+    if (!PullByte()) return false;
+  }
+  return true;
+}
+
+std::uint32_t TakeBits(int n) {
+  const auto value = static_cast<std::uint32_t>(inflate_state.bit_buffer & ((1u << n) - 1));
+  inflate_state.bit_buffer >>= n;
+  inflate_state.bit_count -= n;
+  return value;
+}
+
+// Reads n bits (n <= 16), or -1 when the input is cut.
+long ReadBits(int n) {
+  if (!NeedBits(n)) return -1;
+  return TakeBits(n);
+}
+
+// Decodes one symbol: the entry it leads to, after its code bits are dropped.
+bool DecodeEntry(const DecodeTable& table, TableEntry& out) {
+  const std::uint32_t root_mask = (1u << table.root_bits) - 1;
+  TableEntry entry = table.entries[inflate_state.bit_buffer & root_mask];
+  while (entry.bits > inflate_state.bit_count) {
+    if (!PullByte()) return false;
+    entry = table.entries[inflate_state.bit_buffer & root_mask];
+  }
+  if (entry.op > kOpLiteral && entry.op != kOpInvalid) {
+    TakeBits(entry.bits);
+    const std::uint32_t sub_mask = (1u << (entry.op - kOpLiteral)) - 1;
+    const std::size_t base = entry.value;
+    TableEntry sub = table.entries[base + (inflate_state.bit_buffer & sub_mask)];
+    while (sub.bits > inflate_state.bit_count) {
+      if (!PullByte()) return false;
+      sub = table.entries[base + (inflate_state.bit_buffer & sub_mask)];
+    }
+    entry = sub;
+  }
+  TakeBits(entry.bits);
+  out = entry;
+  return true;
+}
+
+void PutWindowByte(std::uint8_t byte) {
+  io.window[inflate_state.window_count++] = byte;
+  ++inflate_state.produced;
+  if (inflate_state.window_count == kWindowFlushSize) {
+    FlushWindow(kWindowFlushSize);
+    inflate_state.window_count = 0;
+  }
+}
+
+// Copies `length` bytes from `distance` back, in runs that never cross the window's end.
+int CopyMatch(std::size_t length, std::size_t distance) {
+  // A reference before this member's first byte would read what an earlier file left.
+  if (distance > inflate_state.produced) return kInflateBadData;
+  std::size_t& to = inflate_state.window_count;
+  while (length > 0) {
+    const std::size_t from = (to - distance) & kWindowMask;
+    const std::size_t run = std::min({length, kWindowFlushSize - from, kWindowFlushSize - to});
+    if (std::max(from, to) - std::min(from, to) >= run) {
+      std::memcpy(&io.window[to], &io.window[from], run);
+    } else {
+      for (std::size_t i = 0; i < run; ++i) io.window[to + i] = io.window[from + i];
+    }
+    to += run;
+    length -= run;
+    inflate_state.produced += run;
+    if (to == kWindowFlushSize) {
+      FlushWindow(kWindowFlushSize);
+      to = 0;
+    }
+  }
+  return kInflateOk;
+}
+
+int DecodeCodes(const DecodeTable& literals, const DecodeTable& distances) {
+  for (;;) {
+    // An input that ended early has been reported: stop writing at once.
+    if (state.abort_state == treatment::kAbortError) return kInflateOk;
+    TableEntry entry;
+    if (!DecodeEntry(literals, entry)) return kInflateBadData;
+    if (entry.op == kOpLiteral) {
+      PutWindowByte(static_cast<std::uint8_t>(entry.value));
+      continue;
+    }
+    if (entry.op == kOpEndOfBlock) return kInflateOk;
+    if (entry.op == kOpInvalid) return kInflateBadData;
+    const long extra = ReadBits(entry.op);
+    if (extra < 0) return kInflateBadData;
+    const std::size_t length = entry.value + static_cast<std::size_t>(extra);
+
+    TableEntry far;
+    if (!DecodeEntry(distances, far)) return kInflateBadData;
+    if (far.op == kOpInvalid || far.op > kOpLiteral) return kInflateBadData;
+    const long far_extra = ReadBits(far.op);
+    if (far_extra < 0) return kInflateBadData;
+    const int copied = CopyMatch(length, far.value + static_cast<std::size_t>(far_extra));
+    if (copied != kInflateOk) return copied;
+  }
+}
+
+int StoredBlock() {
+  TakeBits(inflate_state.bit_count % 8);  // to the byte boundary
+  const long length = ReadBits(16);
+  const long complement = ReadBits(16);
+  if (length < 0 || complement < 0) return kInflateBadData;
+  if (static_cast<std::uint16_t>(~length) != static_cast<std::uint16_t>(complement))
+    return kInflateBadData;
+  // The bit buffer is empty here: the copy takes bytes straight from the input buffer.
+  for (long left = length; left > 0;) {
+    if (state.abort_state == treatment::kAbortError) return kInflateOk;
+    if (io.input_position == io.input_count) {
+      const int byte = NextInputByte();
+      if (byte < 0) return kInflateBadData;
+      PutWindowByte(static_cast<std::uint8_t>(byte));
+      --left;
+      continue;
+    }
+    const std::size_t run = std::min({static_cast<std::size_t>(left),
+                                      io.input_count - io.input_position,
+                                      kWindowFlushSize - inflate_state.window_count});
+    std::memcpy(&io.window[inflate_state.window_count], &io.input[io.input_position], run);
+    io.input_position += run;
+    inflate_state.window_count += run;
+    inflate_state.produced += run;
+    left -= static_cast<long>(run);
+    if (inflate_state.window_count == kWindowFlushSize) {
+      FlushWindow(kWindowFlushSize);
+      inflate_state.window_count = 0;
+    }
+  }
+  return kInflateOk;
+}
+
+int FixedBlock() {
+  std::array<std::uint8_t, kFixedLiteralCodes> literal_lengths{};
+  std::fill(literal_lengths.begin(), literal_lengths.begin() + 144, 8);
+  std::fill(literal_lengths.begin() + 144, literal_lengths.begin() + 256, 9);
+  std::fill(literal_lengths.begin() + 256, literal_lengths.begin() + 280, 7);
+  std::fill(literal_lengths.begin() + 280, literal_lengths.end(), 8);
+  std::array<std::uint8_t, kFixedDistanceCodes> distance_lengths{};
+  distance_lengths.fill(5);
+  DecodeTable literals;
+  DecodeTable distances;
+  if (!BuildDecodeTable(literal_lengths.data(), kFixedLiteralCodes, kFixedLiteralRootBits,
+                        TableKind::kLiteralLength, literals) ||
+      !BuildDecodeTable(distance_lengths.data(), kFixedDistanceCodes, kFixedDistanceRootBits,
+                        TableKind::kDistance, distances))
+    return kInflateBadData;
+  return DecodeCodes(literals, distances);
+}
+
+// Reads the literal/length and distance code lengths of a dynamic block into `lengths`.
+int ReadCodeLengths(std::uint8_t* lengths, int count) {
+  const long hclen = ReadBits(4);
+  if (hclen < 0) return kInflateBadData;
+  std::array<std::uint8_t, kCodeLengthCodes> code_length_lengths{};
+  for (long i = 0; i < hclen + 4; ++i) {
+    const long bits = ReadBits(3);
+    if (bits < 0) return kInflateBadData;
+    code_length_lengths[kCodeLengthOrder[static_cast<std::size_t>(i)]] =
+        static_cast<std::uint8_t>(bits);
+  }
+  DecodeTable code_lengths;
+  if (!BuildDecodeTable(code_length_lengths.data(), kCodeLengthCodes, kCodeLengthRootBits,
+                        TableKind::kCodeLength, code_lengths))
+    return kInflateBadData;
+  for (int i = 0; i < count;) {
+    if (state.abort_state == treatment::kAbortError) return kInflateBadData;
+    TableEntry entry;
+    if (!DecodeEntry(code_lengths, entry) || entry.op != kOpLiteral) return kInflateBadData;
+    const unsigned symbol = entry.value;
+    if (symbol < 16) {
+      lengths[i++] = static_cast<std::uint8_t>(symbol);
+      continue;
+    }
+    std::uint8_t repeated = 0;
+    long times = 0;
+    if (symbol == 16) {
+      if (i == 0) return kInflateBadData;
+      repeated = lengths[i - 1];
+      times = ReadBits(2);
+      if (times >= 0) times += 3;
+    } else if (symbol == 17) {
+      times = ReadBits(3);
+      if (times >= 0) times += 3;
+    } else {
+      times = ReadBits(7);
+      if (times >= 0) times += 11;
+    }
+    if (times < 0 || i + times > count) return kInflateBadData;
+    for (long k = 0; k < times; ++k) lengths[i++] = repeated;
+  }
+  return kInflateOk;
+}
+
+int DynamicBlock() {
+  const long hlit = ReadBits(5);
+  const long hdist = ReadBits(5);
+  if (hlit < 0 || hdist < 0) return kInflateBadData;
+  const int literal_count = static_cast<int>(hlit) + 257;
+  const int distance_count = static_cast<int>(hdist) + 1;
+  if (literal_count > kMaxLiteralCodes || distance_count > kMaxDistanceCodes)
+    return kInflateBadData;
+  std::array<std::uint8_t, kMaxLiteralCodes + kMaxDistanceCodes> lengths{};
+  const int read = ReadCodeLengths(lengths.data(), literal_count + distance_count);
+  if (read != kInflateOk) return read;
+  if (lengths[256] == 0) return kInflateBadData;  // no end-of-block code: it could never end
+  DecodeTable literals;
+  DecodeTable distances;
+  if (!BuildDecodeTable(lengths.data(), literal_count, kLiteralRootBits,
+                        TableKind::kLiteralLength, literals) ||
+      !BuildDecodeTable(lengths.data() + literal_count, distance_count, kDistanceRootBits,
+                        TableKind::kDistance, distances))
+    return kInflateBadData;
+  return DecodeCodes(literals, distances);
+}
+
+int DecodeBlocks() {
+  for (;;) {
+    const long last = ReadBits(1);
+    const long type = ReadBits(2);
+    if (last < 0 || type < 0) return kInflateBadData;
+    int result = kInflateOk;
+    switch (type) {
+      case 0: result = StoredBlock(); break;
+      case 1: result = FixedBlock(); break;
+      case 2: result = DynamicBlock(); break;
+      default: return kInflateBadBlockType;
+    }
+    if (result != kInflateOk) return result;
+    // The oldest platforms have no other chance to serve their windows during a restore.
+    if (shell::settings.old_windows) host::PumpMessages();
+    if (last == 1 || state.abort_state == treatment::kAbortError) return kInflateOk;
+  }
+}
+
+void ShowWarning(const char* caption, const std::string& text) {
+  host::ShowBox(host::Owner::kMainWindow, caption, text, host::kBoxOk | host::kBoxIconWarning);
+}
+
+// Reads a 32-bit little-endian trailer field.
+std::uint32_t ReadTrailerWord() {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int byte = NextInputByte();
+    value |= static_cast<std::uint32_t>(byte & 0xFF) << (8 * i);
+  }
+  return value;
+}
+
+}  // namespace
+
+void ResetInflate() { inflate_state = InflateState{}; }
+
+int Inflate() {
+  ResetInflate();
+  int result = kInflateOk;
+  try {
+    result = DecodeBlocks();
+  } catch (const std::bad_alloc&) {
+    result = kInflateOutOfMemory;
+  }
+  if (result != kInflateOk) return result;
+  FlushWindow(inflate_state.window_count);
+  inflate_state.window_count = 0;
+  return kInflateOk;
+}
+
+int RestoreDeflateMember(int input_fd, int output_fd) {
+  io.input_fd = input_fd;
+  io.output_fd = output_fd;
+  UpdateCrc(nullptr, 0);
+  const int result = Inflate();
+  if (result == kInflateOutOfMemory) {
+    ShowWarning(kErrorCaption, kOutOfMemoryText);
+    return 1;
+  }
+  if (result != kInflateOk) {
+    // One report per file: a full disk or an early end has already been told.
+    if (io.disk_full || state.abandon_handled) return 1;
+    if (state.encrypted_input) {
+      ShowWarning(kDecryptionCaption, kDecryptionText);
+    } else {
+      ShowWarning(kCorruptCaption, kCorruptText + state.input_name.str());
+    }
+    return 1;
+  }
+  const std::uint32_t stored_crc = ReadTrailerWord();
+  const std::uint32_t stored_size = ReadTrailerWord();
+  if (state.abort_state == treatment::kAbortError) return 1;
+  if (stored_crc != UpdateCrc(io.window.data(), 0)) {
+    if (state.encrypted_input) {
+      ShowWarning(kDecryptionCaption, kDecryptionText);
+    } else {
+      host::ShowBox(host::Owner::kMainWindow, kErrorCaption, kCrcText, host::kBoxOk);
+    }
+    return 1;
+  }
+  // The trailer holds the length modulo 2^32.
+  if (stored_size != static_cast<std::uint32_t>(io.bytes_written)) {
+    host::ShowBox(host::Owner::kMainWindow, kErrorCaption, kLengthText, host::kBoxOk);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace engine

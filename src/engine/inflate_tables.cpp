@@ -1,0 +1,134 @@
+#include "engine/inflate_tables.h"
+
+#include <array>
+
+namespace engine {
+namespace {
+
+constexpr int kMaxCodeBits = 15;
+
+constexpr std::array<std::uint16_t, 29> kLengthBase = {
+    3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
+    35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> kLengthExtra = {
+    0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint16_t, 30> kDistanceBase = {
+    1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<std::uint8_t, 30> kDistanceExtra = {
+    0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// What a decoded symbol means, before its code bits are known.
+TableEntry SymbolEntry(TableKind kind, int symbol) {
+  TableEntry entry;
+  switch (kind) {
+    case TableKind::kCodeLength:
+      entry.op = kOpLiteral;
+      entry.value = static_cast<std::uint16_t>(symbol);
+      break;
+    case TableKind::kLiteralLength:
+      if (symbol < 256) {
+        entry.op = kOpLiteral;
+        entry.value = static_cast<std::uint16_t>(symbol);
+      } else if (symbol == 256) {
+        entry.op = kOpEndOfBlock;
+      } else if (symbol < 286) {
+        entry.op = kLengthExtra[static_cast<std::size_t>(symbol - 257)];
+        entry.value = kLengthBase[static_cast<std::size_t>(symbol - 257)];
+      }
+      break;
+    case TableKind::kDistance:
+      if (symbol < 30) {
+        entry.op = kDistanceExtra[static_cast<std::size_t>(symbol)];
+        entry.value = kDistanceBase[static_cast<std::size_t>(symbol)];
+      }
+      break;
+  }
+  return entry;
+}
+
+std::uint32_t Reverse(std::uint32_t code, int bits) {
+  std::uint32_t reversed = 0;
+  for (int i = 0; i < bits; ++i) {
+    reversed = (reversed << 1) | (code & 1);
+    code >>= 1;
+  }
+  return reversed;
+}
+
+}  // namespace
+
+bool BuildDecodeTable(const std::uint8_t* lengths, int count, int root_bits, TableKind kind,
+                      DecodeTable& table) {
+  std::array<int, kMaxCodeBits + 1> per_length{};
+  int max_length = 0;
+  for (int s = 0; s < count; ++s) {
+    if (lengths[s] > kMaxCodeBits) return false;
+    ++per_length[lengths[s]];
+    if (lengths[s] > max_length) max_length = lengths[s];
+  }
+  int left = 1;
+  for (int len = 1; len <= kMaxCodeBits; ++len) {
+    left = (left << 1) - per_length[len];
+    if (left < 0) return false;  // over-subscribed
+  }
+  if (left > 0) {
+    const bool lone_one_bit_code = max_length == 1 && kind != TableKind::kCodeLength;
+    const bool no_distances = max_length == 0 && kind == TableKind::kDistance;
+    if (!lone_one_bit_code && !no_distances) return false;
+  }
+
+  std::array<std::uint32_t, kMaxCodeBits + 2> next_code{};
+  for (int len = 1; len <= kMaxCodeBits; ++len)
+    next_code[len + 1] = (next_code[len] + static_cast<std::uint32_t>(per_length[len])) << 1;
+
+  const std::size_t root_size = std::size_t{1} << root_bits;
+  table.root_bits = root_bits;
+  table.entries.assign(root_size, TableEntry{kOpInvalid, static_cast<std::uint8_t>(root_bits), 0});
+
+  // Codes longer than the root share a sub-table per root prefix, sized by their longest.
+  std::vector<std::uint32_t> codes(static_cast<std::size_t>(count));
+  std::vector<int> sub_bits(root_size, 0);
+  {
+    auto next = next_code;
+    for (int s = 0; s < count; ++s) {
+      const int len = lengths[s];
+      if (len == 0) continue;
+      codes[static_cast<std::size_t>(s)] = Reverse(next[len]++, len);
+      if (len > root_bits) {
+        int& bits = sub_bits[codes[static_cast<std::size_t>(s)] & (root_size - 1)];
+        if (len - root_bits > bits) bits = len - root_bits;
+      }
+    }
+  }
+  for (std::size_t prefix = 0; prefix < root_size; ++prefix) {
+    if (sub_bits[prefix] == 0) continue;
+    const std::size_t offset = table.entries.size();
+    table.entries[prefix] = TableEntry{static_cast<std::uint8_t>(kOpLiteral + sub_bits[prefix]),
+                                       static_cast<std::uint8_t>(root_bits),
+                                       static_cast<std::uint16_t>(offset)};
+    table.entries.resize(offset + (std::size_t{1} << sub_bits[prefix]),
+                         TableEntry{kOpInvalid, static_cast<std::uint8_t>(sub_bits[prefix]), 0});
+  }
+
+  for (int s = 0; s < count; ++s) {
+    const int len = lengths[s];
+    if (len == 0) continue;
+    const std::uint32_t code = codes[static_cast<std::size_t>(s)];
+    TableEntry entry = SymbolEntry(kind, s);
+    if (len <= root_bits) {
+      entry.bits = static_cast<std::uint8_t>(len);
+      for (std::size_t i = code; i < root_size; i += std::size_t{1} << len) table.entries[i] = entry;
+      continue;
+    }
+    const std::size_t prefix = code & (root_size - 1);
+    const std::size_t offset = table.entries[prefix].value;
+    const std::size_t size = std::size_t{1} << sub_bits[prefix];
+    entry.bits = static_cast<std::uint8_t>(len - root_bits);
+    for (std::size_t i = code >> root_bits; i < size; i += std::size_t{1} << (len - root_bits))
+      table.entries[offset + i] = entry;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#include "shell/console_options.h"
+
+#include "shell/settings.h"
+
+namespace shell {
+
+bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& options,
+                         std::string& error) {
+  bool only_paths = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = "option " + arg + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    if (only_paths || arg.size() < 2 || arg[0] != '-') {
+      options.paths.push_back(arg);
+    } else if (arg == "--") {
+      only_paths = true;
+    } else if (arg.size() == 2 && arg[1] >= '1' && arg[1] <= '9') {
+      options.level = arg[1] - '0';
+    } else if (arg == "-c" || arg == "--compress") {
+      options.method_choice = 1;
+    } else if (arg == "-d" || arg == "--decompress") {
+      options.method_choice = -1;
+    } else if (arg == "-k" || arg == "--keep") {
+      options.keep = true;
+    } else if (arg == "-C" || arg == "--dest") {
+      std::string dir;
+      if (!value(dir)) return false;
+      if (dir.empty()) {
+        error = "the destination directory is empty";
+        return false;
+      }
+      options.destination = dir;
+    } else if (arg == "--tree") {
+      options.tree = true;
+    } else if (arg == "-e" || arg == "--encrypt") {
+      options.encrypt = true;
+    } else if (arg == "--key") {
+      std::string key;
+      if (!value(key)) return false;
+      if (key.empty()) {
+        error = "the key is empty: a key needs at least one character";
+        return false;
+      }
+      options.key = key;
+    } else if (arg == "-y" || arg == "--yes") {
+      options.assume_yes = true;
+    } else if (arg == "-h" || arg == "--help") {
+      options.help = true;
+    } else if (arg == "-V" || arg == "--version") {
+      options.version = true;
+    } else {
+      error = "unknown option " + arg;
+      return false;
+    }
+  }
+  if (options.tree && !options.destination) {
+    error = "--tree needs a destination (-C DIR)";
+    return false;
+  }
+  return true;
+}
+
+void ApplyConsoleOptions(const ConsoleOptions& options) {
+  if (options.level) settings.taux_compression = *options.level;
+  settings.method_choice = options.method_choice;
+  if (options.keep) settings.destroy = 0;
+  if (options.destination) {
+    settings.destination = *options.destination;
+    settings.use_destination = 1;
+    settings.use_arbo = options.tree ? 1 : 0;
+  } else {
+    settings.use_destination = 0;
+  }
+  if (options.encrypt) settings.encipher = 1;
+  if (options.key) SetKeyText(*options.key);
+}
+
+}  // namespace shell

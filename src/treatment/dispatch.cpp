@@ -1,0 +1,96 @@
+// The drop zone's entry: explorer, split join, or a treatment in the chosen direction, and
+// the follow-up action after a restore.
+#include <cctype>
+
+#include "platform/files.h"
+#include "platform/host.h"
+#include "shell/settings.h"
+#include "treatment/classify.h"
+#include "treatment/driver.h"
+
+namespace treatment {
+namespace {
+
+constexpr const char* kCompressTitle = "ZIP ";
+constexpr const char* kRestoreTitle = "UNZIP ";
+
+std::string LowerExtension(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return {};
+  std::string extension = path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+// Lower-cases the extension in place, unless that would name another file (a file system
+// that tells case apart).
+void LowerExtensionInPlace(std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return;
+  std::string lowered = path.substr(0, dot) + LowerExtension(path);
+  if (lowered == path) return;
+  files::FileStatus original;
+  files::FileStatus changed;
+  const bool original_exists = files::Stat(path, original);
+  if (original_exists && !(files::Stat(lowered, changed) && original.inode == changed.inode &&
+                           original.device == changed.device))
+    return;
+  path = lowered;
+}
+
+bool IsArchiveExtension(const std::string& extension) {
+  return extension == ".zip" || extension == ".arj" || extension == ".tgz" ||
+         extension == ".tar";
+}
+
+int OpenInExplorer(const std::string& path) {
+  const std::string program =
+      driver.explorer_program.empty() ? host::ProgramPath() : driver.explorer_program;
+  host::StartProgram(program + " " + path);
+  return 1;
+}
+
+void FollowUp(const std::string& output) {
+  switch (shell::settings.association) {
+    case 1: host::RunShellVerb("open", output); break;
+    case 2: host::StartProgram(shell::settings.viewver + " " + output); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+bool IsArchivePath(const std::string& path) {
+  const std::string_view kind = ClassifyByMagic(path);
+  return kind == ".zip" || kind == ".arj" || IsArchiveExtension(LowerExtension(path));
+}
+
+int DispatchDroppedPath(std::string& path) {
+  if (driver.busy) return 0;
+  const std::string_view kind = ClassifyByMagic(path);
+  // Split pieces are joined first; the join is not part of this program yet.
+  if (kind == ".spt") return 0;
+  if (kind == ".zip" || kind == ".arj") return OpenInExplorer(path);
+  LowerExtensionInPlace(path);
+  if (IsArchiveExtension(LowerExtension(path))) return OpenInExplorer(path);
+
+  const int choice = shell::settings.method_choice;
+  const bool compress = choice == 1 || (kind.empty() && choice != -1);
+  const std::string saved_title = host::GetMainTitle();
+  host::SetMainTitle(std::string(compress ? kCompressTitle : kRestoreTitle) + path);
+  driver.busy = true;
+  std::string output =
+      RunTreatment(path, compress ? kModeCompress : kModeRestore, shell::settings.taux_compression,
+                   shell::settings.recursif, choice != 0 ? 1 : 0);
+  driver.busy = false;
+  host::SetMainTitle(saved_title);
+  if (compress) return 1;
+
+  LowerExtensionInPlace(output);
+  if (LowerExtension(output) == ".tar" && files::Exists(output) && !files::IsDirectory(output))
+    return OpenInExplorer(output);
+  if (files::Exists(output) && !files::IsDirectory(output)) FollowUp(output);
+  return 1;
+}
+
+}  // namespace treatment

@@ -1,0 +1,312 @@
+#include "treatment/driver.h"
+
+#include <array>
+#include <string_view>
+
+#include "engine/cipher.h"
+#include "engine/container.h"
+#include "engine/inflate.h"
+#include "engine/io.h"
+#include "platform/host.h"
+#include "shell/settings.h"
+#include "treatment/abandon.h"
+#include "treatment/classify.h"
+#include "treatment/naming.h"
+#include "treatment/state.h"
+
+namespace treatment {
+
+DriverState driver;
+volatile std::sig_atomic_t interrupted = 0;
+
+namespace {
+
+constexpr std::size_t kMaxWalkedPath = 258;
+
+constexpr const char* kRootLine = "- I don't accept Root directory for safety :-) - ";
+constexpr const char* kRootAdvice =
+    "- Drag directly the files and directories \nfrom the root directory to Brivana ";
+constexpr const char* kNotFound = "  ? - file not found - ";
+constexpr const char* kMessageCaption = "Brivana Message ";
+constexpr const char* kDirectoryWarning =
+    "            Brivana alert message  :  \n\n         this file is a directory  :    Ignore "
+    "\n\n        to treat directly directory you must change      \n   the configuration in "
+    "the setup  \n  and choose : [ accept to work on directory ]!!\n";
+constexpr const char* kEmptyFile = "Empty file : let intact .stop";
+constexpr const char* kCompressLine = "ZIP  :";
+constexpr const char* kRestoreLine = "UNZIP:";
+constexpr const char* kToLine = "To   :";
+constexpr const char* kCannotOpenInput = "Impossible to open this file\n\nabort !";
+constexpr const char* kDirectoryInTheWay =
+    "\n A directory already exist with the same name \nI can't create this file  .\n  solution "
+    ": - change destination . \n                   sorry .\n";
+constexpr const char* kCannotCreate =
+    "     \n  Impossible to create destination file\n\nProtected drive or file in use by another "
+    "program, abort !\n\n choose another destination drive\n\n    in the setup  .\n\n";
+
+// Suffixes tried, in order, for a restore input named without one.
+constexpr std::array<std::string_view, 5> kTriedSuffixes = {"z", ".gz", ".z", "-z", ".Z"};
+constexpr std::size_t kShortExtension = 3;
+
+void Fail() { SetAbortState(kAbortError); }
+
+bool IsDriveRoot(const std::string& name) {
+  if (name.empty()) return false;
+  if (name.size() >= 2 && host::IsPathSeparator(name.back()) && name[name.size() - 2] == ':')
+    return true;
+  for (char c : name)
+    if (!host::IsPathSeparator(c)) return false;
+  return true;  // "/" and the like
+}
+
+// The name with a compressed suffix appended, the extension first cut so that extension
+// and suffix fit three characters.
+std::string WithSuffix(const std::string& name, std::string_view suffix) {
+  if (!suffix.empty() && suffix.front() == '.') suffix.remove_prefix(1);
+  const std::size_t base = BaseNameStart(name);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot < base) return name + "." + std::string(suffix);
+  const std::size_t keep = kShortExtension > suffix.size() ? kShortExtension - suffix.size() : 0;
+  return name.substr(0, std::min(name.size(), dot + 1 + keep)) + std::string(suffix);
+}
+
+// Copies the name into input_name and reads its status; lists the reason when it fails.
+bool LocateInput(const std::string& name) {
+  const auto fail = [](const std::string& line) {
+    if (!line.empty()) host::LogAdd(line);
+    Fail();
+    return false;
+  };
+  if (!state.input_name.Set(name)) return fail(name + kNotFound);
+  if (IsDriveRoot(name)) {
+    host::LogAdd(name + kRootLine);
+    return fail(kRootAdvice);
+  }
+  if (files::Stat(name, driver.input_status)) return true;
+  const bool forced_compress = shell::settings.method_choice == 1;
+  if (!state.restoring || (FindCompressedSuffix(name) && !forced_compress))
+    return fail(name + kNotFound);
+  for (std::string_view suffix : kTriedSuffixes) {
+    const std::string candidate = WithSuffix(name, suffix);
+    if (files::Stat(candidate, driver.input_status) && state.input_name.Set(candidate))
+      return true;
+  }
+  // None of the suffixed names exists either: say so rather than end silently.
+  state.input_name.Set(name + kCompressedSuffix);
+  return fail(name + kNotFound);
+}
+
+int RestoreMember(int input_fd, int output_fd) {
+  return engine::container.decoder(input_fd, output_fd);
+}
+
+void ResetFile() {
+  state.recovered = false;
+  state.abandon_handled = false;
+  state.encrypted_input = false;
+  state.remove_output = false;
+  state.run_failed = false;
+  state.keep_input = false;
+  driver.method_failed = false;
+  driver.earlier_members_out = 0;
+  engine::ResetCipher();
+  engine::ResetContainer();
+  engine::io.disk_full = false;
+  engine::io.input_fd = -1;
+  engine::io.output_fd = -1;
+}
+
+// Runs the engine over the open files; restores every member of the input.
+void RunEngine(int input_fd) {
+  for (;;) {
+    if (driver.work_operation(input_fd, engine::io.output_fd) != 0) {
+      driver.method_failed = true;
+      return;
+    }
+    if (!state.restoring || engine::container.last_member || interrupted ||
+        state.abort_state == kAbortError || !engine::MoreInput())
+      return;
+    const int header = engine::ReadContainerHeader(input_fd);
+    if (header == engine::kHeaderNoMember) state.keep_input = true;
+    if (header < 0) return;
+    driver.earlier_members_out += engine::io.bytes_written;
+    engine::io.bytes_written = 0;
+  }
+}
+
+void CloseOutput() {
+  if (engine::io.output_fd < 0) return;
+  const int closed = files::Close(engine::io.output_fd);
+  engine::io.output_fd = -1;
+  if (closed != 0) {
+    engine::ChangeDiskReport();
+    Fail();
+  }
+}
+
+void ListStatistics() {
+  host::LogAdd(kToLine + state.output_name.str());
+  const std::uint64_t in = engine::io.bytes_read;
+  const std::uint64_t out = driver.earlier_members_out + engine::io.bytes_written;
+  ++driver.files_treated;
+  driver.total_in += in;
+  driver.total_out += out;
+  host::LogAdd(StatisticsLine(in, out));
+  host::LogRedraw();
+}
+
+void TreatFile() {
+  state.abort_state = kAbortNone;
+  driver.input_attributes = host::ReadAttributes(state.input_name.str());
+  if (driver.input_status.size == 0) {
+    host::LogAdd(state.input_name.str());
+    host::LogAdd(kEmptyFile);
+    return;
+  }
+  const int choice = shell::settings.method_choice;
+  const std::string_view kind = ClassifyByMagic(state.input_name.str());
+  state.restoring = choice == -1 || (choice == 0 && !kind.empty() &&
+                                     (kind.back() == 'z' || kind.back() == 'Z'));
+  driver.work_operation = state.restoring ? RestoreMember : engine::WriteContainer;
+  engine::container.time_stamp = static_cast<std::uint32_t>(driver.input_status.modify_time);
+  engine::container.level = driver.level;
+
+  host::LogAdd((state.restoring ? kRestoreLine : kCompressLine) + state.input_name.str());
+  host::LogRedraw();
+  if (!DeriveOutputName()) {
+    ShowError(kNameTooLongText);
+    Fail();
+    return;
+  }
+
+  const int input_fd = files::OpenRead(state.input_name.str());
+  if (input_fd < 0) {
+    ShowError(kCannotOpenInput);
+    Fail();
+    return;
+  }
+  engine::ResetCounters();
+  engine::io.input_fd = input_fd;
+  engine::io.input_size = static_cast<std::uint64_t>(driver.input_status.size);
+  if (state.restoring && engine::ReadContainerHeader(input_fd) < 0) {
+    files::Close(input_fd);
+    Fail();
+    return;
+  }
+
+  const int created = CreateOutput();
+  if (created == kOutputDeclined) return;
+  if (created == kOutputDirectory) {
+    ShowError(state.output_name.str() + kDirectoryInTheWay);
+    Fail();
+    return;
+  }
+  if (created != kOutputReady) {
+    ShowError(kCannotCreate);
+    Fail();
+    return;
+  }
+
+  RunEngine(input_fd);
+  files::Close(input_fd);
+  engine::io.input_fd = -1;
+  CloseOutput();
+  if (interrupted && !state.recovered) driver.method_failed = true;
+  if (state.run_failed || (driver.method_failed && !state.recovered)) {
+    files::Remove(state.output_name.str());
+    state.remove_output = false;
+    Fail();
+    return;
+  }
+  ListStatistics();
+  FinishOutput(driver.input_status);
+}
+
+}  // namespace
+
+void ResetDriver() {
+  driver = DriverState{};
+  interrupted = 0;
+}
+
+void ShowError(const std::string& text) {
+  host::ShowBox(host::Owner::kMainWindow, "Brivana error", text,
+                host::kBoxOk | host::kBoxIconWarning);
+}
+
+void TreatPath(const std::string& name) {
+  if (interrupted) return;
+  ResetFile();
+  if (!LocateInput(name)) {
+    driver.any_error = true;
+    return;
+  }
+  if (driver.input_status.is_directory) {
+    if (driver.recursive != 0) {
+      const files::FileStatus directory_status = driver.input_status;
+      TreatDirectory(name);
+      RestoreTimes(name, directory_status);
+    } else {
+      host::ShowBox(host::Owner::kMainWindow, kMessageCaption, kDirectoryWarning,
+                    host::kBoxOk | host::kBoxIconWarning);
+    }
+    return;
+  }
+  TreatFile();
+  if (state.abort_state == kAbortError) driver.any_error = true;
+}
+
+void TreatDirectory(const std::string& dir) {
+  std::vector<std::string> entries;
+  if (!files::ListDirectory(dir, entries)) {
+    Fail();
+    driver.any_error = true;
+    return;
+  }
+  const bool needs_separator =
+      !dir.empty() && !host::IsPathSeparator(dir.back()) && dir.back() != ':';
+  for (const std::string& entry : entries) {
+    if (interrupted) return;
+    if (dir.size() + entry.size() + 1 > kMaxWalkedPath) {
+      Fail();
+      driver.any_error = true;
+      continue;
+    }
+    TreatPath(needs_separator ? dir + host::PathSeparator() + entry : dir + entry);
+  }
+}
+
+std::string RunTreatment(const std::string& path, int mode, int level, int recursive,
+                         int force) {
+  driver.files_treated = 0;
+  driver.total_in = 0;
+  driver.total_out = 0;
+  driver.any_error = false;
+  driver.level = level;
+  driver.recursive = recursive;
+  state.keep_stored_name = true;
+  state.force = force != 0;
+  state.abort_state = kAbortNone;
+  state.restoring = mode == kModeRestore;
+
+  // An interrupt abandons the file under way; the handler only raises flags that the
+  // engine loops test, and the output is removed once the loops have stopped.
+  auto previous = std::signal(SIGINT, [](int) {
+    interrupted = 1;
+    state.abort_state = kAbortError;
+  });
+  if (previous == SIG_IGN) std::signal(SIGINT, SIG_IGN);
+
+  host::SetStatusTimer(100);
+  host::LogClear();
+  TreatPath(path);
+
+  host::Beep();
+  for (const std::string& line : SummaryLines(driver.files_treated, driver.total_in, driver.total_out))
+    host::LogAdd(line);
+  if (previous != SIG_IGN) std::signal(SIGINT, previous == SIG_ERR ? SIG_DFL : previous);
+  host::SetStatusTimer(1000);
+  return state.output_name.str();
+}
+
+}  // namespace treatment

@@ -1,0 +1,39 @@
+// Output naming: the compressed suffix, its removal on restore, .tar to .tgz and back, and
+// the shortening of a name that the file system truncated.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+
+namespace treatment {
+
+inline constexpr const char* kCompressedSuffix = "z";
+inline constexpr const char* kLongExtension = ".bvz";
+// Shown when a name does not fit the 260-byte path buffer.
+inline constexpr const char* kNameTooLongText = " File name too long ! ";
+
+// Where a known compressed suffix begins in `name`, looking only at its last five
+// characters; nothing when none is there.
+std::optional<std::size_t> FindCompressedSuffix(const std::string& name);
+
+// Fills state.output_name from state.input_name for the current direction; false when the
+// name would not fit the path buffer (a cut name could be another file).
+bool DeriveOutputName();
+
+// Shortens `name` by one step. 0, or 1 when it cannot be shortened (already reported).
+int ShortenName(std::string& name);
+
+// True when the file system silently cut the last character of `name` when it created
+// the file whose status is `status`.
+bool NameWasTruncated(const std::string& name, const files::FileStatus& status);
+
+// Device, inode, mode, owner, group, size and the three times are all equal.
+bool SameFile(const files::FileStatus& a, const files::FileStatus& b);
+
+// Position just after the last path separator (0 when there is none).
+std::size_t BaseNameStart(const std::string& path);
+
+}  // namespace treatment

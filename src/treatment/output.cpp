@@ -1,0 +1,187 @@
+// The output file of a treatment: where it goes, collisions with existing files, its
+// creation, and what happens once it is complete.
+#include <string_view>
+
+#include "engine/io.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "shell/settings.h"
+#include "treatment/driver.h"
+#include "treatment/naming.h"
+#include "treatment/state.h"
+
+namespace treatment {
+namespace {
+
+constexpr const char* kCannotOpenOutput = " Impossible to open this file , Abort .";
+constexpr const char* kNameTruncated = " Attention, original name truncated\n";
+constexpr const char* kQuestionCaption = "Brivana question";
+constexpr const char* kReplaceQuestion = " : \n This file already exist !\n Replace it ? ";
+constexpr const char* kCannotReplaceStart = " Impossible to replace  :  \n\n";
+constexpr const char* kCannotReplaceEnd =
+    "\n\n - protected file or in use by another application \n\n ";
+constexpr const char* kSameNameStart = " Dropped file : \n\n";
+constexpr const char* kSameNameMiddle = "\n\n and created file :\n\n";
+constexpr const char* kSameNameEnd = "\n\n have the same name !\n rename this file and drop it again \n\n";
+constexpr const char* kSameNameAdvice = "  or change the destination \n\n";
+constexpr const char* kCannotDeleteInput = "Impossible to delete input file";
+
+// Removes a file, making it writable first only when it refuses (a read-only file on
+// Windows), so that a file that stays is never left open to everyone.
+bool RemoveFile(const std::string& path) {
+  if (files::Remove(path)) return true;
+  return files::MakeWritable(path) && files::Remove(path);
+}
+
+// The input path below the destination, without its drive and without "." or ".."
+// components, so that the copied tree stays under the destination.
+std::string TreeBelowDestination(const std::string& path) {
+  std::size_t start = 0;
+  if (path.size() >= 2 && path[1] == ':') start = 2;
+  std::string result;
+  std::size_t part = start;
+  for (std::size_t i = start; i <= path.size(); ++i) {
+    if (i < path.size() && !host::IsPathSeparator(path[i])) continue;
+    const std::string_view component(path.data() + part, i - part);
+    if (!component.empty() && component != "." && component != "..") {
+      result += host::PathSeparator();
+      result += component;
+    }
+    part = i + 1;
+  }
+  return result;
+}
+
+// False when the name under the destination does not fit the path buffer.
+bool PlaceInDestination() {
+  const auto& settings = shell::settings;
+  const std::string output = state.output_name.str();
+  if (settings.use_arbo == 0 && (settings.use_destination & 1) != 0)
+    return state.output_name.Set(settings.destination + host::PathSeparator() +
+                                 output.substr(BaseNameStart(output)));
+  if ((settings.use_arbo & settings.use_destination) != 0)
+    return state.output_name.Set(settings.destination + TreeBelowDestination(output));
+  return true;
+}
+
+void CreateDirectoriesOnPath(const std::string& path) {
+  for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+    if (host::IsPathSeparator(path[i]) && path[i - 1] != ':') files::MakeDirectory(path.substr(0, i + 1));
+  }
+}
+
+}  // namespace
+
+int CheckOutputName() {
+  files::FileStatus existing;
+  std::string output = state.output_name.str();
+  if (!files::Stat(output, existing)) return kOutputReady;
+  if (existing.is_directory) return kOutputDirectory;
+  if (!state.restoring && NameWasTruncated(output, existing)) {
+    if (ShortenName(output) == 0) {
+      state.output_name.Set(output);
+      if (!files::Stat(output, existing)) return kOutputReady;
+    }
+  }
+  if (SameFile(driver.input_status, existing)) {
+    std::string text = kSameNameStart + state.input_name.str() + kSameNameMiddle + output +
+                       kSameNameEnd;
+    if (output != state.input_name.str()) text += kSameNameAdvice;
+    ShowError(text);
+    SetAbortState(kAbortError);
+    return kOutputFailed;
+  }
+  if (!state.force) {
+    const int answer = host::ShowBox(host::Owner::kMainWindow, kQuestionCaption,
+                                     output + kReplaceQuestion,
+                                     host::kBoxYesNo | host::kBoxIconQuestion);
+    if (answer != host::kAnswerYes) {
+      if (state.abort_state == kAbortNone) state.abort_state = kAbortDeclined;
+      return kOutputDeclined;
+    }
+  }
+  if (!RemoveFile(output)) {
+    ShowError(kCannotReplaceStart + output + kCannotReplaceEnd);
+    SetAbortState(kAbortError);
+    return kOutputFailed;
+  }
+  return kOutputReady;
+}
+
+int CreateOutput() {
+  if (!PlaceInDestination()) {
+    ShowError(kNameTooLongText);
+    files::Close(engine::io.input_fd);
+    SetAbortState(kAbortError);
+    return kOutputFailed;
+  }
+  CreateDirectoriesOnPath(state.output_name.str());
+  for (;;) {
+    const int checked = CheckOutputName();
+    if (checked != kOutputReady) {
+      files::Close(engine::io.input_fd);
+      return checked;
+    }
+    const std::string output = state.output_name.str();
+    const int fd = files::CreateExclusive(output);
+    if (fd < 0) {
+      host::LogAdd(output + kCannotOpenOutput);
+      files::Close(engine::io.input_fd);
+      SetAbortState(kAbortError);
+      return kOutputFailed;
+    }
+    // Only a file that this treatment created may be removed when it is abandoned.
+    state.remove_output = true;
+    engine::io.output_fd = fd;
+    files::FileStatus created;
+    if (!files::FStat(fd, created)) {
+      ShowError(output);
+      files::Close(fd);
+      files::Close(engine::io.input_fd);
+      engine::io.output_fd = -1;
+      files::Remove(output);
+      state.remove_output = false;
+      SetAbortState(kAbortError);
+      return kOutputFailed;
+    }
+    if (!NameWasTruncated(output, created)) return kOutputReady;
+    if (state.restoring) {
+      ShowError(kNameTruncated);
+      state.keep_input = true;
+      return kOutputReady;
+    }
+    files::Close(fd);
+    engine::io.output_fd = -1;
+    files::Remove(output);
+    state.remove_output = false;
+    std::string shorter = output;
+    if (ShortenName(shorter) != 0) {
+      files::Close(engine::io.input_fd);
+      SetAbortState(kAbortError);
+      return kOutputFailed;
+    }
+    state.output_name.Set(shorter);
+  }
+}
+
+bool RestoreTimes(const std::string& name, const files::FileStatus& status) {
+  if (state.abort_state == kAbortError) return false;
+  if (!host::SetFileTimes(name, status.access_time, status.modify_time)) return false;
+  host::FixCreationTime(name);
+  return true;
+}
+
+void FinishOutput(const files::FileStatus& input_status) {
+  if (state.abort_state == kAbortError) return;
+  const std::string output = state.output_name.str();
+  const bool times_set = RestoreTimes(output, input_status);
+  host::WriteAttributes(output, driver.input_attributes);
+  state.remove_output = false;
+  // The input goes only when its output is complete, closed, timed and nothing was said
+  // against this file.
+  if ((shell::settings.destroy & 1) == 0 || !times_set || state.keep_input)
+    return;
+  if (!RemoveFile(state.input_name.str())) host::LogAdd(kCannotDeleteInput);
+}
+
+}  // namespace treatment

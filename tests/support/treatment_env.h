@@ -1,0 +1,62 @@
+// A clean treatment for each test: settings at their start values (inputs kept), the engine
+// and the driver reset, the scripted host empty, and a scratch folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/cipher.h"
+#include "engine/container.h"
+#include "engine/inflate.h"
+#include "engine/io.h"
+#include "scripted_host.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+#include "test_files.h"
+#include "treatment/driver.h"
+#include "treatment/state.h"
+
+namespace testing_support {
+
+class TreatmentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scripted::Reset();
+    shell::ResetSettings();
+    shell::settings.destroy = 0;
+    shell::progress = shell::ProgressState{};
+    treatment::ResetTreatmentState();
+    treatment::ResetDriver();
+    // Never this test program: an archive would start it again.
+#ifdef _WIN32
+    treatment::driver.explorer_program = "cmd /c rem";
+#else
+    treatment::driver.explorer_program = "true";
+#endif
+    engine::ResetIo();
+    engine::ResetCipher();
+    engine::ResetContainer();
+    engine::ResetInflate();
+  }
+
+  // Copies tests/fixtures/<relative> into the scratch folder under `name`.
+  std::string CopyFixture(const std::string& relative, const std::string& name) {
+    const std::string path = dir.File(name);
+    WriteFile(path, ReadFile(FixturePath(relative)));
+    return path;
+  }
+
+  // One run as the drop zone starts it, with the settings as they are.
+  std::string Run(const std::string& path, int mode) {
+    return treatment::RunTreatment(path, mode, shell::settings.taux_compression,
+                                   shell::settings.recursif,
+                                   shell::settings.method_choice != 0 ? 1 : 0);
+  }
+
+  scripted::Script& script() { return scripted::Current(); }
+
+  TempDir dir;
+};
+
+}  // namespace testing_support

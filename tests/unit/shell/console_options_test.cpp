@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/console_options.h"
+#include "shell/settings.h"
+
+namespace {
+
+TEST(ConsoleOptions, EveryOptionOverridesItsSetting) {
+  shell::ConsoleOptions options;
+  std::string error;
+  ASSERT_TRUE(shell::ParseConsoleOptions({"-9", "-d", "-k", "-C", "out", "--tree", "-e", "--key",
+                                          "my key", "-y", "a.txt", "--", "-b.txt"},
+                                         options, error))
+      << error;
+  EXPECT_EQ(options.paths, (std::vector<std::string>{"a.txt", "-b.txt"}));
+  shell::ResetSettings();
+  shell::ApplyConsoleOptions(options);
+  EXPECT_EQ(shell::settings.taux_compression, 9);
+  EXPECT_EQ(shell::settings.method_choice, -1);
+  EXPECT_EQ(shell::settings.destroy, 0);
+  EXPECT_EQ(shell::settings.destination, "out");
+  EXPECT_EQ(shell::settings.use_destination, 1);
+  EXPECT_EQ(shell::settings.use_arbo, 1);
+  EXPECT_EQ(shell::settings.encipher, 1);
+  EXPECT_EQ(shell::settings.key_text, "my key");
+  EXPECT_TRUE(options.assume_yes);
+}
+
+TEST(ConsoleOptions, DefaultsKeepTheConfiguration) {
+  shell::ConsoleOptions options;
+  std::string error;
+  ASSERT_TRUE(shell::ParseConsoleOptions({"--compress", "x"}, options, error));
+  shell::ResetSettings();
+  shell::settings.taux_compression = 4;  // as read from the configuration
+  shell::ApplyConsoleOptions(options);
+  EXPECT_EQ(shell::settings.taux_compression, 4);
+  EXPECT_EQ(shell::settings.method_choice, 1);
+  EXPECT_EQ(shell::settings.destroy, 1);
+  EXPECT_EQ(shell::settings.use_destination, 0);
+  EXPECT_EQ(shell::settings.encipher, 0);
+  EXPECT_EQ(shell::settings.key_text, shell::kDefaultKey);
+}
+
+TEST(ConsoleOptions, MistakesAreRefused) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-C"}, {"--key"}, {"--key", "", "x"}, {"-C", "", "x"}, {"--tree", "x"}, {"-0", "x"},
+      {"--bogus", "x"}};
+  for (const auto& args : cases) {
+    shell::ConsoleOptions options;
+    std::string error;
+    EXPECT_FALSE(shell::ParseConsoleOptions(args, options, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace

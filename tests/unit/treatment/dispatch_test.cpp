@@ -1,0 +1,109 @@
+// One dropped item: archives go to the explorer, everything else to a treatment in the
+// chosen direction, and a restore ends with its follow-up action.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/host.h"
+#include "treatment_env.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TextBytes;
+using testing_support::TreatmentTest;
+using testing_support::WriteFile;
+
+class Dispatch : public TreatmentTest {
+ protected:
+#ifndef _WIN32
+  // Started programs write their argument into `marker` (they run on their own).
+  std::string Recorder() { return "echo >'" + marker() + "'"; }
+  std::string marker() { return dir.File("started.txt"); }
+  std::string WaitForMarker() {
+    for (int i = 0; i < 500 && !files::Exists(marker()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 100; ++i) {
+      const std::string text = files::Exists(marker()) ? ReadFile(marker()) : "";
+      if (!text.empty() && text.back() == '\n') return text.substr(0, text.size() - 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "<nothing started>";
+  }
+#endif
+};
+
+TEST_F(Dispatch, PlainFileIsCompressedUnderItsTitle) {
+  std::string path = dir.File("notes.txt");
+  WriteFile(path, TextBytes(5000));
+  script().title = "Brivana";
+  std::string title_during_run;
+  script().on_progress = [&](int) { title_during_run = scripted::Current().title; };
+  EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
+  EXPECT_EQ(title_during_run, "ZIP " + path);
+  EXPECT_EQ(script().title, "Brivana");
+  EXPECT_TRUE(files::Exists(path + ".bvz"));
+  EXPECT_FALSE(treatment::driver.busy);
+}
+
+TEST_F(Dispatch, BusyRefusesAndSplitPiecesWait) {
+  std::string path = dir.File("notes.txt");
+  WriteFile(path, "text");
+  treatment::driver.busy = true;
+  EXPECT_EQ(treatment::DispatchDroppedPath(path), 0);
+  treatment::driver.busy = false;
+  std::string piece = dir.File("piece.001");
+  WriteFile(piece, "SP26 and the rest");
+  EXPECT_EQ(treatment::DispatchDroppedPath(piece), 0);
+  EXPECT_EQ(script().log_clears, 0);
+  EXPECT_FALSE(files::Exists(path + ".bvz"));
+}
+
+#ifndef _WIN32
+TEST_F(Dispatch, ZipByContentOpensTheExplorer) {
+  treatment::driver.explorer_program = Recorder();
+  std::string path = dir.File("data.dat");
+  WriteFile(path, std::string("PK\x03\x04", 4) + "rest");
+  EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
+  EXPECT_EQ(WaitForMarker(), path);
+  EXPECT_EQ(script().log_clears, 0);  // no treatment ran
+}
+
+TEST_F(Dispatch, TarByExtensionOpensTheExplorerWhateverItsCase) {
+  treatment::driver.explorer_program = Recorder();
+  std::string path = dir.File("Backup.TAR");
+  WriteFile(path, std::string(1024, '\0'));
+  EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
+  EXPECT_EQ(path, dir.File("Backup.TAR"));  // a case-sensitive name is not changed
+  EXPECT_EQ(WaitForMarker(), path);
+  EXPECT_FALSE(files::Exists(path + ".bvz"));
+}
+
+TEST_F(Dispatch, RestoredTarOpensTheExplorerInsteadOfTheFollowUp) {
+  // A gzip member whose stored name is "docs.tar".
+  const std::string original = ReadFile(testing_support::FixturePath(
+      "gzip/gz_small_fixed_huffman.gz"));
+  std::string path = dir.File("docs.gz");
+  WriteFile(path, original.substr(0, 10) + std::string("docs.tar\0", 9) + original.substr(20));
+  treatment::driver.explorer_program = Recorder();
+  shell::settings.association = 2;
+  const std::string viewer_marker = dir.File("viewer.txt");
+  shell::settings.viewver = "echo >'" + viewer_marker + "'";
+  EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
+  EXPECT_EQ(WaitForMarker(), dir.File("docs.tar"));
+  EXPECT_FALSE(files::Exists(viewer_marker));
+}
+
+TEST_F(Dispatch, FollowUpStartsTheViewerOnTheRestoredFile) {
+  std::string path = CopyFixture("gzip/gz_small_fixed_huffman.gz", "hello.gz");
+  shell::settings.association = 2;
+  shell::settings.viewver = Recorder();
+  EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
+  EXPECT_EQ(WaitForMarker(), dir.File("hello.txt"));
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "archives/zip/zip_reader.h"
+#include "engine/io.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "scripted_host.h"
+#include "sha256.h"
+#include "test_files.h"
+#include "zip_test_helpers.h"
+
+namespace {
+
+using testing_support::FileExists;
+using testing_support::FixturePath;
+using testing_support::RandomBytes;
+using testing_support::ReadFile;
+using testing_support::TextBytes;
+using testing_support::WriteFile;
+using zip_testing::BuildZip;
+using zip_testing::CraftedMember;
+using zip_testing::LocalSeconds;
+using zip_testing::ZipTest;
+
+constexpr const char* kCaption = "Brivana_ZIP error|";
+
+std::int64_t ModifyTime(const std::string& path) {
+  files::FileStatus status;
+  return files::Stat(path, status) ? status.modify_time : -1;
+}
+
+class ZipExtractTest : public ZipTest {};
+
+TEST_F(ZipExtractTest, StoredMembersComeOutByteForByteWithTheirDates) {
+  const std::string big = RandomBytes(40000, 7);
+  const std::string path = WriteArchive(
+      "stored.zip", BuildZip({{"big.bin", big}, {"a b c.txt", "spaces\n"}, {"empty.txt", ""}}));
+  EXPECT_EQ(ExtractAll(path), 0);
+  EXPECT_EQ(ReadFile(OutPath("big.bin")), big);
+  EXPECT_EQ(ReadFile(OutPath("a b c.txt")), "spaces\n");
+  EXPECT_TRUE(FileExists(OutPath("empty.txt")));
+  EXPECT_EQ(ReadFile(OutPath("empty.txt")), "");
+  const std::int64_t dated = LocalSeconds(2003, 7, 14, 10, 30, 20);
+  EXPECT_EQ(ModifyTime(OutPath("big.bin")), dated);
+  EXPECT_EQ(ModifyTime(OutPath("a b c.txt")), dated);
+  EXPECT_NE(ModifyTime(OutPath("empty.txt")), dated);  // an empty member keeps today's date
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ZipExtractTest, InfoZipStoredFixtureExtracts) {
+  EXPECT_EQ(ExtractAll(FixturePath("zip/zip_stored.zip")), 0);
+  EXPECT_EQ(testing_support::Sha256Hex(ReadFile(OutPath("stored20k.bin"))),
+            "d7bebd3e0369164ceed80805732e53972186a75a2b2c66154c2e8104ca2aea9c");
+  EXPECT_EQ(testing_support::Sha256Hex(ReadFile(OutPath("text40k.txt"))),
+            "58466ba468882b6e5cb081b08397b25ba199adc6d27570df7e1a95e5dce26df0");
+  EXPECT_EQ(ModifyTime(OutPath("text40k.txt")), LocalSeconds(2003, 7, 14, 10, 30, 20));
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ZipExtractTest, DirectoriesAreRecreatedOnlyWhenKept) {
+  const std::string archive =
+      BuildZip({{"dir/", ""}, {"dir/sub/", ""}, {"dir/sub/x.txt", "x"}, {"empty/dir/", ""}});
+  const std::string path = WriteArchive("dirs.zip", archive);
+  EXPECT_EQ(ExtractAll(path), 0);
+  EXPECT_EQ(ReadFile(OutPath("dir/sub/x.txt")), "x");
+  EXPECT_TRUE(files::IsDirectory(OutPath("empty/dir")));
+
+  testing_support::TempDir flat;
+  zip::zip_reader.destination = flat.path();
+  zip::zip_reader.extract_keep_directories = false;
+  EXPECT_EQ(ExtractAll(path), 0);
+  std::vector<std::string> names;
+  ASSERT_TRUE(files::ListDirectory(flat.path(), names));
+  EXPECT_EQ(names, std::vector<std::string>{"x.txt"});
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ZipExtractTest, DirectoryMemberAloneCreatesItsDirectories) {
+  const std::string path = WriteArchive("d.zip", BuildZip({{"dir/sub/", ""}}));
+  EXPECT_EQ(ExtractAll(path), 0);
+  EXPECT_TRUE(files::IsDirectory(OutPath("dir/sub")));
+}
+
+TEST_F(ZipExtractTest, OneMemberByItsExactName) {
+  const std::string path = WriteArchive(
+      "pick.zip", BuildZip({{"a.txt", "A"}, {"dir/b.txt", "B"}, {"DIR/B.TXT", "upper"}}));
+  EXPECT_EQ(zip::ExtractZipMember(path, "dir/b.txt"), 0);
+  EXPECT_EQ(ReadFile(OutPath("dir/b.txt")), "B");
+  EXPECT_FALSE(FileExists(OutPath("a.txt")));
+  EXPECT_TRUE(scripted::Current().replace_prompts.empty());  // DIR/B.TXT was not wanted
+  EXPECT_EQ(zip::ExtractZipMember(path, "b.txt"), 0);        // no member has that name
+  EXPECT_FALSE(FileExists(OutPath("b.txt")));
+}
+
+TEST_F(ZipExtractTest, ReplaceAnswersAreSharedForOneRequest) {
+  const std::string path =
+      WriteArchive("r.zip", BuildZip({{"a", "new a"}, {"b", "new b"}, {"c", "new c"}}));
+  struct Case {
+    std::vector<host::ReplaceAnswer> answers;
+    std::size_t prompts;
+    const char* a;
+    const char* b;
+    const char* c;
+  };
+  using A = host::ReplaceAnswer;
+  const Case cases[] = {
+      {{A::kYes, A::kNo, A::kYes}, 3, "new a", "old", "new c"},
+      {{A::kNo, A::kAll}, 2, "old", "new b", "new c"},
+      {{A::kYes, A::kNone}, 2, "new a", "old", "old"},
+      {{A::kNone}, 1, "old", "old", "old"},
+  };
+  for (const Case& c : cases) {
+    scripted::Reset();
+    for (const char* name : {"a", "b", "c"}) WriteFile(OutPath(name), "old");
+    for (A answer : c.answers) scripted::Current().replace_answers.push_back(answer);
+    EXPECT_EQ(ExtractAll(path), 0);
+    EXPECT_EQ(scripted::Current().replace_prompts.size(), c.prompts);
+    EXPECT_EQ(ReadFile(OutPath("a")), c.a);
+    EXPECT_EQ(ReadFile(OutPath("b")), c.b);
+    EXPECT_EQ(ReadFile(OutPath("c")), c.c);
+  }
+  // A later request asks again.
+  scripted::Reset();
+  scripted::Current().replace_answers = {A::kNo, A::kNo, A::kNo};
+  EXPECT_EQ(ExtractAll(path), 0);
+  EXPECT_EQ(scripted::Current().replace_prompts, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(ZipExtractTest, EncipheredMembersAreRefusedWithTheirBox) {
+  CraftedMember secret{"secret.txt", "xxxxxxxxxxxx"};
+  secret.flags = 1;
+  const std::string path = WriteArchive("c.zip", BuildZip({secret, {"plain.txt", "plain"}}));
+  EXPECT_EQ(ExtractAll(path), 0);
+  EXPECT_FALSE(FileExists(OutPath("secret.txt")));
+  EXPECT_EQ(ReadFile(OutPath("plain.txt")), "plain");
+  EXPECT_EQ(Boxes(),
+            std::vector<std::string>{
+                std::string(kCaption) +
+                "secret.txt\nEncrypted ZIP file \n Brivana cannot decrypt \n  the ZIP type file \n "
+                "if you don't know the ZIP key \n of this file use ZIPcrack \n\n Tip :\nCrypt "
+                "your files with Brivana \nit's more secure !!\n"});
+  scripted::Reset();
+  EXPECT_EQ(ExtractAll(FixturePath("zip/zip_encrypted_zipcrypto.zip")), 0);
+  EXPECT_EQ(scripted::Current().boxes.size(), 2u);
+  EXPECT_FALSE(FileExists(OutPath("text40k.txt")));
+}
+
+TEST_F(ZipExtractTest, UnsupportedMethodsLeaveAnEmptyFileAndSaySo) {
+  CraftedMember tokenized{"t.bin", "tokens"};
+  tokenized.method = 7;
+  tokenized.original = "original";
+  CraftedMember deflate64{"d.bin", "deflate64"};
+  deflate64.method = 9;
+  deflate64.original = "original";
+  const std::string path = WriteArchive("u.zip", BuildZip({tokenized, deflate64, {"ok", "ok"}}));
+  EXPECT_EQ(ExtractAll(path), 0);
+  EXPECT_EQ(ReadFile(OutPath("t.bin")), "");
+  EXPECT_EQ(ReadFile(OutPath("d.bin")), "");
+  EXPECT_EQ(ReadFile(OutPath("ok")), "ok");
+  const std::string text = "\nThis compression method is not supported: the file is left empty.";
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string(kCaption) + "t.bin" + text,
+                                               std::string(kCaption) + "d.bin" + text}));
+}
+
+TEST_F(ZipExtractTest, ExtractionDoesNotDisturbOrdinaryTreatments) {
+  const std::string path = WriteArchive("s.zip", BuildZip({{"a", TextBytes(5000)}}));
+  EXPECT_EQ(ExtractAll(path), 0);
+  EXPECT_TRUE(engine::io.allowance_reset);
+  EXPECT_FALSE(engine::io.end_of_input_accepted);
+  EXPECT_EQ(engine::io.input_fd, -1);
+  EXPECT_EQ(engine::io.output_fd, -1);
+}
+
+}  // namespace

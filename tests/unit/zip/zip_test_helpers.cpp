@@ -1,0 +1,167 @@
+#include "zip_test_helpers.h"
+
+#include <ctime>
+
+#include "engine/crc32.h"
+#include "engine/io.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "scripted_host.h"
+#include "treatment/state.h"
+
+namespace zip_testing {
+namespace {
+
+void Put16(std::string& out, std::uint32_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>((value >> 8) & 0xFF);
+}
+void Put32(std::string& out, std::uint32_t value) {
+  Put16(out, value & 0xFFFF);
+  Put16(out, value >> 16);
+}
+
+struct Fields {
+  std::uint32_t crc;
+  std::uint32_t compressed;
+  std::uint32_t uncompressed;
+};
+
+Fields FieldsOf(const CraftedMember& m) {
+  const std::string& original = m.original ? *m.original : m.data;
+  Fields f{};
+  f.crc = m.crc ? *m.crc : engine::Crc32(0, original.data(), original.size());
+  f.compressed = m.compressed_size ? *m.compressed_size : static_cast<std::uint32_t>(m.data.size());
+  f.uncompressed = static_cast<std::uint32_t>(original.size());
+  return f;
+}
+
+}  // namespace
+
+std::string BuildZip(const std::vector<CraftedMember>& members, bool with_central) {
+  std::string out;
+  std::string central;
+  for (const CraftedMember& m : members) {
+    const Fields f = FieldsOf(m);
+    const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
+    out += "PK\x03\x04";
+    Put16(out, 20);
+    Put16(out, m.flags);
+    Put16(out, m.method);
+    Put16(out, m.time);
+    Put16(out, m.date);
+    Put32(out, f.crc);
+    Put32(out, f.compressed);
+    Put32(out, f.uncompressed);
+    Put16(out, static_cast<std::uint32_t>(m.name.size()));
+    Put16(out, static_cast<std::uint32_t>(m.extra.size()));
+    out += m.name + m.extra + m.data;
+
+    central += "PK\x01\x02";
+    Put16(central, 20);
+    Put16(central, 20);
+    Put16(central, m.flags);
+    Put16(central, m.method);
+    Put16(central, m.time);
+    Put16(central, m.date);
+    Put32(central, f.crc);
+    Put32(central, f.compressed);
+    Put32(central, f.uncompressed);
+    Put16(central, static_cast<std::uint32_t>(m.name.size()));
+    Put16(central, 0);
+    Put16(central, 3);  // a comment, which the walk skips
+    Put16(central, 0);
+    Put16(central, 0);
+    Put32(central, 0);
+    Put32(central, offset);
+    central += m.name + "c/m";
+  }
+  if (!with_central) return out;
+  const std::uint32_t central_offset = static_cast<std::uint32_t>(out.size());
+  out += central;
+  out += "PK\x05\x06";
+  Put16(out, 0);
+  Put16(out, 0);
+  Put16(out, static_cast<std::uint32_t>(members.size()));
+  Put16(out, static_cast<std::uint32_t>(members.size()));
+  Put32(out, static_cast<std::uint32_t>(central.size()));
+  Put32(out, central_offset);
+  Put16(out, 7);
+  out += "comment";
+  return out;
+}
+
+std::int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {
+  std::tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  fields.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&fields));
+}
+
+void BitWriter::Put(std::uint32_t value, int bits) {
+  buffer_ |= (value & ((1u << bits) - 1)) << count_;
+  count_ += bits;
+  while (count_ >= 8) {
+    bytes_ += static_cast<char>(buffer_ & 0xFF);
+    buffer_ >>= 8;
+    count_ -= 8;
+  }
+}
+
+void BitWriter::PutInvertedCode(std::uint32_t code, int bits) {
+  for (int i = bits - 1; i >= 0; --i) Put(((code >> i) & 1) ^ 1, 1);
+}
+
+std::string BitWriter::Finish() {
+  if (count_ > 0) bytes_ += static_cast<char>(buffer_ & 0xFF);
+  buffer_ = 0;
+  count_ = 0;
+  return bytes_;
+}
+
+void ZipTest::SetUp() {
+  scripted::Reset();
+  engine::ResetIo();
+  treatment::ResetTreatmentState();
+  zip::ResetZipReader();
+  out_ = dir_.File("out");
+  files::MakeDirectory(out_);
+  zip::zip_reader.destination = out_;
+}
+
+std::string ZipTest::WriteArchive(const std::string& name, const std::string& bytes) {
+  const std::string path = dir_.File(name);
+  testing_support::WriteFile(path, bytes);
+  return path;
+}
+
+std::vector<std::string> ZipTest::List(const std::string& path, int* result) {
+  std::vector<std::string> lines;
+  const int r = zip::ListZipArchive(path, lines);
+  if (result != nullptr) *result = r;
+  return lines;
+}
+
+int ZipTest::ExtractAll(const std::string& path) {
+  return zip::ExtractZipArchive(path);
+}
+
+std::string ZipTest::OutPath(const std::string& relative) const {
+  std::string path = out_;
+  path += host::PathSeparator();
+  for (char c : relative) path += c == '/' ? host::PathSeparator() : c;
+  return path;
+}
+
+std::vector<std::string> ZipTest::Boxes() const {
+  std::vector<std::string> boxes;
+  for (const auto& box : scripted::Current().boxes) boxes.push_back(box.caption + "|" + box.text);
+  return boxes;
+}
+
+}  // namespace zip_testing
