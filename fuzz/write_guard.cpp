@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/files.h"
 #include "scratch.h"
 
 namespace {
@@ -72,7 +73,9 @@ bool __real__ZN5files13MakeDirectoryERKNSt7__cxx1112basic_stringIcSt11char_trait
     const std::string&);
 bool __wrap__ZN5files13MakeDirectoryERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
     const std::string& path) {
-  Check("make a directory", path);
+  // The driver makes every folder on the way to its destination; for the ones that exist
+  // already (the scratch root's own parents) that changes nothing.
+  if (!files::IsDirectory(path)) Check("make a directory", path);
   return __real__ZN5files13MakeDirectoryERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
       path);
 }
