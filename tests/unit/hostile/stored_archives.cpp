@@ -62,4 +62,76 @@ std::string StoredArj(const std::vector<StoredMember>& members) {
   return out;
 }
 
+std::string StoredZip(const std::vector<StoredMember>& members, std::uint32_t base) {
+  constexpr std::uint16_t kDosTime = 0x6000;  // 12:00
+  constexpr std::uint16_t kDosDate = 0x385C;  // 2008-02-28
+  std::string out;
+  std::string central;
+  for (const StoredMember& m : members) {
+    const std::uint32_t offset = base + static_cast<std::uint32_t>(out.size());
+    const std::uint32_t size = static_cast<std::uint32_t>(m.data.size());
+    const std::uint16_t name_length = static_cast<std::uint16_t>(m.name.size());
+    out += "PK\x03\x04";
+    PutLe16(out, 10);  // version needed
+    PutLe16(out, 0);   // flags
+    PutLe16(out, 0);   // stored
+    PutLe16(out, kDosTime);
+    PutLe16(out, kDosDate);
+    PutLe32(out, Crc(m.data));
+    PutLe32(out, size);
+    PutLe32(out, size);
+    PutLe16(out, name_length);
+    PutLe16(out, 0);
+    out += m.name + m.data;
+
+    central += "PK\x01\x02";
+    PutLe16(central, 10);  // made by
+    PutLe16(central, 10);  // needed
+    PutLe16(central, 0);
+    PutLe16(central, 0);
+    PutLe16(central, kDosTime);
+    PutLe16(central, kDosDate);
+    PutLe32(central, Crc(m.data));
+    PutLe32(central, size);
+    PutLe32(central, size);
+    PutLe16(central, name_length);
+    PutLe16(central, 0);  // extra
+    PutLe16(central, 0);  // comment
+    PutLe16(central, 0);  // disk
+    PutLe16(central, 0);  // internal attributes
+    PutLe32(central, 0);  // external attributes
+    PutLe32(central, offset);
+    central += m.name;
+  }
+  const std::uint32_t central_offset = base + static_cast<std::uint32_t>(out.size());
+  out += central;
+  out += "PK\x05\x06";
+  PutLe16(out, 0);
+  PutLe16(out, 0);
+  PutLe16(out, static_cast<std::uint32_t>(members.size()));
+  PutLe16(out, static_cast<std::uint32_t>(members.size()));
+  PutLe32(out, static_cast<std::uint32_t>(central.size()));
+  PutLe32(out, central_offset);
+  PutLe16(out, 0);
+  return out;
+}
+
+std::string GzipWithName(const std::string& stored_name, const std::string& data) {
+  constexpr char kNameFlag = 0x08;
+  std::string out = "\x1F\x8B\x08";
+  out += kNameFlag;
+  PutLe32(out, 0x12345678);  // modification time
+  out += '\x00';             // extra flags
+  out += '\x03';             // Unix
+  out += stored_name;
+  out += '\0';
+  out += '\x01';  // the last block, stored
+  PutLe16(out, static_cast<std::uint32_t>(data.size()));
+  PutLe16(out, static_cast<std::uint32_t>(~data.size() & 0xFFFF));
+  out += data;
+  PutLe32(out, Crc(data));
+  PutLe32(out, static_cast<std::uint32_t>(data.size()));
+  return out;
+}
+
 }  // namespace hostile

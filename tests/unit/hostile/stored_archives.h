@@ -2,6 +2,7 @@
 // byte by byte so that any name at all can be stored, however hostile.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,13 @@ struct StoredMember {
 // An ARJ archive: main header, one local header (method 0, binary, MS-DOS host) per member,
 // the end-of-archive header.
 std::string StoredArj(const std::vector<StoredMember>& members);
+
+// A ZIP archive: one local header (method 0) per member, the central directory and the end
+// record. Offsets in the central directory count from `base`, where the archive will sit in
+// its file (behind a self-extractor's stub).
+std::string StoredZip(const std::vector<StoredMember>& members, std::uint32_t base = 0);
+
+// A gzip file holding `data` in one stored deflate block, with `stored_name` in its header.
+std::string GzipWithName(const std::string& stored_name, const std::string& data);
 
 }  // namespace hostile
