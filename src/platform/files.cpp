@@ -132,6 +132,45 @@ bool Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool MakeWritable(const std::string& path) { return ::chmod(path.c_str(), 0777) == 0; }
 
+bool SetMode(const std::string& path, std::uint32_t mode) {
+#ifdef _WIN32
+  // The runtime knows only the owner-write bit: without it the file becomes read-only.
+  const int win_mode = _S_IREAD | ((mode & 0200) != 0 ? _S_IWRITE : 0);
+  return ::_chmod(path.c_str(), win_mode) == 0;
+#else
+  return ::chmod(path.c_str(), static_cast<mode_t>(mode & 07777)) == 0;
+#endif
+}
+
+std::uint32_t CreationMask() {
+#ifdef _WIN32
+  const int mask = ::_umask(0);
+  ::_umask(mask);
+#else
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+#endif
+  return static_cast<std::uint32_t>(mask);
+}
+
+std::string CurrentDirectory() {
+  char buffer[4096];
+#ifdef _WIN32
+  if (::_getcwd(buffer, sizeof buffer) == nullptr) return {};
+#else
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return {};
+#endif
+  return buffer;
+}
+
+bool ChangeDirectory(const std::string& path) {
+#ifdef _WIN32
+  return ::_chdir(path.c_str()) == 0;
+#else
+  return ::chdir(path.c_str()) == 0;
+#endif
+}
+
 bool MakeDirectory(const std::string& path) {
 #ifdef _WIN32
   return ::_mkdir(path.c_str()) == 0;

@@ -42,6 +42,8 @@ std::int64_t Seek(int fd, std::int64_t offset, int whence);
 int Close(int fd);
 
 bool Remove(const std::string& path);       // unlink
+bool SetMode(const std::string& path, std::uint32_t mode);  // chmod
+std::uint32_t CreationMask();               // umask, read without changing it
 bool MakeWritable(const std::string& path); // chmod 0777
 bool MakeDirectory(const std::string& path);
 bool Rename(const std::string& from, const std::string& to);  // replaces an existing target
@@ -51,6 +53,9 @@ bool Rename(const std::string& from, const std::string& to);  // replaces an exi
 // then -1 with errno ENOSPC); Read likewise fails with EIO. A negative count disarms.
 void FailWritesAfter(std::int64_t bytes);
 void FailReadsAfter(std::int64_t bytes);
+
+std::string CurrentDirectory();
+bool ChangeDirectory(const std::string& path);
 
 // Names in a directory, without "." and "..", in the order the platform lists them.
 bool ListDirectory(const std::string& path, std::vector<std::string>& names);

@@ -125,8 +125,16 @@ DriveType DriveTypeOf(const std::string& path);
 
 // Processes and the shell.
 bool StartProgram(const std::string& command_line);            // WinExec, shown normal
-bool RunShellVerb(const std::string& verb, const std::string& path);  // "open", "install", ...
+// Hands a file to the shell with a verb ("open", "openas", "install", "explore"); the
+// shell's result: above 32 when it worked, kShellNoAssociation when no program is associated.
+inline constexpr int kShellNoAssociation = 31;
+int RunShellVerb(const std::string& verb, const std::string& path);
 std::string FindAssociatedProgram(const std::string& path);    // empty when none
+
+// The clipboard's list of files (the platform's file-drop format).
+bool ClipboardPutFiles(const std::vector<std::string>& paths);
+std::vector<std::string> ClipboardFiles();  // empty when the clipboard holds no files
+void ClipboardEmpty();
 
 // Registry under the classes root (no-ops with empty results on Linux).
 bool RegistrySetValue(const std::string& key, const std::string& value_name,

@@ -129,12 +129,24 @@ bool StartProgram(const std::string& command_line) {
   return Spawn({"/bin/sh", "-c", command_line});
 }
 
-bool RunShellVerb(const std::string& verb, const std::string& path) {
-  if (verb != "open") return false;
+int RunShellVerb(const std::string& verb, const std::string& path) {
+  constexpr int kStarted = 42;
+  constexpr int kFailed = 2;  // file not found, as the shell says it
   std::string opener = FindOnPath("xdg-open");
-  if (opener.empty()) return false;
-  return Spawn({opener, path});
+  if (opener.empty() || (verb != "open" && verb != "explore")) return kShellNoAssociation;
+  return Spawn({opener, path}) ? kStarted : kFailed;
 }
+
+namespace {
+std::vector<std::string> clipboard_files;  // this process's own clipboard
+}  // namespace
+
+bool ClipboardPutFiles(const std::vector<std::string>& paths) {
+  clipboard_files = paths;
+  return true;
+}
+std::vector<std::string> ClipboardFiles() { return clipboard_files; }
+void ClipboardEmpty() { clipboard_files.clear(); }
 
 std::string FindAssociatedProgram(const std::string&) { return FindOnPath("xdg-open"); }
 

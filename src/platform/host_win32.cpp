@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <array>
+#include <cstring>
 
 #include "platform/host.h"
 
@@ -112,10 +113,58 @@ bool StartProgram(const std::string& command_line) {
   return WinExec(command_line.c_str(), SW_SHOWNORMAL) > 31;
 }
 
-bool RunShellVerb(const std::string& verb, const std::string& path) {
+int RunShellVerb(const std::string& verb, const std::string& path) {
   HINSTANCE result =
       ShellExecuteA(nullptr, verb.c_str(), path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  return reinterpret_cast<INT_PTR>(result) > 32;
+  return static_cast<int>(reinterpret_cast<INT_PTR>(result));
+}
+
+bool ClipboardPutFiles(const std::vector<std::string>& paths) {
+  // The current 20-byte DROPFILES header (names at offset 20, ANSI), then the names, each
+  // ending in a zero byte, and one more zero byte.
+  std::size_t size = sizeof(DROPFILES) + 1;
+  for (const std::string& p : paths) size += p.size() + 1;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, size);
+  if (block == nullptr) return false;
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+  drop->pFiles = sizeof(DROPFILES);
+  char* names = reinterpret_cast<char*>(drop) + sizeof(DROPFILES);
+  for (const std::string& p : paths) {
+    std::memcpy(names, p.c_str(), p.size() + 1);
+    names += p.size() + 1;
+  }
+  GlobalUnlock(block);
+  if (!OpenClipboard(nullptr)) {
+    GlobalFree(block);
+    return false;
+  }
+  EmptyClipboard();
+  const bool ok = SetClipboardData(CF_HDROP, block) != nullptr;
+  CloseClipboard();
+  if (!ok) GlobalFree(block);
+  return ok;
+}
+
+std::vector<std::string> ClipboardFiles() {
+  std::vector<std::string> paths;
+  if (!IsClipboardFormatAvailable(CF_HDROP) || !OpenClipboard(nullptr)) return paths;
+  if (HANDLE data = GetClipboardData(CF_HDROP)) {
+    auto drop = static_cast<HDROP>(data);
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      std::array<char, MAX_PATH> name{};
+      DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size()));
+      paths.emplace_back(name.data());
+    }
+  }
+  CloseClipboard();
+  return paths;
+}
+
+void ClipboardEmpty() {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  CloseClipboard();
 }
 
 std::string FindAssociatedProgram(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archives/arj/arj_console.h"
+#include "archives/tar/tar_console.h"
 #include "archives/zip/zip_console.h"
 #include "platform/dialogue_console.h"
 #include "shell/configuration.h"
@@ -45,6 +46,9 @@ constexpr const char* kUsage =
     "  -l ARCHIVE        list the members of an archive\n"
     "  -x ARCHIVE [-C DIR] [MEMBER...]\n"
     "                    extract an archive, or the named members, into DIR\n"
+    "  --add ARCHIVE PATH...  add files or directory trees to a TAR archive\n"
+    "                    (created when it does not exist)\n"
+    "  --delete ARCHIVE MEMBER  delete a member from a TAR archive\n"
     "\n"
     "Split files:\n"
     "  --split SIZE_KB FILE  cut FILE into SIZE_KB Kb pieces FILE1.spt, FILE2.spt, ...\n"
@@ -56,9 +60,17 @@ void PrintVersion() { std::printf("brivana %s\n", BRIVANA_VERSION); }
 
 bool OnTerminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO); }
 
-// -l and -x: the archive's reader by content.
+bool IsArchiveCommand(const std::vector<std::string>& args) {
+  return !args.empty() &&
+         (args[0] == "-l" || args[0] == "-x" || args[0] == "--add" || args[0] == "--delete");
+}
+
+// -l, -x, --add and --delete: the archive's reader by content or name.
 int RunArchiveCommand(const std::vector<std::string>& args) {
+  shell::ResetSettings();
+  shell::ReadConfiguration();
   dialogue_console::CurrentOptions().interactive = OnTerminal();
+  if (const int rc = tar::TarConsoleCommand(args); rc != tar::kNotTarCommand) return rc;
   if (zip::IsZipConsoleCommand(args)) return zip::RunZipConsoleCommand(args);
   if (args.size() >= 2 && arj::IsArjArchive(args[1])) return arj::RunArjConsole(args);
   std::fprintf(stderr, "brivana: %s: not an archive this program reads\n",
@@ -71,7 +83,7 @@ int RunArchiveCommand(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (split_console::WantsSplit(args)) return split_console::RunSplitCommand(args);
-  if (!args.empty() && (args[0] == "-l" || args[0] == "-x")) return RunArchiveCommand(args);
+  if (IsArchiveCommand(args)) return RunArchiveCommand(args);
 
   shell::ConsoleOptions options;
   std::string error;

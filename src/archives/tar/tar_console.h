@@ -1,0 +1,16 @@
+// The TAR commands of the console face: -l, -x, --add and --delete.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tar {
+
+// Returned when the arguments are not a TAR command, so that other archive kinds may try.
+inline constexpr int kNotTarCommand = -1;
+
+// Runs `args` (the command line without the program name) when it is a TAR command, and
+// returns the process's exit code: 0 success, 1 failure, 2 wrong usage.
+int TarConsoleCommand(const std::vector<std::string>& args);
+
+}  // namespace tar

@@ -1,0 +1,140 @@
+#include "archives/tar/tar_delete.h"
+
+#include <array>
+#include <cstdio>
+
+#include "archives/tar/tar_archive.h"
+#include "archives/tar/tar_header.h"
+#include "archives/tar/tar_record.h"
+#include "archives/tar/tar_scan.h"
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace tar {
+namespace {
+
+constexpr std::size_t kCopyPiece = 16384;
+constexpr int kCopyPermission = 0600;
+
+DeleteRequest& Request() { return State().deletion; }
+
+std::int64_t RoundUpToBlock(std::int64_t size) {
+  const auto block = static_cast<std::int64_t>(kBlockSize);
+  return (size + block - 1) / block * block;
+}
+
+void DeleteScanMember() {
+  TarArchive& ar = State().archive;
+  DeleteRequest& r = Request();
+  std::uint8_t* header = ar.current_header;
+  // The archive offset of this header, from the record layer's own position: blocks that the
+  // scan passed over as invalid are counted too.
+  const std::int64_t header_offset =
+      ar.blocks_passed * static_cast<std::int64_t>(kBlockSize) +
+      static_cast<std::int64_t>(ar.current);
+  const std::int64_t header_bytes = ar.header_bytes;
+  TarHoldHeader(header);
+  TarUseBlock(header);
+  TarDecodeHeader(header, true);
+  const bool extended = IsExtended(header);
+  if (ar.member_name.value_or(std::string()) != r.target) {
+    if (extended) TarSkipExtensionBlocks();
+    TarSkipMember(ar.status.size);
+    TarHoldHeader(nullptr);
+    return;
+  }
+  r.found = true;
+  r.prefix_length = header_offset - (header_bytes - static_cast<std::int64_t>(kBlockSize));
+  r.member_length = RoundUpToBlock(ar.status.size) + header_bytes;
+  if (extended) {
+    TarSkipExtensionBlocks();
+    r.member_length += ar.extension_bytes;
+  }
+  TarHoldHeader(nullptr);
+  // Nothing more to learn: the scan ends here.
+  ar.current = ar.end;
+  ar.at_end = true;
+}
+
+std::string CopyPathBeside(const std::string& archive_path) {
+  std::size_t cut = std::string::npos;
+  for (std::size_t i = 0; i < archive_path.size(); ++i) {
+    if (host::IsPathSeparator(archive_path[i])) cut = i;
+  }
+  if (cut == std::string::npos) return kDeletionCopyName;
+  return archive_path.substr(0, cut + 1) + kDeletionCopyName;
+}
+
+// Copies `count` bytes (all that is left when negative); false on a failed read or write.
+bool CopyBytes(int source, int dest, std::int64_t count) {
+  std::array<char, kCopyPiece> piece{};
+  while (count != 0) {
+    const std::size_t want =
+        count > 0 && count < static_cast<std::int64_t>(kCopyPiece) ? static_cast<std::size_t>(count)
+                                                                   : kCopyPiece;
+    const long n = files::Read(source, piece.data(), want);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (files::Write(dest, piece.data(), static_cast<std::size_t>(n)) != n) return false;
+    if (count > 0) count -= n;
+  }
+  return true;
+}
+
+bool PadToMinimum(int dest) {
+  const std::int64_t length = files::Seek(dest, 0, SEEK_END);
+  if (length < 0) return false;
+  std::array<char, kBlockSize> zeros{};
+  for (std::int64_t at = length; at < kMinimumArchiveSize;) {
+    const std::int64_t piece = std::min<std::int64_t>(kMinimumArchiveSize - at, kBlockSize);
+    if (files::Write(dest, zeros.data(), static_cast<std::size_t>(piece)) != piece) return false;
+    at += piece;
+  }
+  return true;
+}
+
+// Writes the archive without the member's range into `copy_path`.
+bool WriteCopy(const std::string& archive_path, const std::string& copy_path) {
+  const DeleteRequest& r = Request();
+  const int source = files::OpenRead(archive_path);
+  if (source < 0) return false;
+  const int dest = files::CreateExclusive(copy_path, kCopyPermission);
+  if (dest < 0) {
+    files::Close(source);
+    return false;
+  }
+  const std::int64_t resume = r.prefix_length + r.member_length;
+  bool ok = CopyBytes(source, dest, r.prefix_length) &&
+            files::Seek(source, resume, SEEK_SET) == resume && CopyBytes(source, dest, -1) &&
+            PadToMinimum(dest);
+  files::Close(source);
+  if (files::Close(dest) != 0) ok = false;
+  return ok;
+}
+
+}  // namespace
+
+int TarDeleteMember(const std::string& archive_path, const std::string& member_name) {
+  TarState& s = State();
+  const std::string copy_path = CopyPathBeside(archive_path);
+  Request() = DeleteRequest{};
+  Request().target = member_name;
+  TarBeginOperation(archive_path);
+  if (!s.archive_invalid) TarScanArchive(DeleteScanMember);
+  TarCleanup();
+  if (s.archive_invalid || !Request().found || s.archive.abandoned) return 0;
+
+  files::Remove(copy_path);
+  if (!WriteCopy(archive_path, copy_path)) {
+    files::Remove(copy_path);
+    return 0;
+  }
+  // One rename replaces the archive: a failure leaves the old one in place.
+  if (!files::Rename(copy_path, archive_path)) {
+    files::Remove(copy_path);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace tar

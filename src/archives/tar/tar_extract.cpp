@@ -1,0 +1,298 @@
+#include "archives/tar/tar_extract.h"
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+#include "archives/common/safe_name.h"
+#include "archives/tar/tar_archive.h"
+#include "archives/tar/tar_header.h"
+#include "archives/tar/tar_messages.h"
+#include "archives/tar/tar_record.h"
+#include "archives/tar/tar_scan.h"
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace tar {
+namespace {
+
+constexpr const char* kBadEof = " BAD EOF on archive ";
+constexpr const char* kBadSparseEof = " BAD EOF on archive TAR ! ";
+constexpr const char* kCannotWrite = "Impossible to write on file :";
+constexpr const char* kCloseError = " Error";
+constexpr const char* kCannotChangeAttributes = "Impossible to change file attributs :";
+constexpr const char* kUnsafeName = "Unsafe name in the archive, member not extracted :";
+
+constexpr std::size_t kInitialSparseEntries = 10;
+constexpr std::size_t kLinkCopyPiece = 256;
+constexpr int kTouchPermission = 0600;
+constexpr int kLinkCopyPermission = 0666;
+
+struct SparseEntry {
+  std::int64_t offset;
+  std::int64_t count;
+};
+
+ExtractRequest& Request() { return State().extract; }
+
+const std::uint8_t* Held() { return State().archive.held_header; }
+
+bool HasDrive(const std::string& name) {
+  return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+}
+
+// A stored name as a path below the current directory. Leading '/' are always dropped; a drive
+// prefix is dropped unless the user keeps drive information; ".." is refused.
+safe_name::Result CreationPath(std::string name) {
+  const bool keep_drive = State().save_drive_info;
+  if (!keep_drive && HasDrive(name)) name.erase(0, 2);
+  safe_name::Rules rules = safe_name::PlatformRules();
+  rules.drop_leading_separators = true;
+  rules.keep_drive = keep_drive;
+  return safe_name::MakeSafeRelativePath(name, rules);
+}
+
+// Creates every directory on the way to `path`, and `path` itself when asked.
+void CreateDirectories(const std::string& path, bool including_last) {
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    if (host::IsPathSeparator(path[i])) files::MakeDirectory(path.substr(0, i));
+  }
+  if (including_last) files::MakeDirectory(path);
+}
+
+// Asks before an existing file is replaced; true when the member is to be written.
+bool MayReplace(const std::string& creation, const std::string& shown_name) {
+  ExtractRequest& r = Request();
+  if (r.replace_all) return true;
+  files::FileStatus status;
+  if (!files::Stat(creation, status) || status.is_directory) return true;
+  if (r.replace_none) return false;
+  switch (host::AskReplace(State().archive.path, shown_name)) {
+    case host::ReplaceAnswer::kYes: return true;
+    case host::ReplaceAnswer::kAll:
+      r.replace_all = true;
+      r.replace_none = false;
+      return true;
+    case host::ReplaceAnswer::kNone:
+      r.replace_none = true;
+      return false;
+    case host::ReplaceAnswer::kNo: return false;
+  }
+  return false;
+}
+
+// Passes over what is left of the member: false when the archive ended (scan over).
+bool SkipRest(std::int64_t size) {
+  if (IsExtended(Held())) TarSkipExtensionBlocks();
+  return TarSkipMember(size) != 0;
+}
+
+void CopyHardLink(const std::string& target, const std::string& creation) {
+  const int source = files::OpenRead(target);
+  if (source < 0) {
+    files::Remove(creation);  // the empty file made before: nothing is left
+    return;
+  }
+  const int dest = files::CreateTruncate(creation, kLinkCopyPermission);
+  bool failed = dest < 0;
+  std::array<char, kLinkCopyPiece> piece{};
+  while (!failed) {
+    const long n = files::Read(source, piece.data(), piece.size());
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    if (files::Write(dest, piece.data(), static_cast<std::size_t>(n)) != n) failed = true;
+  }
+  files::Close(source);
+  if (dest >= 0 && files::Close(dest) != 0) failed = true;
+  if (failed) files::Remove(creation);
+}
+
+// The map of a sparse member: the header's entries, then those of its extension blocks.
+bool ReadSparseMap(std::vector<SparseEntry>& map) {
+  map.clear();
+  map.reserve(kInitialSparseEntries);
+  const std::uint8_t* header = Held();
+  for (std::size_t i = 0; i < kSparseEntries; ++i) {
+    const std::uint8_t* entry = header + kSparseOffset + i * kSparseEntryWidth;
+    const std::int64_t count = FromOctalField(kWideWidth, entry + 12);
+    if (count <= 0) break;
+    map.push_back({FromOctalField(kWideWidth, entry), count});
+  }
+  if (!IsExtended(header)) return true;
+  for (;;) {
+    std::uint8_t* b = TarNextBlock();
+    if (b == nullptr) return true;
+    if (map.size() + kExtensionEntries > kMaxSparseEntries) {
+      TarErrorBox(kNoMemoryText, "", "");
+      State().archive.abandoned = true;
+      return false;
+    }
+    for (std::size_t i = 0; i < kExtensionEntries; ++i) {
+      const std::uint8_t* entry = b + i * kSparseEntryWidth;
+      map.push_back({FromOctalField(kWideWidth, entry), FromOctalField(kWideWidth, entry + 12)});
+    }
+    const bool more = b[kExtensionFlagOffset] != 0;
+    TarUseBlock(b);
+    if (!more) return true;
+  }
+}
+
+// Regular data: straight from the record buffer. False when the scan must end.
+bool WriteRegularData(int fd, std::int64_t remaining) {
+  while (remaining > 0) {
+    std::uint8_t* b = TarNextBlock();
+    if (b == nullptr) {
+      TarErrorBox(kBadEof, "", "");
+      return true;
+    }
+    const std::int64_t available = TarRecordEnd() - b;
+    const std::int64_t n = remaining < available ? remaining : available;
+    const long written = files::Write(fd, b, static_cast<std::size_t>(n));
+    TarUseBlock(b + n - 1);
+    if (written < n) return TarSkipMember(remaining - n) != 0;
+    remaining -= n;
+  }
+  return true;
+}
+
+// Sparse data: each map entry's bytes at its offset. False when the scan must end.
+bool WriteSparseData(int fd, const std::string& name, const std::vector<SparseEntry>& map,
+                     std::int64_t remaining) {
+  for (const SparseEntry& entry : map) {
+    if (remaining <= 0) break;
+    if (entry.offset < 0 || entry.count < 0 || files::Seek(fd, entry.offset, SEEK_SET) < 0)
+      return TarSkipMember(remaining) != 0;
+    for (std::int64_t count = entry.count; count > 0 && remaining > 0;) {
+      std::uint8_t* b = TarNextBlock();
+      if (b == nullptr) {
+        TarErrorBox(kBadSparseEof, "", "");
+        return true;
+      }
+      const std::int64_t piece = count < 512 ? count : 512;
+      const long written = files::Write(fd, b, static_cast<std::size_t>(piece));
+      TarUseBlock(b);
+      remaining -= static_cast<std::int64_t>(kBlockSize);
+      count -= piece;
+      if (written < 0) TarErrorBox(kCannotWrite, name, "");
+      if (written < piece) return TarSkipMember(remaining) != 0;
+    }
+  }
+  return TarSkipMember(remaining) != 0;
+}
+
+// The stored length of an old-GNU sparse file, so that a trailing hole is kept.
+constexpr std::size_t kRealSizeOffset = 483;
+
+void ExtendToRealSize(int fd, const std::uint8_t* header) {
+  const std::int64_t real_size = FromOctalField(kWideWidth, header + kRealSizeOffset);
+  const std::int64_t length = files::Seek(fd, 0, SEEK_END);
+  if (real_size <= 0 || length < 0 || length >= real_size) return;
+  const char zero = 0;
+  if (files::Seek(fd, real_size - 1, SEEK_SET) == real_size - 1) files::Write(fd, &zero, 1);
+}
+
+// Writes one file member. False when the scan must end.
+bool ExtractFile(const std::string& creation, const std::string& name) {
+  const TarArchive& ar = State().archive;
+  const char type = Typeflag(Held());
+  std::vector<SparseEntry> map;
+  if (type == 'S' && !ReadSparseMap(map)) {
+    files::Remove(creation);  // only the empty file made for it
+    return false;
+  }
+  const int fd = files::CreateTruncate(creation, static_cast<int>(ar.status.mode & 07777));
+  if (fd < 0) return SkipRest(ar.status.size);
+  const bool go_on = type == 'S' ? WriteSparseData(fd, name, map, ar.status.size)
+                                 : WriteRegularData(fd, ar.status.size);
+  if (type == 'S') ExtendToRealSize(fd, Held());
+  if (files::Close(fd) != 0) TarErrorBox(kCloseError, "?", " ");
+  host::SetFileTimes(creation, ar.status.mtime, ar.status.mtime);
+  host::FixCreationTime(creation);
+  if (!files::SetMode(creation, Request().permission_mask & ar.status.mode))
+    TarErrorBox(kCannotChangeAttributes, "", "");
+  return go_on;
+}
+
+bool IsDirectoryMember(char type, const std::string& name) {
+  return type == '5' || type == 'D' || (!name.empty() && name.back() == '/');
+}
+
+// Treats the member of the held header; false when the scan must end.
+bool TreatMember() {
+  TarState& s = State();
+  TarArchive& ar = s.archive;
+  const char type = Typeflag(Held());
+  std::string name = ar.member_name.value_or(std::string());
+  if (Request().single_member && name != Request().target) return SkipRest(ar.status.size);
+  if (!s.extract_keep_directories) {
+    const std::size_t cut = name.rfind('/');
+    if (cut != std::string::npos) name.erase(0, cut + 1);
+  }
+  const safe_name::Result creation = CreationPath(name);
+  safe_name::Result link;
+  if (type == '1') link = CreationPath(ar.link_name);
+  if (!creation.ok() || !link.ok()) {
+    const bool quiet = creation.refusal == safe_name::Refusal::kEmpty;
+    if (!quiet) {
+      const bool bad_link = creation.ok();
+      TarErrorBox(kUnsafeName, bad_link ? ar.link_name : ar.member_name.value_or(std::string()),
+                  safe_name::Describe(bad_link ? link.refusal : creation.refusal));
+    }
+    return SkipRest(ar.status.size);
+  }
+  if (!MayReplace(creation.path, name)) return SkipRest(ar.status.size);
+
+  const bool directory = IsDirectoryMember(type, name);
+  if (!directory) {
+    const int touch = files::CreateTruncate(creation.path, kTouchPermission);
+    if (touch >= 0) files::Close(touch);
+  }
+  CreateDirectories(creation.path, directory);
+
+  switch (type) {
+    case '1': CopyHardLink(link.path, creation.path); return true;
+    case '5': case 'N': return true;
+    case 'D': case 'K': case 'L': case 'M': return TarSkipMember(ar.status.size) != 0;
+    default: break;
+  }
+  if (directory) return true;
+  return ExtractFile(creation.path, name);
+}
+
+void ExtractMember() {
+  TarArchive& ar = State().archive;
+  std::uint8_t* header = ar.current_header;
+  TarHoldHeader(header);
+  TarUseBlock(header);
+  TarDecodeHeader(header, true);
+  TreatMember();
+  TarHoldHeader(nullptr);
+}
+
+void RunExtraction(const std::string& archive_path) {
+  TarBeginOperation(archive_path);
+  Request().permission_mask = ~files::CreationMask() & 07777;
+  TarScanArchive(ExtractMember);
+  TarCleanup();
+}
+
+}  // namespace
+
+void TarExtractAll(const std::string& archive_path) {
+  TarState& s = State();
+  if (s.archive_invalid) return;
+  Request() = ExtractRequest{};
+  s.listing_level += 1;
+  RunExtraction(archive_path);
+}
+
+void TarExtractMember(const std::string& archive_path, const std::string& member_name) {
+  if (State().archive_invalid) return;
+  Request() = ExtractRequest{};
+  Request().single_member = true;
+  Request().target = member_name;
+  RunExtraction(archive_path);
+}
+
+}  // namespace tar

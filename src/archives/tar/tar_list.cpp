@@ -1,0 +1,101 @@
+#include "archives/tar/tar_list.h"
+
+#include <array>
+#include <cinttypes>
+#include <cstdio>
+
+#include "archives/tar/tar_header.h"
+#include "archives/tar/tar_messages.h"
+#include "archives/tar/tar_record.h"
+#include "archives/tar/tar_scan.h"
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace tar {
+namespace {
+
+
+struct CivilTime {
+  int year, month, day, hour, minute;
+};
+
+// Seconds since 1970 as a UTC calendar time, for any 64-bit value on every platform.
+CivilTime BreakDownUtc(std::int64_t t) {
+  std::int64_t days = t / 86400;
+  std::int64_t seconds = t % 86400;
+  if (seconds < 0) {
+    seconds += 86400;
+    --days;
+  }
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t doe = days - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day),
+          static_cast<int>(seconds / 3600), static_cast<int>(seconds % 3600 / 60)};
+}
+
+void ListMember() {
+  TarArchive& ar = State().archive;
+  std::uint8_t* header = ar.current_header;
+  TarHoldHeader(header);
+  TarAnnounceEntry();
+  TarHoldHeader(nullptr);
+  const bool extended = IsExtended(header);
+  TarUseBlock(header);
+  if (extended) TarSkipExtensionBlocks();
+  TarSkipMember(ar.status.size);
+}
+
+}  // namespace
+
+std::string FormatListingLine(std::uint64_t size, std::int64_t mtime, const std::string& name) {
+  const CivilTime t = BreakDownUtc(mtime);
+  std::array<char, 64> head{};
+  std::snprintf(head.data(), head.size(), "%8" PRIu64 "%6" PRIu64 " Kb %.2d/%.2d/%.2d %.2d:%.2d ",
+                size, (size + 1023) / 1024, t.day, t.month, ((t.year % 100) + 100) % 100,
+                t.hour, t.minute);
+  return std::string(head.data()) + name;
+}
+
+void TarAnnounceEntry() {
+  TarState& s = State();
+  TarArchive& ar = s.archive;
+  ++s.entry_count;
+  s.byte_total += static_cast<std::uint64_t>(ar.status.size);
+  const std::uint8_t* header = ar.held_header != nullptr ? ar.held_header : ar.current_header;
+  const std::int64_t mtime = FromOctalField(kWideWidth, header + kMtimeOffset);
+  const std::string line = FormatListingLine(static_cast<std::uint64_t>(ar.status.size), mtime,
+                                             ar.member_name.value_or(std::string()));
+  if (s.entries != nullptr) s.entries->push_back(line);
+}
+
+void TarListArchive(const std::string& archive_path, EntryList& entries) {
+  TarState& s = State();
+  files::FileStatus status;
+  const bool found = files::Stat(archive_path, status);
+  s.entry_count = 0;
+  s.byte_total = 0;
+  TarBeginOperation(archive_path);
+  if (!found || status.size < kMinimumArchiveSize) {
+    TarErrorBox(archive_path, kNotValidTarText, "");
+    s.archive_invalid = true;
+    return;
+  }
+  s.archive_invalid = false;
+  const std::uint32_t attributes = host::ReadAttributes(archive_path);
+  if (attributes != host::kAttrInvalid && (attributes & host::kAttrReadOnly) != 0)
+    host::WriteAttributes(archive_path, attributes & ~host::kAttrReadOnly);
+  s.listing_level = 1;
+  s.entries = &entries;
+  TarScanArchive(ListMember);
+  TarCleanup();
+  s.entries = nullptr;
+}
+
+}  // namespace tar

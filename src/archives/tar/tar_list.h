@@ -1,0 +1,26 @@
+// The listing: one fixed-column line per member for the explorer's entry list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "archives/tar/tar_archive.h"
+
+namespace tar {
+
+// Where the explorer finds the name and the info text in a TAR listing line.
+inline constexpr std::size_t kListingNameColumn = 33;
+inline constexpr std::size_t kListingInfoColumn = 8;
+
+// "%8u%6u Kb %.2d/%.2d/%.2d %.2d:%.2d %-s": size, size in Kb rounded up, the UTC date and
+// time of `mtime`, the name. Sizes of 100,000,000 bytes and more widen their field.
+std::string FormatListingLine(std::uint64_t size, std::int64_t mtime, const std::string& name);
+
+// Appends the listing line of the current header to the entry list and counts it.
+void TarAnnounceEntry();
+
+// Lists the archive into `entries` (appending); sets or clears `archive_invalid`.
+void TarListArchive(const std::string& archive_path, EntryList& entries);
+
+}  // namespace tar

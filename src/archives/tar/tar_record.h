@@ -1,0 +1,32 @@
+// The record layer: the archive is read and written in whole records of 10,240 bytes through
+// one buffer, and handed out block by block.
+#pragma once
+
+#include <cstdint>
+
+namespace tar {
+
+// Opens the archive of the current operation: 0 on success, 1 on failure (message shown).
+int TarOpenArchive(int mode);
+// Writes what is pending and closes the archive.
+void TarCloseArchive();
+// Forgets the current member name and closes the descriptor (harmless after a close).
+void TarCleanup();
+
+// The next unconsumed block, refilling or flushing the buffer as needed; none at the end.
+std::uint8_t* TarNextBlock();
+// Marks every block up to and including `block` as consumed.
+void TarUseBlock(const std::uint8_t* block);
+// The end of the valid bytes of the buffer.
+std::uint8_t* TarRecordEnd();
+// Names the header block that must survive a refill; none releases it.
+void TarHoldHeader(const std::uint8_t* header);
+// Moves to the next record: reads it, or writes the one in the buffer. False on failure.
+bool TarFlushRecord();
+// Zeroes the rest of the current record (the end-of-archive blocks).
+void TarWriteEndOfArchive();
+// Turns an update-mode archive whose end was found into one ready to take new members at the
+// current block: the record in the buffer is written back where it was read.
+void TarPrepareAppend();
+
+}  // namespace tar

@@ -1,0 +1,71 @@
+#include "archives/tar/tar_scan.h"
+
+#include "archives/tar/tar_archive.h"
+#include "archives/tar/tar_header.h"
+#include "archives/tar/tar_messages.h"
+#include "archives/tar/tar_record.h"
+
+namespace tar {
+namespace {
+
+constexpr const char* kNotTar = " Is not a valid TAR archive";
+constexpr int kNothingRead = 3;
+
+}  // namespace
+
+void TarScanArchive(TarMemberCallback callback) {
+  TarArchive& ar = State().archive;
+  TarOpenArchive(kModeRead);
+  int previous = kNothingRead;
+  for (;;) {
+    const int status = TarReadHeader();
+    if (status == 0) {
+      TarUseBlock(ar.current_header);
+      if (previous == kNothingRead) {
+        TarErrorBox(kNotTar, "", "");
+        State().archive_invalid = true;
+        return;
+      }
+    } else if (status == 1) {
+      callback();
+    } else {
+      if (status == 2) TarUseBlock(ar.current_header);
+      break;
+    }
+    previous = status;
+  }
+  TarCloseArchive();
+}
+
+int TarSkipMember(std::int64_t size) {
+  while (size >= 1) {
+    std::uint8_t* b = TarNextBlock();
+    if (b == nullptr) {
+      TarAskRecovery();
+      return 0;
+    }
+    // Whole runs of blocks at once: the buffer holds them contiguously.
+    const std::int64_t available = TarRecordEnd() - b;
+    const std::int64_t take = size < available ? size : available;
+    const std::int64_t blocks = (take + static_cast<std::int64_t>(kBlockSize) - 1) /
+                                static_cast<std::int64_t>(kBlockSize);
+    TarUseBlock(b + (blocks - 1) * static_cast<std::int64_t>(kBlockSize));
+    size -= blocks * static_cast<std::int64_t>(kBlockSize);
+  }
+  return 1;
+}
+
+void TarSkipExtensionBlocks() {
+  TarArchive& ar = State().archive;
+  ar.extension_bytes = 0;
+  for (;;) {
+    std::uint8_t* b = TarNextBlock();
+    if (b == nullptr) break;
+    ar.extension_bytes += static_cast<std::int64_t>(kBlockSize);
+    const bool more = b[kExtensionFlagOffset] != 0;
+    TarUseBlock(b);
+    if (!more) break;
+  }
+}
+
+}  // namespace tar

@@ -1,0 +1,20 @@
+// Walking an archive member by member.
+#pragma once
+
+#include <cstdint>
+
+namespace tar {
+
+// Called once per valid header; it consumes the header and everything of its member.
+using TarMemberCallback = void (*)();
+
+// Opens the archive of the current operation for reading and calls `callback` per member.
+void TarScanArchive(TarMemberCallback callback);
+// Passes over `size` bytes of member data: 1, or 0 when the data ended early (the recovery
+// question has then been asked).
+int TarSkipMember(std::int64_t size);
+// Consumes the sparse extension blocks of the current header; their bytes go to
+// `TarArchive::extension_bytes`.
+void TarSkipExtensionBlocks();
+
+}  // namespace tar

@@ -1,0 +1,35 @@
+#include "archives/tar/tar_unique_name.h"
+
+#include <array>
+#include <cstdio>
+
+#include "archives/tar/tar_archive.h"
+#include "archives/tar/tar_list.h"
+
+namespace tar {
+namespace {
+
+bool ListShows(const EntryList& entries, const std::string& candidate) {
+  for (const std::string& line : entries) {
+    if (line.size() >= kListingNameColumn &&
+        line.compare(kListingNameColumn, std::string::npos, candidate) == 0)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string MakeUniqueName(const std::string& name) {
+  const EntryList* entries = State().entries;
+  if (entries == nullptr) return name;
+  std::string candidate = name;
+  for (unsigned n = 1; ListShows(*entries, candidate); ++n) {
+    std::array<char, 16> suffix{};
+    std::snprintf(suffix.data(), suffix.size(), "~%u", n);
+    candidate = name + suffix.data();
+  }
+  return candidate;
+}
+
+}  // namespace tar

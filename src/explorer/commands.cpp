@@ -1,0 +1,249 @@
+#include "explorer/commands.h"
+
+#include <filesystem>
+
+#include "archives/common/archive_settings.h"
+#include "archives/common/safe_name.h"
+#include "explorer/engines.h"
+#include "explorer/open_archive.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/temporary.h"
+#include "shell/settings.h"
+#include "treatment/driver.h"
+
+namespace explorer {
+
+CommandState commands;
+
+namespace {
+
+constexpr const char* kLimitationText =
+    "For the moment brivana is only able to\nList and extract %s type file \n\nIf you want to "
+    "create an archive :\nCreate a TAR and zip it to TGZ\n";
+constexpr const char* kDeleteErrorCaption = "delete error";
+constexpr const char* kDeleteErrorText =
+    " Error while deleting : %s \n from archive : %s \n abort delete !";
+constexpr const char* kOpenTitle = "Look for Archive or enter name to create a new TAR one";
+
+std::string Format(const char* format, const std::string& a, const std::string& b = {}) {
+  std::vector<char> buffer(std::char_traits<char>::length(format) + a.size() + b.size() + 1);
+  std::snprintf(buffer.data(), buffer.size(), format, a.c_str(), b.c_str());
+  return buffer.data();
+}
+
+void ShowLimitation(int kind) {
+  const char* name = kind == kKindZip ? "ZIP" : "ARJ";
+  host::ShowBox(host::Owner::kExplorer, kLimitationCaption, Format(kLimitationText, name),
+                host::kBoxOk | host::kBoxIconWarning);
+}
+
+// Makes `directory` the current directory; false when it cannot be entered.
+bool EnterDirectory(const std::string& directory) {
+  std::error_code ec;
+  std::filesystem::current_path(directory.empty() ? "." : directory, ec);
+  return !ec;
+}
+
+bool Recorded(const std::string& path) {
+  for (const std::string& p : commands.temporary_files) {
+    if (p == path) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ResetCommands() { commands = CommandState{}; }
+
+bool SelectedEntry(const Model& m, std::string& entry_name) {
+  if (!IsFileItem(m, m.selection)) return false;
+  entry_name = std::string(EntryPath(m, ItemText(m, m.selection)));
+  return true;
+}
+
+void ExtractSelected(const Model& m) {
+  std::string entry;
+  if (!SelectedEntry(m, entry) || !EnterDirectory(commands.destination)) return;
+  ExtractEntry(m, entry);
+}
+
+void ExtractAll(const Model& m) {
+  if (!EnterDirectory(commands.destination)) return;
+  ExtractAllEntries(m);
+}
+
+void ExtractCurrentDirectory(const Model& m) {
+  if (!EnterDirectory(commands.destination)) return;
+  for (const std::string& line : m.files) ExtractEntry(m, std::string(EntryPath(m, line)));
+}
+
+std::string TemporaryPathOf(const std::string& entry_name) {
+  std::string name = safe_name::LastComponent(entry_name, safe_name::PlatformRules().windows_names);
+  if (name.empty()) return {};
+  return temporary::TemporaryDirectory() + name;
+}
+
+std::string ExtractForUse(const Model& m) {
+  std::string entry;
+  if (!SelectedEntry(m, entry)) return {};
+  const std::string path = TemporaryPathOf(entry);
+  if (path.empty() || !EnterDirectory(temporary::TemporaryDirectory())) return {};
+  files::FileStatus before;
+  const bool existed = files::Stat(path, before);
+  const bool keep = archives::archive_settings.extract_keep_directories;
+  archives::archive_settings.extract_keep_directories = false;
+  ExtractEntry(m, entry);
+  archives::archive_settings.extract_keep_directories = keep;
+  // Only a file this explorer wrote may be deleted when it closes: a user's file of the same
+  // name that the extraction left alone is never recorded.
+  files::FileStatus after;
+  const bool written = files::Stat(path, after) &&
+                       (!existed || Recorded(path) || after.modify_time != before.modify_time ||
+                        after.size != before.size || after.change_time != before.change_time);
+  if (written) commands.temporary_files.push_back(path);
+  return path;
+}
+
+void Launch(const Model& m) {
+  const std::string path = ExtractForUse(m);
+  if (path.empty()) return;
+  if (host::RunShellVerb("open", path) == host::kShellNoAssociation)
+    host::RunShellVerb("openas", path);
+}
+
+void OpenWith(const Model& m) {
+  const std::string path = ExtractForUse(m);
+  if (!path.empty()) host::RunShellVerb("openas", path);
+}
+
+void ViewWithViewer(const Model& m, const std::string& viewer) {
+  const std::string path = ExtractForUse(m);
+  if (!path.empty()) host::StartProgram(viewer + " " + path);
+}
+
+// Removes the previous clipboard copy; the clipboard is emptied only while it still holds it.
+void DropClipboardCopy() {
+  if (commands.clipboard_copy.empty()) return;
+  files::Remove(commands.clipboard_copy);
+  const auto on_clipboard = host::ClipboardFiles();
+  if (!on_clipboard.empty() && on_clipboard.front() == commands.clipboard_copy)
+    host::ClipboardEmpty();
+  commands.clipboard_copy.clear();
+}
+
+void CopySelected(const Model& m) {
+  if (!IsFileItem(m, m.selection)) return;
+  DropClipboardCopy();
+  const std::string path = ExtractForUse(m);
+  if (path.empty() || !host::ClipboardPutFiles({path})) return;
+  commands.clipboard_copy = path;
+}
+
+void CutSelected(Model& m, const Geometry& g) {
+  CopySelected(m);
+  DeleteSelected(m, g);
+}
+
+void PasteFiles(Model& m) { AddDroppedFiles(m, host::ClipboardFiles()); }
+
+void DeleteSelected(Model& m, const Geometry& g) {
+  std::string entry;
+  if (!SelectedEntry(m, entry)) return;
+  if (m.kind == kKindZip || m.kind == kKindArj) {
+    ShowLimitation(m.kind);
+    return;
+  }
+  if (m.kind != kKindTar) return;
+  if (!DeleteFromArchive(m, entry)) {
+    host::ShowBox(host::Owner::kExplorer, kDeleteErrorCaption,
+                  Format(kDeleteErrorText, entry, m.archive_path),
+                  host::kBoxOk | host::kBoxIconWarning);
+    return;
+  }
+  const int scroll = m.scroll_position;
+  const int index = m.selection;
+  const int column = m.selection_column;
+  const int row = m.selection_row;
+  m.entries.clear();
+  ListArchive(m);
+  RebuildView(m);
+  m.scroll_position = scroll;
+  m.selection = index > 0 ? index - 1 : 0;
+  if (column > 0) {
+    m.selection_column = column - 1;
+    m.selection_row = row;
+  } else if (index > 0) {
+    m.selection_column = g.columns - 1;
+    m.selection_row = row > 0 ? row - 1 : 0;
+  }
+}
+
+void AddDroppedFiles(Model& m, const std::vector<std::string>& paths) {
+  for (std::string path : paths) {
+    for (char& c : path) {
+      if (c == '\\') c = '/';
+    }
+    if (m.kind == kKindTar) {
+      AddToArchive(m, path);
+    } else if (m.kind == kKindZip || m.kind == kKindArj) {
+      ShowLimitation(m.kind);
+    }
+  }
+  RebuildView(m);
+}
+
+void CompressTarArchive(const Model& m) {
+  treatment::RunTreatment(m.archive_path, treatment::kModeCompress,
+                          shell::settings.taux_compression, 0, 0);
+}
+
+bool OpenChosenFile(Model& m, const std::string& chosen) {
+  std::string path = chosen;
+  if (!files::Exists(path)) {
+    const std::size_t base = path.find_last_of(host::PathSeparator() == '\\' ? "\\/:" : "/");
+    if (path.find('.', base == std::string::npos ? 0 : base + 1) == std::string::npos)
+      path += ".tar";
+    if (!files::Exists(path)) CreateTarArchive(path);
+  }
+  Model opened;
+  opened.prefix.clear();
+  if (OpenArchive(opened, path)) ListArchive(opened);
+  if (opened.kind == kKindNone || !opened.listing_valid) {
+    host::ShowBox(host::Owner::kExplorer, kBadFileCaption, kBadFileText,
+                  host::kBoxOk | host::kBoxIconWarning);
+    return false;
+  }
+  m = std::move(opened);
+  RebuildView(m);
+  return true;
+}
+
+bool OpenCommand(Model& m) {
+  host::OpenFileRequest request;
+  request.owner = host::Owner::kExplorer;
+  request.title = kOpenTitle;
+  request.initial_dir = "c:\\";
+  request.must_exist = false;
+  request.filters = {{"all archive (arj tar tgz zip exe spt) ", "*.spt;*.arj;*.exe;*.tar;*.zip;*.tgz"},
+                     {"File TAR (*.tar)(*.tgz)", "*.tar;*.tgz"},
+                     {"File ZIP (*.zip)", "*.ZIP"},
+                     {"File ARJ(*.arj)", "*.arj"},
+                     {"auto extract archive (zip or arj)", "*.exe"},
+                     {"split file (*.spt)", "*.spt"}};
+  for (;;) {
+    const auto chosen = host::AskOpenFile(request);
+    if (!chosen) break;
+    if (OpenChosenFile(m, *chosen)) return true;
+  }
+  return m.kind != kKindNone && m.listing_valid && files::Exists(m.archive_path);
+}
+
+void CloseExplorer() {
+  DropClipboardCopy();
+  DeleteDecompressedCopy();
+  for (const std::string& path : commands.temporary_files) files::Remove(path);
+  commands.temporary_files.clear();
+}
+
+}  // namespace explorer

@@ -1,0 +1,73 @@
+// What the user can do in the explorer, as operations on the model: extraction, extraction
+// for use (view, launch, copy, drag), deletion, adding dropped files, compressing a TAR
+// archive, opening or creating an archive, and the clean-up when the explorer closes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "explorer/model.h"
+#include "explorer/view.h"
+
+namespace explorer {
+
+struct CommandState {
+  std::string destination;                   // where extractions go
+  std::vector<std::string> temporary_files;  // files this explorer wrote for use
+  std::string clipboard_copy;                // the last file put on the clipboard
+};
+extern CommandState commands;
+void ResetCommands();
+
+inline constexpr const char* kLimitationCaption = "Limitation";
+inline constexpr const char* kBadFileCaption = "Error Bad file";
+inline constexpr const char* kBadFileText = "This file is not a valid archive \n\n I can't open it";
+
+// The selected file's entry name, or nothing when a directory (or nothing) is selected.
+bool SelectedEntry(const Model& m, std::string& entry_name);
+
+// Extraction into the destination directory (made the current directory first).
+void ExtractSelected(const Model& m);
+void ExtractAll(const Model& m);
+void ExtractCurrentDirectory(const Model& m);
+
+// Extracts the selected file into the temporary directory, flat; returns its temporary path
+// (empty when no file is selected). The path is recorded only when this extraction wrote it.
+std::string ExtractForUse(const Model& m);
+// The temporary path of an entry: the last component of its name, split on '/' and '\'.
+std::string TemporaryPathOf(const std::string& entry_name);
+
+void Launch(const Model& m);
+void OpenWith(const Model& m);
+void ViewWithViewer(const Model& m, const std::string& viewer);
+
+// Copy puts the selected file, extracted for use, on the clipboard (the previous copy is
+// removed first); cut also deletes it from the archive; paste adds the clipboard's files.
+void CopySelected(const Model& m);
+void CutSelected(Model& m, const Geometry& g);
+void PasteFiles(Model& m);
+void DropClipboardCopy();
+
+// Deletes the selected file (TAR), relists and moves the selection back by one; ZIP and ARJ
+// show the limitation box.
+void DeleteSelected(Model& m, const Geometry& g);
+
+// Files dropped or pasted: added to a TAR archive in order; a limitation box per file for
+// ZIP and ARJ. Rebuilds the view.
+void AddDroppedFiles(Model& m, const std::vector<std::string>& paths);
+
+// Compresses the TAR archive into a .tgz file with the single-file treatment.
+void CompressTarArchive(const Model& m);
+
+// One pass of the Open command for a chosen file: creates name.tar when the file does not
+// exist, opens and lists it. False (after the "Error Bad file" box) when it is no archive.
+bool OpenChosenFile(Model& m, const std::string& chosen);
+
+// The Open command's loop with the open-archive dialog. False when the explorer should quit
+// (cancelled with nothing valid open).
+bool OpenCommand(Model& m);
+
+// Ends the explorer: the clipboard copy, the decompressed copy and the temporary files go.
+void CloseExplorer();
+
+}  // namespace explorer

@@ -1,0 +1,92 @@
+#include "explorer/engines.h"
+
+#include "archives/arj/arj.h"
+#include "archives/common/archive_settings.h"
+#include "archives/tar/tar_add.h"
+#include "archives/tar/tar_archive.h"
+#include "archives/tar/tar_delete.h"
+#include "archives/tar/tar_extract.h"
+#include "archives/tar/tar_list.h"
+#include "archives/zip/zip_reader.h"
+
+namespace explorer {
+namespace {
+
+void ListZip(Model& m) {
+  zip::ListZipArchive(m.archive_path, m.entries);
+  m.listing_valid = zip::zip_reader.listing_valid;
+  m.totals.entries = zip::zip_reader.member_count;
+  m.totals.size = static_cast<std::uint32_t>(zip::zip_reader.total_uncompressed);
+  m.totals.compressed_size = static_cast<std::uint32_t>(zip::zip_reader.total_compressed);
+}
+
+void ListArj(Model& m) {
+  m.totals.entries = arj::state.member_count;
+  m.totals.size = arj::state.total_uncompressed;
+  m.totals.compressed_size = arj::state.total_compressed;
+}
+
+}  // namespace
+
+void ListArchive(Model& m) {
+  m.listing_valid = true;
+  m.totals = ArchiveTotals{};
+  switch (m.kind) {
+    case kKindTar:
+      tar::TarListArchive(m.archive_path, m.entries);
+      m.totals.entries = tar::State().entry_count;
+      m.totals.size = static_cast<std::uint32_t>(tar::State().byte_total);
+      break;
+    case kKindZip:
+      ListZip(m);
+      break;
+    case kKindArj:
+      arj::ListArjArchive(m.archive_path, m.entries);
+      ListArj(m);
+      break;
+    case kKindExe:
+      arj::state.probe = true;
+      arj::ListArjArchive(m.archive_path, m.entries);
+      arj::state.probe = false;
+      if (arj::state.not_arj) {
+        m.kind = kKindZip;
+        ListZip(m);
+      } else {
+        m.kind = kKindArj;
+        ListArj(m);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+int ExtractEntry(const Model& m, const std::string& entry_name) {
+  switch (m.kind) {
+    case kKindTar: tar::TarExtractMember(m.archive_path, entry_name); return 0;
+    case kKindZip: return zip::ExtractZipMember(m.archive_path, entry_name);
+    case kKindArj: return arj::ExtractArjMember(m.archive_path, entry_name);
+    default: return 1;
+  }
+}
+
+int ExtractAllEntries(const Model& m) {
+  switch (m.kind) {
+    case kKindTar: tar::TarExtractAll(m.archive_path); return 0;
+    case kKindZip: return zip::ExtractZipArchive(m.archive_path);
+    case kKindArj: return arj::ExtractArjArchive(m.archive_path);
+    default: return 1;
+  }
+}
+
+void AddToArchive(Model& m, const std::string& path) {
+  if (m.kind == kKindTar) tar::TarAddPath(m.archive_path, path, m.entries);
+}
+
+bool DeleteFromArchive(const Model& m, const std::string& entry_name) {
+  return m.kind == kKindTar && tar::TarDeleteMember(m.archive_path, entry_name) == 1;
+}
+
+void CreateTarArchive(const std::string& path) { tar::TarCreateArchive(path); }
+
+}  // namespace explorer

@@ -1,0 +1,29 @@
+// The archive engines behind the explorer, by kind: listing, extraction into the current
+// directory, and for TAR adding and deleting.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "explorer/model.h"
+
+namespace explorer {
+
+// Fills the entry list by the engine of the model's kind (a self-extractor is probed for
+// ARJ, then read as ZIP) and sets listing_valid and the archive totals.
+void ListArchive(Model& m);
+
+// Extracts one entry (its name as it stands in the line) or every entry into the current
+// directory. 0 when the engine reported nothing.
+int ExtractEntry(const Model& m, const std::string& entry_name);
+int ExtractAllEntries(const Model& m);
+
+// TAR only: adds a file or folder ('/' separators) and appends its listing lines; deletes
+// the first entry of that name (true when removed).
+void AddToArchive(Model& m, const std::string& path);
+bool DeleteFromArchive(const Model& m, const std::string& entry_name);
+
+// Creates an empty TAR archive.
+void CreateTarArchive(const std::string& path);
+
+}  // namespace explorer

@@ -1,0 +1,220 @@
+#include "explorer/explorer_console.h"
+
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "archives/common/archive_settings.h"
+#include "explorer/commands.h"
+#include "explorer/engines.h"
+#include "explorer/explorer_settings.h"
+#include "explorer/model.h"
+#include "explorer/open_archive.h"
+#include "explorer/view.h"
+#include "platform/host.h"
+#include "shell/settings.h"
+
+namespace explorer {
+namespace {
+
+constexpr const char* kHelp =
+    "commands:\n"
+    "  ls                 show the current directory\n"
+    "  cd NAME | cd .. | cd /   enter a directory, go up, go to the root\n"
+    "  x NAME             extract a file of this directory to the destination\n"
+    "  xa                 extract the whole archive\n"
+    "  xd                 extract the files of this directory\n"
+    "  dest DIR           change the destination\n"
+    "  add PATH...        add files or folders (TAR archives)\n"
+    "  del NAME           delete a file of this directory (TAR archives)\n"
+    "  open NAME          open a file with its program\n"
+    "  tgz                compress the TAR archive into a .tgz file\n"
+    "  big | small        view mode\n"
+    "  help               this text\n"
+    "  quit               leave\n";
+
+// A console view has room for everything: one page of all the items.
+Geometry ConsoleGeometry(const Model& m, int mode) {
+  Geometry g;
+  g.mode = mode;
+  g.columns = 1;
+  g.rows = ItemCount(m) + 1;
+  g.items_per_page = g.rows;
+  return g;
+}
+
+void PrintView(const Model& m, int mode, std::ostream& out) {
+  out << Caption(m) << "\n";
+  for (int i = 0; i < ItemCount(m); ++i) {
+    const std::string& text = ItemText(m, i);
+    if (!IsFileItem(m, i)) {
+      out << "  [" << text << "]\n";
+      continue;
+    }
+    const std::string name(LastComponent(EntryPath(m, text)));
+    if (mode == kSmallIcons && text.size() > m.info_column) {
+      const std::size_t end = std::min(text.size(), m.name_column);
+      out << "  " << name << "  " << text.substr(m.info_column, end - m.info_column) << "\n";
+    } else {
+      out << "  " << name << "\n";
+    }
+  }
+  out << DestinationStatus(commands.destination) << "\n"
+      << TotalStatus(m) << "\n"
+      << DirectoryStatus(m) << "\n";
+}
+
+// Selects the item of this directory named `name` (a directory name or a file's last
+// component); false when there is none.
+bool SelectByName(Model& m, const std::string& name) {
+  for (int i = 0; i < ItemCount(m); ++i) {
+    const std::string& text = ItemText(m, i);
+    const std::string shown =
+        IsFileItem(m, i) ? std::string(LastComponent(EntryPath(m, text))) : text;
+    if (shown == name) {
+      m.selection = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string RestOfLine(std::istringstream& words) {
+  std::string rest;
+  std::getline(words, rest);
+  const std::size_t start = rest.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : rest.substr(start);
+}
+
+bool OpenAtStart(Model& m, const std::string& argument) {
+  if (argument == kCreateMarker) return OpenCommand(m);
+  if (OpenArchive(m, argument)) {
+    m.entries.clear();
+    m.prefix.clear();
+    ListArchive(m);
+  }
+  RebuildView(m);
+  return m.kind != kKindNone;
+}
+
+// Runs one command line; false when the explorer should end.
+bool RunCommand(Model& m, int& mode, const std::string& line, std::ostream& out) {
+  std::istringstream words(line);
+  std::string command;
+  if (!(words >> command)) return true;
+  const std::string argument = RestOfLine(words);
+  const Geometry g = ConsoleGeometry(m, mode);
+  if (command == "quit" || command == "q" || command == "exit") return false;
+  if (command == "help") {
+    out << kHelp;
+    return true;
+  }
+  if (command == "ls") {
+  } else if (command == "cd") {
+    if (argument == "/") {
+      GoToRoot(m);
+    } else if (argument == "..") {
+      GoUp(m);
+    } else if (SelectByName(m, argument) && !IsFileItem(m, m.selection)) {
+      EnterDirectory(m, argument);
+    } else {
+      out << "no directory " << argument << "\n";
+      return true;
+    }
+  } else if (command == "x" || command == "open" || command == "del") {
+    if (!SelectByName(m, argument) || !IsFileItem(m, m.selection)) {
+      out << "no file " << argument << "\n";
+      return true;
+    }
+    if (command == "x") ExtractSelected(m);
+    if (command == "open") Launch(m);
+    if (command == "del") DeleteSelected(m, g);
+  } else if (command == "xa") {
+    ExtractAll(m);
+  } else if (command == "xd") {
+    ExtractCurrentDirectory(m);
+  } else if (command == "dest") {
+    commands.destination = argument;
+    explorer_settings.destination = argument;
+  } else if (command == "add") {
+    std::istringstream paths(argument);
+    std::vector<std::string> list;
+    for (std::string p; paths >> p;) list.push_back(p);
+    const std::string prefix = m.prefix;
+    AddDroppedFiles(m, list);
+    m.prefix = prefix;
+    RebuildView(m);
+  } else if (command == "tgz") {
+    if (m.kind == kKindTar) {
+      CompressTarArchive(m);
+      if (!OpenCommand(m)) return false;
+    }
+  } else if (command == "big" || command == "small") {
+    mode = command == "big" ? kBigIcons : kSmallIcons;
+    explorer_settings.small = mode;
+    m.selection = m.scroll_position = m.selection_column = m.selection_row = 0;
+  } else {
+    out << "unknown command " << command << " (help lists them)\n";
+    return true;
+  }
+  PrintView(m, mode, out);
+  return true;
+}
+
+}  // namespace
+
+int RunConsoleExplorer(const std::string& argument, std::istream& in, std::ostream& out,
+                       bool interactive) {
+  ReadExplorerSettings();
+  commands.destination = explorer_settings.destination;
+  archives::archive_settings = archives::ArchiveSettings{};
+  int mode = explorer_settings.small ? kSmallIcons : kBigIcons;
+  Model& m = model;
+  if (!OpenAtStart(m, argument)) {
+    CloseExplorer();
+    return 1;
+  }
+  PrintView(m, mode, out);
+  for (std::string line;;) {
+    if (interactive) out << "> " << std::flush;
+    if (!std::getline(in, line)) break;
+    if (!RunCommand(m, mode, line, out)) break;
+  }
+  CloseExplorer();
+  explorer_settings.destination = commands.destination;
+  WriteExplorerSettings();
+  return 0;
+}
+
+int ConsoleListArchive(const std::string& path, std::ostream& out) {
+  Model m;
+  if (!OpenArchive(m, path)) return 1;
+  ListArchive(m);
+  if (!m.listing_valid) return 1;
+  for (const std::string& line : m.entries) out << line << "\n";
+  out << TotalStatus(m) << "\n";
+  return 0;
+}
+
+int ConsoleExtractArchive(const std::string& path, const std::string& destination,
+                          const std::vector<std::string>& members) {
+  Model m;
+  if (!OpenArchive(m, path)) return 1;
+  ListArchive(m);
+  if (!m.listing_valid) return 1;
+  std::error_code ec;
+  std::filesystem::current_path(destination.empty() ? "." : destination, ec);
+  if (ec) return 1;
+  if (members.empty()) return ExtractAllEntries(m) == 0 ? 0 : 1;
+  int status = 0;
+  for (const std::string& member : members) {
+    bool found = false;
+    for (const std::string& line : m.entries) found = found || EntryPath(m, line) == member;
+    if (!found || ExtractEntry(m, member) != 0) status = 1;
+  }
+  return status;
+}
+
+}  // namespace explorer

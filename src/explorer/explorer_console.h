@@ -1,0 +1,25 @@
+// The console explorer: the explorer's model and commands driven by typed commands, one per
+// line, from a terminal or a script.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace explorer {
+
+inline constexpr const char* kCreateMarker = "/TARFileName0025/";
+
+// Runs the explorer on `argument` (an archive path, or the marker that asks for one first).
+// Returns 0 when it ended with quit or end of input, 1 when no archive could be opened.
+int RunConsoleExplorer(const std::string& argument, std::istream& in, std::ostream& out,
+                       bool interactive);
+
+// Lists an archive as `brivana -l` does: the listing lines, then the totals.
+int ConsoleListArchive(const std::string& path, std::ostream& out);
+
+// Extracts an archive (all members, or the named ones) into `destination` as `brivana -x`.
+int ConsoleExtractArchive(const std::string& path, const std::string& destination,
+                          const std::vector<std::string>& members);
+
+}  // namespace explorer

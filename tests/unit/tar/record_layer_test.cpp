@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "archives/tar/tar_add.h"
+#include "archives/tar/tar_delete.h"
+#include "archives/tar/tar_extract.h"
+#include "archives/tar/tar_list.h"
+#include "platform/host.h"
+#include "tar_test_support.h"
+
+namespace {
+
+using tar_test::Member;
+
+constexpr const char* kErrorCaption = "Brivana_TAR error";
+constexpr const char* kRecoveryCaption = "Brivana_TAR  corrupted File TAR ";
+constexpr const char* kRecoveryText =
+    " Attention file error  !!\n\n this file contains errors \n do you want to try  \n"
+    " to recover his content \n attention : delicate operation  \n with a few chance of "
+    "success\n";
+
+class TarRecordLayer : public tar_test::TarTest {};
+
+TEST_F(TarRecordLayer, ArchiveOf10239BytesIsRefused) {
+  const std::string archive = CopyFixture("tar_10239_bytes.tar");
+  EXPECT_TRUE(tar_test::ListLines(archive).empty());
+  EXPECT_TRUE(tar::State().archive_invalid);
+  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+  const auto& box = scripted::Current().boxes[0];
+  EXPECT_EQ(box.caption, kErrorCaption);
+  EXPECT_EQ(box.text, archive + " \n It 's not a valid TAR archive \n \n");
+  EXPECT_EQ(box.style, host::kBoxOk | host::kBoxIconWarning);
+  EXPECT_EQ(box.owner, host::Owner::kExplorer);
+}
+
+TEST_F(TarRecordLayer, MissingArchiveIsRefusedLikeAShortOne) {
+  const std::string archive = Path("absent.tar");
+  EXPECT_TRUE(tar_test::ListLines(archive).empty());
+  EXPECT_TRUE(tar::State().archive_invalid);
+  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+}
+
+TEST_F(TarRecordLayer, OneRecordOfZerosIsAValidEmptyArchive) {
+  tar::State().archive_invalid = true;
+  EXPECT_TRUE(tar_test::ListLines(CopyFixture("tar_10240_zero_bytes.tar")).empty());
+  EXPECT_FALSE(tar::State().archive_invalid);
+  EXPECT_TRUE(scripted::Current().boxes.empty());
+}
+
+TEST_F(TarRecordLayer, GarbageFirstBlockIsNotATarArchive) {
+  EXPECT_TRUE(tar_test::ListLines(CopyFixture("tar_garbage_first_block.tar")).empty());
+  EXPECT_TRUE(tar::State().archive_invalid);
+  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+  EXPECT_EQ(scripted::Current().boxes[0].caption, kErrorCaption);
+  EXPECT_EQ(scripted::Current().boxes[0].text, " Is not a valid TAR archive \n \n \n");
+}
+
+TEST_F(TarRecordLayer, GarbageAfterAMemberIsPassedOverSilently) {
+  const std::string archive = Path("g.tar");
+  std::string bytes = tar_test::MemberBlocks(Member{"first.txt", "one"});
+  bytes += testing_support::RandomBytes(512, 7);
+  bytes += tar_test::MemberBlocks(Member{"second.txt", "two"});
+  testing_support::WriteFile(archive, tar_test::PadToRecord(bytes));
+  EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
+            (std::vector<std::string>{"first.txt", "second.txt"}));
+  EXPECT_FALSE(tar::State().archive_invalid);
+  EXPECT_TRUE(scripted::Current().boxes.empty());
+
+  const auto fixture = tar_test::ListLines(CopyFixture("tar_garbage_after_member.tar"));
+  EXPECT_FALSE(fixture.empty());
+  EXPECT_FALSE(tar::State().archive_invalid);
+  EXPECT_TRUE(scripted::Current().boxes.empty());
+}
+
+TEST_F(TarRecordLayer, BlockZeroButForItsChecksumEndsTheArchive) {
+  const auto lines = tar_test::ListLines(CopyFixture("tar_zero_block_with_chksum_crafted.tar"));
+  EXPECT_EQ(tar_test::Names(lines), std::vector<std::string>{"hello.txt"});
+  EXPECT_FALSE(tar::State().archive_invalid);
+}
+
+TEST_F(TarRecordLayer, SignedSumChecksumIsAccepted) {
+  const auto lines = tar_test::ListLines(CopyFixture("tar_signed_checksum_crafted.tar"));
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0], "      13     1 Kb 05/03/04 14:07 \xe9t\xe9.txt");
+  EXPECT_FALSE(tar::State().archive_invalid);
+}
+
+TEST_F(TarRecordLayer, TruncatedDataAsksTheRecoveryQuestion) {
+  for (int answer : {host::kAnswerYes, host::kAnswerNo}) {
+    scripted::Reset();
+    scripted::Current().box_answers.push_back(answer);
+    const auto lines = tar_test::ListLines(CopyFixture("tar_truncated_in_data.tar"));
+    EXPECT_EQ(tar_test::Names(lines), (std::vector<std::string>{"hello.txt", "text40k.txt"}));
+    ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+    const auto& box = scripted::Current().boxes[0];
+    EXPECT_EQ(box.caption, kRecoveryCaption);
+    EXPECT_EQ(box.text, kRecoveryText);
+    EXPECT_EQ(box.style, host::kBoxYesNo | host::kBoxIconWarning);
+    EXPECT_EQ(tar::State().archive_invalid, answer == host::kAnswerNo);
+  }
+}
+
+// After a declined recovery nothing touches the archive: no extraction, no add, no delete.
+TEST_F(TarRecordLayer, DeclinedRecoveryStopsEveryLaterOperation) {
+  const std::string archive = CopyFixture("tar_truncated_in_data.tar");
+  const std::string before = testing_support::ReadFile(archive);
+  scripted::Current().box_answers.push_back(host::kAnswerNo);
+  tar::EntryList entries = tar_test::ListLines(archive);
+  ASSERT_TRUE(tar::State().archive_invalid);
+  const std::size_t boxes = scripted::Current().boxes.size();
+
+  InFolder("out", [&] { tar::TarExtractAll(archive); });
+  testing_support::WriteFile(Path("new.txt"), "new");
+  tar::TarAddPath(archive, Path("new.txt"), entries);
+  EXPECT_EQ(tar::TarDeleteMember(archive, "hello.txt"), 0);
+
+  EXPECT_FALSE(testing_support::FileExists(Path("out/hello.txt")));
+  EXPECT_EQ(testing_support::ReadFile(archive), before);
+  EXPECT_EQ(scripted::Current().boxes.size(), boxes);
+}
+
+TEST_F(TarRecordLayer, ShortRecordNotAMultipleOf512IsRefusedAtThatRecord) {
+  const auto lines = tar_test::ListLines(CopyFixture("tar_truncated_odd_length.tar"));
+  EXPECT_EQ(tar_test::Names(lines), (std::vector<std::string>{"hello.txt", "text40k.txt"}));
+  const auto& boxes = scripted::Current().boxes;
+  ASSERT_GE(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Brivana_TAR c error");
+  EXPECT_EQ(boxes[0].text, " \n archive not valid \n" + Path("tar_truncated_odd_length.tar") + " \n");
+}
+
+// A first record shorter than 10,240 bytes but made of whole blocks is accepted, with a note
+// while a listing level is set.
+TEST_F(TarRecordLayer, ShortFirstRecordOfWholeBlocks) {
+  const std::string archive = Path("short.tar");
+  testing_support::WriteFile(archive, tar_test::BuildArchive({{"x.txt", "x"}}).substr(0, 2048));
+  tar_test::ListLines(CopyFixture("tar_10240_zero_bytes.tar"));
+  ASSERT_EQ(tar::State().listing_level, 1);
+  InFolder("out", [&] { tar::TarExtractAll(archive); });
+  EXPECT_EQ(testing_support::ReadFile(Path("out/x.txt")), "x");
+  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+  EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana_TAR c error");
+  EXPECT_EQ(scripted::Current().boxes[0].text, " Block size = ? \n \n \n");
+}
+
+TEST_F(TarRecordLayer, SizeFieldWithLeadingZerosAndSpace) {
+  // "0000000012 " in the size field: ten bytes of data.
+  Member m{"ten.bin", "0123456789"};
+  std::string header = tar_test::HeaderBlock(m);
+  std::memcpy(&header[124], "0000000012 \0", 12);
+  std::memset(&header[148], ' ', 8);
+  unsigned sum = 0;
+  for (unsigned char c : header) sum += c;
+  char text[8];
+  std::snprintf(text, sizeof text, "%06o", sum);
+  std::memcpy(&header[148], text, 7);
+  std::string data = m.data;
+  data.resize(512, '\0');
+  const std::string archive = Path("ten.tar");
+  testing_support::WriteFile(archive, tar_test::PadToRecord(header + data));
+  const auto lines = tar_test::ListLines(archive);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "      10     1 Kb 05/03/04 14:07 ten.bin");
+}
+
+}  // namespace
