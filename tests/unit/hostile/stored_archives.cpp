@@ -1,5 +1,6 @@
 #include "stored_archives.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/crc32.h"
@@ -51,7 +52,62 @@ std::string ArjHeader(std::uint8_t file_type, const std::string& name, const std
   return out + data;
 }
 
+constexpr std::size_t kTarBlock = 512;
+constexpr std::size_t kTarRecord = 10240;
+
+void PutField(std::string& block, std::size_t offset, std::size_t width, const std::string& text) {
+  block.replace(offset, std::min(width, text.size()), text.substr(0, width));
+}
+
+// An octal number in `width - 1` digits and a terminating zero.
+std::string Octal(std::uint64_t value, std::size_t width) {
+  std::string digits(width - 1, '0');
+  for (std::size_t i = digits.size(); i-- > 0 && value != 0; value >>= 3)
+    digits[i] = static_cast<char>('0' + (value & 7));
+  return digits + '\0';
+}
+
+std::string TarHeader(const std::string& name, char type, std::uint64_t size,
+                      const std::string& link) {
+  std::string block(kTarBlock, '\0');
+  PutField(block, 0, 100, name);
+  PutField(block, 100, 8, Octal(0644, 8));
+  PutField(block, 108, 8, Octal(0, 8));
+  PutField(block, 116, 8, Octal(0, 8));
+  PutField(block, 124, 12, Octal(size, 12));
+  PutField(block, 136, 12, Octal(1200000000, 12));
+  block[156] = type;
+  PutField(block, 157, 100, link);
+  PutField(block, 257, 6, std::string("ustar\0", 6));
+  PutField(block, 263, 2, "00");
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < kTarBlock; ++i)
+    sum += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(block[i]);
+  PutField(block, 148, 8, Octal(sum, 7) + ' ');
+  return block;
+}
+
+std::string PaddedToBlock(const std::string& data) {
+  return data + std::string((kTarBlock - data.size() % kTarBlock) % kTarBlock, '\0');
+}
+
 }  // namespace
+
+std::string StoredTar(const std::vector<TarMember>& members) {
+  std::string out;
+  for (const TarMember& m : members) {
+    if (m.name.size() > 100) {
+      const std::string long_name = m.name + '\0';
+      out += TarHeader("././@LongLink", 'L', long_name.size(), "");
+      out += PaddedToBlock(long_name);
+    }
+    const bool link = !m.link.empty();
+    out += TarHeader(m.name, link ? '1' : '0', link ? 0 : m.data.size(), m.link);
+    if (!link) out += PaddedToBlock(m.data);
+  }
+  out += std::string(2 * kTarBlock, '\0');
+  return out + std::string((kTarRecord - out.size() % kTarRecord) % kTarRecord, '\0');
+}
 
 std::string StoredArj(const std::vector<StoredMember>& members) {
   constexpr std::uint8_t kMainHeader = 2;

@@ -17,6 +17,16 @@ struct StoredMember {
 // the end-of-archive header.
 std::string StoredArj(const std::vector<StoredMember>& members);
 
+// A TAR archive of ustar headers, padded to whole 10240-byte records. A member with a
+// `link` is a hard link (type '1') to that name; names longer than 100 bytes go into a
+// GNU long-name record first.
+struct TarMember {
+  std::string name;
+  std::string data;
+  std::string link;
+};
+std::string StoredTar(const std::vector<TarMember>& members);
+
 // A ZIP archive: one local header (method 0) per member, the central directory and the end
 // record. Offsets in the central directory count from `base`, where the archive will sit in
 // its file (behind a self-extractor's stub).
