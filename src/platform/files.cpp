@@ -12,6 +12,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -112,9 +113,24 @@ long Read(int fd, void* buffer, std::size_t count) {
 }
 
 long Write(int fd, const void* buffer, std::size_t count) {
-  if (count > 0 && !TakeBudget(write_budget, count, ENOSPC)) return -1;
+  // An armed fault counts only the bytes that make the file grow: a full disk still lets a
+  // program overwrite what a file already holds.
+  std::size_t overwrite = 0;
+  if (write_budget >= 0 && count > 0) {
+    FileStatus status;
+    const std::int64_t at = Seek(fd, 0, SEEK_CUR);
+    if (at >= 0 && FStat(fd, status) && status.size > at)
+      overwrite = static_cast<std::size_t>(std::min<std::int64_t>(status.size - at, count));
+    std::size_t growth = count - overwrite;
+    if (growth > 0 && !TakeBudget(write_budget, growth, ENOSPC)) {
+      if (overwrite == 0) return -1;
+      growth = 0;
+    }
+    count = overwrite + growth;
+  }
   const long put = static_cast<long>(::write(fd, buffer, static_cast<unsigned>(count)));
-  if (put > 0 && write_budget > 0) write_budget -= put;
+  if (put > 0 && write_budget > 0 && static_cast<std::size_t>(put) > overwrite)
+    write_budget -= static_cast<long>(static_cast<std::size_t>(put) - overwrite);
   return put;
 }
 
