@@ -1,7 +1,7 @@
-// Decompression bombs: a small file that expands to over a hundred megabytes (thousands of times the decoders' buffers) is decoded in
-// constant memory. The peak resident size of the process is read before and after
-// (getrusage), with the output going to /dev/null. Linux only: the bombs are made by the
-// peer tools.
+// Decompression bombs: a small file that expands to over a hundred megabytes, thousands of
+// times the decoders' buffers, is decoded in constant memory. The peak resident size of the
+// process is read before and after (getrusage), with the output going to /dev/null. Linux
+// only: the bombs are made by the peer tools.
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
@@ -45,6 +45,26 @@ TEST(Bomb, LzwExpandingTo128MegabytesRunsInConstantMemory) {
   const long growth = PeakResidentKb() - before;
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.bytes_written, kExpanded);
+  EXPECT_LT(growth, kAllowedGrowthKb);
+  EXPECT_FALSE(testing_support::FileExists(dir.File("never.out")));
+}
+
+TEST(Bomb, DeflateExpandingTo256MegabytesRunsInConstantMemory) {
+  constexpr std::uint64_t kDeflateExpanded = 256ull << 20;
+  testing_support::TempDir dir;
+  const std::string bomb = dir.File("bomb.gz");
+  ASSERT_TRUE(RunCommand("head -c " + std::to_string(kDeflateExpanded) +
+                         " /dev/zero | gzip -9 -c > '" + bomb + "'"));
+  files::FileStatus status;
+  ASSERT_TRUE(files::Stat(bomb, status));
+  EXPECT_LT(status.size, 1 << 20);
+
+  scripted::Reset();
+  const long before = PeakResidentKb();
+  const auto r = bounds::RunContainerStep(bomb, dir.File("never.out"), "/dev/null");
+  const long growth = PeakResidentKb() - before;
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.bytes_written, kDeflateExpanded);
   EXPECT_LT(growth, kAllowedGrowthKb);
   EXPECT_FALSE(testing_support::FileExists(dir.File("never.out")));
 }

@@ -1,5 +1,5 @@
-// Runs one legacy decoder over a file as the container reader does (signature bytes taken,
-// output opened), for the tests of resource bounds.
+// Runs one restore step of the engine over a file as the driver does (header or signature
+// bytes taken, output opened), for the tests of resource bounds.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +19,10 @@ struct StepResult {
 // engine would remove on failure.
 StepResult RunLegacyStep(Step step, const std::string& input, const std::string& output_path,
                          const std::string& sink = "");
+
+// The same for a whole compressed file: its header is read by the container reader, which
+// picks the decoder.
+StepResult RunContainerStep(const std::string& input, const std::string& output_path,
+                            const std::string& sink);
 
 }  // namespace bounds

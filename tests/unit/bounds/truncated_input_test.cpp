@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/crc32.h"
 #include "engine/legacy.h"
 #include "legacy_step.h"
 #include "platform/files.h"
@@ -49,6 +50,37 @@ TEST(TruncatedInput, EveryLegacyDecoderEndsAndKeepsTheInput) {
       EXPECT_EQ(testing_support::ReadFile(input), bytes);
       files::Remove(dir.File("cut.out"));
     }
+  }
+}
+
+// A gzip file around a committed raw deflate stream, with its CRC-32 and length.
+std::string GzipAround(const std::string& deflated, const std::string& original) {
+  std::string out("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+  out += deflated;
+  const std::uint32_t crc = engine::Crc32(0, original.data(), original.size());
+  const std::uint32_t size = static_cast<std::uint32_t>(original.size());
+  for (const std::uint32_t value : {crc, size})
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((value >> shift) & 0xFF);
+  return out;
+}
+
+TEST(TruncatedInput, InflateEndsOnEveryCutAndNeverPassesItForWhole) {
+  testing_support::TempDir dir;
+  const std::string whole = GzipAround(
+      testing_support::ReadFile(testing_support::FixturePath("deflate/sample.level6.deflate")),
+      testing_support::ReadFile(testing_support::FixturePath("deflate/sample.bin")));
+  const std::string input = dir.File("cut.gz");
+  testing_support::WriteFile(input, whole);
+  ASSERT_EQ(bounds::RunContainerStep(input, dir.File("whole.out"), "").result, 0);
+  for (std::size_t i = 1; i <= kCuts; ++i) {
+    const std::size_t cut = whole.size() * i / (kCuts + 1);
+    SCOPED_TRACE(cut);
+    const std::string bytes = whole.substr(0, cut);
+    testing_support::WriteFile(input, bytes);
+    scripted::Reset();
+    EXPECT_NE(bounds::RunContainerStep(input, dir.File("cut.out"), "").result, 0);
+    EXPECT_EQ(testing_support::ReadFile(input), bytes);
+    files::Remove(dir.File("cut.out"));
   }
 }
 
