@@ -10,6 +10,7 @@
 #include "engine/legacy.h"
 #include "platform/host.h"
 #include "shell/settings.h"
+#include "treatment/driver.h"
 #include "treatment/naming.h"
 #include "treatment/state.h"
 
@@ -40,7 +41,6 @@ constexpr std::size_t kTimeFieldSize = 4;
 constexpr std::size_t kHeaderCrcSize = 2;
 constexpr std::size_t kStoredNameKept = 1024;  // longer names cannot fit a path anyway
 
-constexpr const char* kErrorCaption = "Brivana error";
 constexpr const char* kUnknownMethodText = " Unknow compression method ,  Abort !";
 constexpr const char* kNotOurFormat = " This file has not a Brivana format ";
 constexpr const char* kCannotDecompress = " Impossible to decompress Abort ! ";
@@ -52,11 +52,8 @@ constexpr const char* kCutHeaderText =
     "Brivana alert message :\n compressed data not valid I \nImpossible to decompress \n\n"
     "ERRORS in the file : \n";
 
-bool Aborted() { return state.abort_state == treatment::kAbortError; }
-
-void ShowError(const std::string& text) {
-  host::ShowBox(host::Owner::kMainWindow, kErrorCaption, text,
-                host::kBoxOk | host::kBoxIconWarning);
+bool Aborted() {
+  return state.abort_state == treatment::kAbortError;
 }
 
 void PutWord(std::uint32_t value) {
@@ -99,7 +96,7 @@ bool AskKeyAndDecipher() {
   const auto typed = host::AskKey(state.input_name.str(), shell::settings.key_text);
   if (!typed) return false;
   if (!shell::SetKeyText(*typed)) {
-    ShowError(kEmptyKeyText);
+    treatment::ShowError(kEmptyKeyText);
     state.keep_input = true;
   }
   // The bytes already buffered were read in clear; from here on every fill is deciphered.
@@ -120,7 +117,7 @@ void UseStoredName(const std::string& stored) {
   std::size_t base = output.size();
   while (base > 0 && !host::IsPathSeparator(output[base - 1])) --base;
   if (!state.output_name.Set(output.substr(0, base) + name)) {
-    ShowError(treatment::kNameTooLongText);
+    treatment::ShowError(treatment::kNameTooLongText);
     state.keep_input = true;
     state.output_name.Set(output);
   }
@@ -130,7 +127,7 @@ int ReadGzipHeader() {
   const int method = NextInputByte();
   if (Aborted()) return RefuseCutHeader();
   if (method != kMethodDeflate) {
-    ShowError(kUnknownMethodText);
+    treatment::ShowError(kUnknownMethodText);
     treatment::SetAbortState(treatment::kAbortError);
     return kHeaderRefused;
   }
@@ -176,7 +173,9 @@ int ReadGzipHeader() {
 
 }  // namespace
 
-void ResetContainer() { container = ContainerState{}; }
+void ResetContainer() {
+  container = ContainerState{};
+}
 
 int WriteContainer(int input_fd, int output_fd) {
   io.input_fd = input_fd;

@@ -14,8 +14,8 @@ inline constexpr int kMethodPack = 2;
 inline constexpr int kMethodLzh = 3;
 inline constexpr int kMethodDeflate = 8;
 
-inline constexpr int kHeaderRefused = -1;     // abort_state is 1
-inline constexpr int kHeaderNoMember = -2;    // a later member is not valid; earlier ones stand
+inline constexpr int kHeaderRefused = -1;   // abort_state is 1
+inline constexpr int kHeaderNoMember = -2;  // a later member is not valid; earlier ones stand
 
 struct ContainerState {
   int method = -1;

@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "engine/io.h"
 #include "engine/inflate_tables.h"
+#include "engine/io.h"
 #include "platform/host.h"
 #include "shell/settings.h"
 #include "treatment/state.h"
@@ -186,9 +186,9 @@ int StoredBlock() {
       --left;
       continue;
     }
-    const std::size_t run = std::min({static_cast<std::size_t>(left),
-                                      io.input_count - io.input_position,
-                                      kWindowFlushSize - inflate_state.window_count});
+    const std::size_t run =
+        std::min({static_cast<std::size_t>(left), io.input_count - io.input_position,
+                  kWindowFlushSize - inflate_state.window_count});
     std::memcpy(&io.window[inflate_state.window_count], &io.input[io.input_position], run);
     io.input_position += run;
     inflate_state.window_count += run;
@@ -278,8 +278,8 @@ int DynamicBlock() {
   if (lengths[256] == 0) return kInflateBadData;  // no end-of-block code: it could never end
   DecodeTable literals;
   DecodeTable distances;
-  if (!BuildDecodeTable(lengths.data(), literal_count, kLiteralRootBits,
-                        TableKind::kLiteralLength, literals) ||
+  if (!BuildDecodeTable(lengths.data(), literal_count, kLiteralRootBits, TableKind::kLiteralLength,
+                        literals) ||
       !BuildDecodeTable(lengths.data() + literal_count, distance_count, kDistanceRootBits,
                         TableKind::kDistance, distances))
     return kInflateBadData;
@@ -293,10 +293,17 @@ int DecodeBlocks() {
     if (last < 0 || type < 0) return kInflateBadData;
     int result = kInflateOk;
     switch (type) {
-      case 0: result = StoredBlock(); break;
-      case 1: result = FixedBlock(); break;
-      case 2: result = DynamicBlock(); break;
-      default: return kInflateBadBlockType;
+      case 0:
+        result = StoredBlock();
+        break;
+      case 1:
+        result = FixedBlock();
+        break;
+      case 2:
+        result = DynamicBlock();
+        break;
+      default:
+        return kInflateBadBlockType;
     }
     if (result != kInflateOk) return result;
     // The oldest platforms have no other chance to serve their windows during a restore.
@@ -321,7 +328,9 @@ std::uint32_t ReadTrailerWord() {
 
 }  // namespace
 
-void ResetInflate() { inflate_state = InflateState{}; }
+void ResetInflate() {
+  inflate_state = InflateState{};
+}
 
 int Inflate() {
   ResetInflate();

@@ -7,16 +7,17 @@ namespace {
 
 constexpr int kMaxCodeBits = 15;
 
-constexpr std::array<std::uint16_t, 29> kLengthBase = {
-    3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
-    35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<std::uint8_t, 29> kLengthExtra = {
-    0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                       67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::array<std::uint16_t, 30> kDistanceBase = {
-    1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129,
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<std::uint8_t, 30> kDistanceExtra = {
-    0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                         4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
+                                                         9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 // What a decoded symbol means, before its code bits are known.
 TableEntry SymbolEntry(TableKind kind, int symbol) {
@@ -104,9 +105,9 @@ bool BuildDecodeTable(const std::uint8_t* lengths, int count, int root_bits, Tab
   for (std::size_t prefix = 0; prefix < root_size; ++prefix) {
     if (sub_bits[prefix] == 0) continue;
     const std::size_t offset = table.entries.size();
-    table.entries[prefix] = TableEntry{static_cast<std::uint8_t>(kOpLiteral + sub_bits[prefix]),
-                                       static_cast<std::uint8_t>(root_bits),
-                                       static_cast<std::uint16_t>(offset)};
+    table.entries[prefix] =
+        TableEntry{static_cast<std::uint8_t>(kOpLiteral + sub_bits[prefix]),
+                   static_cast<std::uint8_t>(root_bits), static_cast<std::uint16_t>(offset)};
     table.entries.resize(offset + (std::size_t{1} << sub_bits[prefix]),
                          TableEntry{kOpInvalid, static_cast<std::uint8_t>(sub_bits[prefix]), 0});
   }
@@ -118,7 +119,8 @@ bool BuildDecodeTable(const std::uint8_t* lengths, int count, int root_bits, Tab
     TableEntry entry = SymbolEntry(kind, s);
     if (len <= root_bits) {
       entry.bits = static_cast<std::uint8_t>(len);
-      for (std::size_t i = code; i < root_size; i += std::size_t{1} << len) table.entries[i] = entry;
+      for (std::size_t i = code; i < root_size; i += std::size_t{1} << len)
+        table.entries[i] = entry;
       continue;
     }
     const std::size_t prefix = code & (root_size - 1);

@@ -125,6 +125,10 @@ DriveType DriveTypeOf(const std::string& path);
 
 // Processes and the shell.
 bool StartProgram(const std::string& command_line);            // WinExec, shown normal
+// A path as the argument of a StartProgram command line. Quoted for the shell on POSIX
+// systems, so that a name taken from a file never runs as a command; unchanged on Windows,
+// where the started program takes the rest of its command line as the path.
+std::string CommandLineArgument(const std::string& path);
 // Hands a file to the shell with a verb ("open", "openas", "install", "explore"); the
 // shell's result: above 32 when it worked, kShellNoAssociation when no program is associated.
 inline constexpr int kShellNoAssociation = 31;

@@ -129,6 +129,18 @@ bool StartProgram(const std::string& command_line) {
   return Spawn({"/bin/sh", "-c", command_line});
 }
 
+std::string CommandLineArgument(const std::string& path) {
+  std::string quoted = "'";
+  for (char c : path) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
 int RunShellVerb(const std::string& verb, const std::string& path) {
   constexpr int kStarted = 42;
   constexpr int kFailed = 2;  // file not found, as the shell says it

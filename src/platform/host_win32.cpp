@@ -113,6 +113,8 @@ bool StartProgram(const std::string& command_line) {
   return WinExec(command_line.c_str(), SW_SHOWNORMAL) > 31;
 }
 
+std::string CommandLineArgument(const std::string& path) { return path; }
+
 int RunShellVerb(const std::string& verb, const std::string& path) {
   HINSTANCE result =
       ShellExecuteA(nullptr, verb.c_str(), path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -8,14 +8,14 @@
 namespace shell {
 
 struct ConsoleOptions {
-  std::optional<int> level;        // -1 .. -9
-  int method_choice = 0;           // -c: +1, -d: -1
-  bool keep = false;               // -k: inputs are never deleted
+  std::optional<int> level;                // -1 .. -9
+  int method_choice = 0;                   // -c: +1, -d: -1
+  bool keep = false;                       // -k: inputs are never deleted
   std::optional<std::string> destination;  // -C DIR
-  bool tree = false;               // --tree
-  bool encrypt = false;            // -e
-  std::optional<std::string> key;  // --key TEXT
-  bool assume_yes = false;         // -y
+  bool tree = false;                       // --tree
+  bool encrypt = false;                    // -e
+  std::optional<std::string> key;          // --key TEXT
+  bool assume_yes = false;                 // -y
   bool help = false;
   bool version = false;
   std::vector<std::string> paths;

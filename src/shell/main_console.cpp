@@ -2,12 +2,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "archives/arj/arj_console.h"
 #include "archives/tar/tar_console.h"
 #include "archives/zip/zip_console.h"
+#include "explorer/explorer_console.h"
 #include "platform/dialogue_console.h"
 #include "shell/configuration.h"
 #include "shell/console_options.h"
@@ -58,6 +60,8 @@ constexpr const char* kUsage =
 
 void PrintVersion() { std::printf("brivana %s\n", BRIVANA_VERSION); }
 
+bool explorer_failed = false;
+
 bool OnTerminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO); }
 
 bool IsArchiveCommand(const std::vector<std::string>& args) {
@@ -76,6 +80,13 @@ int RunArchiveCommand(const std::vector<std::string>& args) {
   std::fprintf(stderr, "brivana: %s: not an archive this program reads\n",
                args.size() >= 2 ? args[1].c_str() : "");
   return args.size() >= 2 ? kExitFailed : kExitUsage;
+}
+
+// On the console the explorer runs in this process, on this terminal (or on the commands
+// that stdin brings).
+int RunExplorerHere(const std::string& path) {
+  explorer_failed = explorer::RunConsoleExplorer(path, std::cin, std::cout, OnTerminal()) != 0;
+  return 1;
 }
 
 }  // namespace
@@ -116,16 +127,12 @@ int main(int argc, char** argv) {
 
   treatment::ResetTreatmentState();
   treatment::ResetDriver();
+  treatment::driver.open_in_explorer = RunExplorerHere;
   bool failed = false;
   for (std::string path : options.paths) {
     if (treatment::interrupted) break;
-    if (treatment::IsArchivePath(path)) {
-      std::fprintf(stderr, "brivana: %s: archives are opened by the explorer, "
-                   "which is not built yet\n", path.c_str());
-      continue;
-    }
     treatment::DispatchDroppedPath(path);
-    if (treatment::driver.any_error) failed = true;
+    if (treatment::driver.any_error || explorer_failed) failed = true;
   }
   if (treatment::interrupted) return kExitInterrupted;
   return failed ? kExitFailed : kExitTreated;

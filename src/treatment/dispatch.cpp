@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "shell/settings.h"
+#include "split/split.h"
 #include "treatment/classify.h"
 #include "treatment/driver.h"
 
@@ -39,22 +40,27 @@ void LowerExtensionInPlace(std::string& path) {
 }
 
 bool IsArchiveExtension(const std::string& extension) {
-  return extension == ".zip" || extension == ".arj" || extension == ".tgz" ||
-         extension == ".tar";
+  return extension == ".zip" || extension == ".arj" || extension == ".tgz" || extension == ".tar";
 }
 
 int OpenInExplorer(const std::string& path) {
+  if (driver.open_in_explorer != nullptr) return driver.open_in_explorer(path);
   const std::string program =
       driver.explorer_program.empty() ? host::ProgramPath() : driver.explorer_program;
-  host::StartProgram(program + " " + path);
+  host::StartProgram(program + " " + host::CommandLineArgument(path));
   return 1;
 }
 
 void FollowUp(const std::string& output) {
   switch (shell::settings.association) {
-    case 1: host::RunShellVerb("open", output); break;
-    case 2: host::StartProgram(shell::settings.viewver + " " + output); break;
-    default: break;
+    case 1:
+      host::RunShellVerb("open", output);
+      break;
+    case 2:
+      host::StartProgram(shell::settings.viewver + " " + host::CommandLineArgument(output));
+      break;
+    default:
+      break;
   }
 }
 
@@ -67,9 +73,14 @@ bool IsArchivePath(const std::string& path) {
 
 int DispatchDroppedPath(std::string& path) {
   if (driver.busy) return 0;
-  const std::string_view kind = ClassifyByMagic(path);
-  // Split pieces are joined first; the join is not part of this program yet.
-  if (kind == ".spt") return 0;
+  std::string kind(ClassifyByMagic(path));
+  if (kind == ".spt") {
+    // A split piece: the set is joined first and the joined file goes on from here; a joined
+    // file that is not an archive or a compressed file is left as it is.
+    kind = split::UnsplitFile(path);
+    if (kind != ".zip" && kind != ".arj" && kind != ".tar" && kind != ".tgz") return 0;
+    if (kind == ".tar") kind.clear();
+  }
   if (kind == ".zip" || kind == ".arj") return OpenInExplorer(path);
   LowerExtensionInPlace(path);
   if (IsArchiveExtension(LowerExtension(path))) return OpenInExplorer(path);

@@ -5,11 +5,9 @@
 
 #include "engine/cipher.h"
 #include "engine/container.h"
-#include "engine/inflate.h"
 #include "engine/io.h"
 #include "platform/host.h"
 #include "shell/settings.h"
-#include "treatment/abandon.h"
 #include "treatment/classify.h"
 #include "treatment/naming.h"
 #include "treatment/state.h"
@@ -22,6 +20,8 @@ volatile std::sig_atomic_t interrupted = 0;
 namespace {
 
 constexpr std::size_t kMaxWalkedPath = 258;
+
+constexpr const char* kErrorCaption = "Brivana error";
 
 constexpr const char* kRootLine = "- I don't accept Root directory for safety :-) - ";
 constexpr const char* kRootAdvice =
@@ -48,7 +48,9 @@ constexpr const char* kCannotCreate =
 constexpr std::array<std::string_view, 5> kTriedSuffixes = {"z", ".gz", ".z", "-z", ".Z"};
 constexpr std::size_t kShortExtension = 3;
 
-void Fail() { SetAbortState(kAbortError); }
+void Fail() {
+  SetAbortState(kAbortError);
+}
 
 bool IsDriveRoot(const std::string& name) {
   if (name.empty()) return false;
@@ -77,7 +79,10 @@ bool LocateInput(const std::string& name) {
     Fail();
     return false;
   };
-  if (!state.input_name.Set(name)) return fail(name + kNotFound);
+  if (!state.input_name.Set(name)) {
+    ShowError(kNameTooLongText);
+    return fail("");
+  }
   if (IsDriveRoot(name)) {
     host::LogAdd(name + kRootLine);
     return fail(kRootAdvice);
@@ -88,8 +93,7 @@ bool LocateInput(const std::string& name) {
     return fail(name + kNotFound);
   for (std::string_view suffix : kTriedSuffixes) {
     const std::string candidate = WithSuffix(name, suffix);
-    if (files::Stat(candidate, driver.input_status) && state.input_name.Set(candidate))
-      return true;
+    if (files::Stat(candidate, driver.input_status) && state.input_name.Set(candidate)) return true;
   }
   // None of the suffixed names exists either: say so rather than end silently.
   state.input_name.Set(name + kCompressedSuffix);
@@ -165,8 +169,8 @@ void TreatFile() {
   }
   const int choice = shell::settings.method_choice;
   const std::string_view kind = ClassifyByMagic(state.input_name.str());
-  state.restoring = choice == -1 || (choice == 0 && !kind.empty() &&
-                                     (kind.back() == 'z' || kind.back() == 'Z'));
+  state.restoring =
+      choice == -1 || (choice == 0 && !kind.empty() && (kind.back() == 'z' || kind.back() == 'Z'));
   driver.work_operation = state.restoring ? RestoreMember : engine::WriteContainer;
   engine::container.time_stamp = static_cast<std::uint32_t>(driver.input_status.modify_time);
   engine::container.level = driver.level;
@@ -230,7 +234,7 @@ void ResetDriver() {
 }
 
 void ShowError(const std::string& text) {
-  host::ShowBox(host::Owner::kMainWindow, "Brivana error", text,
+  host::ShowBox(host::Owner::kMainWindow, kErrorCaption, text,
                 host::kBoxOk | host::kBoxIconWarning);
 }
 
@@ -276,8 +280,7 @@ void TreatDirectory(const std::string& dir) {
   }
 }
 
-std::string RunTreatment(const std::string& path, int mode, int level, int recursive,
-                         int force) {
+std::string RunTreatment(const std::string& path, int mode, int level, int recursive, int force) {
   driver.files_treated = 0;
   driver.total_in = 0;
   driver.total_out = 0;
@@ -302,7 +305,8 @@ std::string RunTreatment(const std::string& path, int mode, int level, int recur
   TreatPath(path);
 
   host::Beep();
-  for (const std::string& line : SummaryLines(driver.files_treated, driver.total_in, driver.total_out))
+  for (const std::string& line :
+       SummaryLines(driver.files_treated, driver.total_in, driver.total_out))
     host::LogAdd(line);
   if (previous != SIG_IGN) std::signal(SIGINT, previous == SIG_ERR ? SIG_DFL : previous);
   host::SetStatusTimer(1000);

@@ -36,8 +36,10 @@ struct DriverState {
   std::uint32_t input_attributes = 0;
   std::uint64_t earlier_members_out = 0;  // restored bytes of the members before this one
   bool method_failed = false;
-  bool any_error = false;    // an error stopped a file of this run
+  bool any_error = false;        // an error stopped a file of this run
   std::string explorer_program;  // empty: this program
+  // Opens an archive in the explorer; null: start the explorer as a process of this program.
+  int (*open_in_explorer)(const std::string& path) = nullptr;
 };
 
 extern DriverState driver;
@@ -57,8 +59,7 @@ int DispatchDroppedPath(std::string& path);
 
 // Treats `path` (mode kModeCompress or kModeRestore); returns the output name of the last
 // file treated.
-std::string RunTreatment(const std::string& path, int mode, int level, int recursive,
-                         int force);
+std::string RunTreatment(const std::string& path, int mode, int level, int recursive, int force);
 
 void TreatPath(const std::string& name);
 void TreatDirectory(const std::string& dir);

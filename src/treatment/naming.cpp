@@ -6,6 +6,7 @@
 
 #include "platform/host.h"
 #include "shell/settings.h"
+#include "treatment/driver.h"
 #include "treatment/state.h"
 
 namespace treatment {
@@ -13,25 +14,21 @@ namespace {
 
 constexpr std::size_t kSuffixWindow = 5;
 constexpr std::array<std::string_view, 8> kKnownSuffixes = {".gz", ".z", ".taz", ".tgz",
-                                                            "-gz", "-z", "_z", "z"};
+                                                            "-gz", "-z", "_z",   "z"};
 constexpr int kLongestCuttablePart = 3;
 
-constexpr const char* kErrorCaption = "Brivana error";
 constexpr const char* kNameTooShortText = " Name too short: 1 char";
 constexpr const char* kNoExtensionText = "Impossible to retreave extention\n\n";
 constexpr const char* kCannotCutText = "can't cut down name ";
-
-void ShowError(const char* text) {
-  host::ShowBox(host::Owner::kMainWindow, kErrorCaption, text,
-                host::kBoxOk | host::kBoxIconWarning);
-}
 
 void LowerFrom(std::string& text, std::size_t from) {
   for (std::size_t i = from; i < text.size(); ++i)
     text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
 }
 
-char PartSeparator() { return shell::settings.old_windows ? '_' : '.'; }
+char PartSeparator() {
+  return shell::settings.old_windows ? '_' : '.';
+}
 
 // The character of `name` to delete when shortening, or npos.
 std::size_t FindCharacterToCut(const std::string& name, std::size_t base) {

@@ -22,7 +22,8 @@ constexpr const char* kCannotReplaceEnd =
     "\n\n - protected file or in use by another application \n\n ";
 constexpr const char* kSameNameStart = " Dropped file : \n\n";
 constexpr const char* kSameNameMiddle = "\n\n and created file :\n\n";
-constexpr const char* kSameNameEnd = "\n\n have the same name !\n rename this file and drop it again \n\n";
+constexpr const char* kSameNameEnd =
+    "\n\n have the same name !\n rename this file and drop it again \n\n";
 constexpr const char* kSameNameAdvice = "  or change the destination \n\n";
 constexpr const char* kCannotDeleteInput = "Impossible to delete input file";
 
@@ -66,7 +67,8 @@ bool PlaceInDestination() {
 
 void CreateDirectoriesOnPath(const std::string& path) {
   for (std::size_t i = 1; i + 1 < path.size(); ++i) {
-    if (host::IsPathSeparator(path[i]) && path[i - 1] != ':') files::MakeDirectory(path.substr(0, i + 1));
+    if (host::IsPathSeparator(path[i]) && path[i - 1] != ':')
+      files::MakeDirectory(path.substr(0, i + 1));
   }
 }
 
@@ -84,17 +86,17 @@ int CheckOutputName() {
     }
   }
   if (SameFile(driver.input_status, existing)) {
-    std::string text = kSameNameStart + state.input_name.str() + kSameNameMiddle + output +
-                       kSameNameEnd;
+    std::string text =
+        kSameNameStart + state.input_name.str() + kSameNameMiddle + output + kSameNameEnd;
     if (output != state.input_name.str()) text += kSameNameAdvice;
     ShowError(text);
     SetAbortState(kAbortError);
     return kOutputFailed;
   }
   if (!state.force) {
-    const int answer = host::ShowBox(host::Owner::kMainWindow, kQuestionCaption,
-                                     output + kReplaceQuestion,
-                                     host::kBoxYesNo | host::kBoxIconQuestion);
+    const int answer =
+        host::ShowBox(host::Owner::kMainWindow, kQuestionCaption, output + kReplaceQuestion,
+                      host::kBoxYesNo | host::kBoxIconQuestion);
     if (answer != host::kAnswerYes) {
       if (state.abort_state == kAbortNone) state.abort_state = kAbortDeclined;
       return kOutputDeclined;
@@ -179,8 +181,7 @@ void FinishOutput(const files::FileStatus& input_status) {
   state.remove_output = false;
   // The input goes only when its output is complete, closed, timed and nothing was said
   // against this file.
-  if ((shell::settings.destroy & 1) == 0 || !times_set || state.keep_input)
-    return;
+  if ((shell::settings.destroy & 1) == 0 || !times_set || state.keep_input) return;
   if (!RemoveFile(state.input_name.str())) host::LogAdd(kCannotDeleteInput);
 }
 

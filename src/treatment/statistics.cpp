@@ -47,9 +47,9 @@ std::vector<std::string> SummaryLines(std::uint64_t files, std::uint64_t in, std
   if (in == 0) return lines;
   const bool freed = in >= out;
   const std::uint64_t difference = freed ? in - out : out - in;
-  lines.push_back(Format(" %3u%% %8llu bytes", PercentSaved(in, out), static_cast<Count>(difference)) +
-                  (freed ? kFreed : kRestored) +
-                  Format("=%6llu Kb", static_cast<Count>(difference / 1024)));
+  lines.push_back(
+      Format(" %3u%% %8llu bytes", PercentSaved(in, out), static_cast<Count>(difference)) +
+      (freed ? kFreed : kRestored) + Format("=%6llu Kb", static_cast<Count>(difference / 1024)));
   return lines;
 }
 

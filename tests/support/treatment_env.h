@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/cipher.h"
@@ -18,6 +19,13 @@
 #include "treatment/state.h"
 
 namespace testing_support {
+
+// A 32-bit value as the four little-endian bytes of a gzip trailer.
+inline std::string LittleEndian32(std::uint32_t v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  return s;
+}
 
 class TreatmentTest : public ::testing::Test {
  protected:
@@ -54,7 +62,9 @@ class TreatmentTest : public ::testing::Test {
                                    shell::settings.method_choice != 0 ? 1 : 0);
   }
 
-  scripted::Script& script() { return scripted::Current(); }
+  scripted::Script& script() {
+    return scripted::Current();
+  }
 
   TempDir dir;
 };

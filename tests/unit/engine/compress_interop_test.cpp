@@ -2,6 +2,7 @@
 // it ourselves, and the header carries what it should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -105,6 +106,36 @@ TEST_F(Compress, LogLinesOfACompressRun) {
   EXPECT_EQ(script().beeps, 1);
   EXPECT_EQ(script().timer_periods, (std::vector<int>{100, 1000}));
   EXPECT_EQ(script().log_clears, 1);
+}
+
+TEST_F(Compress, LogLinesOfADirectoryRunAddUpInTheTotals) {
+  const std::string sub = dir.File("two");
+  files::MakeDirectory(sub);
+  const std::string sep(1, host::PathSeparator());
+  struct Entry {
+    std::string name;
+    std::string bytes;
+  };
+  const Entry entries[] = {{"a.txt", TextBytes(1000, 1)}, {"b.bin", RandomBytes(3000, 2)}};
+  for (const Entry& e : entries) WriteFile(sub + sep + e.name, e.bytes);
+  Run(sub, treatment::kModeCompress);
+
+  std::uint64_t total_out = 0;
+  ASSERT_EQ(script().log.size(), 9u);
+  for (const Entry& e : entries) {
+    const std::string input = sub + sep + e.name;
+    const std::uint64_t out = ReadFile(input + ".bvz").size();
+    total_out += out;
+    // Each file's three lines stay together, in the order the directory lists them.
+    const auto& log = script().log;
+    const auto at = std::find(log.begin(), log.end(), "ZIP  :" + input);
+    ASSERT_NE(at, log.end());
+    ASSERT_LT(at + 2, log.end());
+    EXPECT_EQ(*(at + 1), "To   :" + input + ".bvz");
+    EXPECT_EQ(*(at + 2), treatment::StatisticsLine(e.bytes.size(), out));
+  }
+  const auto summary = treatment::SummaryLines(2, 4000, total_out);
+  EXPECT_EQ(std::vector<std::string>(script().log.begin() + 6, script().log.end()), summary);
 }
 
 #ifndef _WIN32

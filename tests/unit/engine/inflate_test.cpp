@@ -10,6 +10,7 @@
 
 namespace {
 
+using testing_support::LittleEndian32;
 using testing_support::ReadFile;
 using testing_support::TreatmentTest;
 using testing_support::WriteFile;
@@ -45,17 +46,11 @@ struct BitWriter {
   }
 };
 
-std::string Le32(std::uint32_t v) {
-  std::string s;
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  return s;
-}
-
 // One gzip member (no stored name) around a raw deflate stream.
 std::string Member(const std::string& deflate, const std::string& content) {
   return std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + deflate +
-         Le32(engine::Crc32(0, content.data(), content.size())) +
-         Le32(static_cast<std::uint32_t>(content.size()));
+         LittleEndian32(engine::Crc32(0, content.data(), content.size())) +
+         LittleEndian32(static_cast<std::uint32_t>(content.size()));
 }
 
 std::string FixedBlockOf(const std::string& text) {
@@ -83,7 +78,8 @@ class Inflate : public TreatmentTest {
     EXPECT_EQ(script().boxes[0].caption, "ERROR when decompress");
     EXPECT_EQ(script().boxes[0].text,
               "Brivana alert message :\n compressed data not valid I \nImpossible to "
-              "decompress \n\nERRORS in the file : \n" + input);
+              "decompress \n\nERRORS in the file : \n" +
+                  input);
     EXPECT_FALSE(files::Exists(output));
     EXPECT_TRUE(files::Exists(input));
   }
@@ -156,12 +152,25 @@ TEST_F(Inflate, TooManyLiteralCodesAreCorrupt) {
   ExpectCorruptMessageOnly();
 }
 
+TEST_F(Inflate, OldPlatformsServeTheirWindowsBetweenBlocks) {
+  const std::string two_blocks =
+      std::string("\x00\x01\x00\xFE\xFF", 5) + "a" + std::string("\x01\x01\x00\xFE\xFF", 5) + "b";
+  EXPECT_EQ(Restore(Member(two_blocks, "ab")), "ab");
+  EXPECT_EQ(script().message_pumps, 0);
+  files::Remove(output);
+  SetUp();
+  shell::settings.old_windows = true;
+  EXPECT_EQ(Restore(Member(two_blocks, "ab")), "ab");
+  EXPECT_EQ(script().message_pumps, 2);
+}
+
 TEST_F(Inflate, TrailerSizeIsComparedModulo4GiB) {
   // A member whose size field says 5, after 2^32 bytes already counted: the counter is
   // 64-bit and only its low 32 bits meet the field.
   const std::string file = dir.File("m.gz");
   const std::string out = dir.File("m");
-  WriteFile(file, FixedBlockOf("hello") + Le32(engine::Crc32(0, "hello", 5)) + Le32(5));
+  WriteFile(file, FixedBlockOf("hello") + LittleEndian32(engine::Crc32(0, "hello", 5)) +
+                      LittleEndian32(5));
   treatment::state.input_name.Set(file);
   treatment::state.output_name.Set(out);
   const int in_fd = files::OpenRead(file);

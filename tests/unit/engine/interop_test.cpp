@@ -33,9 +33,12 @@ std::vector<Sample> Samples() {
     binary.append(reinterpret_cast<const char*>(&v), 4);
     if (i % 7 == 0) binary.append(12, '\0');
   }
-  return {{"text.txt", TextBytes(50000, 3)},   {"binary.bin", binary},
-          {"random.bin", RandomBytes(70000, 5)}, {"empty.txt", ""},
-          {"one.txt", "x"},                      {"large.txt", TextBytes(200000, 7)}};
+  return {{"text.txt", TextBytes(50000, 3)},
+          {"binary.bin", binary},
+          {"random.bin", RandomBytes(70000, 5)},
+          {"empty.txt", ""},
+          {"one.txt", "x"},
+          {"large.txt", TextBytes(200000, 7)}};
 }
 
 bool ToolExists(const std::string& tool) {
@@ -45,8 +48,14 @@ bool ToolExists(const std::string& tool) {
 class Interop : public TreatmentTest {};
 
 TEST_F(Interop, FilesWrittenByPeerToolsRestoreByteForByte) {
-  const char* const commands[] = {"gzip -1", "gzip -6", "gzip -9", "pigz -1", "pigz -6",
-                                  "pigz -9", "libdeflate-gzip -1", "libdeflate-gzip -6",
+  const char* const commands[] = {"gzip -1",
+                                  "gzip -6",
+                                  "gzip -9",
+                                  "pigz -1",
+                                  "pigz -6",
+                                  "pigz -9",
+                                  "libdeflate-gzip -1",
+                                  "libdeflate-gzip -6",
                                   "libdeflate-gzip -12"};
   const auto samples = Samples();
   for (const Sample& sample : samples) WriteFile(dir.File(sample.name), sample.bytes);
@@ -61,8 +70,8 @@ TEST_F(Interop, FilesWrittenByPeerToolsRestoreByteForByte) {
       const std::string work = dir.File("work");
       files::MakeDirectory(work);
       const std::string packed = work + "/" + sample.name + ".gz";
-      const std::string shell = "cd '" + dir.path() + "' && " + command + " -c '" +
-                                sample.name + "' > '" + packed + "'";
+      const std::string shell =
+          "cd '" + dir.path() + "' && " + command + " -c '" + sample.name + "' > '" + packed + "'";
       ASSERT_EQ(std::system(shell.c_str()), 0);
       Run(packed, treatment::kModeRestore);
       const std::string restored = work + "/" + sample.name;

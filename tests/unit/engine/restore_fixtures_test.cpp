@@ -42,8 +42,7 @@ TEST_F(RestoreFixtures, RestoreByteForByteWithTheirLogLines) {
       {"gz_fextra_fname_fcomment_crafted.gz", "text40k.txt", 40000, 0x82f38849, false},
       {"gz_multimember_2.gz", "hello.txt", 40013, 0x76a3c355, false},
       {"gz_multimember_3_with_empty.gz", "hello.txt", 68, 0xeb640b3e, false},
-      {"gz_fextra_bgzip_multimember.gz", "gz_fextra_bgzip_multimember", 120000, 0xbd849d1b,
-       false},
+      {"gz_fextra_bgzip_multimember.gz", "gz_fextra_bgzip_multimember", 120000, 0xbd849d1b, false},
       {"gz_trailing_garbage.gz", "hello.txt", 13, 0xf4247453, true},
       {"gz_trailing_zeros.gz", "hello.txt", 13, 0xf4247453, true},
   };

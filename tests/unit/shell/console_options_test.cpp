@@ -46,8 +46,8 @@ TEST(ConsoleOptions, DefaultsKeepTheConfiguration) {
 
 TEST(ConsoleOptions, MistakesAreRefused) {
   const std::vector<std::vector<std::string>> cases = {
-      {"-C"}, {"--key"}, {"--key", "", "x"}, {"-C", "", "x"}, {"--tree", "x"}, {"-0", "x"},
-      {"--bogus", "x"}};
+      {"-C"},          {"--key"},   {"--key", "", "x"}, {"-C", "", "x"},
+      {"--tree", "x"}, {"-0", "x"}, {"--bogus", "x"}};
   for (const auto& args : cases) {
     shell::ConsoleOptions options;
     std::string error;

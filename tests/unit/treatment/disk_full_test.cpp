@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "platform/files.h"
@@ -60,6 +61,23 @@ TEST_F(DiskFull, WhileCompressing) {
     Run(input, treatment::kModeCompress);
   }
   ExpectSameDriveBox(input, input + ".bvz");
+}
+
+TEST_F(DiskFull, RelativePathsOnOneFileSystemAreTheSameDrive) {
+  // "big.bin" and "out/big.bin.bvz" start with different letters, yet share a device.
+  WriteFile(dir.File("big.bin"), RandomBytes(100000));
+  shell::settings.use_destination = 1;
+  shell::settings.destination = "out";
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  {
+    FileSizeLimit limit(40000);
+    Run("big.bin", treatment::kModeCompress);
+  }
+  std::filesystem::current_path(previous);
+  ASSERT_EQ(script().boxes.size(), 1u);
+  EXPECT_EQ(script().boxes[0].caption, "Brivana Error disk full");
+  EXPECT_FALSE(files::Exists(dir.File("out/big.bin.bvz")));
 }
 
 TEST_F(DiskFull, WhileRestoring) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -21,8 +22,12 @@ class Dispatch : public TreatmentTest {
  protected:
 #ifndef _WIN32
   // Started programs write their argument into `marker` (they run on their own).
-  std::string Recorder() { return "echo >'" + marker() + "'"; }
-  std::string marker() { return dir.File("started.txt"); }
+  std::string Recorder() {
+    return "echo >'" + marker() + "'";
+  }
+  std::string marker() {
+    return dir.File("started.txt");
+  }
   std::string WaitForMarker() {
     for (int i = 0; i < 500 && !files::Exists(marker()); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -84,8 +89,8 @@ TEST_F(Dispatch, TarByExtensionOpensTheExplorerWhateverItsCase) {
 
 TEST_F(Dispatch, RestoredTarOpensTheExplorerInsteadOfTheFollowUp) {
   // A gzip member whose stored name is "docs.tar".
-  const std::string original = ReadFile(testing_support::FixturePath(
-      "gzip/gz_small_fixed_huffman.gz"));
+  const std::string original =
+      ReadFile(testing_support::FixturePath("gzip/gz_small_fixed_huffman.gz"));
   std::string path = dir.File("docs.gz");
   WriteFile(path, original.substr(0, 10) + std::string("docs.tar\0", 9) + original.substr(20));
   treatment::driver.explorer_program = Recorder();
@@ -95,6 +100,23 @@ TEST_F(Dispatch, RestoredTarOpensTheExplorerInsteadOfTheFollowUp) {
   EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
   EXPECT_EQ(WaitForMarker(), dir.File("docs.tar"));
   EXPECT_FALSE(files::Exists(viewer_marker));
+}
+
+TEST_F(Dispatch, NamesFromAFileNeverRunAsCommands) {
+  // The stored name becomes the restored .tar that the explorer is started on.
+  const std::string original =
+      ReadFile(testing_support::FixturePath("gzip/gz_small_fixed_huffman.gz"));
+  const std::string stored = "a;touch pwned;b.tar";
+  std::string path = dir.File("evil.gz");
+  WriteFile(path, original.substr(0, 10) + stored + std::string(1, '\0') + original.substr(20));
+  treatment::driver.explorer_program = Recorder();
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
+  EXPECT_EQ(WaitForMarker(), dir.File(stored));
+  std::filesystem::current_path(previous);
+  EXPECT_FALSE(files::Exists(dir.File("pwned")));
+  EXPECT_EQ(host::CommandLineArgument("it's"), "'it'\\''s'");
 }
 
 TEST_F(Dispatch, FollowUpStartsTheViewerOnTheRestoredFile) {

@@ -25,11 +25,15 @@ TEST_F(Naming, FindCompressedSuffixTable) {
     int position;  // -1: none
   };
   const Case cases[] = {
-      {"x.gz", 1},     {"x.GZ", 1},    {"x-gz", 1},       {"x_z", 1},
-      {"x.Z", 1},      {"x.z", 1},     {"x.taz", 1},      {"x.tgz", 1},
-      {"x.txz", 4},    {"x.txt.bvz", 8}, {"archive.tgz", 7}, {"abc", -1},
-      {"", -1},        {"z", -1},      {".gz", 2},        // only the final "z" has a character before it
-      {"dir/.gz", 6},  {"verylongname.gz", 12},
+      {"x.gz", 1},        {"x.GZ", 1},
+      {"x-gz", 1},        {"x_z", 1},
+      {"x.Z", 1},         {"x.z", 1},
+      {"x.taz", 1},       {"x.tgz", 1},
+      {"x.txz", 4},       {"x.txt.bvz", 8},
+      {"archive.tgz", 7}, {"abc", -1},
+      {"", -1},           {"z", -1},
+      {".gz", 2},  // only the final "z" has a character before it
+      {"dir/.gz", 6},     {"verylongname.gz", 12},
   };
   for (const Case& c : cases) {
     const auto found = treatment::FindCompressedSuffix(Path(c.name));

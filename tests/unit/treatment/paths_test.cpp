@@ -97,8 +97,8 @@ TEST_F(Paths, EmptyFileIsLeftAlone) {
 TEST_F(Paths, DirectoryWalkRestoresEveryFileAndSkipsOverLongNames) {
   const std::string sub = dir.File("walk");
   files::MakeDirectory(sub);
-  CopyFixture("gzip/gz_small_fixed_huffman.gz", "walk" + std::string(1, host::PathSeparator()) +
-                                                    "one.gz");
+  CopyFixture("gzip/gz_small_fixed_huffman.gz",
+              "walk" + std::string(1, host::PathSeparator()) + "one.gz");
 #ifndef _WIN32
   // The directory and this name together pass 258 characters: skipped without a word.
   const std::string long_name(258 - sub.size(), 'n');

@@ -15,6 +15,7 @@
 
 namespace {
 
+using testing_support::LittleEndian32;
 using testing_support::RandomBytes;
 using testing_support::ReadFile;
 using testing_support::TextBytes;
@@ -23,18 +24,12 @@ using testing_support::WriteFile;
 
 constexpr std::size_t kFixtureDataOffset = 20;  // 10 header bytes + "hello.txt" + zero
 
-std::string Le32(std::uint32_t v) {
-  std::string s;
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  return s;
-}
-
 class SoundBehaviour : public TreatmentTest {
  protected:
   // "hello, world\n" compressed, with `name` stored in place of "hello.txt".
   std::string WithStoredName(const std::string& name) {
-    const std::string original = ReadFile(testing_support::FixturePath(
-        "gzip/gz_small_fixed_huffman.gz"));
+    const std::string original =
+        ReadFile(testing_support::FixturePath("gzip/gz_small_fixed_huffman.gz"));
     return original.substr(0, 10) + name + std::string(1, '\0') +
            original.substr(kFixtureDataOffset);
   }
@@ -43,7 +38,7 @@ class SoundBehaviour : public TreatmentTest {
 TEST_F(SoundBehaviour, StoredNameUsesOnlyItsLastComponent) {
   struct Case {
     const char* stored;
-    const char* expected;   // on Linux
+    const char* expected;  // on Linux
     const char* on_windows;
   };
   const Case cases[] = {
@@ -161,18 +156,18 @@ TEST_F(SoundBehaviour, MemberStartingRightAtABufferBoundaryIsRestored) {
   stored += static_cast<char>(first.size() >> 8);
   stored += static_cast<char>(~first.size() & 0xFF);
   stored += static_cast<char>((~first.size() >> 8) & 0xFF);
-  const std::string member =
-      std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + stored + first +
-      Le32(engine::Crc32(0, first.data(), first.size())) +
-      Le32(static_cast<std::uint32_t>(first.size()));
+  const std::string member = std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + stored +
+                             first + LittleEndian32(engine::Crc32(0, first.data(), first.size())) +
+                             LittleEndian32(static_cast<std::uint32_t>(first.size()));
   ASSERT_EQ(member.size(), 32768u);
-  const std::string hello = ReadFile(testing_support::FixturePath("gzip/gz_small_fixed_huffman.gz"));
+  const std::string hello =
+      ReadFile(testing_support::FixturePath("gzip/gz_small_fixed_huffman.gz"));
   const std::string packed = dir.File("two.gz");
   WriteFile(packed, member + hello);
   Run(packed, treatment::kModeRestore);
   EXPECT_TRUE(ReadFile(dir.File("two")) == first + "hello, world\n");
-  EXPECT_EQ(script().log[2], treatment::StatisticsLine(member.size() + hello.size(),
-                                                       first.size() + 13));
+  EXPECT_EQ(script().log[2],
+            treatment::StatisticsLine(member.size() + hello.size(), first.size() + 13));
 }
 
 #ifndef _WIN32
