@@ -11,6 +11,7 @@
 #include "folder_tree.h"
 #include "hostile_names.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "scripted_host.h"
 #include "stored_archives.h"
 #include "test_files.h"
@@ -55,8 +56,9 @@ TEST(ZipHostile, NoMemberIsWrittenOutsideTheDestination) {
   }
 }
 
-// The stub carries a complete archive of its own in front of the real one. Whichever the
-// reader takes, it extracts exactly what it lists, and only into the destination.
+// The stub carries a complete archive of its own in front of the real one. The reader takes
+// the archive the file's end record describes (what the self-extractor itself unpacks), and
+// extracts exactly what it lists, only into the destination.
 TEST(ZipHostile, SelfExtractorStubHidingASecondArchive) {
   testing_support::TempDir dir;
   const std::string out = dir.File("out");
@@ -77,7 +79,7 @@ TEST(ZipHostile, SelfExtractorStubHidingASecondArchive) {
     if (line.size() > kNameColumn && line.substr(kNameColumn).find("..") == std::string::npos)
       listed.push_back(line.substr(kNameColumn));
   }
-  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed, std::vector<std::string>{"real.txt"});
 
   zip::ResetZipReader();
   zip::zip_reader.destination = out;
@@ -85,8 +87,8 @@ TEST(ZipHostile, SelfExtractorStubHidingASecondArchive) {
   zip::ResetZipReader();
 
   EXPECT_EQ(hostile::WrittenOutside(dir.path(), "out", {"setup.exe"}), std::vector<std::string>{});
-  std::sort(listed.begin(), listed.end());
   EXPECT_EQ(testing_support::ListTree(out), listed);
+  EXPECT_EQ(testing_support::ReadFile(out + host::PathSeparator() + "real.txt"), "real");
 }
 
 }  // namespace
