@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/host.h"
+#include "shell/drop_block.h"
 
 namespace host {
 namespace {
@@ -122,26 +123,17 @@ int RunShellVerb(const std::string& verb, const std::string& path) {
 }
 
 bool ClipboardPutFiles(const std::vector<std::string>& paths) {
-  // The current 20-byte DROPFILES header (names at offset 20, ANSI), then the names, each
-  // ending in a zero byte, and one more zero byte.
-  std::size_t size = sizeof(DROPFILES) + 1;
-  for (const std::string& p : paths) size += p.size() + 1;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, size);
+  const std::vector<std::uint8_t> bytes = shell::BuildDropBlock(paths);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, bytes.size());
   if (block == nullptr) return false;
-  auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
-  drop->pFiles = sizeof(DROPFILES);
-  char* names = reinterpret_cast<char*>(drop) + sizeof(DROPFILES);
-  for (const std::string& p : paths) {
-    std::memcpy(names, p.c_str(), p.size() + 1);
-    names += p.size() + 1;
-  }
+  std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
   GlobalUnlock(block);
   if (!OpenClipboard(nullptr)) {
     GlobalFree(block);
     return false;
   }
   EmptyClipboard();
-  const bool ok = SetClipboardData(CF_HDROP, block) != nullptr;
+  const bool ok = SetClipboardData(CF_HDROP, block) != nullptr;  // the clipboard owns it now
   CloseClipboard();
   if (!ok) GlobalFree(block);
   return ok;

@@ -1,0 +1,29 @@
+// The drop zone's handling of dropped items, apart from its window: the guard flags and the
+// refusal of a drop that arrives while another is being treated.
+#pragma once
+
+#include <string>
+
+namespace shell {
+
+struct DropZoneState {
+  bool drop_in_progress = false;  // a drop or an open-file command is being handled
+  bool work_in_progress = false;  // one dropped item is being treated
+};
+
+extern DropZoneState drop_zone;
+void ResetDropZone();
+
+// Shows the work-in-progress box and returns true when a drop must be refused.
+bool RefuseDropWhileBusy();
+
+// The box shown when the window is asked to close while an item is being treated.
+void ShowCloseRefused();
+
+// Treats one dropped (or forwarded, or opened) item with work_in_progress set.
+int TreatDroppedItem(std::string& path);
+
+// The treatment of one item; the treatment driver's entry.
+int DispatchItem(std::string& path);
+
+}  // namespace shell

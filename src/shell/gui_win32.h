@@ -1,0 +1,50 @@
+// What the Windows face's windows share: the instance, the drop zone and its children, the
+// open dialogs. Only the Win32 face includes this header.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace gui {
+
+struct WindowState {
+  HINSTANCE hInst = nullptr;
+  HWND main_window = nullptr;
+  HWND toolbar = nullptr;
+  HWND status_bar = nullptr;
+  HWND log_list = nullptr;
+  HWND setup_dialog = nullptr;
+  HWND about_dialog = nullptr;
+  HWND explorer_window = nullptr;      // set by the explorer while it runs
+  HWND explorer_status_bar = nullptr;  // its status bar, for the progress meter
+  bool on_top = false;
+};
+
+extern WindowState windows;
+
+// The window class name and the main title, from the string table.
+std::string LoadText(UINT id);
+
+// The drop zone (drop_zone_gui_win32.cpp).
+bool RegisterDropZoneClass();
+HWND CreateDropZone(bool minimised);
+// Treats each name as one dropped item, unless a drop is already being handled.
+void HandleDroppedNames(const std::vector<std::string>& names);
+// The open-file dialog of the drop zone; a chosen file is treated at once.
+void OpenFileAndTreat(HWND owner);
+// Greys or enables the system menu's Close item (and Open File) around one item.
+void SetItemCommandsEnabled(bool enabled);
+
+// Help, with our own texts (help_gui_win32.cpp).
+void ShowHelp(HWND owner, int context);
+
+// The setup and about dialogs (setup_gui_win32.cpp).
+void OpenSetupDialog(HWND owner);
+void OpenAboutDialog(HWND owner);
+
+// The progress bar in the active window's status bar (progress_gui_win32.cpp).
+void PaintProgress(int percent);
+
+}  // namespace gui

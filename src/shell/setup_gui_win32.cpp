@@ -1,0 +1,157 @@
+// The setup dialog 100 and the about box 1000.
+#include <array>
+
+#include "platform/host.h"
+#include "resources/resource_ids.h"
+#include "shell/directory_browser.h"
+#include "shell/drop_zone.h"
+#include "shell/help_text.h"
+#include "shell/registration.h"
+#include "shell/settings.h"
+#include "shell/setup_rules.h"
+
+namespace gui {
+namespace {
+
+constexpr int kLogoTop = 60;
+constexpr const char* kLogoName = "logo";
+constexpr const char* kViewerTitle = "Select viewver application";
+constexpr int kDependentControls[] = {IDC_WIN95, IDC_USE_ARBO, IDC_KEY};
+
+std::string DialogText(HWND dialog, int id, std::size_t buffer_size) {
+  std::string text(buffer_size, '\0');
+  const UINT n = GetDlgItemTextA(dialog, id, text.data(), static_cast<int>(buffer_size));
+  text.resize(n);
+  return text;
+}
+
+void ShowEnabledStates(HWND dialog) {
+  for (int id : kDependentControls) {
+    EnableWindow(GetDlgItem(dialog, id), shell::SetupControlEnabled(id) ? TRUE : FALSE);
+  }
+}
+
+void InitSetup(HWND dialog) {
+  windows.setup_dialog = dialog;
+  for (int id : shell::SetupCheckedControls()) CheckDlgButton(dialog, id, BST_CHECKED);
+  ShowEnabledStates(dialog);
+  SetDlgItemTextA(dialog, IDC_DESTINATION, shell::settings.destination.c_str());
+  SetDlgItemTextA(dialog, IDC_VIEWVER, shell::settings.viewver.c_str());
+  SetDlgItemTextA(dialog, IDC_KEY, shell::settings.key_text.c_str());
+}
+
+void ChooseViewer(HWND dialog) {
+  shell::settings.viewver.clear();
+  host::OpenFileRequest request;
+  request.owner = host::Owner::kDialog;
+  request.title = kViewerTitle;
+  request.filters = {{"file exe  (*.exe)", "*.exe"}};
+  if (auto chosen = host::AskOpenFile(request)) shell::settings.viewver = *chosen;
+  SetDlgItemTextA(dialog, IDC_VIEWVER, shell::settings.viewver.c_str());
+}
+
+void BrowseDestination(HWND dialog) {
+  std::string directory = DialogText(dialog, IDC_DESTINATION, MAX_PATH);
+  if (!directory.empty()) CreateDirectoryA(directory.c_str(), nullptr);
+  directory = BrowseForDirectory(dialog, directory);
+  if (!directory.empty() && directory.back() == '\\') directory.pop_back();
+  SetDlgItemTextA(dialog, IDC_DESTINATION, directory.c_str());
+}
+
+void EndSetup(HWND dialog) {
+  windows.setup_dialog = nullptr;
+  EndDialog(dialog, 0);
+}
+
+void OnSetupCommand(HWND dialog, int id) {
+  switch (id) {
+    case IDOK:
+    case CMD_SETUP_OK:
+      shell::AcceptSetup(DialogText(dialog, IDC_KEY, shell::kKeyMax + 1),
+                         DialogText(dialog, IDC_DESTINATION, MAX_PATH));
+      EndSetup(dialog);
+      return;
+    case IDCANCEL: EndSetup(dialog); return;
+    case IDC_SETUP_ABOUT: OpenAboutDialog(dialog); return;
+    case IDC_SETUP_OPEN:
+      if (!shell::drop_zone.drop_in_progress) {
+        shell::drop_zone.drop_in_progress = true;
+        OpenFileAndTreat(dialog);
+        shell::drop_zone.drop_in_progress = false;
+      }
+      return;
+    case IDC_REGISTRATION: shell::RegisterShell(); return;
+    case IDC_SETUP_HELP: ShowHelp(dialog, shell::kSetupHelpContext); return;
+    case IDC_CHOOSE_VIEWVER: ChooseViewer(dialog); return;
+    case IDC_BROWSE_DESTINATION: BrowseDestination(dialog); return;
+    default:
+      if (shell::SetupButtonClicked(id, IsDlgButtonChecked(dialog, id) == BST_CHECKED)) {
+        ShowEnabledStates(dialog);
+      }
+      return;
+  }
+}
+
+INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG: InitSetup(dialog); return TRUE;
+    case WM_COMMAND:
+      if (HIWORD(wparam) == BN_CLICKED) OnSetupCommand(dialog, LOWORD(wparam));
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+void PaintLogo(HWND dialog) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(dialog, &paint);
+  HBITMAP logo = LoadBitmapA(windows.hInst, kLogoName);
+  if (logo != nullptr) {
+    BITMAP info{};
+    GetObjectA(logo, sizeof info, &info);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, logo);
+    BitBlt(dc, (client.right - info.bmWidth) / 2, kLogoTop, info.bmWidth, info.bmHeight, memory,
+           0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(logo);
+  }
+  EndPaint(dialog, &paint);
+}
+
+INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG: windows.about_dialog = dialog; return TRUE;
+    case WM_PAINT: PaintLogo(dialog); return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
+        windows.about_dialog = nullptr;
+        EndDialog(dialog, 0);
+      }
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+}  // namespace
+
+void OpenSetupDialog(HWND owner) {
+  if (windows.setup_dialog != nullptr) {
+    BringWindowToTop(windows.setup_dialog);
+    return;
+  }
+  DialogBoxParamA(windows.hInst, MAKEINTRESOURCEA(DLG_SETUP), owner, SetupDialogProc, 0);
+}
+
+void OpenAboutDialog(HWND owner) {
+  if (windows.about_dialog != nullptr) {
+    BringWindowToTop(windows.about_dialog);
+    return;
+  }
+  DialogBoxParamA(windows.hInst, MAKEINTRESOURCEA(DLG_ABOUT), owner, AboutDialogProc, 0);
+}
+
+}  // namespace gui

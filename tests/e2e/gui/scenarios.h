@@ -1,0 +1,16 @@
+// The GUI scenarios, each starting from a fresh folder with only brivana.exe in it.
+#pragma once
+
+namespace scenarios {
+
+void StartupRoles();   // first start, forwarding, second start without argument, archive
+void Drops();          // three dropped files in order; a drop while another is handled
+void SetupDialog();    // OK writes, closing keeps, key cut, 1451 greys 1459
+void WindowState();    // always on top twice; the stored window position
+void Registration();   // keys written with Install 0, none with Install 1
+void HelpAndAbout();
+void KeyDialog();
+void FirstStartQuestion();  // the start-up file's question holds off forwarded drops
+void Progress();       // the progress bar while a large file is compressed      // the key dialog 5000 for an enciphered file   // our help texts; the about box with its logo
+
+}  // namespace scenarios

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "platform/host.h"
+#include "resources/resource_ids.h"
+#include "shell/configuration.h"
+#include "shell/settings.h"
+#include "shell/setup_rules.h"
+#include "test_files.h"
+
+namespace {
+
+using shell::settings;
+
+class SetupRules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef _WIN32
+    setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
+#endif
+    files::Remove(shell::IniPath());
+    std::filesystem::create_directories(std::filesystem::path(shell::IniPath()).parent_path());
+    shell::ResetSettings();
+    shell::ResetSetupState();
+  }
+  void TearDown() override { files::Remove(shell::IniPath()); }
+
+  static bool Checked(int id) {
+    const auto checked = shell::SetupCheckedControls();
+    return std::find(checked.begin(), checked.end(), id) != checked.end();
+  }
+
+  testing_support::TempDir dir_;
+};
+
+TEST_F(SetupRules, OpensWithTheControlsOfTheStartValues) {
+  auto checked = shell::SetupCheckedControls();
+  std::sort(checked.begin(), checked.end());
+  // Level 6, Automatic, no follow-up, recursif, destroy, WIN95 (unless old), always ask.
+  std::vector<int> expected = {1408, 1414, 1433, 1417, 1450, 1471};
+  if (!settings.old_windows) expected.push_back(1452);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(checked, expected);
+  EXPECT_FALSE(shell::SetupControlEnabled(IDC_USE_ARBO));
+  EXPECT_FALSE(shell::SetupControlEnabled(IDC_KEY));
+  EXPECT_EQ(shell::SetupControlEnabled(IDC_WIN95), !settings.old_windows);
+}
+
+TEST_F(SetupRules, ALevelOutsideOneToNineChecksNoLevel) {
+  settings.taux_compression = 12;
+  for (int id = IDC_LEVEL_1; id <= IDC_LEVEL_9; ++id) EXPECT_FALSE(Checked(id)) << id;
+}
+
+TEST_F(SetupRules, EachClickChangesItsSettingAtOnce) {
+  struct Case {
+    int id;
+    bool checked;
+    int value;
+    int shell::Settings::*setting;
+  };
+  const Case cases[] = {
+      {1403, true, 1, &shell::Settings::taux_compression},
+      {1411, true, 9, &shell::Settings::taux_compression},
+      {IDC_FORCE_COMPRESSION, true, 1, &shell::Settings::method_choice},
+      {IDC_FORCE_DECOMPRESSION, true, -1, &shell::Settings::method_choice},
+      {IDC_AUTOMATIC, true, 0, &shell::Settings::method_choice},
+      {IDC_ASSOC_LAUNCH, true, 1, &shell::Settings::association},
+      {IDC_ASSOC_SPECIFIC, true, 2, &shell::Settings::association},
+      {IDC_ASSOC_NONE, true, 0, &shell::Settings::association},
+      {IDC_DESTROY, false, 0, &shell::Settings::destroy},
+      {IDC_RECURSIF, false, 0, &shell::Settings::recursif},
+      {IDC_WIN95, false, 0, &shell::Settings::WIN95},
+      {IDC_USE_DESTINATION, true, 1, &shell::Settings::use_destination},
+      {IDC_USE_ARBO, true, 1, &shell::Settings::use_arbo},
+      {IDC_ENCRYPT, true, 1, &shell::Settings::encipher},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(shell::SetupButtonClicked(c.id, c.checked)) << c.id;
+    EXPECT_EQ(settings.*c.setting, c.value) << c.id;
+  }
+  EXPECT_TRUE(shell::SetupButtonClicked(IDC_ALWAYS_ASK_KEY, false));
+  EXPECT_FALSE(shell::setup_state.always_ask_key);
+  EXPECT_FALSE(shell::SetupButtonClicked(IDC_SETUP_ABOUT, false));
+}
+
+TEST_F(SetupRules, DestinationSwitchEnablesTheTreeSwitchWithoutChangingIt) {
+  shell::SetupButtonClicked(IDC_USE_DESTINATION, true);
+  EXPECT_TRUE(shell::SetupControlEnabled(IDC_USE_ARBO));
+  shell::SetupButtonClicked(IDC_USE_ARBO, true);
+  shell::SetupButtonClicked(IDC_USE_DESTINATION, false);
+  EXPECT_FALSE(shell::SetupControlEnabled(IDC_USE_ARBO));
+  EXPECT_EQ(settings.use_arbo, 1);
+  shell::SetupButtonClicked(IDC_ENCRYPT, true);
+  EXPECT_TRUE(shell::SetupControlEnabled(IDC_KEY));
+}
+
+TEST_F(SetupRules, OkCutsTheKeyCreatesTheDestinationAndWritesTheFile) {
+  const std::string destination = dir_.File("OUT") + host::PathSeparator();
+  shell::SetupButtonClicked(IDC_FORCE_DECOMPRESSION, true);
+  shell::AcceptSetup("0123456789abcdefghijklmnopqrstuvwxyz", destination);
+  EXPECT_EQ(settings.key_text, "0123456789abcdefghijklmnopqrs");
+  EXPECT_EQ(settings.destination, destination);
+  EXPECT_TRUE(files::IsDirectory(dir_.File("OUT")));
+  const std::string ini = shell::IniPath();
+  EXPECT_EQ(host::ProfileGetString("configuration", "destination", "?", ini), destination);
+  EXPECT_EQ(host::ProfileGetString("configuration", "taux_compression", "?", ini), "6");
+  EXPECT_EQ(host::ProfileGetString("configuration", "Install", "?", ini), "0");
+  // The method is not kept in the file.
+  EXPECT_EQ(host::ProfileGetString("configuration", "method_choice", "none", ini), "none");
+}
+
+TEST_F(SetupRules, AnEmptyKeyKeepsThePreviousOne) {
+  shell::AcceptSetup("", dir_.File("D"));
+  EXPECT_EQ(settings.key_text, "Sw Vhf");
+}
+
+}  // namespace
