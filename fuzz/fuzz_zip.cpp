@@ -1,6 +1,7 @@
 // The ZIP reader on arbitrary bytes: the listing, then the extraction of every member (every
-// method) into the scratch folder, keeping the members' directories or not as the first
-// byte says, then one member by its name. Nobody answers, so nothing is replaced.
+// method) into the scratch folder, then one member by its name. The first byte chooses: bit 0
+// keep the members' directories, bit 1 name the file ".exe" (a self-extractor, whose stub is
+// searched). Nobody answers, so nothing is replaced.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   fuzz_scratch::BeginRun();
   const bool keep_directories = (data[0] & 1) != 0;
-  const std::string path = fuzz_scratch::WriteInput("fuzz.zip", data + 1, size - 1);
+  const char* name = (data[0] & 2) != 0 ? "fuzz.exe" : "fuzz.zip";
+  const std::string path = fuzz_scratch::WriteInput(name, data + 1, size - 1);
 
   zip::ResetZipReader();
   std::vector<std::string> entries;
