@@ -21,12 +21,22 @@ check() {  # check DESCRIPTION COMMAND...
   if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
 }
 run_driver() {  # run_driver MEDIUM ACTION -> output in $out
-  out="$(wine "$driver" "$(winepath -w "$1")" "$2" 40 2>&1 | tr -d '\r')"
+  # Into a file, not a pipe: the brivana.exe that the installer starts inherits the output
+  # and would hold a pipe open for as long as it runs.
+  wine "$driver" "$(winepath -w "$1")" "$2" 40 > "$work/driver.out" 2>&1
+  out="$(tr -d '\r' < "$work/driver.out")"
   printf '%s\n' "$out" | sed 's/^/    | /'
+  wine taskkill /F /IM brivana.exe >/dev/null 2>&1 || true
 }
+# The started program writes its own state into brivana.ini (the same file on Windows), so
+# the configuration is checked by what the medium's copy holds.
 same_files() {
   local f
-  for f in "${files[@]}"; do cmp -s "$medium/$f" "$target/$f" || return 1; done
+  for f in "${files[@]}"; do
+    [ "$f" = brivana.ini ] && continue
+    cmp -s "$medium/$f" "$target/$f" || return 1
+  done
+  grep -q 'taux_compression=6' "$target/brivana.ini" && ! grep -q 'changed=1' "$target/brivana.ini"
 }
 fresh() {
   rm -rf "$target"
@@ -43,6 +53,7 @@ check "every file is copied" same_files
 check "the success box is shown" grep -qx 'box: install|installation sucessfull' <<<"$out"
 check "brivana.inf was handed to the shell (uninstall entry)" \
   wine reg query "$uninstall_key" /v DisplayName
+check "brivana.exe was started (its window appeared)" grep -qx 'window: Brivana' <<<"$out"
 
 echo "# a second install overwrites every file, the configuration included"
 echo "changed=1" > "$target/brivana.ini"
@@ -59,6 +70,7 @@ check "the error box is shown, and again after a second Go" \
 check "every other file is copied" bash -c '
   for f in "$@"; do [ "$f" = logoanim.gif ] && continue; [ -f "'"$target"'/$f" ] || exit 1; done' _ "${files[@]}"
 check "no success box" bash -c '! grep -q "installation sucessfull" <<<"$1"' _ "$out"
+check "brivana.exe was not started" bash -c '! grep -q "window: Brivana" <<<"$1"' _ "$out"
 check "nothing was handed to the shell" bash -c '! wine reg query "$1" >/dev/null 2>&1' _ "$uninstall_key"
 
 echo "# Abort"

@@ -4,7 +4,8 @@
 //   setup_driver MEDIUM_DIR go|abort [TIMEOUT_SECONDS]
 //
 // Prints "target: ...", then "box: CAPTION|TEXT" for each box, "closed" when the installer
-// ended, and exits 0 when every step happened within the time allowed.
+// ended, "window: Brivana" when the program's window appeared afterwards, and exits 0 when
+// every step happened within the time allowed.
 #include <windows.h>
 
 #include <cstdio>
@@ -95,21 +96,29 @@ int main(int argc, char** argv) {
   std::printf("target: %s\n", target);
   std::fflush(stdout);
 
-  const int presses = action == "gotwice" ? 2 : 1;
-  for (int i = 0; i < presses; ++i) {
-    PostMessageA(dialog, WM_COMMAND, action == "abort" ? IDCANCEL : IDOK, 0);
-    if (i + 1 < presses) {
-      // The dialog stays open after a failed install: wait for the error box and close it.
-      Sleep(500);
+  if (action == "gotwice") {
+    // A failed install keeps the dialog open: Go twice, each time closing the error box,
+    // then Abort.
+    for (int i = 0; i < 2; ++i) {
+      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
       HWND box = WaitForWindow("install error", pi.dwProcessId);
       if (box == nullptr) break;
       std::printf("box: install error|%s\n", BoxText(box).c_str());
       SendMessageA(box, WM_COMMAND, IDOK, 0);
       Sleep(300);
     }
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  } else {
+    PostMessageA(dialog, WM_COMMAND, action == "abort" ? IDCANCEL : IDOK, 0);
   }
   const bool ended = ReportBoxesUntilExit(pi.hProcess, pi.dwProcessId);
   if (!ended) TerminateProcess(pi.hProcess, 1);
+  // A successful install starts the program: its drop-zone window (class "Brivana") appears.
+  if (action != "abort") {
+    const DWORD give_up = GetTickCount() + 8000;
+    while (GetTickCount() < give_up && FindWindowA("Brivana", nullptr) == nullptr) Sleep(100);
+    if (FindWindowA("Brivana", nullptr) != nullptr) std::printf("window: Brivana\n");
+  }
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   return ended ? 0 : 1;
