@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: natively with ASan + UBSan, then the same unit tests built
-# for 32-bit Windows and run under Wine. Ends with ctest's summaries.
+# for 32-bit Windows and run under Wine, then every fuzz target briefly with its kept
+# regression files replayed. Ends with ctest's summaries and the fuzz summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,5 +25,9 @@ source scripts/wine_env.sh
 wine_env_setup
 trap wine_env_cleanup EXIT
 ctest --preset win32 || status=1
+
+# About 20 s per target keeps the whole run well inside the CI budget on two cores.
+echo "== fuzz: regression files and short runs"
+bash scripts/fuzz.sh -t "${BRIVANA_FUZZ_SECONDS:-20}" || status=1
 
 exit "$status"
