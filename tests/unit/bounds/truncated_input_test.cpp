@@ -46,7 +46,9 @@ TEST(TruncatedInput, EveryLegacyDecoderEndsAndKeepsTheInput) {
       testing_support::WriteFile(input, bytes);
       scripted::Reset();
       const auto r = bounds::RunLegacyStep(f.step, input, dir.File("cut.out"));
-      if (f.cut_is_detected) EXPECT_NE(r.result, 0);
+      if (f.cut_is_detected) {
+        EXPECT_NE(r.result, 0);
+      }
       EXPECT_EQ(testing_support::ReadFile(input), bytes);
       files::Remove(dir.File("cut.out"));
     }

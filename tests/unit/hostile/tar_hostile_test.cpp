@@ -91,7 +91,9 @@ TEST_F(TarHostile, NoMemberIsWrittenOutsideTheDestination) {
     EXPECT_NE(std::find(inside.begin(), inside.end(), made_relative), inside.end());
     if (keep_directories) {
       for (const auto& h : hostile::HostileNames()) {
-        if (HasParentComponent(h.name)) EXPECT_TRUE(Reported(h.name)) << h.name;
+        if (HasParentComponent(h.name)) {
+          EXPECT_TRUE(Reported(h.name)) << h.name;
+        }
       }
     }
   }
