@@ -119,7 +119,8 @@ void OpenWith(const Model& m) {
 
 void ViewWithViewer(const Model& m, const std::string& viewer) {
   const std::string path = ExtractForUse(m);
-  if (!path.empty()) host::StartProgram(viewer + " " + path);
+  // The path is quoted where the shell would split it or run a name taken from the archive.
+  if (!path.empty()) host::StartProgram(viewer + " " + host::CommandLineArgument(path));
 }
 
 // Removes the previous clipboard copy; the clipboard is emptied only while it still holds it.

@@ -91,7 +91,11 @@ int ExtractAllEntries(const Model& m) {
 }
 
 void AddToArchive(Model& m, const std::string& path) {
-  if (m.kind == kKindTar) tar::TarAddPath(m.archive_path, path, m.entries);
+  if (m.kind != kKindTar) return;
+  tar::TarAddPath(m.archive_path, path, m.entries);
+  // The add announces each new entry as the lister does: the totals count it too.
+  m.totals.entries = tar::State().entry_count;
+  m.totals.size = static_cast<std::uint32_t>(tar::State().byte_total);
 }
 
 bool DeleteFromArchive(const Model& m, const std::string& entry_name) {

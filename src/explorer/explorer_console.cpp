@@ -202,6 +202,13 @@ bool RunCommand(Model& m, int& mode, const std::string& line, std::ostream& out)
   } else if (command == "xd") {
     ExtractCurrentDirectory(m);
   } else if (command == "dest") {
+    // As the destination button's folder command: the directory is made when missing.
+    std::error_code ec;
+    std::filesystem::create_directories(argument, ec);
+    if (!files::IsDirectory(argument)) {
+      out << "cannot create " << argument << "\n";
+      return true;
+    }
     commands.destination = argument;
     explorer_settings.destination = argument;
   } else if (command == "add") {
@@ -243,10 +250,15 @@ int RunConsoleExplorer(const std::string& argument, std::istream& in, std::ostre
     return 1;
   }
   PrintView(m, mode, out);
+  // Extraction moves into the destination or the temporary directory; every command starts
+  // again where the user started, so that relative paths keep their meaning.
+  const std::string start = files::CurrentDirectory();
   for (std::string line;;) {
     if (interactive) out << "> " << std::flush;
     if (!std::getline(in, line)) break;
-    if (!RunCommand(m, mode, line, out)) break;
+    const bool go_on = RunCommand(m, mode, line, out);
+    files::ChangeDirectory(start);
+    if (!go_on) break;
   }
   CloseExplorer();
   explorer_settings.destination = commands.destination;
