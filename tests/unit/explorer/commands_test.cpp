@@ -11,6 +11,7 @@
 #include "explorer/commands.h"
 #include "explorer/engines.h"
 #include "explorer/explorer_console.h"
+#include "explorer/menus.h"
 #include "explorer/model.h"
 #include "explorer/view.h"
 #include "explorer_fixture.h"
@@ -202,6 +203,25 @@ TEST_F(CommandsTest, CancelAtStartEndsTheConsoleExplorer) {
   EXPECT_EQ(explorer::RunConsoleExplorer(explorer::kCreateMarker, in, out, false), 1);
   EXPECT_EQ(scripted::Current().open_file_prompts.size(), 1u);
   EXPECT_TRUE(out.str().empty());
+}
+
+// The context menu's association probe never touches a file it did not create: not one that
+// an extension climbing out of the temporary directory would name, nor an earlier probe.
+TEST_F(CommandsTest, AssociationProbeTouchesNoOtherFile) {
+  WriteFile(Temp("victim.txt"), "mine");
+  WriteFile(Temp("QxV124XWTMP__##.txt"), "also mine");
+  Model m;
+  ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"x.\\..\\victim.txt", "1"}, {"notes.txt", "2"}})));
+  for (const char* entry : {"x.\\..\\victim.txt", "notes.txt"}) {
+    Select(m, entry);
+    const auto items = explorer::ContextMenuItems(m, "viewer", false);
+    EXPECT_FALSE(items.empty());
+  }
+  EXPECT_EQ(ReadFile(Temp("victim.txt")), "mine");
+  EXPECT_EQ(ReadFile(Temp("QxV124XWTMP__##.txt")), "also mine");
+  std::vector<std::string> names = TempNames();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"QxV124XWTMP__##.txt", "victim.txt"}));
 }
 
 }  // namespace
