@@ -126,6 +126,46 @@ TEST_F(CommandsTest, DroppedFilesAreAddedToTarInOrder) {
   EXPECT_EQ(FileNames(reread), FileNames(m));
 }
 
+TEST_F(CommandsTest, FailedDeleteShowsItsBoxAndChangesNothing) {
+  Model m;
+  const std::string archive = WriteTar("t.tar", {{"a.txt", "alpha"}, {"b.txt", "beta"}});
+  ASSERT_TRUE(Open(m, archive));
+  Select(m, "b.txt");
+  WriteFile(archive, explorer_test::TarBytes({{"a.txt", "alpha"}}));  // changed behind our back
+  explorer::DeleteSelected(m, explorer::Geometry{});
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "delete error");
+  EXPECT_EQ(Boxes()[0].text,
+            " Error while deleting : b.txt \n from archive : " + archive + " \n abort delete !");
+  EXPECT_EQ(FileNames(m), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(m.selection, 1);
+}
+
+// Cut from a read-only archive: the file is on the clipboard, the archive as it was.
+TEST_F(CommandsTest, CutFromZipLeavesTheFileOnTheClipboard) {
+  const std::string zip = Path("z.zip");
+  WriteFile(zip, ReadFile(FixturePath("zip/zip_deflate_dirs.zip")));
+  Model m;
+  ASSERT_TRUE(Open(m, zip));
+  Select(m, "one.bin");
+  explorer::CutSelected(m, explorer::Geometry{});
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "Limitation");
+  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Temp("one.bin")});
+  EXPECT_EQ(explorer::commands.clipboard_copy, Temp("one.bin"));
+  EXPECT_TRUE(files::Exists(Temp("one.bin")));
+  EXPECT_EQ(ReadFile(zip), ReadFile(FixturePath("zip/zip_deflate_dirs.zip")));
+
+  // A second copy removes the first one's file; the clipboard then holds the new one.
+  Select(m, "k1024.bin");
+  explorer::CopySelected(m);
+  EXPECT_FALSE(files::Exists(Temp("one.bin")));
+  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Temp("k1024.bin")});
+  explorer::CloseExplorer();
+  EXPECT_TRUE(TempNames().empty());
+  EXPECT_TRUE(host::ClipboardFiles().empty());
+}
+
 // A member whose name climbs out is used under its last component only.
 TEST_F(CommandsTest, ExtractForUseLandsInTheTemporaryDirectory) {
   Model m;
