@@ -225,6 +225,18 @@ TEST_F(CommandsTest, OpenCreatesNameDotTarAfterABadFile) {
   EXPECT_EQ(scripted::Current().open_file_prompts.size(), 2u);
 }
 
+// A new name with another archive's extension is not created as an empty TAR.
+TEST_F(CommandsTest, OpenCreatesOnlyTarNames) {
+  Model m;
+  EXPECT_FALSE(explorer::OpenChosenFile(m, Path("new.zip")));
+  EXPECT_FALSE(files::Exists(Path("new.zip")));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "Error Bad file");
+  EXPECT_TRUE(explorer::OpenChosenFile(m, Path("new.TAR")));
+  EXPECT_TRUE(files::Exists(Path("new.TAR")));
+  EXPECT_EQ(m.kind, explorer::kKindTar);
+}
+
 TEST_F(CommandsTest, CancelKeepsAValidArchiveAndClosesOtherwise) {
   Model m;
   EXPECT_FALSE(explorer::OpenCommand(m));  // nothing open: the explorer quits
