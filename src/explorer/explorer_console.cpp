@@ -100,7 +100,7 @@ constexpr const char* kNoDestination = "brivana: cannot create %s\n";
 // Opens and lists `path` for -l and -x: a compressed archive is decompressed into the
 // temporary directory (the caller deletes that copy). False, after a message, when it is no
 // archive.
-bool OpenAndListQuietly(Model& m, const std::string& path) {
+bool OpenAndList(Model& m, const std::string& path) {
   std::error_code ec;
   const std::string absolute = std::filesystem::absolute(path, ec).string();
   const bool saved = open_state.decompress_to_temporary;
@@ -268,7 +268,7 @@ int RunConsoleExplorer(const std::string& argument, std::istream& in, std::ostre
 
 int ConsoleListArchive(const std::string& path, std::ostream& out) {
   Model m;
-  if (!OpenAndListQuietly(m, path)) return 1;
+  if (!OpenAndList(m, path)) return 1;
   for (const std::string& line : m.entries) out << line << "\n";
   out << TotalStatus(m) << "\n";
   DeleteDecompressedCopy();
@@ -278,8 +278,8 @@ int ConsoleListArchive(const std::string& path, std::ostream& out) {
 int ConsoleExtractArchive(const std::string& path, const std::string& destination,
                           const std::vector<std::string>& members) {
   Model m;
-  if (!OpenAndListQuietly(m, path)) return 1;
-  int status = LastListingFailed() ? 1 : ExtractInto(m, destination, members);
+  if (!OpenAndList(m, path)) return 1;
+  const int status = LastListingFailed() ? 1 : ExtractInto(m, destination, members);
   DeleteDecompressedCopy();
   return status;
 }
