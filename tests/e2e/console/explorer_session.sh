@@ -18,8 +18,8 @@ check() {  # check DESCRIPTION COMMAND...
   fi
 }
 
-# The program keeps its configuration beside itself: a copy keeps the build's copy clean.
-mkdir "$work/bin" && cp "$program" "$work/bin/brivana"
+# The explorer saves its settings on quit: into this session's own configuration folder.
+export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$work/src/docs"
 printf 'read me first\n' >"$work/src/docs/readme.txt"
 printf 'a guide\n' >"$work/src/docs/guide.txt"
@@ -30,7 +30,7 @@ tar -tf "$work/demo.tar" | sort >"$work/before.txt"
 
 cd "$work"
 printf '%s\n' "dest $work/out" "cd docs" "x readme.txt" "cd /" "add extra.txt" "ls" \
-  "del extra.txt" "ls" "quit" | "$work/bin/brivana" "$work/demo.tar" >"$work/session.txt" 2>&1
+  "del extra.txt" "ls" "quit" | "$program" "$work/demo.tar" >"$work/session.txt" 2>&1
 status=$?
 cat "$work/session.txt"
 
@@ -48,7 +48,7 @@ check "GNU tar reads the members unchanged" \
   test "$(tar -xOf "$work/demo.tar" docs/readme.txt)" = "read me first"
 
 # A file added in one session is read back by GNU tar.
-printf '%s\n' "add extra.txt" "quit" | "$work/bin/brivana" "$work/demo.tar" >/dev/null 2>&1
+printf '%s\n' "add extra.txt" "quit" | "$program" "$work/demo.tar" >/dev/null 2>&1
 check "GNU tar reads an added file" test "$(tar -xOf "$work/demo.tar" extra.txt)" = "added later"
 
 echo "$passes passed, $failures failed"
