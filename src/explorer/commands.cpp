@@ -1,5 +1,6 @@
 #include "explorer/commands.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "archives/common/archive_settings.h"
@@ -43,6 +44,13 @@ bool EnterDirectory(const std::string& directory) {
   std::error_code ec;
   std::filesystem::current_path(directory.empty() ? "." : directory, ec);
   return !ec;
+}
+
+bool IsTarName(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string extension = path.substr(path.size() - 4);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".tar";
 }
 
 bool Recorded(const std::string& path) {
@@ -119,7 +127,8 @@ void OpenWith(const Model& m) {
 
 void ViewWithViewer(const Model& m, const std::string& viewer) {
   const std::string path = ExtractForUse(m);
-  if (!path.empty()) host::StartProgram(viewer + " " + path);
+  // The path is quoted where the shell would split it or run a name taken from the archive.
+  if (!path.empty()) host::StartProgram(viewer + " " + host::CommandLineArgument(path));
 }
 
 // Removes the previous clipboard copy; the clipboard is emptied only while it still holds it.
@@ -202,13 +211,16 @@ bool OpenChosenFile(Model& m, const std::string& chosen) {
   std::string path = chosen;
   if (!files::Exists(path)) {
     const std::size_t base = path.find_last_of(host::PathSeparator() == '\\' ? "\\/:" : "/");
-    if (path.find('.', base == std::string::npos ? 0 : base + 1) == std::string::npos)
-      path += ".tar";
-    if (!files::Exists(path)) CreateTarArchive(path);
+    const std::size_t dot = path.find('.', base == std::string::npos ? 0 : base + 1);
+    if (dot == std::string::npos) path += ".tar";
+    // Only a .tar name is created: an empty TAR under another extension would be a file
+    // that its own name misdescribes, left behind after "not a valid archive".
+    if (!files::Exists(path) && IsTarName(path)) CreateTarArchive(path);
   }
   Model opened;
   opened.prefix.clear();
-  if (OpenArchive(opened, path)) ListArchive(opened);
+  // A name that was not created (not a .tar) names no file: nothing to open.
+  if (files::Exists(path) && OpenArchive(opened, path)) ListArchive(opened);
   if (opened.kind == kKindNone || !opened.listing_valid) {
     host::ShowBox(host::Owner::kExplorer, kBadFileCaption, kBadFileText,
                   host::kBoxOk | host::kBoxIconWarning);

@@ -12,8 +12,10 @@
 namespace explorer {
 namespace {
 
+bool last_listing_failed = false;
+
 void ListZip(Model& m) {
-  zip::ListZipArchive(m.archive_path, m.entries);
+  last_listing_failed = zip::ListZipArchive(m.archive_path, m.entries) != 0;
   m.listing_valid = zip::zip_reader.listing_valid;
   m.totals.entries = zip::zip_reader.member_count;
   m.totals.size = static_cast<std::uint32_t>(zip::zip_reader.total_uncompressed);
@@ -31,9 +33,11 @@ void ListArj(Model& m) {
 void ListArchive(Model& m) {
   m.listing_valid = true;
   m.totals = ArchiveTotals{};
+  last_listing_failed = false;
   switch (m.kind) {
     case kKindTar:
       tar::TarListArchive(m.archive_path, m.entries);
+      last_listing_failed = tar::State().archive_invalid;
       m.totals.entries = tar::State().entry_count;
       m.totals.size = static_cast<std::uint32_t>(tar::State().byte_total);
       break;
@@ -41,12 +45,12 @@ void ListArchive(Model& m) {
       ListZip(m);
       break;
     case kKindArj:
-      arj::ListArjArchive(m.archive_path, m.entries);
+      last_listing_failed = arj::ListArjArchive(m.archive_path, m.entries) != 0;
       ListArj(m);
       break;
     case kKindExe:
       arj::state.probe = true;
-      arj::ListArjArchive(m.archive_path, m.entries);
+      last_listing_failed = arj::ListArjArchive(m.archive_path, m.entries) != 0;
       arj::state.probe = false;
       if (arj::state.not_arj) {
         m.kind = kKindZip;
@@ -57,13 +61,18 @@ void ListArchive(Model& m) {
       }
       break;
     default:
+      last_listing_failed = true;
       break;
   }
 }
 
+bool LastListingFailed() { return last_listing_failed; }
+
 int ExtractEntry(const Model& m, const std::string& entry_name) {
   switch (m.kind) {
-    case kKindTar: tar::TarExtractMember(m.archive_path, entry_name); return 0;
+    case kKindTar:
+      tar::TarExtractMember(m.archive_path, entry_name);
+      return tar::State().archive_invalid ? 1 : 0;
     case kKindZip: return zip::ExtractZipMember(m.archive_path, entry_name);
     case kKindArj: return arj::ExtractArjMember(m.archive_path, entry_name);
     default: return 1;
@@ -72,7 +81,9 @@ int ExtractEntry(const Model& m, const std::string& entry_name) {
 
 int ExtractAllEntries(const Model& m) {
   switch (m.kind) {
-    case kKindTar: tar::TarExtractAll(m.archive_path); return 0;
+    case kKindTar:
+      tar::TarExtractAll(m.archive_path);
+      return tar::State().archive_invalid ? 1 : 0;
     case kKindZip: return zip::ExtractZipArchive(m.archive_path);
     case kKindArj: return arj::ExtractArjArchive(m.archive_path);
     default: return 1;
@@ -80,7 +91,11 @@ int ExtractAllEntries(const Model& m) {
 }
 
 void AddToArchive(Model& m, const std::string& path) {
-  if (m.kind == kKindTar) tar::TarAddPath(m.archive_path, path, m.entries);
+  if (m.kind != kKindTar) return;
+  tar::TarAddPath(m.archive_path, path, m.entries);
+  // The add announces each new entry as the lister does: the totals count it too.
+  m.totals.entries = tar::State().entry_count;
+  m.totals.size = static_cast<std::uint32_t>(tar::State().byte_total);
 }
 
 bool DeleteFromArchive(const Model& m, const std::string& entry_name) {

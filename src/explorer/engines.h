@@ -13,6 +13,10 @@ namespace explorer {
 // ARJ, then read as ZIP) and sets listing_valid and the archive totals.
 void ListArchive(Model& m);
 
+// True when the engine reported a problem during the last ListArchive: a bad TAR or ARJ
+// archive still opens as an empty view, but a console listing of it fails.
+bool LastListingFailed();
+
 // Extracts one entry (its name as it stands in the line) or every entry into the current
 // directory. 0 when the engine reported nothing.
 int ExtractEntry(const Model& m, const std::string& entry_name);

@@ -1,5 +1,6 @@
 #include "explorer/explorer_console.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <istream>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include "explorer/model.h"
 #include "explorer/open_archive.h"
 #include "explorer/view.h"
+#include "platform/files.h"
 #include "platform/host.h"
 #include "shell/settings.h"
 
@@ -88,6 +90,70 @@ std::string RestOfLine(std::istringstream& words) {
   return start == std::string::npos ? std::string() : rest.substr(start);
 }
 
+constexpr const char* kListExtractUsage =
+    "Usage: brivana -l ARCHIVE\n"
+    "       brivana -x ARCHIVE [-C DIR] [MEMBER...]\n";
+constexpr const char* kNotArchive = "brivana: %s: not an archive this program reads\n";
+constexpr const char* kNoMember = "brivana: %s: no such member in %s\n";
+constexpr const char* kNoDestination = "brivana: cannot create %s\n";
+
+// Opens and lists `path` for -l and -x: a compressed archive is decompressed into the
+// temporary directory (the caller deletes that copy). False, after a message, when it is no
+// archive.
+bool OpenAndList(Model& m, const std::string& path) {
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(path, ec).string();
+  const bool saved = open_state.decompress_to_temporary;
+  open_state.decompress_to_temporary = true;
+  const bool opened = OpenArchive(m, ec ? path : absolute);
+  open_state.decompress_to_temporary = saved;
+  if (opened) ListArchive(m);
+  if (!opened || !m.listing_valid) {
+    // The engine has shown its own message for an unreadable archive of its kind.
+    if (!opened) std::fprintf(stderr, kNotArchive, path.c_str());
+    DeleteDecompressedCopy();
+    return false;
+  }
+  return true;
+}
+
+bool HasEntry(const Model& m, const std::string& member) {
+  for (const std::string& line : m.entries) {
+    if (EntryPath(m, line) == member) return true;
+  }
+  return false;
+}
+
+// Extracts into `destination` (created when missing) with the directories kept, and comes
+// back to the directory it started in.
+int ExtractInto(const Model& m, const std::string& destination,
+                const std::vector<std::string>& members) {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  if (!destination.empty()) {
+    std::filesystem::create_directories(destination, ec);
+    if (!files::IsDirectory(destination) || !files::ChangeDirectory(destination)) {
+      std::fprintf(stderr, kNoDestination, destination.c_str());
+      return 1;
+    }
+  }
+  const bool keep = archives::archive_settings.extract_keep_directories;
+  archives::archive_settings.extract_keep_directories = true;
+  int status = 0;
+  if (members.empty()) status = ExtractAllEntries(m) == 0 ? 0 : 1;
+  for (const std::string& member : members) {
+    if (!HasEntry(m, member)) {
+      std::fprintf(stderr, kNoMember, member.c_str(), m.archive_path.c_str());
+      status = 1;
+    } else if (ExtractEntry(m, member) != 0) {
+      status = 1;
+    }
+  }
+  archives::archive_settings.extract_keep_directories = keep;
+  std::filesystem::current_path(here, ec);
+  return status;
+}
+
 bool OpenAtStart(Model& m, const std::string& argument) {
   if (argument == kCreateMarker) return OpenCommand(m);
   if (OpenArchive(m, argument)) {
@@ -136,6 +202,13 @@ bool RunCommand(Model& m, int& mode, const std::string& line, std::ostream& out)
   } else if (command == "xd") {
     ExtractCurrentDirectory(m);
   } else if (command == "dest") {
+    // As the destination button's folder command: the directory is made when missing.
+    std::error_code ec;
+    std::filesystem::create_directories(argument, ec);
+    if (!files::IsDirectory(argument)) {
+      out << "cannot create " << argument << "\n";
+      return true;
+    }
     commands.destination = argument;
     explorer_settings.destination = argument;
   } else if (command == "add") {
@@ -177,10 +250,15 @@ int RunConsoleExplorer(const std::string& argument, std::istream& in, std::ostre
     return 1;
   }
   PrintView(m, mode, out);
+  // Extraction moves into the destination or the temporary directory; every command starts
+  // again where the user started, so that relative paths keep their meaning.
+  const std::string start = files::CurrentDirectory();
   for (std::string line;;) {
     if (interactive) out << "> " << std::flush;
     if (!std::getline(in, line)) break;
-    if (!RunCommand(m, mode, line, out)) break;
+    const bool go_on = RunCommand(m, mode, line, out);
+    files::ChangeDirectory(start);
+    if (!go_on) break;
   }
   CloseExplorer();
   explorer_settings.destination = commands.destination;
@@ -190,31 +268,43 @@ int RunConsoleExplorer(const std::string& argument, std::istream& in, std::ostre
 
 int ConsoleListArchive(const std::string& path, std::ostream& out) {
   Model m;
-  if (!OpenArchive(m, path)) return 1;
-  ListArchive(m);
-  if (!m.listing_valid) return 1;
+  if (!OpenAndList(m, path)) return 1;
   for (const std::string& line : m.entries) out << line << "\n";
   out << TotalStatus(m) << "\n";
-  return 0;
+  DeleteDecompressedCopy();
+  return LastListingFailed() ? 1 : 0;
 }
 
 int ConsoleExtractArchive(const std::string& path, const std::string& destination,
                           const std::vector<std::string>& members) {
   Model m;
-  if (!OpenArchive(m, path)) return 1;
-  ListArchive(m);
-  if (!m.listing_valid) return 1;
-  std::error_code ec;
-  std::filesystem::current_path(destination.empty() ? "." : destination, ec);
-  if (ec) return 1;
-  if (members.empty()) return ExtractAllEntries(m) == 0 ? 0 : 1;
-  int status = 0;
-  for (const std::string& member : members) {
-    bool found = false;
-    for (const std::string& line : m.entries) found = found || EntryPath(m, line) == member;
-    if (!found || ExtractEntry(m, member) != 0) status = 1;
-  }
+  if (!OpenAndList(m, path)) return 1;
+  const int status = LastListingFailed() ? 1 : ExtractInto(m, destination, members);
+  DeleteDecompressedCopy();
   return status;
+}
+
+int RunListOrExtractCommand(const std::vector<std::string>& args, std::ostream& out) {
+  const bool list = !args.empty() && args[0] == "-l";
+  const bool extract = !args.empty() && args[0] == "-x";
+  if ((!list && !extract) || args.size() < 2 || (list && args.size() != 2)) {
+    std::fputs(kListExtractUsage, stderr);
+    return 2;
+  }
+  if (list) return ConsoleListArchive(args[1], out);
+  std::string destination;
+  std::vector<std::string> members;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (args[i] != "-C") {
+      members.push_back(args[i]);
+    } else if (i + 1 < args.size()) {
+      destination = args[++i];
+    } else {
+      std::fputs(kListExtractUsage, stderr);
+      return 2;
+    }
+  }
+  return ConsoleExtractArchive(args[1], destination, members);
 }
 
 }  // namespace explorer

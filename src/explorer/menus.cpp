@@ -1,5 +1,6 @@
 #include "explorer/menus.h"
 
+#include "archives/common/safe_name.h"
 #include "explorer/icons.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -45,8 +46,11 @@ std::vector<MenuState> PopupStates(const Model& m, int popup, int view_mode,
 std::string AssociatedProgramFor(const std::string& extension) {
   std::string temp = host::TempDirectory();
   if (!temp.empty() && !host::IsPathSeparator(temp.back())) temp += host::PathSeparator();
+  // The extension comes from a name in the archive: with a separator in it the probe would
+  // name a file outside the temporary directory. A probe that exists already is not ours.
+  if (extension.find_first_of("/\\:") != std::string::npos) return {};
   const std::string probe = temp + kProbeName + extension;
-  const int fd = files::CreateTruncate(probe);
+  const int fd = files::CreateExclusive(probe);
   if (fd < 0) return {};
   files::Close(fd);
   std::string program = host::FindAssociatedProgram(probe);
@@ -74,8 +78,9 @@ std::vector<MenuItem> ContextMenuItems(const Model& m, const std::string& viewer
       const std::string path(EntryPath(m, ItemText(m, m.selection)));
       items.push_back({kCmdCaption, path});
       items.push_back({kSeparator, ""});
-      // The extension of the entry's own name: a '.' in a folder name is not one.
-      const std::string name(LastComponent(path));
+      // The extension of the entry's own name, split on both separators: a '.' in a folder
+      // name is not one.
+      const std::string name = safe_name::LastComponent(path, false);
       const std::size_t dot = name.rfind('.');
       if (dot != std::string::npos) {
         const std::string program = AssociatedProgramFor(name.substr(dot));

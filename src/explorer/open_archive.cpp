@@ -43,7 +43,8 @@ int KindOfType(const std::string& type) {
 // that is not a fixed disk is decompressed into the temporary directory.
 std::string Decompress(const std::string& path) {
   shell::Settings& s = shell::settings;
-  const bool removable = host::DriveTypeOf(path) != host::DriveType::kFixed;
+  const bool removable =
+      open_state.decompress_to_temporary || host::DriveTypeOf(path) != host::DriveType::kFixed;
   const std::string saved_destination = s.destination;
   const int saved_use_destination = s.use_destination;
   const int saved_destroy = s.destroy;

@@ -12,6 +12,9 @@ namespace explorer {
 // drive; deleted when replaced and when the explorer closes.
 struct OpenState {
   std::string decompressed_copy;
+  // Decompress into the temporary directory as for a removable drive, whatever the drive:
+  // the console's -l and -x leave nothing behind, and tests reach the removable-drive path.
+  bool decompress_to_temporary = false;
 };
 extern OpenState open_state;
 

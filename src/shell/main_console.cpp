@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "archives/arj/arj_console.h"
 #include "archives/tar/tar_console.h"
-#include "archives/zip/zip_console.h"
 #include "explorer/explorer_console.h"
 #include "platform/dialogue_console.h"
 #include "shell/configuration.h"
@@ -69,14 +67,14 @@ bool IsArchiveCommand(const std::vector<std::string>& args) {
          (args[0] == "-l" || args[0] == "-x" || args[0] == "--add" || args[0] == "--delete");
 }
 
-// -l, -x, --add and --delete: the archive's reader by content or name.
+// -l and -x go through the explorer's model for every kind; --add and --delete change TAR
+// archives.
 int RunArchiveCommand(const std::vector<std::string>& args) {
   shell::ResetSettings();
   shell::ReadConfiguration();
   dialogue_console::CurrentOptions().interactive = OnTerminal();
+  if (args[0] == "-l" || args[0] == "-x") return explorer::RunListOrExtractCommand(args, std::cout);
   if (const int rc = tar::TarConsoleCommand(args); rc != tar::kNotTarCommand) return rc;
-  if (zip::IsZipConsoleCommand(args)) return zip::RunZipConsoleCommand(args);
-  if (args.size() >= 2 && arj::IsArjArchive(args[1])) return arj::RunArjConsole(args);
   std::fprintf(stderr, "brivana: %s: not an archive this program reads\n",
                args.size() >= 2 ? args[1].c_str() : "");
   return args.size() >= 2 ? kExitFailed : kExitUsage;

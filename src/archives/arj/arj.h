@@ -38,7 +38,6 @@ struct MemberHeader {
 
 struct ArjState {
   // Set by the caller before a walk.
-  bool extract_keep_directories = false;  // recreate the members' directories
   bool probe = false;       // the explorer probes a self-extractor: no box when not ARJ
   std::string destination;  // extraction folder; empty means the current directory
 

@@ -11,6 +11,7 @@
 #include "archives/arj/arj_input.h"
 #include "archives/arj/arj_output.h"
 #include "archives/arj/arj_walk.h"
+#include "archives/common/archive_settings.h"
 #include "archives/common/safe_name.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -56,15 +57,18 @@ std::string TargetName(const MemberHeader& header) {
     ReportArjError(kNameTooLongText, header.name);
     return {};
   }
+  // Flat: only the last component, split on both separators, so that no name climbs out.
+  const bool keep_directories = archives::archive_settings.extract_keep_directories;
+  const std::string stored =
+      keep_directories ? header.name
+                       : safe_name::LastComponent(header.name, safe_name::PlatformRules().windows_names);
   const safe_name::Result safe =
-      safe_name::MakeSafeRelativePath(header.name, safe_name::PlatformRules());
+      safe_name::MakeSafeRelativePath(stored, safe_name::PlatformRules());
   if (!safe.ok()) {
     ReportArjError(std::string(kUnsafeNameText) + safe_name::Describe(safe.refusal), header.name);
     return {};
   }
-  if (state.extract_keep_directories) return safe.path;
-  const std::size_t cut = safe.path.find_last_of(host::PathSeparator());
-  return cut == std::string::npos ? safe.path : safe.path.substr(cut + 1);
+  return safe.path;
 }
 
 void MakeParentDirectories(const std::string& relative, bool including_last) {
@@ -143,10 +147,12 @@ std::uint32_t TargetAttributes(const MemberHeader& header) {
 void ExtractCurrentMember() {
   const MemberHeader& header = state.header;
   if (!IsExtractable(header)) return;
+  const bool keep_directories = archives::archive_settings.extract_keep_directories;
+  const bool directory_entry = !header.name.empty() && header.name.back() == '/';
+  if (directory_entry && !keep_directories) return;
   const std::string relative = TargetName(header);
   if (relative.empty()) return;
-  const bool directory_entry = header.name.back() == '/';
-  if (state.extract_keep_directories) MakeParentDirectories(relative, directory_entry);
+  if (keep_directories) MakeParentDirectories(relative, directory_entry);
   if (directory_entry) return;
   const std::string target = Join(state.destination, relative);
   if (!MayReplace(target, relative)) return;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_header.h"
 #include "archives/tar/tar_messages.h"
 #include "archives/tar/tar_record.h"
@@ -168,7 +169,7 @@ void TarAddPath(const std::string& archive_path, const std::string& path, EntryL
   if (TarOpenArchive(kModeUpdate) == 0 && FindEnd()) {
     files::FileStatus status;
     const bool found = files::Stat(path, status);
-    if (found && status.is_directory && !s.save_directory_info) {
+    if (found && status.is_directory && !archives::archive_settings.save_directory_info) {
       // Only the files directly inside; an unreadable directory leaves the archive as it was.
       std::vector<std::string> names;
       if (files::ListDirectory(path, names)) {

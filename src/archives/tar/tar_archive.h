@@ -89,10 +89,6 @@ struct DeleteRequest {
 
 struct TarState {
   TarArchive archive;
-  // Settings the explorer toggles from its toolbar.
-  bool extract_keep_directories = true;
-  bool save_directory_info = true;
-  bool save_drive_info = false;
   // Set when the last listing found the archive unusable or a recovery was declined.
   bool archive_invalid = false;
   int listing_level = 0;

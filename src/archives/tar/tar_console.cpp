@@ -1,25 +1,19 @@
 #include "archives/tar/tar_console.h"
 
 #include <cctype>
-#include <cinttypes>
 #include <cstdio>
 
 #include "archives/tar/tar_add.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_delete.h"
-#include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_header.h"
 #include "archives/tar/tar_list.h"
 #include "platform/files.h"
-#include "platform/host.h"
 
 namespace tar {
 namespace {
 
-constexpr const char* kTotals = "%" PRIu32 " member(s), %" PRIu64 " bytes\n";
-constexpr const char* kUsage =
-    "Usage: brivana -l ARCHIVE | -x ARCHIVE [-C DIR] [MEMBER...] | --add ARCHIVE PATH... |"
-    " --delete ARCHIVE MEMBER\n";
+constexpr const char* kUsage = "Usage: brivana --add ARCHIVE PATH... | --delete ARCHIVE MEMBER\n";
 
 bool HasTarExtension(const std::string& path) {
   if (path.size() < 4) return false;
@@ -44,55 +38,11 @@ bool LooksLikeTar(const std::string& path) {
   return unsigned_sum != 0 && (stored == unsigned_sum + 256 || stored == signed_sum + 256);
 }
 
-bool IsAbsolute(const std::string& path) {
-  if (!path.empty() && host::IsPathSeparator(path[0])) return true;
-  return path.size() >= 2 && path[1] == ':';
-}
-
-std::string Absolute(const std::string& path) {
-  if (IsAbsolute(path)) return path;
-  return files::CurrentDirectory() + host::PathSeparator() + path;
-}
-
 // The names the new members are compared with, as the explorer would show them.
 EntryList ListQuietly(const std::string& archive) {
   EntryList entries;
   TarListArchive(archive, entries);
   return entries;
-}
-
-int List(const std::string& archive) {
-  const EntryList entries = ListQuietly(archive);
-  for (const std::string& line : entries) std::printf("%s\n", line.c_str());
-  std::printf(kTotals, State().entry_count, State().byte_total);
-  return State().archive_invalid ? 1 : 0;
-}
-
-int Extract(const std::vector<std::string>& args) {
-  const std::string archive = Absolute(args[1]);
-  std::string destination;
-  std::vector<std::string> members;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "-C" && i + 1 < args.size()) {
-      destination = args[++i];
-    } else {
-      members.push_back(args[i]);
-    }
-  }
-  ListQuietly(archive);
-  if (State().archive_invalid) return 1;
-  const std::string here = files::CurrentDirectory();
-  if (!destination.empty() && !files::ChangeDirectory(destination)) {
-    std::fprintf(stderr, "brivana: cannot enter %s\n", destination.c_str());
-    return 1;
-  }
-  if (members.empty()) {
-    TarExtractAll(archive);
-  } else {
-    for (const std::string& member : members) TarExtractMember(archive, member);
-  }
-  files::ChangeDirectory(here);
-  return State().archive_invalid ? 1 : 0;
 }
 
 int Add(const std::vector<std::string>& args) {
@@ -121,16 +71,13 @@ int Delete(const std::vector<std::string>& args) {
 int TarConsoleCommand(const std::vector<std::string>& args) {
   if (args.size() < 2) return kNotTarCommand;
   const std::string& option = args[0];
-  if (option != "-l" && option != "-x" && option != "--add" && option != "--delete")
-    return kNotTarCommand;
+  if (option != "--add" && option != "--delete") return kNotTarCommand;
   const bool creating = option == "--add" && !files::Exists(args[1]);
   if (creating ? !HasTarExtension(args[1]) : !LooksLikeTar(args[1])) return kNotTarCommand;
   if ((option == "--add" && args.size() < 3) || (option == "--delete" && args.size() != 3)) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (option == "-l") return List(args[1]);
-  if (option == "-x") return Extract(args);
   if (option == "--add") return Add(args);
   return Delete(args);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/common/safe_name.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_header.h"
@@ -45,7 +46,7 @@ bool HasDrive(const std::string& name) {
 // A stored name as a path below the current directory. Leading '/' are always dropped; a drive
 // prefix is dropped unless the user keeps drive information; ".." is refused.
 safe_name::Result CreationPath(std::string name) {
-  const bool keep_drive = State().save_drive_info;
+  const bool keep_drive = archives::archive_settings.save_drive_info;
   if (!keep_drive && HasDrive(name)) name.erase(0, 2);
   safe_name::Rules rules = safe_name::PlatformRules();
   rules.drop_leading_separators = true;
@@ -250,8 +251,9 @@ bool TreatMember() {
   const char type = Typeflag(Held());
   std::string name = ar.member_name.value_or(std::string());
   if (Request().single_member && name != Request().target) return SkipRest(ar.status.size);
-  if (!s.extract_keep_directories) {
-    const std::size_t cut = name.rfind('/');
+  if (!archives::archive_settings.extract_keep_directories) {
+    // Flat: the last component split on both separators, so that no name climbs out.
+    const std::size_t cut = name.find_last_of("/\\");
     if (cut != std::string::npos) name.erase(0, cut + 1);
   }
   const safe_name::Result creation = CreationPath(name);

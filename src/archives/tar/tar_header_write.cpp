@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_header.h"
 #include "archives/tar/tar_list.h"
 #include "archives/tar/tar_record.h"
@@ -14,7 +15,7 @@ constexpr std::size_t kStoredNameChars = kNameWidth - 1;
 
 // The name under which a dropped path is stored, by the two explorer settings.
 std::string StoredName(const std::string& name, bool is_directory) {
-  const TarState& s = State();
+  const archives::ArchiveSettings& s = archives::archive_settings;
   std::string result = name;
   if (!s.save_drive_info) {
     if (result.size() >= 2 && result[1] == ':') result.erase(0, 2);

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/common/safe_name.h"
 #include "archives/zip/zip_internal.h"
 #include "archives/zip/zip_output.h"
@@ -118,19 +119,21 @@ int ExtractCurrentMember() {
   engine::io.disk_full = false;
   treatment::state.abort_state = treatment::kAbortNone;
 
+  const bool keep_directories = archives::archive_settings.extract_keep_directories;
+  const bool directory_entry = IsDirectoryEntry(m.name);
+  if (directory_entry && !keep_directories) return 0;
+  // Flat: only the last component, split on both separators, so that no name climbs out.
+  const std::string stored =
+      keep_directories ? m.name
+                       : safe_name::LastComponent(m.name, safe_name::PlatformRules().windows_names);
   const safe_name::Result safe =
-      safe_name::MakeSafeRelativePath(m.name, safe_name::PlatformRules());
+      safe_name::MakeSafeRelativePath(stored, safe_name::PlatformRules());
   if (!safe.ok()) {
     ShowMemberError(m.name, std::string(kUnsafeNameText) + safe_name::Describe(safe.refusal));
     return 0;
   }
-  const bool directory_entry = IsDirectoryEntry(m.name);
-  std::string relative = safe.path;
-  if (zip_reader.extract_keep_directories) {
-    MakeDirectories(relative, directory_entry);
-  } else {
-    relative = relative.substr(relative.rfind(host::PathSeparator()) + 1);
-  }
+  const std::string relative = safe.path;
+  if (keep_directories) MakeDirectories(relative, directory_entry);
   if (directory_entry) return 0;
 
   const std::string target = InDestination(relative);

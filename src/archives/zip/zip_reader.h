@@ -42,7 +42,6 @@ struct ZipReader {
   std::uint64_t total_uncompressed = 0;
   bool overwrite_all = false;
   bool skip_all = false;
-  bool extract_keep_directories = true;  // recreate the members' directories
   bool listing_valid = true;             // cleared when the file is no readable ZIP archive
   std::string destination;               // extraction directory; empty: the current one
   std::vector<std::string>* entry_list = nullptr;  // where listing lines go

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "arj_crafted.h"
 #include "engine/crc32.h"
@@ -92,9 +93,13 @@ class ArjDecoderTest : public ::testing::Test {
   void SetUp() override {
     scripted::Reset();
     arj::ResetArjState();
+    archives::ResetArchiveSettings();
     arj::state.destination = dir.path();
   }
-  void TearDown() override { arj::ResetArjState(); }
+  void TearDown() override {
+    arj::ResetArjState();
+    archives::ResetArchiveSettings();
+  }
 
   // Extracts one member "m.bin" and returns what was written.
   std::string Extract(std::uint8_t method, const std::string& data, const std::string& expected,

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "arj_crafted.h"
 #include "platform/files.h"
@@ -34,10 +37,14 @@ class ArjExtractTest : public ::testing::Test {
   void SetUp() override {
     scripted::Reset();
     arj::ResetArjState();
+    archives::ResetArchiveSettings();
     files::MakeDirectory(out);
     arj::state.destination = out;
   }
-  void TearDown() override { arj::ResetArjState(); }
+  void TearDown() override {
+    arj::ResetArjState();
+    archives::ResetArchiveSettings();
+  }
 
   std::string Write(const std::vector<CraftedMember>& members) {
     WriteFile(archive, CraftArchive(members));
@@ -151,10 +158,7 @@ TEST_F(ArjExtractTest, NamesLeavingTheDestinationAreRefusedAndTheWalkGoesOn) {
       {"..\\moo", "the name climbs out of the destination (\"..\")"},
       {"C:\\moo", "the name carries a drive letter"},
   };
-  for (const bool keep : {false, true}) {
-    SCOPED_TRACE(keep);
-    scripted::Reset();
-    arj::state.extract_keep_directories = keep;
+  {
     std::vector<CraftedMember> members;
     for (const Case& c : cases) members.push_back(Member(c.name, "evil"));
     members.push_back(Member("good.txt", "good"));
@@ -173,9 +177,26 @@ TEST_F(ArjExtractTest, NamesLeavingTheDestinationAreRefusedAndTheWalkGoesOn) {
   }
 }
 
+// Without directories only the last component is used, split on both separators: whatever
+// the stored name, the file lands directly in the destination.
+TEST_F(ArjExtractTest, FlatExtractionTakesTheLastComponentInside) {
+  archives::archive_settings.extract_keep_directories = false;
+  EXPECT_EQ(arj::ExtractArjArchive(Write({Member("../up.txt", "1"), Member("..\\a\\back.txt", "2"),
+                                          Member("/abs.txt", "3"), Member("C:\\drive.txt", "4"),
+                                          Member("dir/", "")})),
+            0);
+  EXPECT_TRUE(Boxes().empty());
+  std::vector<std::string> names;
+  ASSERT_TRUE(files::ListDirectory(out, names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"abs.txt", "back.txt", "drive.txt", "up.txt"}));
+  EXPECT_EQ(ReadFile(Out("back.txt")), "2");
+  EXPECT_FALSE(FileExists(dir.File("up.txt")));
+}
+
 TEST_F(ArjExtractTest, DirectoriesAreKeptOnlyWhenAsked) {
   const std::vector<CraftedMember> members = {Member("d/sub/f.txt", "f"), Member("empty/", "")};
-  arj::state.extract_keep_directories = true;
+  archives::archive_settings.extract_keep_directories = true;
   EXPECT_EQ(arj::ExtractArjArchive(Write(members)), 0);
   const char sep = host::PathSeparator();
   EXPECT_EQ(ReadFile(Out(std::string("d") + sep + "sub" + sep + "f.txt")), "f");
@@ -184,7 +205,7 @@ TEST_F(ArjExtractTest, DirectoriesAreKeptOnlyWhenAsked) {
 
   TempDir flat;
   arj::state.destination = flat.path();
-  arj::state.extract_keep_directories = false;
+  archives::archive_settings.extract_keep_directories = false;
   EXPECT_EQ(arj::ExtractArjArchive(archive), 0);
   EXPECT_EQ(ReadFile(flat.File("f.txt")), "f");
   std::vector<std::string> names;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -36,9 +37,13 @@ class ArjFixtureTest : public ::testing::Test {
   void SetUp() override {
     scripted::Reset();
     arj::ResetArjState();
+    archives::ResetArchiveSettings();
     arj::state.destination = out.path();
   }
-  void TearDown() override { arj::ResetArjState(); }
+  void TearDown() override {
+    arj::ResetArjState();
+    archives::ResetArchiveSettings();
+  }
 
   std::int64_t ModifyTime(const std::string& name) {
     files::FileStatus status;

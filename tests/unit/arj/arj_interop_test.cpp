@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -53,6 +54,7 @@ class ArjInteropTest : public ::testing::Test {
   void SetUp() override {
     scripted::Reset();
     arj::ResetArjState();
+    archives::ResetArchiveSettings();
     files::MakeDirectory(source);
     files::MakeDirectory(source + "/dir");
     files::MakeDirectory(source + "/dir/sub");
@@ -61,7 +63,10 @@ class ArjInteropTest : public ::testing::Test {
       host::SetFileTimes(source + "/" + name, kStamp, kStamp);
     }
   }
-  void TearDown() override { arj::ResetArjState(); }
+  void TearDown() override {
+    arj::ResetArjState();
+    archives::ResetArchiveSettings();
+  }
 
   // Runs arj in the source folder; `switches` come before the archive name.
   std::string MakeArchive(const std::string& switches, const std::string& name,
@@ -78,7 +83,7 @@ class ArjInteropTest : public ::testing::Test {
                              const std::map<std::string, std::string>& expected) {
     TempDir out;
     arj::state.destination = out.path();
-    arj::state.extract_keep_directories = true;
+    archives::archive_settings.extract_keep_directories = true;
     EXPECT_EQ(arj::ExtractArjArchive(archive), 0);
     EXPECT_TRUE(scripted::Current().boxes.empty());
     for (const auto& [name, bytes] : expected) {

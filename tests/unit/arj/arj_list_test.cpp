@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "arj_crafted.h"
 #include "scripted_host.h"
@@ -24,8 +25,12 @@ class ArjListTest : public ::testing::Test {
   void SetUp() override {
     scripted::Reset();
     arj::ResetArjState();
+    archives::ResetArchiveSettings();
   }
-  void TearDown() override { arj::ResetArjState(); }
+  void TearDown() override {
+    arj::ResetArjState();
+    archives::ResetArchiveSettings();
+  }
 
   std::string Write(const std::string& bytes, const std::string& name = "a.arj") {
     const std::string path = dir.File(name);

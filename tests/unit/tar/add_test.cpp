@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_add.h"
 #include "archives/tar/tar_header.h"
 #include "archives/tar/tar_list.h"
@@ -77,8 +78,8 @@ TEST_F(TarAdd, NameRulesTable) {
       {false, false, "plain", false, "plain"},
   };
   for (const Case& c : cases) {
-    tar::State().save_directory_info = c.save_directory_info;
-    tar::State().save_drive_info = c.save_drive_info;
+    archives::archive_settings.save_directory_info = c.save_directory_info;
+    archives::archive_settings.save_drive_info = c.save_drive_info;
     tar::TarBeginOperation(Path("names.tar"));
     ASSERT_EQ(tar::TarOpenArchive(tar::kModeWrite), 0);
     files::FileStatus status;
@@ -97,7 +98,7 @@ TEST_F(TarAdd, HeaderFieldsAreWrittenAsDescribed) {
   const std::string file = Path("five.txt");
   WriteFile(file, "12345");
   ASSERT_TRUE(host::SetFileTimes(file, 1078495620, 1078495620));
-  tar::State().save_directory_info = false;
+  archives::archive_settings.save_directory_info = false;
   Add(archive, file);
   const std::string header = Block(ReadFile(archive), 0);
   EXPECT_EQ(NameField(header), "five.txt");
@@ -120,7 +121,7 @@ TEST_F(TarAdd, HeaderFieldsAreWrittenAsDescribed) {
 
 TEST_F(TarAdd, UniqueNameSuffixes) {
   const std::string archive = NewArchive();
-  tar::State().save_directory_info = false;
+  archives::archive_settings.save_directory_info = false;
   std::filesystem::create_directories(Path("one"));
   std::filesystem::create_directories(Path("two"));
   std::filesystem::create_directories(Path("three"));
@@ -137,7 +138,7 @@ TEST_F(TarAdd, UniqueNameSuffixes) {
 
 TEST_F(TarAdd, NameOf150CharactersGetsALongNameRecord) {
   const std::string archive = NewArchive();
-  tar::State().save_directory_info = false;
+  archives::archive_settings.save_directory_info = false;
   const std::string name(150, 'q');
   WriteFile(Path(name), "long");
   Add(archive, Path(name));
@@ -155,7 +156,7 @@ TEST_F(TarAdd, NameOf150CharactersGetsALongNameRecord) {
 
 // A long-name record that starts in the last block of a record continues in the next one.
 TEST_F(TarAdd, LongNameRecordAcrossTheRecordEnd) {
-  tar::State().save_directory_info = false;
+  archives::archive_settings.save_directory_info = false;
   const std::string archive = Path("edge.tar");
   // Header and 18 data blocks: the end block is the record's last block.
   WriteFile(archive, tar_test::BuildArchive({{"fill.bin", std::string(18 * 512, 'f')}}));
@@ -195,7 +196,7 @@ TEST_F(TarAdd, LongNameOfSeveralBlocks) {
 
 TEST_F(TarAdd, EmptyFileHasNoDataBlocks) {
   const std::string archive = NewArchive();
-  tar::State().save_directory_info = false;
+  archives::archive_settings.save_directory_info = false;
   WriteFile(Path("empty"), "");
   WriteFile(Path("after"), "x");
   Add(archive, Path("empty"));
@@ -207,7 +208,7 @@ TEST_F(TarAdd, EmptyFileHasNoDataBlocks) {
 }
 
 TEST_F(TarAdd, EndBlockIsOverwrittenInPlace) {
-  tar::State().save_directory_info = false;
+  archives::archive_settings.save_directory_info = false;
   const std::string archive = Path("a.tar");
   WriteFile(archive, tar_test::BuildArchive({{"first.txt", "one"}}));
   entries_ = tar_test::ListLines(archive);
@@ -233,7 +234,7 @@ TEST_F(TarAdd, EndBlockIsOverwrittenInPlace) {
 }
 
 TEST_F(TarAdd, ArchiveLengthNotAMultipleOfTheRecord) {
-  tar::State().save_directory_info = false;
+  archives::archive_settings.save_directory_info = false;
   // 18,944 bytes: a full record, then a short one of 8,704 bytes holding the end block.
   std::string bytes = tar_test::MemberBlocks(Member{"big.bin", testing_support::RandomBytes(12000, 3)});
   bytes += tar_test::MemberBlocks(Member{"next.txt", "next"});
@@ -259,7 +260,7 @@ TEST_F(TarAdd, ArchiveLengthNotAMultipleOfTheRecord) {
 }
 
 TEST_F(TarAdd, ArchiveWithoutEndBlockIsAppendedTo) {
-  tar::State().save_directory_info = false;
+  archives::archive_settings.save_directory_info = false;
   // One record filled to its end by a member: no end block anywhere.
   const std::string archive = Path("full.tar");
   WriteFile(archive, tar_test::MemberBlocks(Member{"full.bin", std::string(10240 - 512, 'f')}));
@@ -275,7 +276,7 @@ TEST_F(TarAdd, ArchiveWithoutEndBlockIsAppendedTo) {
 
 // A last record that is not made of whole blocks is no place to write.
 TEST_F(TarAdd, UnreadableLastRecordLeavesTheArchive) {
-  tar::State().save_directory_info = false;
+  archives::archive_settings.save_directory_info = false;
   const std::string archive = Path("ragged.tar");
   const std::string before =
       tar_test::MemberBlocks(Member{"full.bin", std::string(10240 - 512, 'f')}) +
@@ -292,7 +293,7 @@ TEST_F(TarAdd, UnreadableLastRecordLeavesTheArchive) {
 
 TEST_F(TarAdd, DirectoryWithoutDirectoryInfoAddsOnlyItsFiles) {
   const std::string archive = NewArchive();
-  tar::State().save_directory_info = false;
+  archives::archive_settings.save_directory_info = false;
   std::filesystem::create_directories(Path("docs/img"));
   WriteFile(Path("docs/a.txt"), "a");
   WriteFile(Path("docs/img/p.bin"), "p");
@@ -357,7 +358,7 @@ TEST_F(TarAdd, MissingFileIsReportedAndLeftOut) {
 TEST_F(TarAdd, NeitherFileNorDirectoryIsIgnored) {
   const std::string archive = NewArchive();
   ASSERT_EQ(tar_test::RunShell("mkfifo '" + Path("pipe") + "'"), 0);
-  tar::State().save_directory_info = false;
+  archives::archive_settings.save_directory_info = false;
   Add(archive, Path("pipe"));
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].text,
@@ -377,7 +378,7 @@ TEST_F(TarAdd, PeerToolsReadOurArchives) {
   WriteFile(Path("tree/sub/" + long_name), "long");
   WriteFile(Path("loose.txt"), "loose");
 
-  tar::State().save_drive_info = false;
+  archives::archive_settings.save_drive_info = false;
   InFolder("", [&] {
     tar::TarCreateArchive("ours.tar");
     entries_ = tar_test::ListLines("ours.tar");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
 #include "platform/files.h"
@@ -33,7 +34,7 @@ class TarExtract : public tar_test::TarTest {
 };
 
 TEST_F(TarExtract, WithoutDirectoriesEveryFileLandsInTheDestination) {
-  tar::State().extract_keep_directories = false;
+  archives::archive_settings.extract_keep_directories = false;
   const std::string archive =
       Prepare({{"a/", "", '5'}, {"a/x.txt", "first"}, {"b/y.txt", "second"}});
   ExtractAll(archive);
@@ -44,7 +45,7 @@ TEST_F(TarExtract, WithoutDirectoriesEveryFileLandsInTheDestination) {
 }
 
 TEST_F(TarExtract, ReplaceAnswersForOneRequest) {
-  tar::State().extract_keep_directories = false;
+  archives::archive_settings.extract_keep_directories = false;
   struct Case {
     std::vector<ReplaceAnswer> answers;
     const char* x;  // what x.txt holds at the end
@@ -74,7 +75,7 @@ TEST_F(TarExtract, ReplaceAnswersForOneRequest) {
 }
 
 TEST_F(TarExtract, NoneHoldsForOneRequestOnly) {
-  tar::State().extract_keep_directories = false;
+  archives::archive_settings.extract_keep_directories = false;
   const std::string archive = Prepare({{"a/x.txt", "a"}, {"b/x.txt", "b"}, {"c/x.txt", "c"}});
   scripted::Current().replace_answers = {ReplaceAnswer::kNone, ReplaceAnswer::kYes};
   ExtractAll(archive);
@@ -105,7 +106,7 @@ TEST_F(TarExtract, LeadingSlashesAndDrivePrefixStayBelowTheDestination) {
 #ifndef _WIN32
 // With drive information kept, "C:" stays a component; on Linux that is a folder named "C:".
 TEST_F(TarExtract, DriveKeptWhenAsked) {
-  tar::State().save_drive_info = true;
+  archives::archive_settings.save_drive_info = true;
   const std::string archive = Prepare({{"C:/docs/y.txt", "drive"}, {"/etc/x.txt", "etc"}});
   ExtractAll(archive);
   EXPECT_EQ(ReadFile(Path("out/C:/docs/y.txt")), "drive");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_list.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -13,6 +14,7 @@ namespace tar_test {
 
 void TarTest::SetUp() {
   tar::ResetTarState();
+  archives::ResetArchiveSettings();
   scripted::Reset();
   previous_directory_ = files::CurrentDirectory();
 }
@@ -20,6 +22,7 @@ void TarTest::SetUp() {
 void TarTest::TearDown() {
   files::ChangeDirectory(previous_directory_);
   tar::ResetTarState();
+  archives::ResetArchiveSettings();
 }
 
 std::string TarTest::Path(const std::string& relative) const {

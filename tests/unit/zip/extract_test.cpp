@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "archives/common/archive_settings.h"
 #include "archives/zip/zip_reader.h"
 #include "engine/io.h"
 #include "platform/files.h"
@@ -69,7 +70,7 @@ TEST_F(ZipExtractTest, DirectoriesAreRecreatedOnlyWhenKept) {
 
   testing_support::TempDir flat;
   zip::zip_reader.destination = flat.path();
-  zip::zip_reader.extract_keep_directories = false;
+  archives::archive_settings.extract_keep_directories = false;
   EXPECT_EQ(ExtractAll(path), 0);
   std::vector<std::string> names;
   ASSERT_TRUE(files::ListDirectory(flat.path(), names));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/zip/zip_reader.h"
 #include "platform/files.h"
 #include "scripted_host.h"
@@ -37,7 +38,7 @@ class ZipOldMethodsTest : public zip_testing::ZipTest {
   std::string ExtractOne(const std::string& archive, const std::string& member) {
     testing_support::TempDir target;
     zip::zip_reader.destination = target.path();
-    zip::zip_reader.extract_keep_directories = false;
+    archives::archive_settings.extract_keep_directories = false;
     EXPECT_EQ(zip::ExtractZipMember(archive, member), 0);
     std::vector<std::string> names;
     files::ListDirectory(target.path(), names);

@@ -2,10 +2,12 @@
 // outside the destination and never passes a damaged member off as good.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/zip/zip_reader.h"
 #include "platform/files.h"
 #include "scripted_host.h"
@@ -66,9 +68,7 @@ TEST_F(ZipSoundTest, UnsafeNamesAreRefusedAndTheWalkGoesOn) {
   for (const std::string& name : unsafe) members.push_back({name, "evil"});
   members.push_back({"good.txt", "good"});
   const std::string path = WriteArchive("slip.zip", BuildZip(members));
-  for (bool keep : {true, false}) {
-    scripted::Reset();
-    zip::zip_reader.extract_keep_directories = keep;
+  {
     EXPECT_EQ(ExtractAll(path), 0);
     EXPECT_EQ(ReadFile(OutPath("good.txt")), "good");
     const auto& boxes = scripted::Current().boxes;
@@ -89,6 +89,22 @@ TEST_F(ZipSoundTest, UnsafeNamesAreRefusedAndTheWalkGoesOn) {
     EXPECT_EQ(scratch.size(), 2u);  // slip.zip and out
     files::Remove(OutPath("good.txt"));
   }
+}
+
+// Without directories only the last component is used, split on both separators: whatever
+// the stored name, the file lands directly in the destination.
+TEST_F(ZipSoundTest, FlatExtractionTakesTheLastComponentInside) {
+  const std::string path =
+      WriteArchive("flat.zip", BuildZip({{"../up.txt", "1"}, {"..\\a\\back.txt", "2"},
+                                         {"/abs.txt", "3"}, {"c:rel.txt", "4"}, {"dir/", ""}}));
+  archives::archive_settings.extract_keep_directories = false;
+  EXPECT_EQ(ExtractAll(path), 0);
+  EXPECT_TRUE(scripted::Current().boxes.empty());
+  std::vector<std::string> out;
+  files::ListDirectory(out_, out);
+  std::sort(out.begin(), out.end());
+  EXPECT_EQ(out, (std::vector<std::string>{"abs.txt", "back.txt", "rel.txt", "up.txt"}));
+  EXPECT_EQ(ReadFile(OutPath("back.txt")), "2");
 }
 
 TEST_F(ZipSoundTest, PublicZipSlipSampleStaysInside) {

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "archives/common/archive_settings.h"
 #include "engine/crc32.h"
 #include "engine/io.h"
 #include "platform/files.h"
@@ -129,6 +130,7 @@ void ZipTest::SetUp() {
   engine::ResetIo();
   treatment::ResetTreatmentState();
   zip::ResetZipReader();
+  archives::ResetArchiveSettings();
   out_ = dir_.File("out");
   files::MakeDirectory(out_);
   zip::zip_reader.destination = out_;

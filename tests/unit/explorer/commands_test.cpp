@@ -1,0 +1,279 @@
+// The explorer's commands on real archives: deletion and its selection rule, the limitation
+// boxes, dropped files, extraction for use and the clean-up on close, the Open command.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archives/common/archive_settings.h"
+#include "explorer/commands.h"
+#include "explorer/engines.h"
+#include "explorer/explorer_console.h"
+#include "explorer/menus.h"
+#include "explorer/model.h"
+#include "explorer/view.h"
+#include "explorer_fixture.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "scripted_host.h"
+#include "test_files.h"
+
+namespace {
+
+using explorer::Model;
+using testing_support::FixturePath;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+constexpr const char* kZipLimitation =
+    "For the moment brivana is only able to\nList and extract ZIP type file \n\nIf you want to "
+    "create an archive :\nCreate a TAR and zip it to TGZ\n";
+constexpr const char* kArjLimitation =
+    "For the moment brivana is only able to\nList and extract ARJ type file \n\nIf you want to "
+    "create an archive :\nCreate a TAR and zip it to TGZ\n";
+
+class CommandsTest : public explorer_test::ExplorerTest {
+ protected:
+  // Selects the file item whose entry path is `entry`.
+  static void Select(Model& m, const std::string& entry) {
+    for (int i = 0; i < explorer::ItemCount(m); ++i) {
+      if (explorer::IsFileItem(m, i) &&
+          explorer::EntryPath(m, explorer::ItemText(m, i)) == entry) {
+        m.selection = i;
+        return;
+      }
+    }
+    ADD_FAILURE() << "no item " << entry;
+  }
+  static std::vector<std::string> FileNames(const Model& m) {
+    std::vector<std::string> names;
+    for (const std::string& line : m.files) names.emplace_back(explorer::EntryPath(m, line));
+    return names;
+  }
+  const std::vector<scripted::Box>& Boxes() const { return scripted::Current().boxes; }
+};
+
+TEST_F(CommandsTest, DeleteMovesTheSelectionBackByOne) {
+  struct Case {
+    int index, column, row;                    // before
+    int want_index, want_column, want_row;     // after
+  };
+  // Three columns: the first item of a row goes to the last column of the row above.
+  const Case cases[] = {
+      {3, 0, 1, 2, 2, 0},
+      {4, 1, 1, 3, 0, 1},
+      {0, 0, 0, 0, 0, 0},
+      {5, 2, 1, 4, 1, 1},
+  };
+  explorer::Geometry g;
+  g.columns = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    Model m;
+    ASSERT_TRUE(Open(m, WriteTar("six.tar", {{"f0", "0"}, {"f1", "1"}, {"f2", "2"},
+                                             {"f3", "3"}, {"f4", "4"}, {"f5", "5"}})));
+    m.selection = c.index;
+    m.selection_column = c.column;
+    m.selection_row = c.row;
+    const std::string deleted = "f" + std::to_string(c.index);
+    explorer::DeleteSelected(m, g);
+    EXPECT_EQ(explorer::ItemCount(m), 5);
+    const std::vector<std::string> names = FileNames(m);
+    EXPECT_EQ(std::count(names.begin(), names.end(), deleted), 0);
+    EXPECT_EQ(m.selection, c.want_index);
+    EXPECT_EQ(m.selection_column, c.want_column);
+    EXPECT_EQ(m.selection_row, c.want_row);
+    EXPECT_TRUE(Boxes().empty());
+  }
+}
+
+TEST_F(CommandsTest, WritesOnZipAndArjShowTheLimitationOncePerFile) {
+  Model m;
+  ASSERT_TRUE(Open(m, FixturePath("zip/zip_deflate_dirs.zip")));
+  ASSERT_EQ(m.kind, explorer::kKindZip);
+  const std::string before = ReadFile(FixturePath("zip/zip_deflate_dirs.zip"));
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteFile(Path(name), name);
+  explorer::AddDroppedFiles(m, {Path("a.txt"), Path("b.txt"), Path("c.txt")});
+  ASSERT_EQ(Boxes().size(), 3u);
+  for (const scripted::Box& box : Boxes()) {
+    EXPECT_EQ(box.caption, "Limitation");
+    EXPECT_EQ(box.text, kZipLimitation);
+  }
+  EXPECT_EQ(ReadFile(FixturePath("zip/zip_deflate_dirs.zip")), before);
+
+  scripted::Reset();
+  ASSERT_TRUE(Open(m, FixturePath("arj/text_lf3.arj")));
+  Select(m, "lf3.txt");
+  explorer::DeleteSelected(m, explorer::Geometry{});
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "Limitation");
+  EXPECT_EQ(Boxes()[0].text, kArjLimitation);
+  EXPECT_EQ(FileNames(m), std::vector<std::string>{"lf3.txt"});
+}
+
+TEST_F(CommandsTest, DroppedFilesAreAddedToTarInOrder) {
+  archives::archive_settings.save_directory_info = false;
+  Model m;
+  ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"first.txt", "1"}})));
+  for (const char* name : {"c.txt", "a.txt", "b.txt"}) WriteFile(Path(name), name);
+  explorer::AddDroppedFiles(m, {Path("c.txt"), Path("a.txt"), Path("b.txt")});
+  EXPECT_EQ(FileNames(m), (std::vector<std::string>{"first.txt", "c.txt", "a.txt", "b.txt"}));
+  EXPECT_TRUE(Boxes().empty());
+  Model reread;
+  ASSERT_TRUE(Open(reread, Path("t.tar")));
+  EXPECT_EQ(FileNames(reread), FileNames(m));
+}
+
+TEST_F(CommandsTest, FailedDeleteShowsItsBoxAndChangesNothing) {
+  Model m;
+  const std::string archive = WriteTar("t.tar", {{"a.txt", "alpha"}, {"b.txt", "beta"}});
+  ASSERT_TRUE(Open(m, archive));
+  Select(m, "b.txt");
+  WriteFile(archive, explorer_test::TarBytes({{"a.txt", "alpha"}}));  // changed behind our back
+  explorer::DeleteSelected(m, explorer::Geometry{});
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "delete error");
+  EXPECT_EQ(Boxes()[0].text,
+            " Error while deleting : b.txt \n from archive : " + archive + " \n abort delete !");
+  EXPECT_EQ(FileNames(m), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(m.selection, 1);
+}
+
+// Cut from a read-only archive: the file is on the clipboard, the archive as it was.
+TEST_F(CommandsTest, CutFromZipLeavesTheFileOnTheClipboard) {
+  const std::string zip = Path("z.zip");
+  WriteFile(zip, ReadFile(FixturePath("zip/zip_deflate_dirs.zip")));
+  Model m;
+  ASSERT_TRUE(Open(m, zip));
+  Select(m, "one.bin");
+  explorer::CutSelected(m, explorer::Geometry{});
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "Limitation");
+  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Temp("one.bin")});
+  EXPECT_EQ(explorer::commands.clipboard_copy, Temp("one.bin"));
+  EXPECT_TRUE(files::Exists(Temp("one.bin")));
+  EXPECT_EQ(ReadFile(zip), ReadFile(FixturePath("zip/zip_deflate_dirs.zip")));
+
+  // A second copy removes the first one's file; the clipboard then holds the new one.
+  Select(m, "k1024.bin");
+  explorer::CopySelected(m);
+  EXPECT_FALSE(files::Exists(Temp("one.bin")));
+  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Temp("k1024.bin")});
+  explorer::CloseExplorer();
+  EXPECT_TRUE(TempNames().empty());
+  EXPECT_TRUE(host::ClipboardFiles().empty());
+}
+
+// A member whose name climbs out is used under its last component only.
+TEST_F(CommandsTest, ExtractForUseLandsInTheTemporaryDirectory) {
+  Model m;
+  ASSERT_TRUE(Open(m, WriteTar("evil.tar", {{"..\\..\\Desktop\\x.exe", "payload"}})));
+  Select(m, "..\\..\\Desktop\\x.exe");
+  archives::archive_settings.extract_keep_directories = true;
+  const std::string path = explorer::ExtractForUse(m);
+  EXPECT_EQ(path, Temp("x.exe"));
+  EXPECT_EQ(ReadFile(Temp("x.exe")), "payload");
+  EXPECT_EQ(TempNames(), std::vector<std::string>{"x.exe"});
+  EXPECT_EQ(explorer::commands.temporary_files, std::vector<std::string>{Temp("x.exe")});
+  EXPECT_TRUE(archives::archive_settings.extract_keep_directories);  // restored
+
+  explorer::CloseExplorer();
+  EXPECT_TRUE(TempNames().empty());
+}
+
+TEST_F(CommandsTest, CloseLeavesAUsersFileThatAReplaceDeclinedAlone) {
+  Model m;
+  ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"docs/readme.txt", "from the archive"}})));
+  explorer::EnterDirectory(m, "docs");
+  Select(m, "docs/readme.txt");
+  WriteFile(Temp("readme.txt"), "the user's own");
+  scripted::Current().replace_answers = {host::ReplaceAnswer::kNo};
+  EXPECT_EQ(explorer::ExtractForUse(m), Temp("readme.txt"));
+  EXPECT_EQ(scripted::Current().replace_prompts.size(), 1u);
+  EXPECT_TRUE(explorer::commands.temporary_files.empty());
+  explorer::CloseExplorer();
+  EXPECT_EQ(ReadFile(Temp("readme.txt")), "the user's own");
+}
+
+TEST_F(CommandsTest, ExtractingForUseTwiceListsThePathTwiceAndCloseDeletesIt) {
+  Model m;
+  ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"a.txt", "alpha"}})));
+  Select(m, "a.txt");
+  explorer::ExtractForUse(m);
+  scripted::Current().replace_answers = {host::ReplaceAnswer::kYes};
+  explorer::ExtractForUse(m);
+  EXPECT_EQ(explorer::commands.temporary_files,
+            (std::vector<std::string>{Temp("a.txt"), Temp("a.txt")}));
+  explorer::CloseExplorer();
+  EXPECT_FALSE(files::Exists(Temp("a.txt")));
+}
+
+TEST_F(CommandsTest, OpenCreatesNameDotTarAfterABadFile) {
+  WriteFile(Path("notes.txt"), "just text");
+  scripted::Current().open_file_answers = {Path("notes.txt"), Path("fresh")};
+  Model m;
+  EXPECT_TRUE(explorer::OpenCommand(m));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "Error Bad file");
+  EXPECT_EQ(Boxes()[0].text, "This file is not a valid archive \n\n I can't open it");
+  EXPECT_EQ(m.archive_path, Path("fresh.tar"));
+  EXPECT_EQ(m.kind, explorer::kKindTar);
+  EXPECT_TRUE(files::Exists(Path("fresh.tar")));
+  EXPECT_EQ(explorer::ItemCount(m), 0);
+  EXPECT_EQ(scripted::Current().open_file_prompts.size(), 2u);
+}
+
+// A new name with another archive's extension is not created as an empty TAR.
+TEST_F(CommandsTest, OpenCreatesOnlyTarNames) {
+  Model m;
+  EXPECT_FALSE(explorer::OpenChosenFile(m, Path("new.zip")));
+  EXPECT_FALSE(files::Exists(Path("new.zip")));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "Error Bad file");
+  EXPECT_TRUE(explorer::OpenChosenFile(m, Path("new.TAR")));
+  EXPECT_TRUE(files::Exists(Path("new.TAR")));
+  EXPECT_EQ(m.kind, explorer::kKindTar);
+}
+
+TEST_F(CommandsTest, CancelKeepsAValidArchiveAndClosesOtherwise) {
+  Model m;
+  EXPECT_FALSE(explorer::OpenCommand(m));  // nothing open: the explorer quits
+
+  ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"a.txt", "alpha"}})));
+  EXPECT_TRUE(explorer::OpenCommand(m));
+  EXPECT_EQ(m.archive_path, Path("t.tar"));
+
+  files::Remove(Path("t.tar"));
+  EXPECT_FALSE(explorer::OpenCommand(m));  // its file is gone
+}
+
+TEST_F(CommandsTest, CancelAtStartEndsTheConsoleExplorer) {
+  std::istringstream in("ls\n");
+  std::ostringstream out;
+  EXPECT_EQ(explorer::RunConsoleExplorer(explorer::kCreateMarker, in, out, false), 1);
+  EXPECT_EQ(scripted::Current().open_file_prompts.size(), 1u);
+  EXPECT_TRUE(out.str().empty());
+}
+
+// The context menu's association probe never touches a file it did not create: not one that
+// an extension climbing out of the temporary directory would name, nor an earlier probe.
+TEST_F(CommandsTest, AssociationProbeTouchesNoOtherFile) {
+  WriteFile(Temp("victim.txt"), "mine");
+  WriteFile(Temp("QxV124XWTMP__##.txt"), "also mine");
+  Model m;
+  ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"x.\\..\\victim.txt", "1"}, {"notes.txt", "2"}})));
+  for (const char* entry : {"x.\\..\\victim.txt", "notes.txt"}) {
+    Select(m, entry);
+    const auto items = explorer::ContextMenuItems(m, "viewer", false);
+    EXPECT_FALSE(items.empty());
+  }
+  EXPECT_EQ(ReadFile(Temp("victim.txt")), "mine");
+  EXPECT_EQ(ReadFile(Temp("QxV124XWTMP__##.txt")), "also mine");
+  std::vector<std::string> names = TempNames();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"QxV124XWTMP__##.txt", "victim.txt"}));
+}
+
+}  // namespace

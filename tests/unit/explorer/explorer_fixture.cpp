@@ -1,0 +1,131 @@
+#include "explorer_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "archives/arj/arj.h"
+#include "archives/common/archive_settings.h"
+#include "archives/tar/tar_archive.h"
+#include "archives/zip/zip_reader.h"
+#include "explorer/commands.h"
+#include "explorer/engines.h"
+#include "explorer/open_archive.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "scripted_host.h"
+#include "shell/settings.h"
+#include "treatment/driver.h"
+#include "treatment/state.h"
+
+namespace explorer_test {
+namespace {
+
+constexpr std::size_t kBlock = 512;
+constexpr std::size_t kRecord = 20 * kBlock;
+constexpr std::size_t kNameOffset = 0;
+constexpr std::size_t kModeOffset = 100;
+constexpr std::size_t kSizeOffset = 124;
+constexpr std::size_t kTimeOffset = 136;
+constexpr std::size_t kChecksumOffset = 148;
+constexpr std::size_t kTypeOffset = 156;
+constexpr std::size_t kMagicOffset = 257;
+
+#ifdef _WIN32
+constexpr const char* kTempVariable = "TMP";
+void SetVariable(const char* name, const std::string& value) { _putenv_s(name, value.c_str()); }
+#else
+constexpr const char* kTempVariable = "TMPDIR";
+void SetVariable(const char* name, const std::string& value) {
+  if (value.empty()) {
+    unsetenv(name);
+  } else {
+    setenv(name, value.c_str(), 1);
+  }
+}
+#endif
+
+void Octal(std::string& block, std::size_t offset, std::size_t width, unsigned long value) {
+  std::snprintf(&block[offset], width, "%0*lo", static_cast<int>(width - 1), value);
+}
+
+void ResetEverything() {
+  scripted::Reset();
+  archives::ResetArchiveSettings();
+  tar::ResetTarState();
+  zip::ResetZipReader();
+  arj::ResetArjState();
+  shell::ResetSettings();
+  treatment::ResetTreatmentState();
+  treatment::ResetDriver();
+  explorer::ResetCommands();
+  explorer::open_state = explorer::OpenState{};
+}
+
+}  // namespace
+
+std::string TarBytes(const std::vector<std::pair<std::string, std::string>>& members) {
+  std::string bytes;
+  for (const auto& [name, data] : members) {
+    std::string block(kBlock, '\0');
+    std::memcpy(&block[kNameOffset], name.data(), std::min<std::size_t>(name.size(), 99));
+    Octal(block, kModeOffset, 8, 0644);
+    Octal(block, kSizeOffset, 12, data.size());
+    Octal(block, kTimeOffset, 12, 1700000000);
+    block[kTypeOffset] = '0';
+    std::memcpy(&block[kMagicOffset], "ustar\0" "00", 8);
+    std::memset(&block[kChecksumOffset], ' ', 8);
+    unsigned long sum = 0;
+    for (unsigned char c : block) sum += c;
+    Octal(block, kChecksumOffset, 7, sum);
+    bytes += block + data + std::string((kBlock - data.size() % kBlock) % kBlock, '\0');
+  }
+  bytes += std::string(2 * kBlock, '\0');
+  // Whole records of 20 blocks, as TAR programs write them.
+  return bytes + std::string((kRecord - bytes.size() % kRecord) % kRecord, '\0');
+}
+
+void ExplorerTest::SetUp() {
+  ResetEverything();
+  previous_directory_ = files::CurrentDirectory();
+  const char* previous = std::getenv(kTempVariable);
+  previous_temp_ = previous ? previous : "";
+  SetVariable(kTempVariable, temp_.path());
+}
+
+void ExplorerTest::TearDown() {
+  files::ChangeDirectory(previous_directory_);
+  SetVariable(kTempVariable, previous_temp_);
+  ResetEverything();
+}
+
+std::string ExplorerTest::WriteTar(const std::string& name,
+                                   const std::vector<std::pair<std::string, std::string>>& members) {
+  testing_support::WriteFile(Path(name), TarBytes(members));
+  return Path(name);
+}
+
+std::string ExplorerTest::Gzipped(const std::string& path, const std::string& name) {
+  const std::string written =
+      treatment::RunTreatment(path, treatment::kModeCompress, 6, 0, 1);
+  EXPECT_TRUE(files::Exists(written)) << written;
+  files::Remove(path);
+  EXPECT_TRUE(files::Rename(written, Path(name)));
+  return Path(name);
+}
+
+bool ExplorerTest::Open(explorer::Model& m, const std::string& path) {
+  m = explorer::Model{};
+  const bool opened = explorer::OpenArchive(m, path);
+  if (opened) explorer::ListArchive(m);
+  explorer::RebuildView(m);
+  return opened && m.listing_valid;
+}
+
+std::vector<std::string> ExplorerTest::TempNames() const {
+  std::vector<std::string> names;
+  files::ListDirectory(temp_.path(), names);
+  return names;
+}
+
+}  // namespace explorer_test

@@ -1,0 +1,139 @@
+// Opening real archives: the kind by content or extension, decompression, self-extractors and
+// the decompressed copy's lifetime.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "explorer/commands.h"
+#include "explorer/engines.h"
+#include "explorer/model.h"
+#include "explorer/open_archive.h"
+#include "explorer_fixture.h"
+#include "platform/files.h"
+#include "scripted_host.h"
+#include "test_files.h"
+
+namespace {
+
+using explorer::Model;
+using testing_support::FixturePath;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+class OpenArchiveTest : public explorer_test::ExplorerTest {};
+
+std::vector<std::string> Entries(const Model& m) {
+  std::vector<std::string> names;
+  for (const std::string& line : m.entries) names.emplace_back(explorer::EntryPath(m, line));
+  return names;
+}
+
+TEST_F(OpenArchiveTest, KindByExtensionWhenTheContentSaysNothing) {
+  const std::string tar = explorer_test::TarBytes({{"a.txt", "alpha"}});
+  struct Case {
+    const char* name;
+    int kind;
+  };
+  const Case cases[] = {
+      {"x.tar", explorer::kKindTar},  {"x.TAR", explorer::kKindTar},
+      {"x.tarball", explorer::kKindNone}, {"noextension", explorer::kKindNone},
+      {"x.tar.bak", explorer::kKindNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(Path(c.name), tar);
+    Model m;
+    EXPECT_EQ(explorer::OpenArchive(m, Path(c.name)), c.kind != explorer::kKindNone);
+    EXPECT_EQ(m.kind, c.kind);
+    if (c.kind == explorer::kKindTar) {
+      explorer::ListArchive(m);
+      EXPECT_TRUE(m.listing_valid);
+      EXPECT_EQ(Entries(m), std::vector<std::string>{"a.txt"});
+    }
+  }
+}
+
+TEST_F(OpenArchiveTest, GzippedTarNamedDatIsRecognisedByContent) {
+  const std::string archive =
+      Gzipped(WriteTar("inner.tar", {{"docs/a.txt", "alpha"}, {"b.txt", "beta"}}), "backup.dat");
+  Model m;
+  ASSERT_TRUE(Open(m, archive));
+  EXPECT_EQ(m.kind, explorer::kKindTar);
+  EXPECT_EQ(m.name_column, 33u);
+  EXPECT_EQ(Entries(m), (std::vector<std::string>{"docs/a.txt", "b.txt"}));
+  EXPECT_NE(m.archive_path, archive);  // the decompressed file is shown
+  // On a fixed disk the decompressed file is where the treatment put it, and it is kept.
+  EXPECT_TRUE(explorer::open_state.decompressed_copy.empty());
+  explorer::CloseExplorer();
+  EXPECT_TRUE(files::Exists(m.archive_path));
+}
+
+TEST_F(OpenArchiveTest, TemporaryCopyGoesOnTheNextOpenAndOnClose) {
+  explorer::open_state.decompress_to_temporary = true;  // as for a floppy
+  const std::string first = Gzipped(WriteTar("one.tar", {{"1.txt", "1"}}), "one.tgz");
+  const std::string second = Gzipped(WriteTar("two.tar", {{"2.txt", "2"}}), "two.tgz");
+
+  Model m;
+  ASSERT_TRUE(Open(m, first));
+  const std::string first_copy = explorer::open_state.decompressed_copy;
+  EXPECT_EQ(first_copy, m.archive_path);
+  EXPECT_EQ(first_copy.rfind(temp_.path(), 0), 0u) << first_copy;
+  EXPECT_EQ(Entries(m), std::vector<std::string>{"1.txt"});
+
+  ASSERT_TRUE(Open(m, second));
+  EXPECT_FALSE(files::Exists(first_copy));
+  const std::string second_copy = explorer::open_state.decompressed_copy;
+  EXPECT_TRUE(files::Exists(second_copy));
+  EXPECT_EQ(Entries(m), std::vector<std::string>{"2.txt"});
+
+  explorer::CloseExplorer();
+  EXPECT_FALSE(files::Exists(second_copy));
+  EXPECT_TRUE(TempNames().empty());
+  EXPECT_TRUE(files::Exists(first));  // the user's archives stay
+  EXPECT_TRUE(files::Exists(second));
+}
+
+TEST_F(OpenArchiveTest, SelfExtractorsResolveToTheirInnerKind) {
+  const std::string zip_sfx = Path("zipped.exe");
+  WriteFile(zip_sfx, ReadFile(FixturePath("zip/libarchive_test_read_format_zip_sfx.exe")));
+  const std::string arj_sfx = Path("arjed.exe");
+  WriteFile(arj_sfx, "MZ" + std::string(3000, 'M') + ReadFile(FixturePath("arj/text_lf3.arj")));
+  const std::string neither = Path("neither.exe");
+  WriteFile(neither, "MZ" + testing_support::RandomBytes(4000, 3));
+
+  Model m;
+  ASSERT_TRUE(explorer::OpenArchive(m, zip_sfx));
+  EXPECT_EQ(m.kind, explorer::kKindExe);
+  explorer::ListArchive(m);
+  EXPECT_EQ(m.kind, explorer::kKindZip);
+  EXPECT_TRUE(m.listing_valid);
+  EXPECT_FALSE(m.entries.empty());
+
+  ASSERT_TRUE(Open(m, arj_sfx));
+  EXPECT_EQ(m.kind, explorer::kKindArj);
+  EXPECT_EQ(Entries(m), std::vector<std::string>{"lf3.txt"});
+
+  scripted::Reset();
+  EXPECT_FALSE(Open(m, neither));
+  EXPECT_EQ(m.kind, explorer::kKindZip);
+  EXPECT_FALSE(m.listing_valid);
+}
+
+#ifndef _WIN32
+// A self-extractor made by the ARJ program itself.
+TEST_F(OpenArchiveTest, ArjProgramSelfExtractorIsArj) {
+  WriteFile(Path("note.txt"), "hello");
+  // On Linux the program names the self-extractor without an extension.
+  const std::string command = "cd '" + dir_.path() +
+                              "' && arj a -je1 -y sfx note.txt >/dev/null 2>&1 && mv sfx sfx.exe";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  Model m;
+  ASSERT_TRUE(Open(m, Path("sfx.exe")));
+  EXPECT_EQ(m.kind, explorer::kKindArj);
+  EXPECT_EQ(Entries(m), std::vector<std::string>{"note.txt"});
+}
+#endif
+
+}  // namespace
