@@ -13,4 +13,10 @@ void KeyDialog();
 void FirstStartQuestion();  // the start-up file's question holds off forwarded drops
 void Progress();       // the progress bar while a large file is compressed      // the key dialog 5000 for an enciphered file   // our help texts; the about box with its logo
 
+void ExplorerBrowse();   // TAR, ZIP and ARJ: items at the root and in sub-directories
+void ExplorerExtract();  // extract all, one, the current directory
+void ExplorerEdit();     // copy to the clipboard, delete, drops, the ZIP limitation
+void ExplorerMarker();   // the explorer's request: a new TAR, cancel at start
+void ExplorerState();    // scroll bar, size and view mode through the INI section
+
 }  // namespace scenarios
