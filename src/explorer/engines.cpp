@@ -61,7 +61,22 @@ void ListArchive(Model& m) {
   }
 }
 
+namespace {
+
+// Each engine keeps its own copy of the explorer's switches: hand them over before a call.
+void PassSettings() {
+  const archives::ArchiveSettings& s = archives::archive_settings;
+  tar::State().extract_keep_directories = s.extract_keep_directories;
+  tar::State().save_directory_info = s.save_directory_info;
+  tar::State().save_drive_info = s.save_drive_info;
+  zip::zip_reader.extract_keep_directories = s.extract_keep_directories;
+  arj::state.extract_keep_directories = s.extract_keep_directories;
+}
+
+}  // namespace
+
 int ExtractEntry(const Model& m, const std::string& entry_name) {
+  PassSettings();
   switch (m.kind) {
     case kKindTar: tar::TarExtractMember(m.archive_path, entry_name); return 0;
     case kKindZip: return zip::ExtractZipMember(m.archive_path, entry_name);
@@ -71,6 +86,7 @@ int ExtractEntry(const Model& m, const std::string& entry_name) {
 }
 
 int ExtractAllEntries(const Model& m) {
+  PassSettings();
   switch (m.kind) {
     case kKindTar: tar::TarExtractAll(m.archive_path); return 0;
     case kKindZip: return zip::ExtractZipArchive(m.archive_path);
@@ -80,6 +96,7 @@ int ExtractAllEntries(const Model& m) {
 }
 
 void AddToArchive(Model& m, const std::string& path) {
+  PassSettings();
   if (m.kind == kKindTar) tar::TarAddPath(m.archive_path, path, m.entries);
 }
 
