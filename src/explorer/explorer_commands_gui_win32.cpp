@@ -137,6 +137,7 @@ void RunExplorerCommand(HWND window, int command) {
     case kCmdEnterDirectory:
       if (m.selection < DirectoryCount(m)) EnterDirectory(m, ItemText(m, m.selection));
       break;
+    case kCmdSplit: OpenSplitDialog(window); return;
     case kCmdSetup: OpenSetupDialog(window); return;
     case kCmdHelp: ShowHelp(window, 0); return;
     case kCmdAbout: OpenAboutDialog(window); return;

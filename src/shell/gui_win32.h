@@ -41,6 +41,9 @@ void SetItemCommandsEnabled(bool enabled);
 // until its window closes (explorer/explorer_window_gui_win32.cpp).
 int RunExplorer(const std::string& command_line);
 
+// The split dialog 200 (split/split_dialog_gui_win32.cpp); nothing while it is open.
+void OpenSplitDialog(HWND owner);
+
 // Help, with our own texts (help_gui_win32.cpp).
 void ShowHelp(HWND owner, int context);
 

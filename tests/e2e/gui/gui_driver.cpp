@@ -30,6 +30,7 @@ constexpr Scenario kScenarios[] = {
     {"explorer_edit", scenarios::ExplorerEdit},
     {"explorer_marker", scenarios::ExplorerMarker},
     {"explorer_state", scenarios::ExplorerState},
+    {"explorer_split", scenarios::ExplorerSplit},
 };
 
 }  // namespace

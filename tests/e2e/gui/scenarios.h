@@ -17,6 +17,7 @@ void ExplorerBrowse();   // TAR, ZIP and ARJ: items at the root and in sub-direc
 void ExplorerExtract();  // extract all, one, the current directory
 void ExplorerEdit();     // copy to the clipboard, delete, drops, the ZIP limitation
 void ExplorerMarker();   // the explorer's request: a new TAR, cancel at start
+void ExplorerSplit();    // the split dialog 200 from the explorer
 void ExplorerState();    // scroll bar, size and view mode through the INI section
 
 }  // namespace scenarios

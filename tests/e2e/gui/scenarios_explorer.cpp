@@ -422,4 +422,41 @@ void ExplorerState() {
   CloseExplorer(window, process);
 }
 
+void ExplorerSplit() {
+  HWND zone = StartZone();
+  if (zone == nullptr) return;
+  HANDLE process = nullptr;
+  HWND window = OpenExplorer(Work("sample.tar"), &process);
+  if (window == nullptr) return;
+  const std::string big = Work("big.bin");
+  WriteText(big, std::string(30000, 'b'));
+  Command(window, 2627);
+  HWND choose = WaitForDialog(" select a file to split ", 10000);
+  if (!Check(choose != nullptr, "the split command asks for a file")) return;
+  SetControlText(choose, kFileNameCombo, big);
+  Click(choose, IDOK);
+  HWND dialog = WaitForDialog("Brivana Split a file", 10000);
+  if (!Check(dialog != nullptr, "the split dialog opens")) return;
+  CheckEqual(ControlText(dialog, 211), "        29 Kb", "the file's size in Kb");
+  Check(IsChecked(dialog, 203) && !IsEnabled(dialog, 206), "1420 Kb is chosen at start");
+  Click(dialog, 205);
+  Check(IsEnabled(dialog, 206), "Other enables the typed size");
+  SetControlText(dialog, 206, "5");
+  Click(dialog, IDOK);
+  CheckEqual(AnswerBox("Split message"), "Bad split size", "a size of 5 Kb is refused");
+  SetControlText(dialog, 206, "11");
+  Click(dialog, IDOK);
+  const DWORD start = GetTickCount();
+  while (ListBoxLines(GetDlgItem(dialog, 213)).size() < 3 && GetTickCount() - start < 5000)
+    Pause(100);
+  CheckEqual(Joined(ListBoxLines(GetDlgItem(dialog, 213))), "big.bin1.spt,big.bin2.spt,big.bin3.spt",
+             "the pieces are listed");
+  CheckEqual(ControlText(dialog, 212), "3", "the number of pieces");
+  Check(Exists(big + "3.spt") && Exists(big), "the pieces are written beside the file, which stays");
+  Screenshot("split_dialog");
+  Command(dialog, IDCANCEL);
+  Check(WaitForClose(dialog, 5000), "Cancel closes the split dialog");
+  CloseExplorer(window, process);
+}
+
 }  // namespace scenarios
