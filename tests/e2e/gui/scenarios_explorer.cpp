@@ -13,6 +13,7 @@
 #include "driver_support.h"
 #include "explorer/view.h"
 #include "scenarios.h"
+#include "shell/drop_block.h"
 
 namespace scenarios {
 namespace {
@@ -37,7 +38,7 @@ constexpr int kFileNameCombo = 1148;  // the open dialog's file-name box
 // Command ids of the explorer window.
 constexpr int kCmdExtractSelected = 2621, kCmdExtractAll = 2622,
               kCmdExtractDirectory = 2623, kCmdBigIcons = 2625, kCmdSmallIcons = 2626,
-              kCmdEnterDirectory = 2641, kCmdDelete = 2642, kCmdCopy = 2645,
+              kCmdEnterDirectory = 2641, kCmdDelete = 2642, kCmdCopy = 2645, kCmdPaste = 2646,
               kCmdSaveDirectories = 2650;
 
 std::string Work(const std::string& name) { return run.work + "\\" + name; }
@@ -208,6 +209,24 @@ std::vector<std::string> ClipboardFiles() {
   return names;
 }
 
+// A file list on the clipboard, as a file manager puts it there.
+bool PutOnClipboard(const std::string& path) {
+  const std::vector<std::uint8_t> block = shell::BuildDropBlock({path});
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, block.size());
+  if (memory == nullptr) return false;
+  std::copy(block.begin(), block.end(), static_cast<std::uint8_t*>(GlobalLock(memory)));
+  GlobalUnlock(memory);
+  if (!OpenClipboard(nullptr)) {
+    GlobalFree(memory);
+    return false;
+  }
+  EmptyClipboard();
+  const bool ok = SetClipboardData(CF_HDROP, memory) != nullptr;
+  CloseClipboard();
+  if (!ok) GlobalFree(memory);
+  return ok;
+}
+
 bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -308,7 +327,7 @@ void ExplorerEdit() {
   HWND window = OpenExplorer(tar, &process);
   if (window == nullptr) return;
   const std::vector<std::string> names = {"top.txt", "readme.txt", "notes.doc", "add1.txt",
-                                          "add2.txt", "add3.txt"};
+                                          "add2.txt", "add3.txt", "pasted.txt"};
 
   // Copy: the extracted file goes on the clipboard, where this program reads it back.
   OnItem(window, "top.txt", kCmdCopy);
@@ -341,6 +360,16 @@ void ExplorerEdit() {
   CheckEqual(Joined(Shown(FileLines(window), names)), "top.txt,add1.txt,add2.txt,add3.txt",
              "the dropped files follow in drop order");
   Screenshot("tar_after_drop");
+
+  // Paste takes the clipboard's files the same way.
+  const std::string pasted = Work("pasted.txt");
+  WriteText(pasted, "pasted\n");
+  Check(PutOnClipboard(pasted), "another program puts a file on the clipboard");
+  Command(window, kCmdPaste);
+  const DWORD paste_start = GetTickCount();
+  while (FileLines(window).size() < 5 && GetTickCount() - paste_start < 10000) Pause(100);
+  CheckEqual(Joined(Shown(FileLines(window), names)),
+             "top.txt,add1.txt,add2.txt,add3.txt,pasted.txt", "the pasted file follows");
   CloseExplorer(window, process);
   Check(!Exists(copied), "closing the explorer deletes the clipboard's temporary file");
 
