@@ -31,6 +31,7 @@ constexpr Scenario kScenarios[] = {
     {"explorer_marker", scenarios::ExplorerMarker},
     {"explorer_state", scenarios::ExplorerState},
     {"explorer_split", scenarios::ExplorerSplit},
+    {"explorer_drag", scenarios::ExplorerDrag},
 };
 
 }  // namespace

@@ -18,6 +18,7 @@ void ExplorerExtract();  // extract all, one, the current directory
 void ExplorerEdit();     // copy to the clipboard, delete, drops, the ZIP limitation
 void ExplorerMarker();   // the explorer's request: a new TAR, cancel at start
 void ExplorerSplit();    // the split dialog 200 from the explorer
+void ExplorerDrag();     // drag out onto the drop zone
 void ExplorerState();    // scroll bar, size and view mode through the INI section
 
 }  // namespace scenarios

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver_support.h"
+#include "drop_target.h"
 #include "explorer/view.h"
 #include "scenarios.h"
 #include "shell/drop_block.h"
@@ -486,6 +487,62 @@ void ExplorerSplit() {
   Command(dialog, IDCANCEL);
   Check(WaitForClose(dialog, 5000), "Cancel closes the split dialog");
   CloseExplorer(window, process);
+}
+
+namespace {
+
+void MoveMouse(POINT at) {
+  SetCursorPos(at.x, at.y);
+  Pause(60);
+}
+
+void PressLeft(bool down) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  SendInput(1, &input, sizeof input);
+  Pause(150);
+}
+
+std::string StatusText(HWND window) {
+  std::array<char, 512> text{};
+  SendMessageTimeoutA(GetDlgItem(window, kStatusId), WM_GETTEXT, text.size(),
+                      reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL, 2000, nullptr);
+  return text.data();
+}
+
+}  // namespace
+
+void ExplorerDrag() {
+  HWND zone = StartZone();
+  if (zone == nullptr) return;
+  HANDLE process = nullptr;
+  HWND window = OpenExplorer(Work("sample.tar"), &process);
+  if (window == nullptr) return;
+  POINT item = ItemPoint(window, IndexOf(window, "top.txt"), explorer::kBigIcons);
+  ClientToScreen(window, &item);
+  std::vector<std::string> dropped;
+  HWND target = CreateDropTarget(dropped, 820, 500, 160, 120);
+  if (!Check(target != nullptr, "the driver's drop target is registered")) return;
+  const POINT drop{900, 560};
+  MoveMouse(item);
+  PressLeft(true);
+  for (int step = 1; step <= 10; ++step) {
+    MoveMouse(POINT{item.x + (drop.x - item.x) * step / 10, item.y + (drop.y - item.y) * step / 10});
+  }
+  Pause(300);
+  const std::string during = StatusText(window);
+  Screenshot("dragging");
+  PressLeft(false);
+  Pause(500);
+  CheckEqual(during, "Send to :drop target", "the status names the window under the cursor");
+  const std::string name = dropped.empty() ? "" : dropped.front();
+  Check(dropped.size() == 1 && EndsWith(name, "\\top.txt"), "one file is dropped: " + name);
+  CheckEqual(ReadText(name), "top of the tree\n", "the dropped file holds the entry");
+  CheckEqual(StatusText(window).substr(0, 10), "extract to", "the status is back after the drop");
+  DestroyDropTarget(target);
+  CloseExplorer(window, process);
+  Check(!Exists(name), "closing the explorer deletes the dragged file");
 }
 
 }  // namespace scenarios
