@@ -85,6 +85,8 @@ bool OnCreate(HWND window) {
   explorer::RebuildView(explorer::model);
   SetViewModeChecks();
   if (explorer_window.mode == explorer::kSmallIcons) CreateHeaderStrip();
+  // Measured now, so that the window never shows with the layout of an empty area.
+  RelayoutExplorer();
   ShowModel();
   return true;
 }

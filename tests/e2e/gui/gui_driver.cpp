@@ -32,6 +32,7 @@ constexpr Scenario kScenarios[] = {
     {"explorer_state", scenarios::ExplorerState},
     {"explorer_split", scenarios::ExplorerSplit},
     {"explorer_drag", scenarios::ExplorerDrag},
+    {"explorer_clicks", scenarios::ExplorerClicks},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ void ExplorerEdit();     // copy to the clipboard, delete, drops, the ZIP limita
 void ExplorerMarker();   // the explorer's request: a new TAR, cancel at start
 void ExplorerSplit();    // the split dialog 200 from the explorer
 void ExplorerDrag();     // drag out onto the drop zone
+void ExplorerClicks();   // hit-test below the items, double click, up
 void ExplorerState();    // scroll bar, size and view mode through the INI section
 
 }  // namespace scenarios

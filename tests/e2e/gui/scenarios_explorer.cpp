@@ -279,6 +279,32 @@ void ExplorerBrowse() {
   }
 }
 
+void ExplorerClicks() {
+  HWND zone = StartZone();
+  if (zone == nullptr) return;
+  HANDLE process = nullptr;
+  const std::string archive = Work("sample.tar");
+  HWND window = OpenExplorer(archive, &process);
+  if (window == nullptr) return;
+  // A click below the last item selects the first item shown: "docs", which then opens.
+  ClickItem(window, IndexOf(window, "top.txt"));
+  const POINT below = ItemPoint(window, 2 * 10, explorer::kBigIcons);
+  PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, below.y));
+  PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(20, below.y));
+  Pause(150);
+  Command(window, kCmdEnterDirectory);
+  WaitForCaption(window, ExplorerCaption(archive, "docs/"));
+  // A double click on a directory item enters it.
+  const POINT sub = ItemPoint(window, IndexOf(window, "sub"), explorer::kBigIcons);
+  PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(sub.x, sub.y));
+  PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(sub.x, sub.y));
+  PostMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(sub.x, sub.y));
+  WaitForCaption(window, ExplorerCaption(archive, "docs/sub/"));
+  Command(window, 2644);  // up
+  WaitForCaption(window, ExplorerCaption(archive, "docs/"));
+  CloseExplorer(window, process);
+}
+
 void ExplorerExtract() {
   HWND zone = StartZone();
   if (zone == nullptr) return;
