@@ -97,7 +97,13 @@ int ExtractAllEntries(const Model& m) {
 
 void AddToArchive(Model& m, const std::string& path) {
   PassSettings();
-  if (m.kind == kKindTar) tar::TarAddPath(m.archive_path, path, m.entries);
+  if (m.kind != kKindTar) return;
+  // The add announces each new entry to the lister's totals: the archive's totals grow by them.
+  const std::uint32_t entries_before = tar::State().entry_count;
+  const std::uint64_t bytes_before = tar::State().byte_total;
+  tar::TarAddPath(m.archive_path, path, m.entries);
+  m.totals.entries += tar::State().entry_count - entries_before;
+  m.totals.size += static_cast<std::uint32_t>(tar::State().byte_total - bytes_before);
 }
 
 bool DeleteFromArchive(const Model& m, const std::string& entry_name) {

@@ -50,6 +50,8 @@ TEST(ExplorerEngineSettings, TheSwitchesReachTheTarEngineOnEveryCall) {
   const std::string first(explorer::EntryPath(m, m.entries[0]));
   EXPECT_NE(first.find("/d/x.txt"), std::string::npos) << first;
   EXPECT_EQ(explorer::EntryPath(m, m.entries[1]), "y.txt");
+  EXPECT_EQ(m.totals.entries, 2u);  // the status bar's archive totals follow the adds
+  EXPECT_EQ(m.totals.size, 4u);
 
   // Extraction without directories puts the nested member straight into the directory.
   const std::string out = dir.File("out");
