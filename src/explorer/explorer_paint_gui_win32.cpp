@@ -202,9 +202,12 @@ void WriteCaptionAndStatus(HWND window) {
   SetExplorerStatus(2, DirectoryStatus(model));
 }
 
+void ReleaseIcon(IconHandle handle) { DestroyIcon(reinterpret_cast<HICON>(handle)); }
+
 }  // namespace
 
 void LoadStockIcons() {
+  icon_cache.release_icon = ReleaseIcon;
   const std::string library = ShellLibrary();
   StockIcons& s = explorer_window.icons;
   s.make = StockIcon(nullptr, library, kMakeIndex);
