@@ -5,7 +5,6 @@
 
 #include <array>
 
-#include "archives/common/archive_settings.h"
 #include "explorer/commands.h"
 #include "explorer/explorer_gui_win32.h"
 #include "explorer/menus.h"

@@ -10,6 +10,7 @@
 #include <shlobj.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "explorer/commands.h"
