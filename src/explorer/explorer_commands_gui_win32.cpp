@@ -54,8 +54,9 @@ void ShowDestination(const std::string& directory) {
 }
 
 void ChooseDestination(HWND window) {
+  ReadDestinationButton();
   const std::string chosen = BrowseForDirectory(window, commands.destination, kDestinationTitle);
-  if (chosen.empty() || chosen == commands.destination) return;
+  if (chosen.empty()) return;
   if (!SetCurrentDirectoryA(chosen.c_str())) return;
   std::array<char, MAX_PATH> full{};
   GetCurrentDirectoryA(static_cast<DWORD>(full.size()), full.data());

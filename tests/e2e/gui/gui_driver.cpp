@@ -33,6 +33,7 @@ constexpr Scenario kScenarios[] = {
     {"explorer_split", scenarios::ExplorerSplit},
     {"explorer_drag", scenarios::ExplorerDrag},
     {"explorer_clicks", scenarios::ExplorerClicks},
+    {"explorer_destination", scenarios::ExplorerDestination},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ void ExplorerMarker();   // the explorer's request: a new TAR, cancel at start
 void ExplorerSplit();    // the split dialog 200 from the explorer
 void ExplorerDrag();     // drag out onto the drop zone
 void ExplorerClicks();   // hit-test below the items, double click, up
+void ExplorerDestination();  // the destination browser; the context menu
 void ExplorerState();    // scroll bar, size and view mode through the INI section
 
 }  // namespace scenarios

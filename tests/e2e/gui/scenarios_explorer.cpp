@@ -571,4 +571,57 @@ void ExplorerDrag() {
   Check(!Exists(name), "closing the explorer deletes the dragged file");
 }
 
+std::string Lower(std::string text) {
+  CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
+void ExplorerDestination() {
+  HWND zone = StartZone();
+  if (zone == nullptr) return;
+  HANDLE process = nullptr;
+  HWND window = OpenExplorer(Work("sample.tar"), &process);
+  if (window == nullptr) return;
+  const std::string start = Work("dest_start");
+  SetDestination(window, start);
+  Command(window, 2632);
+  HWND browser = WaitForDialog("Brivana_TAR : destination Drive/Directory", 10000);
+  if (Check(browser != nullptr, "the destination browser opens with its title")) {
+    Click(browser, 1024);  // create directory
+    HWND create = WaitForDialog("Directory Creation ", 10000);
+    if (Check(create != nullptr, "create directory asks for a name")) {
+      SetControlText(create, 6002, "chosen");
+      Click(create, IDOK);
+      WaitForClose(create, 5000);
+    }
+    Command(browser, IDOK);
+    Check(WaitForClose(browser, 5000), "OK closes the browser");
+    const std::string chosen = start + "\\chosen";
+    HWND button = GetDlgItem(GetDlgItem(window, kToolbarId), kDestinationButtonId);
+    std::array<char, MAX_PATH> text{};
+    SendMessageTimeoutA(button, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_NORMAL, 2000, nullptr);
+    CheckEqual(Lower(text.data()), Lower(chosen), "the button shows the chosen directory");
+    CheckEqual(Lower(StatusText(window)), Lower("extract to " + chosen),
+               "the status shows the chosen directory");
+  }
+  // The context menu opens over a file item; Escape closes it.
+  const POINT item = ItemPoint(window, IndexOf(window, "top.txt"), explorer::kBigIcons);
+  PostMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(item.x, item.y));
+  HWND menu = WaitForWindow("#32768", nullptr, 5000);
+  if (Check(menu != nullptr, "the context menu opens")) {
+    Screenshot("context_menu");
+    SetForegroundWindow(window);
+    INPUT keys[2]{};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+    Check(WaitForClose(menu, 5000) || !IsWindowVisible(menu), "Escape closes the context menu");
+  }
+  CloseExplorer(window, process);
+  CheckEqual(Lower(ExplorerIni("destination")), Lower(start + "\\chosen"),
+             "the destination is written to the INI section");
+}
+
 }  // namespace scenarios
