@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "scratch.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   arj::ListArjArchive(path, entries);
 
   arj::ResetArjState();
-  arj::state.extract_keep_directories = keep_directories;
+  archives::archive_settings.extract_keep_directories = keep_directories;
   arj::ExtractArjArchive(path);
   // One member by its name (from the name column of its listing line), as the explorer asks.
   constexpr std::size_t kNameColumn = 57;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_delete.h"
 #include "archives/tar/tar_extract.h"
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzz_scratch::WriteInput("fuzz.tar", bytes.data(), bytes.size());
 
   tar::ResetTarState();
-  tar::State().extract_keep_directories = (mode & 1) != 0;
+  archives::archive_settings.extract_keep_directories = (mode & 1) != 0;
   tar::EntryList entries;
   tar::TarListArchive(path, entries);
   tar::TarExtractAll(path);

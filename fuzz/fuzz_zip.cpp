@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/zip/zip_reader.h"
 #include "scratch.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zip::ListZipArchive(path, entries);
 
   zip::ResetZipReader();
-  zip::zip_reader.extract_keep_directories = keep_directories;
+  archives::archive_settings.extract_keep_directories = keep_directories;
   zip::ExtractZipArchive(path);
 
   // One member by its name (from the name column of its listing line), as the explorer asks.

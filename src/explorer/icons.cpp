@@ -104,6 +104,8 @@ IconChoice ChooseItemIcon(std::string_view text, bool is_directory, IconCache& c
       ++cache.lookups;
       const IconHandle handle = cache.extension_icon(extension);
       if (handle >= kNoIconBelow) {
+        if (cache.release_icon != nullptr && cache.handle >= kNoIconBelow)
+          cache.release_icon(cache.handle);
         cache.extension = extension;
         cache.handle = handle;
         return {IconKind::kRegistered, handle};

@@ -29,6 +29,8 @@ struct IconCache {
   std::string extension = ".exe";
   IconHandle handle = 0;
   IconHandle (*extension_icon)(const std::string&) = ExtensionIcon;
+  // Frees an icon the cache lets go of (set by the window; every lookup makes a new one).
+  void (*release_icon)(IconHandle) = nullptr;
   int lookups = 0;  // lookups made
 };
 

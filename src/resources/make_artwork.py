@@ -218,6 +218,56 @@ def toolbar_images(background):
     return strip
 
 
+def explorer_toolbar_images(background):
+    """Seventeen 18 x 17 pictures for the explorer: open, destination, view, launch, extract
+    one, extract all, extract directory, root, big icons, small icons, split, zip archive,
+    drive info, directory info, same directory, help, about."""
+    base = toolbar_images(background)
+    strip = Canvas(17 * 18, 17, background)
+
+    def cell(i):
+        c = Canvas(18, 17)
+        c.blit(base, -i * 18, 0)
+        return c
+
+    def sheet(c, x0, y0, x1, y1):
+        c.rect(x0, y0, x1, y1, WHITE)
+        c.frame(x0, y0, x1, y1, DARK)
+
+    def down_arrow(c, x, y0, y1, colour):
+        c.line(x, y0, x, y1, colour)
+        c.line(x - 3, y1 - 3, x, y1, colour)
+        c.line(x + 3, y1 - 3, x, y1, colour)
+
+    pics = []
+    pics.append(cell(0))                                                    # 0 open
+    p = cell(0); p.line(6, 9, 13, 9, RED); p.line(10, 6, 13, 9, RED); p.line(10, 12, 13, 9, RED); pics.append(p)  # 1 destination
+    p = Canvas(18, 17); sheet(p, 2, 1, 11, 15); p.disc(11, 9, 4, BLUE); p.disc(11, 9, 2, WHITE); p.line(14, 12, 16, 15, DARK); pics.append(p)  # 2 view
+    p = Canvas(18, 17); sheet(p, 2, 1, 11, 15); p.line(9, 8, 16, 8, GREEN); p.line(13, 5, 16, 8, GREEN); p.line(13, 11, 16, 8, GREEN); pics.append(p)  # 3 launch
+    p = Canvas(18, 17); sheet(p, 4, 1, 13, 15); down_arrow(p, 8, 3, 12, GREEN); pics.append(p)  # 4 extract one
+    p = Canvas(18, 17); sheet(p, 1, 1, 8, 13); sheet(p, 9, 1, 16, 13); down_arrow(p, 4, 3, 11, GREEN); down_arrow(p, 12, 3, 11, GREEN); pics.append(p)  # 5 extract all
+    p = cell(0); down_arrow(p, 9, 6, 13, GREEN); pics.append(p)            # 6 extract directory
+    p = Canvas(18, 17); p.line(2, 8, 8, 2, RED); p.line(8, 2, 14, 8, RED); p.rect(4, 8, 12, 14, RED); p.rect(7, 10, 9, 14, WHITE); pics.append(p)  # 7 root
+    p = Canvas(18, 17)
+    for x, y in ((2, 2), (10, 2), (2, 10), (10, 10)):
+        p.rect(x, y, x + 5, y + 4, BLUE)
+    pics.append(p)                                                          # 8 big icons
+    p = Canvas(18, 17)
+    for y in (2, 6, 10, 14):
+        p.rect(2, y, 3, y + 1, BLUE); p.line(6, y, 15, y, DARK)
+    pics.append(p)                                                          # 9 small icons
+    pics.append(cell(6))                                                    # 10 split
+    p = Canvas(18, 17); p.blit(scaled(archive_icon(BLUE), 16, 16), 1, 0); pics.append(p)  # 11 zip archive
+    p = Canvas(18, 17); p.rect(2, 5, 15, 12, DARK); p.rect(4, 7, 13, 9, GREY); p.rect(12, 10, 13, 10, GREEN); pics.append(p)  # 12 drive info
+    p = Canvas(18, 17); p.rect(2, 2, 8, 6, YELLOW); p.line(4, 7, 4, 13, DARK); p.line(4, 10, 8, 10, DARK); p.line(4, 13, 8, 13, DARK); p.rect(9, 8, 14, 11, YELLOW); p.rect(9, 12, 14, 15, YELLOW); pics.append(p)  # 13 directory info
+    p = cell(0); p.line(4, 10, 13, 10, DARK); p.line(4, 12, 13, 12, DARK); pics.append(p)  # 14 same directory
+    pics.append(cell(4))                                                    # 15 help
+    pics.append(cell(5))                                                    # 16 about
+    for i, p in enumerate(pics):
+        strip.blit(p, i * 18, 0)
+    return strip
+
+
 def logo():
     """The word mark: a red tray with a blue sheet, and stripes under it."""
     c = Canvas(160, 64, WHITE)
@@ -235,7 +285,7 @@ def main():
     write_icon("archive.ico", archive_icon(BLUE))      # 2610
     write_icon("explorer.ico", archive_icon(TEAL))     # 2701
     write_bmp("toolbar.bmp", toolbar_images(GREY))     # 700
-    write_bmp("explorer_toolbar.bmp", toolbar_images(GREY))  # 702
+    write_bmp("explorer_toolbar.bmp", explorer_toolbar_images(GREY))  # 702
     write_bmp("logo.bmp", logo())
     write_icon_file("drop_single.cur", [cursor_single()], kind=2, hotspot=(0, 0))
     write_icon_file("drop_not_allowed.cur", [cursor_not_allowed()], kind=2, hotspot=(15, 15))

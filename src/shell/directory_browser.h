@@ -7,8 +7,11 @@
 
 namespace gui {
 
+inline constexpr const char* kBrowserTitle = "Brivana : Destination Drive/Directory";
+
 // Starts in `directory`; returns the chosen directory, or `directory` unchanged when the
 // browser was cancelled.
-std::string BrowseForDirectory(HWND owner, const std::string& directory);
+std::string BrowseForDirectory(HWND owner, const std::string& directory,
+                               const char* title = kBrowserTitle);
 
 }  // namespace gui

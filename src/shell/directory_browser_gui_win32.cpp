@@ -9,7 +9,6 @@
 namespace gui {
 namespace {
 
-constexpr const char* kBrowserTitle = "Brivana : Destination Drive/Directory";
 constexpr const char* kBrowserTemplate = "DLG_BROWSE";
 
 // The browser's result, shared with its hook and the directory-creation dialog.
@@ -82,7 +81,7 @@ UINT_PTR CALLBACK BrowserHook(HWND dialog, UINT message, WPARAM wparam, LPARAM) 
 
 }  // namespace
 
-std::string BrowseForDirectory(HWND owner, const std::string& directory) {
+std::string BrowseForDirectory(HWND owner, const std::string& directory, const char* title) {
   chosen_directory.fill('\0');
   lstrcpynA(chosen_directory.data(), directory.c_str(), static_cast<int>(chosen_directory.size()));
   std::array<char, MAX_PATH> file_name{};
@@ -94,7 +93,7 @@ std::string BrowseForDirectory(HWND owner, const std::string& directory) {
   request.lpstrFile = file_name.data();
   request.nMaxFile = static_cast<DWORD>(file_name.size());
   request.lpstrInitialDir = directory.empty() ? nullptr : directory.c_str();
-  request.lpstrTitle = kBrowserTitle;
+  request.lpstrTitle = title;
   request.Flags = OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_PATHMUSTEXIST;
   request.lpfnHook = BrowserHook;
   request.lpTemplateName = kBrowserTemplate;

@@ -157,6 +157,7 @@ bool OnCommand(HWND window, UINT command, bool from_toolbar) {
       return true;
     case CMD_ON_TOP:
     case SYS_ON_TOP: ToggleOnTop(window); return true;
+    case CMD_SPLIT: OpenSplitDialog(window); return true;
     case CMD_HELP:
     case SYS_HELP: ShowHelp(window, 0); return true;
     case CMD_ABOUT:

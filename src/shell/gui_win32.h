@@ -37,6 +37,13 @@ void OpenFileAndTreat(HWND owner);
 // Greys or enables the system menu's Close item (and Open File) around one item.
 void SetItemCommandsEnabled(bool enabled);
 
+// The explorer role: runs the archive explorer on an archive path or the explorer's request
+// until its window closes (explorer/explorer_window_gui_win32.cpp).
+int RunExplorer(const std::string& command_line);
+
+// The split dialog 200 (split/split_dialog_gui_win32.cpp); nothing while it is open.
+void OpenSplitDialog(HWND owner);
+
 // Help, with our own texts (help_gui_win32.cpp).
 void ShowHelp(HWND owner, int context);
 

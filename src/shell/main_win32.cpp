@@ -36,9 +36,6 @@ void ForwardToDropZone(HWND running, const std::string& path) {
   SendMessageA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }
 
-// The archive explorer's entry; until its window exists the explorer role ends at once.
-int RunExplorer(const std::string&) { return 0; }
-
 void ApplyStartValues() {
   shell::ResetSettings();
   shell::ReadConfiguration();
@@ -86,7 +83,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
     case shell::Role::kExplorer:
       ApplyStartValues();
       shell::settings.explorer_mode = true;
-      return RunExplorer(path);
+      return gui::RunExplorer(path);
     case shell::Role::kDropZone: break;
   }
 

@@ -152,8 +152,11 @@ bool WaitForClose(HWND window, DWORD timeout_ms) {
 HWND DropZone(DWORD timeout_ms) { return WaitForWindow("Brivana", nullptr, timeout_ms); }
 
 std::vector<std::string> ListLines(HWND drop_zone) {
+  return ListBoxLines(FindWindowExA(drop_zone, nullptr, "ListBox", nullptr));
+}
+
+std::vector<std::string> ListBoxLines(HWND list) {
   std::vector<std::string> lines;
-  HWND list = FindWindowExA(drop_zone, nullptr, "ListBox", nullptr);
   if (list == nullptr) return lines;
   const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {

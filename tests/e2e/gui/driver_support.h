@@ -42,6 +42,8 @@ bool WaitForClose(HWND window, DWORD timeout_ms);
 
 HWND DropZone(DWORD timeout_ms = 10000);
 std::vector<std::string> ListLines(HWND drop_zone);
+// The lines of any list box, read across processes.
+std::vector<std::string> ListBoxLines(HWND list);
 // Waits until the list holds `count` lines or more.
 std::vector<std::string> WaitForListLines(HWND drop_zone, std::size_t count, DWORD timeout_ms);
 

@@ -25,6 +25,15 @@ constexpr Scenario kScenarios[] = {
     {"key_dialog", scenarios::KeyDialog},
     {"progress", scenarios::Progress},
     {"first_start_question", scenarios::FirstStartQuestion},
+    {"explorer_browse", scenarios::ExplorerBrowse},
+    {"explorer_extract", scenarios::ExplorerExtract},
+    {"explorer_edit", scenarios::ExplorerEdit},
+    {"explorer_marker", scenarios::ExplorerMarker},
+    {"explorer_state", scenarios::ExplorerState},
+    {"explorer_split", scenarios::ExplorerSplit},
+    {"explorer_drag", scenarios::ExplorerDrag},
+    {"explorer_clicks", scenarios::ExplorerClicks},
+    {"explorer_destination", scenarios::ExplorerDestination},
 };
 
 }  // namespace

@@ -11,6 +11,9 @@ work="$root/$scenario"
 rm -rf "$work"
 mkdir -p "$work" "$shots"
 cp "$brivana" "$work/brivana.exe"
+case "$scenario" in
+  explorer_*) bash "$here/make_archives.sh" "$work" || exit 1 ;;
+esac
 if [ -z "${DISPLAY:-}" ]; then
   echo "no display: run through scripts/test.sh, which starts Xvfb" >&2
   exit 1

@@ -13,4 +13,14 @@ void KeyDialog();
 void FirstStartQuestion();  // the start-up file's question holds off forwarded drops
 void Progress();       // the progress bar while a large file is compressed      // the key dialog 5000 for an enciphered file   // our help texts; the about box with its logo
 
+void ExplorerBrowse();   // TAR, ZIP and ARJ: items at the root and in sub-directories
+void ExplorerExtract();  // extract all, one, the current directory
+void ExplorerEdit();     // copy to the clipboard, delete, drops, the ZIP limitation
+void ExplorerMarker();   // the explorer's request: a new TAR, cancel at start
+void ExplorerSplit();    // the split dialog 200 from the explorer
+void ExplorerDrag();     // drag out onto the drop zone
+void ExplorerClicks();   // hit-test below the items, double click, up
+void ExplorerDestination();  // the destination browser; the context menu
+void ExplorerState();    // scroll bar, size and view mode through the INI section
+
 }  // namespace scenarios

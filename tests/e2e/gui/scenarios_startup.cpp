@@ -68,6 +68,12 @@ void CheckCompressed(const std::vector<std::string>& lines, const std::string& p
   Check(GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES, "the input is gone");
 }
 
+// The explorer's ZIP reader tells about a damaged ZIP before its window shows.
+void CloseZipReadError() {
+  HWND box = WaitForDialog("Brivana_ZIP error", 15000);
+  if (Check(box != nullptr, "the damaged ZIP's read error is shown")) Command(box, IDOK);
+}
+
 HWND StartDropZone(const std::string& argument) {
   WriteIni("Install", "1");  // these scenarios leave the registry alone
   Start(argument);
@@ -125,13 +131,23 @@ void StartupRoles() {
 
   const std::string zip = MakeFile("archive.zip", std::string("PK\x03\x04", 4) + "not more");
   HANDLE explorer = Start(zip);
-  Check(WaitForExit(explorer, 15000, &code), "second start with a ZIP ends cleanly");
+  CloseZipReadError();
+  HWND explorer_window = WaitForWindow("BRIVANAEXPLORER", nullptr, 15000);
+  Check(explorer_window != nullptr, "second start with a ZIP opens the explorer");
+  Screenshot("explorer_on_bad_zip");
+  if (explorer_window != nullptr) PostMessageA(explorer_window, WM_CLOSE, 0, 0);
+  Check(WaitForExit(explorer, 15000, &code) && code == 0, "the explorer ends cleanly");
   Check(IsWindow(zone) && !WaitForExit(first_process, 0), "the first drop zone keeps running");
   Check(!AnyLineHolds(ListLines(zone), zip), "the ZIP was not handed to the drop zone");
 
   // The explorer button starts a new process with the explorer's request; it must not be
   // taken for a second drop zone.
   Command(zone, CMD_EXPLORER);
+  HWND open = WaitForDialog("Look for Archive or enter name to create a new TAR one", 15000);
+  if (Check(open != nullptr, "the explorer request asks for an archive")) {
+    Command(open, IDCANCEL);
+    Check(WaitForClose(open, 10000), "cancelling it ends that explorer");
+  }
   Check(NoDialogFor("Brivana Message ", 2000), "the explorer request shows no session box");
   Check(IsWindow(zone) && !WaitForExit(first_process, 0), "the drop zone keeps running");
 
@@ -171,6 +187,12 @@ void Drops() {
   Check(SendDrop(zone, {zip}), "a dropped archive is taken");
   Check(ListLines(zone) == before_archive, "a dropped archive writes no log");
   Check(ReadText(zip).size() == 8, "the archive is untouched");
+  CloseZipReadError();
+  HWND dropped_explorer = WaitForWindow("BRIVANAEXPLORER", nullptr, 15000);
+  if (Check(dropped_explorer != nullptr, "the dropped archive opens in an explorer")) {
+    PostMessageA(dropped_explorer, WM_CLOSE, 0, 0);
+    Check(WaitForClose(dropped_explorer, 10000), "that explorer closes");
+  }
 
   // A file handed over by a second start while the open-file dialog holds the drop zone is
   // refused and changes nothing (the dialog disables the window for drops from the desktop).

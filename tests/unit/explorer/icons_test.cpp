@@ -83,6 +83,20 @@ TEST(ChooseItemIcon, AlternatingExtensionsAskEachTime) {
   EXPECT_EQ(asked, std::vector<std::string>({".txt", ".bin"}));
 }
 
+std::vector<explorer::IconHandle> released;
+void Release(explorer::IconHandle handle) { released.push_back(handle); }
+
+// Each lookup makes a new icon: the one the cache lets go of is freed, the kept one is not.
+TEST(ChooseItemIcon, ReplacedIconsAreReleased) {
+  released.clear();
+  IconCache cache;
+  cache.extension_icon = TxtAndDoc;
+  cache.release_icon = Release;
+  for (const char* name : {"a.txt", "b.doc", "c.txt", "d.txt", "e.bin"}) Kind(name, cache);
+  EXPECT_EQ(released, std::vector<explorer::IconHandle>({1000, 2000}));
+  EXPECT_EQ(cache.handle, 1000);
+}
+
 TEST(RegistryIconRules, DefaultIconAndOpenCommandParsing) {
   explorer::IconLocation location;
   ASSERT_TRUE(explorer::ParseDefaultIcon("C:\\x\\shell32.dll,-152", location));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "hostile_names.h"
 #include "platform/files.h"
@@ -30,13 +31,15 @@ TEST(ArjHostile, NoMemberIsWrittenOutsideTheDestination) {
     scripted::Reset();
     arj::ResetArjState();
     arj::state.destination = out;
-    arj::state.extract_keep_directories = keep_directories;
+    archives::archive_settings.extract_keep_directories = keep_directories;
     arj::ExtractArjArchive(dir.File("a.arj"));
     arj::ResetArjState();
 
     EXPECT_EQ(hostile::WrittenOutside(dir.path(), "out", {"a.arj"}),
               std::vector<std::string>{});
-    // Each refused name has its own box, naming the member.
+    // Flat extraction keeps only each name's last component: nothing climbs out, nothing is
+    // refused. With directories kept, each refused name has its own box naming the member.
+    if (!keep_directories) continue;
     const auto& boxes = scripted::Current().boxes;
     std::size_t refused = 0;
     std::size_t refusal_boxes = 0;

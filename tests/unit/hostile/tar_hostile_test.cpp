@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_extract.h"
 #include "folder_tree.h"
@@ -53,7 +54,7 @@ class TarHostile : public ::testing::Test {
   void Extract(const std::vector<hostile::TarMember>& members, bool keep_directories) {
     testing_support::WriteFile(archive_, hostile::StoredTar(members));
     tar::ResetTarState();
-    tar::State().extract_keep_directories = keep_directories;
+    archives::archive_settings.extract_keep_directories = keep_directories;
     ASSERT_TRUE(files::ChangeDirectory(out_));
     tar::TarExtractAll(archive_);
     ASSERT_TRUE(files::ChangeDirectory(saved_directory_));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/archive_settings.h"
 #include "archives/zip/zip_reader.h"
 #include "folder_tree.h"
 #include "hostile_names.h"
@@ -34,12 +35,15 @@ TEST(ZipHostile, NoMemberIsWrittenOutsideTheDestination) {
     scripted::Reset();
     zip::ResetZipReader();
     zip::zip_reader.destination = out;
-    zip::zip_reader.extract_keep_directories = keep_directories;
+    archives::archive_settings.extract_keep_directories = keep_directories;
     zip::ExtractZipArchive(dir.File("a.zip"));
     zip::ResetZipReader();
 
     EXPECT_EQ(hostile::WrittenOutside(dir.path(), "out", {"a.zip"}),
               std::vector<std::string>{});
+    // Flat extraction keeps only each name's last component: nothing climbs out, nothing is
+    // refused. With directories kept, each refused name has its own box naming the member.
+    if (!keep_directories) continue;
     std::size_t refused = 0;
     std::size_t refusal_boxes = 0;
     const auto& boxes = scripted::Current().boxes;

@@ -1,0 +1,200 @@
+// The explorer window's commands: the menu, the toolbar, the context menu and dropped files,
+// each forwarded to the explorer core and followed by a repaint.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <array>
+
+#include "archives/common/archive_settings.h"
+#include "explorer/commands.h"
+#include "explorer/explorer_gui_win32.h"
+#include "explorer/menus.h"
+#include "explorer/model.h"
+#include "platform/host.h"
+#include "shell/directory_browser.h"
+#include "shell/gui_win32.h"
+#include "shell/settings.h"
+
+namespace gui {
+namespace {
+
+using namespace explorer;
+
+constexpr const char* kDestinationTitle = "Brivana_TAR : destination Drive/Directory";
+
+// Every engine call runs with the wait cursor and the window disabled.
+struct Work {
+  HCURSOR previous;
+};
+
+Work BeginWork() {
+  EnableWindow(explorer_window.window, FALSE);
+  return Work{SetCursor(LoadCursorA(nullptr, IDC_WAIT))};
+}
+
+void EndWork(const Work& work) {
+  EnableWindow(explorer_window.window, TRUE);
+  SetCursor(work.previous);
+}
+
+bool ClipboardHasFiles() { return IsClipboardFormatAvailable(CF_HDROP) != 0; }
+
+// The extract commands take the destination as the button shows it.
+void ReadDestinationButton() {
+  std::array<char, MAX_PATH> text{};
+  GetWindowTextA(explorer_window.destination_button, text.data(), static_cast<int>(text.size()));
+  commands.destination = text.data();
+}
+
+void ShowDestination(const std::string& directory) {
+  commands.destination = directory;
+  SetWindowTextA(explorer_window.destination_button, directory.c_str());
+  SetExplorerStatus(0, DestinationStatus(directory));
+}
+
+void ChooseDestination(HWND window) {
+  ReadDestinationButton();
+  const std::string chosen = BrowseForDirectory(window, commands.destination, kDestinationTitle);
+  if (chosen.empty()) return;
+  if (!SetCurrentDirectoryA(chosen.c_str())) return;
+  std::array<char, MAX_PATH> full{};
+  GetCurrentDirectoryA(static_cast<DWORD>(full.size()), full.data());
+  ShowDestination(full.data());
+}
+
+void ExploreDestination() {
+  ReadDestinationButton();
+  CreateDirectoryA(commands.destination.c_str(), nullptr);
+  host::RunShellVerb("explore", commands.destination);
+}
+
+void SetViewMode(int mode) {
+  ExplorerWindow& w = explorer_window;
+  if (w.mode == mode) return;
+  w.mode = mode;
+  if (mode == kSmallIcons) {
+    CreateHeaderStrip();
+  } else {
+    DestroyHeaderStrip();
+  }
+  RelayoutExplorer();
+  SetViewModeChecks();
+}
+
+void OpenCommandOrQuit(HWND window) {
+  if (!OpenCommand(model)) DestroyWindow(window);
+}
+
+bool ToolbarChecked(int command) {
+  return SendMessageA(explorer_window.toolbar, TB_ISBUTTONCHECKED, command, 0) != 0;
+}
+
+// Runs an engine command of the core inside the work bracket.
+template <typename Operation>
+void RunWork(Operation operation) {
+  const Work work = BeginWork();
+  operation();
+  EndWork(work);
+}
+
+}  // namespace
+
+void RunExplorerCommand(HWND window, int command) {
+  Model& m = model;
+  const Geometry& g = explorer_window.geometry;
+  archives::ArchiveSettings& settings = archives::archive_settings;
+  switch (command) {
+    case kCmdOpen: OpenCommandOrQuit(window); break;
+    case kCmdDestination: ChooseDestination(window); break;
+    case kCmdCompressTar:
+      if (m.kind != kKindTar) return;
+      RunWork([&] { CompressTarArchive(m); });
+      OpenCommandOrQuit(window);
+      break;
+    case kCmdCopy: RunWork([&] { CopySelected(m); }); break;
+    case kCmdCut: RunWork([&] { CutSelected(m, g); }); break;
+    case kCmdPaste: RunWork([&] { PasteFiles(m); }); break;
+    case kCmdDelete: RunWork([&] { DeleteSelected(m, g); }); break;
+    case kCmdView: RunWork([&] { ViewWithViewer(m, shell::settings.viewver); }); break;
+    case kCmdLaunch: RunWork([&] { Launch(m); }); break;
+    case kCmdOpenWith: RunWork([&] { OpenWith(m); }); break;
+    case kCmdExtractAll:
+      ReadDestinationButton();
+      RunWork([&] { ExtractAll(m); });
+      break;
+    case kCmdExtractSelected:
+      ReadDestinationButton();
+      RunWork([&] { ExtractSelected(m); });
+      break;
+    case kCmdExtractDirectory:
+      ReadDestinationButton();
+      RunWork([&] { ExtractCurrentDirectory(m); });
+      break;
+    case kCmdBigIcons: SetViewMode(kBigIcons); break;
+    case kCmdSmallIcons: SetViewMode(kSmallIcons); break;
+    case kCmdRoot: GoToRoot(m); break;
+    case kCmdUp: GoUp(m); break;
+    case kCmdEnterDirectory:
+      if (m.selection < DirectoryCount(m)) EnterDirectory(m, ItemText(m, m.selection));
+      break;
+    case kCmdSplit: OpenSplitDialog(window); return;
+    case kCmdSetup: OpenSetupDialog(window); return;
+    case kCmdHelp: ShowHelp(window, 0); return;
+    case kCmdAbout: OpenAboutDialog(window); return;
+    case kCmdSaveDrive: settings.save_drive_info = !settings.save_drive_info; return;
+    case kCmdSaveDirectories: settings.save_directory_info = ToolbarChecked(command); return;
+    case kCmdSameDirectory:
+      settings.extract_keep_directories = !settings.extract_keep_directories;
+      return;
+    case kCmdExploreDestination: ExploreDestination(); return;
+    case kCmdQuit: DestroyWindow(window); return;
+    default: return;
+  }
+  if (IsWindow(window)) ShowModel();
+}
+
+void SetExplorerMenuStates(HMENU popup, int position) {
+  for (const MenuState& state :
+       PopupStates(model, position, explorer_window.mode, ClipboardHasFiles())) {
+    EnableMenuItem(popup, static_cast<UINT>(state.id),
+                   MF_BYCOMMAND | (state.enabled ? MF_ENABLED : MF_GRAYED));
+    if (position == kPopupConfiguration) {
+      CheckMenuItem(popup, static_cast<UINT>(state.id),
+                    MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED));
+    }
+  }
+}
+
+void ShowContextMenu(HWND window, int x, int y) {
+  HMENU menu = CreatePopupMenu();
+  for (const MenuItem& item :
+       ContextMenuItems(model, shell::settings.viewver, ClipboardHasFiles())) {
+    if (item.id == kSeparator) {
+      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    } else {
+      AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(item.id), item.text.c_str());
+    }
+  }
+  POINT at{x, y};
+  ClientToScreen(window, &at);
+  const int chosen = static_cast<int>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr));
+  DestroyMenu(menu);
+  if (chosen != 0 && chosen != kCmdCaption) RunExplorerCommand(window, chosen);
+}
+
+void AddDroppedPaths(HDROP drop) {
+  const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+  std::vector<std::string> names;
+  for (UINT i = 0; i < count; ++i) {
+    std::array<char, MAX_PATH> name{};
+    if (DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size())) > 0)
+      names.emplace_back(name.data());
+  }
+  DragFinish(drop);
+  RunWork([&] { AddDroppedFiles(model, names); });
+  ShowModel();
+}
+
+}  // namespace gui

@@ -1,0 +1,304 @@
+// The explorer window: its class, its creation, its message handling and the explorer role's
+// entry with its own message loop. The rules live in the explorer core; this file measures,
+// forwards and asks for repaints.
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+#include <shellapi.h>
+
+#include <array>
+
+#include "archives/common/archive_settings.h"
+#include "explorer/commands.h"
+#include "explorer/engines.h"
+#include "explorer/explorer_console.h"
+#include "explorer/explorer_gui_win32.h"
+#include "explorer/explorer_settings.h"
+#include "explorer/menus.h"
+#include "explorer/model.h"
+#include "explorer/open_archive.h"
+#include "resources/resource_ids.h"
+#include "shell/gui_win32.h"
+#include "shell/progress.h"
+
+namespace gui {
+
+ExplorerWindow explorer_window;
+
+namespace {
+
+constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+constexpr const char* kExplorerMenu = "BRIVANAEXPLORER";
+constexpr const char* kExplorerTitle = "Brivana explorer";
+constexpr int kStartWidth = 650;
+constexpr int kStartHeight = 550;
+constexpr UINT kTimerPeriod = 1000;
+constexpr std::size_t kTooltipMax = 64;
+constexpr int kMaxColumnsTracked = 10;
+constexpr int kMaxRowsTracked = 6;
+constexpr int kMinCellsTracked = 2;
+constexpr int kTrackMargin = 20;
+
+explorer::Metrics MeasureFont() {
+  explorer::Metrics metrics;
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  metrics.average_char_width = tm.tmAveCharWidth;
+  metrics.line_height = tm.tmHeight + tm.tmExternalLeading;
+  metrics.icon_width = GetSystemMetrics(SM_CXICON);
+  return metrics;
+}
+
+void MoveToSavedRectangle(HWND window) {
+  const explorer::ExplorerSettings& s = explorer::explorer_settings;
+  // On the first run nothing is stored: the creation rectangle stays.
+  if (s.width <= 0 || s.height <= 0) return;
+  MoveWindow(window, s.left, s.top, s.width, s.height, TRUE);
+}
+
+void SaveRectangle(HWND window) {
+  if (IsIconic(window) || IsZoomed(window)) return;
+  RECT r{};
+  GetWindowRect(window, &r);
+  explorer::ExplorerSettings& s = explorer::explorer_settings;
+  s.left = r.left;
+  s.top = r.top;
+  s.width = r.right - r.left;
+  s.height = r.bottom - r.top;
+}
+
+bool OnCreate(HWND window) {
+  explorer_window.window = window;
+  windows.explorer_window = window;
+  SetTimer(window, kExplorerTimer, kTimerPeriod, nullptr);
+  MoveToSavedRectangle(window);
+  explorer::model.prefix.clear();
+  DragAcceptFiles(window, TRUE);
+  if (!CreateExplorerChildren(window)) return false;
+  windows.explorer_status_bar = explorer_window.status_bar;
+  explorer::model.entries.clear();
+  explorer::ListArchive(explorer::model);
+  explorer::RebuildView(explorer::model);
+  SetViewModeChecks();
+  if (explorer_window.mode == explorer::kSmallIcons) CreateHeaderStrip();
+  // Measured now, so that the window never shows with the layout of an empty area.
+  RelayoutExplorer();
+  ShowModel();
+  return true;
+}
+
+void OnSize(HWND window, WPARAM kind, LPARAM lparam) {
+  RelayoutExplorer();
+  SendMessageA(explorer_window.status_bar, WM_SIZE, kind, lparam);
+  SendMessageA(explorer_window.toolbar, WM_SIZE, kind, lparam);
+  LayOutExplorerStatusParts();
+  InvalidateRect(window, nullptr, TRUE);
+}
+
+void OnMinMaxInfo(LPARAM lparam) {
+  auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+  const explorer::Geometry g =
+      explorer::Layout(explorer_window.metrics, explorer_window.mode, 0, 0, 0);
+  if (!explorer_window.max_track_given) {
+    explorer_window.max_track_given = true;
+    info->ptMaxTrackSize.x = kMaxColumnsTracked * g.cell_width + kTrackMargin;
+    info->ptMaxTrackSize.y = kMaxRowsTracked * g.cell_height;
+    return;
+  }
+  info->ptMinTrackSize.x = kMinCellsTracked * g.cell_width + kTrackMargin;
+  info->ptMinTrackSize.y = kMinCellsTracked * g.cell_height;
+}
+
+bool OnTooltip(LPARAM lparam) {
+  static std::array<char, kTooltipMax> text{};
+  static std::array<wchar_t, kTooltipMax> wide_text{};
+  auto* header = reinterpret_cast<NMHDR*>(lparam);
+  if (header->code == TTN_GETDISPINFOA) {
+    auto* info = reinterpret_cast<NMTTDISPINFOA*>(lparam);
+    LoadStringA(windows.hInst, static_cast<UINT>(header->idFrom), text.data(),
+                static_cast<int>(text.size()));
+    info->lpszText = text.data();
+    return true;
+  }
+  if (header->code == TTN_GETDISPINFOW) {
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(lparam);
+    LoadStringW(windows.hInst, static_cast<UINT>(header->idFrom), wide_text.data(),
+                static_cast<int>(wide_text.size()));
+    info->lpszText = wide_text.data();
+    return true;
+  }
+  return false;
+}
+
+void OnScroll(WPARAM wparam) {
+  using explorer::ScrollCode;
+  const int thumb = HIWORD(wparam);
+  switch (LOWORD(wparam)) {
+    case SB_LINEUP: explorer::Scroll(explorer::model, explorer_window.geometry, ScrollCode::kLineUp); break;
+    case SB_LINEDOWN: explorer::Scroll(explorer::model, explorer_window.geometry, ScrollCode::kLineDown); break;
+    case SB_PAGEUP: explorer::Scroll(explorer::model, explorer_window.geometry, ScrollCode::kPageUp); break;
+    case SB_PAGEDOWN: explorer::Scroll(explorer::model, explorer_window.geometry, ScrollCode::kPageDown); break;
+    case SB_THUMBPOSITION:
+      explorer::Scroll(explorer::model, explorer_window.geometry, ScrollCode::kThumb, thumb);
+      break;
+    case SB_TOP: explorer::Scroll(explorer::model, explorer_window.geometry, ScrollCode::kTop); break;
+    default: return;
+  }
+  UpdateExplorerScrollBar();
+  InvalidateRect(explorer_window.window, nullptr, TRUE);
+}
+
+void OnButtonDown(LPARAM lparam) {
+  explorer::Model& m = explorer::model;
+  const int old_selection = m.selection;
+  const int old_column = m.selection_column;
+  const int old_row = m.selection_row;
+  explorer::HitTest(m, explorer_window.geometry, static_cast<short>(LOWORD(lparam)),
+                    static_cast<short>(HIWORD(lparam)));
+  if (m.selection != old_selection) RedrawSelection(old_selection, old_column, old_row);
+}
+
+void OnDoubleClick(HWND window) {
+  explorer::Model& m = explorer::model;
+  if (explorer::ItemCount(m) == 0) return;
+  RunExplorerCommand(window, explorer::IsFileItem(m, m.selection) ? explorer::kCmdLaunch
+                                                                  : explorer::kCmdEnterDirectory);
+}
+
+void OnDestroy(HWND window) {
+  KillTimer(window, kExplorerTimer);
+  SaveRectangle(window);
+  explorer::CloseExplorer();
+  explorer_window.window = nullptr;
+  windows.explorer_window = nullptr;
+  windows.explorer_status_bar = nullptr;
+  shell::progress.explorer_active = false;
+  PostQuitMessage(0);
+}
+
+LRESULT CALLBACK ExplorerWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CREATE: return OnCreate(window) ? 0 : -1;
+    case WM_SIZE: OnSize(window, wparam, lparam); return 0;
+    case WM_PAINT: PaintExplorer(window); return 0;
+    case WM_TIMER:
+      if (wparam == kExplorerTimer)
+        SetExplorerStatus(0, explorer::DestinationStatus(explorer::commands.destination));
+      return 0;
+    case WM_GETMINMAXINFO: OnMinMaxInfo(lparam); return 0;
+    case WM_NOTIFY:
+      if (OnTooltip(lparam)) return 0;
+      break;
+    case WM_COMMAND: RunExplorerCommand(window, LOWORD(wparam)); return 0;
+    case WM_INITMENUPOPUP:
+      if (HIWORD(lparam) == 0) SetExplorerMenuStates(reinterpret_cast<HMENU>(wparam), LOWORD(lparam));
+      return 0;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      if (item->hwndItem != explorer_window.header) break;
+      PaintHeader(item->hDC, item->rcItem);
+      return TRUE;
+    }
+    case WM_VSCROLL: OnScroll(wparam); return 0;
+    case WM_LBUTTONDOWN: OnButtonDown(lparam); return 0;
+    case WM_MOUSEMOVE:
+      if (wparam == MK_LBUTTON) DragSelectedOut(window);
+      return 0;
+    case WM_LBUTTONDBLCLK: OnDoubleClick(window); return 0;
+    case WM_RBUTTONDOWN:
+      OnButtonDown(lparam);
+      ShowContextMenu(window, static_cast<short>(LOWORD(lparam)),
+                      static_cast<short>(HIWORD(lparam)));
+      return 0;
+    case WM_DROPFILES: AddDroppedPaths(reinterpret_cast<HDROP>(wparam)); return 0;
+    case WM_DESTROY: OnDestroy(window); return 0;
+    default: break;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+bool RegisterExplorerClass() {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = kClassStyle;
+  wc.lpfnWndProc = ExplorerWndProc;
+  wc.hInstance = windows.hInst;
+  wc.hIcon = LoadIconA(windows.hInst, MAKEINTRESOURCEA(IDI_ARCHIVE));
+  wc.hIconSm = static_cast<HICON>(
+      LoadImageA(windows.hInst, MAKEINTRESOURCEA(IDI_ARCHIVE), IMAGE_ICON, 16, 16, 0));
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszMenuName = kExplorerMenu;
+  wc.lpszClassName = kExplorerClass;
+  if (RegisterClassExA(&wc) != 0) return true;
+  WNDCLASSA old{};
+  old.style = wc.style;
+  old.lpfnWndProc = wc.lpfnWndProc;
+  old.hInstance = wc.hInstance;
+  old.hIcon = wc.hIcon;
+  old.hCursor = wc.hCursor;
+  old.hbrBackground = wc.hbrBackground;
+  old.lpszMenuName = wc.lpszMenuName;
+  old.lpszClassName = wc.lpszClassName;
+  return RegisterClassA(&old) != 0;
+}
+
+void StartSettings() {
+  explorer::ReadExplorerSettings();
+  explorer::commands.destination = explorer::explorer_settings.destination;
+  archives::archive_settings = archives::ArchiveSettings{};
+  explorer_window.mode =
+      explorer::explorer_settings.small != 0 ? explorer::kSmallIcons : explorer::kBigIcons;
+}
+
+int RunLoop() {
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return static_cast<int>(message.wParam & 0xFFFF);
+}
+
+}  // namespace
+
+int RunExplorer(const std::string& command_line) {
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  OleInitialize(nullptr);
+  if (!RegisterExplorerClass()) return 0;
+  explorer_window.metrics = MeasureFont();
+  StartSettings();
+  shell::progress.progress_off = 1;
+  const bool marker = command_line == explorer::kCreateMarker;
+  if (!marker) explorer::OpenArchive(explorer::model, command_line);
+
+  const int x = GetSystemMetrics(SM_CXSCREEN) / 6;
+  const int y = GetSystemMetrics(SM_CYSCREEN) / 6;
+  HWND window = CreateWindowExA(0, kExplorerClass, kExplorerTitle,
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, kStartWidth,
+                                kStartHeight, nullptr, nullptr, windows.hInst, nullptr);
+  if (window == nullptr) {
+    explorer::CloseExplorer();
+    OleUninitialize();
+    return 0;
+  }
+  shell::progress.progress_off = 0;
+  shell::progress.explorer_active = true;
+  LoadStockIcons();
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+  if (marker) RunExplorerCommand(window, explorer::kCmdOpen);
+  const int result = RunLoop();
+  explorer::explorer_settings.destination = explorer::commands.destination;
+  explorer::explorer_settings.small = explorer_window.mode;
+  explorer::WriteExplorerSettings();
+  OleUninitialize();
+  return result;
+}
+
+}  // namespace gui
