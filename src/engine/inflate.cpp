@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -143,10 +144,161 @@ int CopyMatch(std::size_t length, std::size_t distance) {
   return kInflateOk;
 }
 
+// The fast loop runs while a whole symbol's bits can be taken from one refill without a
+// bounds test: eight readable input bytes, and room in the window for a longest match.
+constexpr std::size_t kFastInputBytes = 8;
+constexpr std::size_t kMaxMatchLength = 258;
+constexpr int kFastRefillBits = 56;  // a refill leaves at least this many bits
+static_assert(15 + 5 + 15 + 13 <= kFastRefillBits, "a length and a distance fit in one refill");
+
+std::uint64_t LittleEndianWord(const std::uint8_t* p) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, p, sizeof word);
+  } else {
+    for (int i = 7; i >= 0; --i) word = (word << 8) | p[i];
+  }
+  return word;
+}
+
+// Back to the slow path's state: the whole bytes of the bit buffer returned to the input
+// buffer (the fast loop loaded them all from there), so that fewer than 8 bits are left and
+// the bytes after the stream are read where they stand.
+void GiveBackBytes() {
+  const auto bytes = static_cast<std::size_t>(inflate_state.bit_count >> 3);
+  io.input_position -= bytes;
+  inflate_state.bit_count &= 7;
+  inflate_state.bit_buffer &= (std::uint64_t{1} << inflate_state.bit_count) - 1;
+}
+
+// The decoder's registers in locals for the fast loop; Store puts them back before any
+// call that looks at the shared state.
+struct FastRegisters {
+  std::uint64_t bits;
+  int count;
+  std::size_t position;
+  std::size_t out;
+
+  FastRegisters()
+      : bits(inflate_state.bit_buffer),
+        count(inflate_state.bit_count),
+        position(io.input_position),
+        out(inflate_state.window_count) {}
+
+  void Store() const {
+    inflate_state.bit_buffer = bits;
+    inflate_state.bit_count = count;
+    io.input_position = position;
+    inflate_state.window_count = out;
+  }
+
+  bool Fits() const {
+    return io.input_count - position >= kFastInputBytes &&
+           out + kMaxMatchLength <= kWindowFlushSize;
+  }
+
+  // Tops the bits up to at least 56 with one unaligned load (eight bytes are there). Bits
+  // above `count` may then be set; GiveBackBytes clears them.
+  void Refill() {
+    bits |= LittleEndianWord(&io.input[position]) << count;
+    position += static_cast<std::size_t>(63 - count) >> 3;
+    count |= kFastRefillBits;
+  }
+
+  std::size_t Take(int n) {
+    const auto value = static_cast<std::size_t>(bits & ((std::uint64_t{1} << n) - 1));
+    bits >>= n;
+    count -= n;
+    return value;
+  }
+
+  // The entry of the next symbol, its code bits dropped (all its bits are in `bits`).
+  TableEntry Entry(const DecodeTable& table) {
+    const TableEntry* entries = table.entries.data();
+    TableEntry entry = entries[bits & ((std::uint64_t{1} << table.root_bits) - 1)];
+    if (entry.op > kOpLiteral && entry.op != kOpInvalid) {
+      Take(entry.bits);
+      entry = entries[entry.value + (bits & ((std::uint64_t{1} << (entry.op - kOpLiteral)) - 1))];
+    }
+    Take(entry.bits);
+    return entry;
+  }
+};
+
+// A match whose source and destination both lie whole in the window: one run.
+void CopyInWindow(std::size_t to, std::size_t from, std::size_t length, std::size_t distance) {
+  std::uint8_t* window = io.window.data();
+  if (distance >= length) {
+    std::memcpy(window + to, window + from, length);
+  } else if (distance == 1) {
+    std::memset(window + to, window[from], length);
+  } else {
+    for (std::size_t i = 0; i < length; ++i) window[to + i] = window[from + i];
+  }
+}
+
+// Decodes symbols while a whole literal/length and distance can be taken from one refill
+// and written without a bounds test. Returns kInflateOk at the end of the block (with
+// `ended` set) or when the slow path has to take over, or an error.
+int DecodeFast(const DecodeTable& literals, const DecodeTable& distances, bool& ended) {
+  FastRegisters r;
+  int result = kInflateOk;
+  while (r.Fits()) {
+    r.Refill();
+    const TableEntry entry = r.Entry(literals);
+    if (entry.op == kOpLiteral) {
+      io.window[r.out++] = static_cast<std::uint8_t>(entry.value);
+      ++inflate_state.produced;
+    } else if (entry.op == kOpEndOfBlock) {
+      ended = true;
+      break;
+    } else if (entry.op == kOpInvalid) {
+      result = kInflateBadData;
+      break;
+    } else {
+      const std::size_t length = entry.value + r.Take(entry.op);
+      const TableEntry far = r.Entry(distances);
+      if (far.op == kOpInvalid || far.op > kOpLiteral) {
+        result = kInflateBadData;
+        break;
+      }
+      const std::size_t distance = far.value + r.Take(far.op);
+      const std::size_t from = (r.out - distance) & kWindowMask;
+      if (distance > inflate_state.produced || from + length > kWindowFlushSize) {
+        // Too far back, or a source that wraps around the window's end: the general copy.
+        r.Store();
+        result = CopyMatch(length, distance);
+        r = FastRegisters();
+        if (result != kInflateOk) break;
+        if (state.abort_state == treatment::kAbortError) break;
+        continue;
+      }
+      CopyInWindow(r.out, from, length, distance);
+      r.out += length;
+      inflate_state.produced += length;
+    }
+    if (r.out == kWindowFlushSize) {
+      r.Store();
+      FlushWindow(kWindowFlushSize);
+      r.out = 0;
+      if (state.abort_state == treatment::kAbortError) break;
+    }
+  }
+  r.Store();
+  return result;
+}
+
 int DecodeCodes(const DecodeTable& literals, const DecodeTable& distances) {
   for (;;) {
     // An input that ended early has been reported: stop writing at once.
     if (state.abort_state == treatment::kAbortError) return kInflateOk;
+    if (FastRegisters().Fits()) {
+      bool ended = false;
+      const int fast = DecodeFast(literals, distances, ended);
+      GiveBackBytes();
+      if (fast != kInflateOk || ended) return fast;
+      continue;
+    }
     TableEntry entry;
     if (!DecodeEntry(literals, entry)) return kInflateBadData;
     if (entry.op == kOpLiteral) {
