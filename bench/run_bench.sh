@@ -7,7 +7,9 @@
 #   - restore of the gzip -6 file (the same input for everyone): the speed ratios;
 #   - peak resident memory (/usr/bin/time) of ours and of zlib.
 # Then callgrind's instructions per input byte on text.tar (compress -6 and restore) for
-# ours and zlib (set CALLGRIND=0 to skip it), and the machine line. Every figure is the
+# ours and zlib (set CALLGRIND=0 to skip it), and the machine line. MEMORY=1 adds our peak
+# memory on inputs of 100 MiB and 1 GiB (text.tar repeated, made in the work directory and
+# deleted at the end), compressed at level 1 and restored. Every figure is the
 # best of REPEAT runs (default 3): CPU time is less noisy than wall time on a shared
 # machine, and instruction counts do not depend on the load at all.
 # Not a test: it never fails on the figures, only when a restore differs.
@@ -24,6 +26,7 @@ CORPUS=${2:-/tmp/bench-corpus}
 ZSTREAM_SOURCE=${ZSTREAM_SOURCE:-/work/shared/bench/zstream.c}
 REPEAT=${REPEAT:-3}
 CALLGRIND=${CALLGRIND:-1}
+MEMORY=${MEMORY:-0}
 FILES=${FILES:-text.tar bin.tar log.txt random.bin}
 [ -x "$PROGRAM" ] || { echo "no program at $PROGRAM" >&2; exit 2; }
 [ -f "$CORPUS/text.tar" ] || sh "$HERE/make_corpus.sh" "$CORPUS" >/dev/null
@@ -99,6 +102,23 @@ for name in $FILES; do
     "$(ratio "$(cpu_of ldf)" "$(cpu_of ours)")" "$(kb_of ours)" "$(kb_of zlib)"
   rm -f "$src" "$WORK/in/$file.gz"
 done
+
+if [ "$MEMORY" = 1 ]; then
+  for mib in 100 1024; do
+    big="$WORK/in/big_${mib}.bin"
+    while [ "$(stat -c %s "$big" 2>/dev/null || echo 0)" -lt $((mib * 1048576)) ]; do
+      cat "$CORPUS/text.tar" >> "$big"
+    done
+    truncate -s $((mib * 1048576)) "$big"
+    REPEAT=1 measure ours "$PROGRAM" -k -1 -C "$WORK/in" "$big"
+    compress_kb=$(kb_of ours)
+    rm -f "$big.1"; mv "$big" "$big.1"
+    REPEAT=1 measure ours "$PROGRAM" -k -d -C "$WORK/in" "$big.bvz"
+    cmp -s "$big" "$big.1" || { echo "restore of the $mib MiB input differs" >&2; exit 1; }
+    echo "peak memory on $mib MiB: compress -1 $compress_kb KB, restore $(kb_of ours) KB"
+    rm -f "$big" "$big.1" "$big.bvz"
+  done
+fi
 
 [ "$CALLGRIND" = 1 ] || exit 0
 # instructions COMMAND...: the total instruction count callgrind reports for COMMAND.

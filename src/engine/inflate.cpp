@@ -225,12 +225,14 @@ struct FastRegisters {
   }
 };
 
-// A match whose source and destination both lie whole in the window: one run.
-void CopyInWindow(std::size_t to, std::size_t from, std::size_t length, std::size_t distance) {
+// A match whose source and destination both lie whole in the window: one run. The source
+// may sit after the destination when it wrapped around the window's end.
+void CopyInWindow(std::size_t to, std::size_t from, std::size_t length) {
   std::uint8_t* window = io.window.data();
-  if (distance >= length) {
+  const std::size_t gap = from < to ? to - from : from - to;
+  if (gap >= length) {
     std::memcpy(window + to, window + from, length);
-  } else if (distance == 1) {
+  } else if (gap == 1 && from < to) {
     std::memset(window + to, window[from], length);
   } else {
     for (std::size_t i = 0; i < length; ++i) window[to + i] = window[from + i];
@@ -273,7 +275,7 @@ int DecodeFast(const DecodeTable& literals, const DecodeTable& distances, bool& 
         if (state.abort_state == treatment::kAbortError) break;
         continue;
       }
-      CopyInWindow(r.out, from, length, distance);
+      CopyInWindow(r.out, from, length);
       r.out += length;
       inflate_state.produced += length;
     }
