@@ -4,7 +4,8 @@
 #   - compression at levels 1, 6 and 9: the size ratio to zlib and to gzip, and the speed
 #     ratio (CPU time user + system of the whole process, file to file; > 1 means ours is
 #     faster) to zlib, gzip and libdeflate;
-#   - restore of the gzip -6 file (the same input for everyone): the speed ratios;
+#   - restore of a gzip -6 file (the same input for everyone: the file four times over, so
+#     that the CPU time, counted in hundredths of a second, is long enough to compare);
 #   - peak resident memory (/usr/bin/time) of ours and of zlib.
 # Then callgrind's instructions per input byte on text.tar (compress -6 and restore) for
 # ours and zlib (set CALLGRIND=0 to skip it), and the machine line. MEMORY=1 adds our peak
@@ -90,6 +91,8 @@ for name in $FILES; do
       "$(ratio "$(cpu_of ldf)" "$(cpu_of ours)")" "$(kb_of ours)" "$(kb_of zlib)"
   done
   # Restore of one gzip -6 file by everyone.
+  cat "$src" "$src" "$src" "$src" > "$WORK/in/$file.4"
+  mv "$WORK/in/$file.4" "$src"
   gzip -n -6 -c "$src" > "$WORK/in/$file.gz"
   measure ours "$PROGRAM" -k -d -C "$WORK/out" "$WORK/in/$file.gz"
   cmp -s "$WORK/out/$file" "$src" || { echo "our restore of $file differs" >&2; exit 1; }

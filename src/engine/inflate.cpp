@@ -225,17 +225,33 @@ struct FastRegisters {
   }
 };
 
-// A match whose source and destination both lie whole in the window: one run. The source
-// may sit after the destination when it wrapped around the window's end.
+template <std::size_t N>
+void CopyChunk(std::uint8_t* to, const std::uint8_t* from) {
+  std::array<std::uint8_t, N> chunk;
+  std::memcpy(chunk.data(), from, N);
+  std::memcpy(to, chunk.data(), N);
+}
+
+// A match whose source and destination both lie whole in the window: one run, nothing
+// written past its end (the bytes there are still needed). The source may sit after the
+// destination when it wrapped around the window's end. With the two at least 8 apart,
+// chunks of 8 read only bytes that are final already; the last chunk ends at the run's end.
 void CopyInWindow(std::size_t to, std::size_t from, std::size_t length) {
-  std::uint8_t* window = io.window.data();
+  std::uint8_t* out = io.window.data() + to;
+  const std::uint8_t* in = io.window.data() + from;
   const std::size_t gap = from < to ? to - from : from - to;
-  if (gap >= length) {
-    std::memcpy(window + to, window + from, length);
+  if (gap >= 8 && length >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) CopyChunk<8>(out + i, in + i);
+    if (i < length) CopyChunk<8>(out + length - 8, in + length - 8);
+  } else if (gap >= 4 && length >= 4) {
+    CopyChunk<4>(out, in);  // length is 4 to 7 here, or the gap is 4 to 7
+    for (std::size_t i = 4; i + 4 <= length; i += 4) CopyChunk<4>(out + i, in + i);
+    if (length % 4 != 0) CopyChunk<4>(out + length - 4, in + length - 4);
   } else if (gap == 1 && from < to) {
-    std::memset(window + to, window[from], length);
+    std::memset(out, *in, length);
   } else {
-    for (std::size_t i = 0; i < length; ++i) window[to + i] = window[from + i];
+    for (std::size_t i = 0; i < length; ++i) out[i] = in[i];
   }
 }
 
