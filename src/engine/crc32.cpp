@@ -2,6 +2,11 @@
 
 #include <array>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define BRIVANA_CRC_CLMUL 1
+#endif
+
 namespace engine {
 namespace {
 
@@ -32,11 +37,9 @@ std::uint32_t LittleEndianWord(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-}  // namespace
-
-std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t count) {
-  const auto* p = static_cast<const std::uint8_t*>(bytes);
-  std::uint32_t c = ~crc;
+// Eight bytes at a time with the slice tables, then the rest byte by byte. `c` is the
+// register (inverted CRC).
+std::uint32_t SliceBy8(std::uint32_t c, const std::uint8_t* p, std::size_t count) {
   for (; count >= kSlices; count -= kSlices, p += kSlices) {
     const std::uint32_t low = c ^ LittleEndianWord(p);
     const std::uint32_t high = LittleEndianWord(p + 4);
@@ -45,7 +48,51 @@ std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t count) {
         kTables[1][(high >> 16) & 0xFF] ^ kTables[0][high >> 24];
   }
   for (; count > 0; --count) c = kTables[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
-  return ~c;
+  return c;
+}
+
+#ifdef BRIVANA_CRC_CLMUL
+constexpr std::size_t kFoldBytes = 16;
+constexpr std::size_t kFoldMinimum = 64;  // shorter runs are not worth the set-up
+// x^(128+32) and x^(128-32) modulo the polynomial, bit-reflected: one fold moves 128 bits
+// of message forward by 128 bits.
+constexpr long long kFoldLow = 0x1751997d0LL;
+constexpr long long kFoldHigh = 0x0ccaa009eLL;
+
+// Carry-less multiply folding, 16 bytes at a time, for the CPUs that have it. The folded
+// 16 bytes have the same remainder as everything before them, so the tables finish them.
+__attribute__((target("pclmul,sse2"))) std::uint32_t Fold(std::uint32_t c, const std::uint8_t* p,
+                                                           std::size_t count) {
+  const __m128i constants = _mm_set_epi64x(kFoldHigh, kFoldLow);
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  x = _mm_xor_si128(x, _mm_cvtsi32_si128(static_cast<int>(c)));
+  p += kFoldBytes;
+  count -= kFoldBytes;
+  for (; count >= kFoldBytes; count -= kFoldBytes, p += kFoldBytes) {
+    const __m128i low = _mm_clmulepi64_si128(x, constants, 0x00);
+    const __m128i high = _mm_clmulepi64_si128(x, constants, 0x11);
+    x = _mm_xor_si128(_mm_xor_si128(low, high),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  }
+  std::array<std::uint8_t, kFoldBytes> folded;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(folded.data()), x);
+  return SliceBy8(SliceBy8(0, folded.data(), kFoldBytes), p, count);
+}
+
+bool HasCarrylessMultiply() {
+  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+  return has;
+}
+#endif
+
+}  // namespace
+
+std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t count) {
+  const auto* p = static_cast<const std::uint8_t*>(bytes);
+#ifdef BRIVANA_CRC_CLMUL
+  if (count >= kFoldMinimum && HasCarrylessMultiply()) return ~Fold(~crc, p, count);
+#endif
+  return ~SliceBy8(~crc, p, count);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-// CRC-32 folds eight bytes at a time and finishes byte by byte: every length and every
-// split point must give what the plain byte-at-a-time definition gives.
+// CRC-32 folds 16 bytes at a time with a carry-less multiply (where the CPU has it) or
+// eight at a time with tables, and finishes byte by byte: every length and every split
+// point must give what the plain bit-at-a-time definition gives.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,13 +21,13 @@ std::uint32_t BitwiseCrc32(const std::string& bytes) {
 }
 
 TEST(Crc32, EveryLengthMatchesTheBitwiseDefinition) {
-  const std::string bytes = testing_support::RandomBytes(100, 7);
+  const std::string bytes = testing_support::RandomBytes(300, 7);
   for (std::size_t n = 0; n <= bytes.size(); ++n)
     EXPECT_EQ(engine::Crc32(0, bytes.data(), n), BitwiseCrc32(bytes.substr(0, n))) << n;
 }
 
 TEST(Crc32, ContinuesAcrossAnySplit) {
-  const std::string bytes = testing_support::RandomBytes(40, 8);
+  const std::string bytes = testing_support::RandomBytes(200, 8);
   const std::uint32_t whole = BitwiseCrc32(bytes);
   for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
     const std::uint32_t first = engine::Crc32(0, bytes.data(), cut);
