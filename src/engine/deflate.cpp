@@ -92,6 +92,23 @@ unsigned InsertString(unsigned pos) {
   return match_head;
 }
 
+// InsertString for `count` strings from `first` on, in one pass over local copies: the
+// strings that follow a match.
+void InsertStrings(unsigned first, unsigned count) {
+  constexpr unsigned kLastStart = kWindowSize - (kMinMatch - 1);  // as InsertString stops
+  const unsigned end = std::min(first + count, kLastStart);
+  const std::uint8_t* window = Window();
+  std::uint16_t* head = ds.head.data();
+  std::uint16_t* prev = ds.prev.data();
+  unsigned h = ds.ins_h;
+  for (unsigned pos = first; pos < end; ++pos) {
+    UpdateHash(h, window[pos + kMinMatch - 1]);
+    prev[pos & (kWindowHalf - 1)] = head[h];
+    head[h] = static_cast<std::uint16_t>(pos);
+  }
+  ds.ins_h = h;
+}
+
 // Reads input into the window, feeding the CRC, the byte count and the progress bar.
 // Returns the count, 0 at the end of the input or -1 after a read error (reported, and
 // abort_state is then 1: a short read must not pass for the whole file).
@@ -246,8 +263,8 @@ int DeflateFast() {
       flush = Tally(ds.strstart - ds.match_start, match_length - kMinMatch);
       ds.lookahead -= match_length;
       if (match_length <= ds.params.max_lazy) {
-        for (unsigned i = 1; i < match_length; ++i) InsertString(++ds.strstart);
-        ++ds.strstart;
+        InsertStrings(ds.strstart + 1, match_length - 1);
+        ds.strstart += match_length;
       } else {
         ds.strstart += match_length;
         ds.ins_h = Window()[ds.strstart];
@@ -286,10 +303,10 @@ int DeflateLazy() {
     if (ds.prev_length >= kMinMatch && match_length <= ds.prev_length) {
       const bool flush = Tally(ds.strstart - 1 - prev_match, ds.prev_length - kMinMatch);
       ds.lookahead -= ds.prev_length - 1;
-      for (unsigned i = 2; i < ds.prev_length; ++i) InsertString(++ds.strstart);
+      InsertStrings(ds.strstart + 1, ds.prev_length - 2);
       match_available = false;
       match_length = kMinMatch - 1;
-      ds.strstart++;
+      ds.strstart += ds.prev_length - 1;
       if (flush && !EndBlock()) return 1;
     } else if (match_available) {
       if (Tally(0, Window()[ds.strstart - 1]) && !EndBlock()) return 1;
