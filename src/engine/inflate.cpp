@@ -149,6 +149,8 @@ int CopyMatch(std::size_t length, std::size_t distance) {
 constexpr std::size_t kFastInputBytes = 8;
 constexpr std::size_t kMaxMatchLength = 258;
 constexpr int kFastRefillBits = 56;  // a refill leaves at least this many bits
+constexpr int kMaxCodeBits = 15;
+static_assert(64 - kMaxCodeBits <= kMaxMatchLength, "literals of one refill fit the margin");
 static_assert(15 + 5 + 15 + 13 <= kFastRefillBits, "a length and a distance fit in one refill");
 
 std::uint64_t LittleEndianWord(const std::uint8_t* p) {
@@ -171,30 +173,44 @@ void GiveBackBytes() {
   inflate_state.bit_buffer &= (std::uint64_t{1} << inflate_state.bit_count) - 1;
 }
 
+// A decode table as the fast loop reads it, kept in registers: a byte written to the
+// window could alias anything reached through memory.
+struct FastTable {
+  const TableEntry* entries;
+  std::uint64_t root_mask;
+
+  explicit FastTable(const DecodeTable& table)
+      : entries(table.entries.data()), root_mask((std::uint64_t{1} << table.root_bits) - 1) {}
+};
+
 // The decoder's registers in locals for the fast loop; Store puts them back before any
 // call that looks at the shared state.
 struct FastRegisters {
   std::uint64_t bits;
   int count;
   std::size_t position;
+  std::size_t input_count;
   std::size_t out;
+  std::uint64_t produced;
 
   FastRegisters()
       : bits(inflate_state.bit_buffer),
         count(inflate_state.bit_count),
         position(io.input_position),
-        out(inflate_state.window_count) {}
+        input_count(io.input_count),
+        out(inflate_state.window_count),
+        produced(inflate_state.produced) {}
 
   void Store() const {
     inflate_state.bit_buffer = bits;
     inflate_state.bit_count = count;
     io.input_position = position;
     inflate_state.window_count = out;
+    inflate_state.produced = produced;
   }
 
   bool Fits() const {
-    return io.input_count - position >= kFastInputBytes &&
-           out + kMaxMatchLength <= kWindowFlushSize;
+    return input_count - position >= kFastInputBytes && out + kMaxMatchLength <= kWindowFlushSize;
   }
 
   // Tops the bits up to at least 56 with one unaligned load (eight bytes are there). Bits
@@ -212,16 +228,24 @@ struct FastRegisters {
     return value;
   }
 
+  // The root table's entry for the next bits (a symbol, or the way to a sub-table).
+  TableEntry RootEntry(const FastTable& table) const { return table.entries[bits & table.root_mask]; }
+
   // The entry of the next symbol, its code bits dropped (all its bits are in `bits`).
-  TableEntry Entry(const DecodeTable& table) {
-    const TableEntry* entries = table.entries.data();
-    TableEntry entry = entries[bits & ((std::uint64_t{1} << table.root_bits) - 1)];
+  TableEntry Entry(const FastTable& table) {
+    TableEntry entry = RootEntry(table);
     if (entry.op > kOpLiteral && entry.op != kOpInvalid) {
       Take(entry.bits);
-      entry = entries[entry.value + (bits & ((std::uint64_t{1} << (entry.op - kOpLiteral)) - 1))];
+      const std::uint64_t sub_mask = (std::uint64_t{1} << (entry.op - kOpLiteral)) - 1;
+      entry = table.entries[entry.value + (bits & sub_mask)];
     }
     Take(entry.bits);
     return entry;
+  }
+
+  void PutLiteral(std::uint16_t value) {
+    io.window[out++] = static_cast<std::uint8_t>(value);
+    ++produced;
   }
 };
 
@@ -258,15 +282,25 @@ void CopyInWindow(std::size_t to, std::size_t from, std::size_t length) {
 // Decodes symbols while a whole literal/length and distance can be taken from one refill
 // and written without a bounds test. Returns kInflateOk at the end of the block (with
 // `ended` set) or when the slow path has to take over, or an error.
-int DecodeFast(const DecodeTable& literals, const DecodeTable& distances, bool& ended) {
+int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_table,
+               bool& ended) {
+  const FastTable literals(literal_table);
+  const FastTable distances(distance_table);
   FastRegisters r;
   int result = kInflateOk;
   while (r.Fits()) {
     r.Refill();
     const TableEntry entry = r.Entry(literals);
     if (entry.op == kOpLiteral) {
-      io.window[r.out++] = static_cast<std::uint8_t>(entry.value);
-      ++inflate_state.produced;
+      r.PutLiteral(entry.value);
+      // More literals from the same refill while a longest code's bits remain (with codes
+      // of one bit at most 48 more, inside the window's margin).
+      while (r.count >= kMaxCodeBits) {
+        const TableEntry next = r.RootEntry(literals);
+        if (next.op != kOpLiteral) break;
+        r.Take(next.bits);
+        r.PutLiteral(next.value);
+      }
     } else if (entry.op == kOpEndOfBlock) {
       ended = true;
       break;
@@ -282,7 +316,7 @@ int DecodeFast(const DecodeTable& literals, const DecodeTable& distances, bool& 
       }
       const std::size_t distance = far.value + r.Take(far.op);
       const std::size_t from = (r.out - distance) & kWindowMask;
-      if (distance > inflate_state.produced || from + length > kWindowFlushSize) {
+      if (distance > r.produced || from + length > kWindowFlushSize) {
         // Too far back, or a source that wraps around the window's end: the general copy.
         r.Store();
         result = CopyMatch(length, distance);
@@ -293,7 +327,7 @@ int DecodeFast(const DecodeTable& literals, const DecodeTable& distances, bool& 
       }
       CopyInWindow(r.out, from, length);
       r.out += length;
-      inflate_state.produced += length;
+      r.produced += length;
     }
     if (r.out == kWindowFlushSize) {
       r.Store();
