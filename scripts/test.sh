@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: natively with ASan + UBSan, then the same unit tests built
-# for 32-bit Windows and run under Wine. Ends with ctest's summaries.
+# for 32-bit Windows and run under Wine, then every fuzz target briefly with its kept
+# regression files replayed. Each stage ends with its own summary; the last line counts the
+# stages that passed and failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,14 +17,23 @@ echo "== win32: build"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 
-status=0
-echo "== native-asan: tests"
-ctest --preset native-asan -j "$jobs" || status=1
+passed=0
+failed=0
+stage() {  # stage NAME COMMAND...: runs one test stage and counts it
+  local name="$1"; shift
+  echo "== $name"
+  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "== $name: FAILED"; fi
+}
 
-echo "== win32: tests under Wine"
+stage "native-asan: tests" ctest --preset native-asan -j "$jobs"
+
 source scripts/wine_env.sh
 wine_env_setup
 trap wine_env_cleanup EXIT
-ctest --preset win32 || status=1
+stage "win32: tests under Wine" ctest --preset win32
 
-exit "$status"
+# About 20 s per target keeps the whole run well inside the CI budget on two cores.
+stage "fuzz: regression files and short runs" bash scripts/fuzz.sh -t "${BRIVANA_FUZZ_SECONDS:-20}"
+
+echo "stages: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

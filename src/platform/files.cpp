@@ -12,6 +12,8 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -48,7 +50,25 @@ void Convert(const StatRecord& st, FileStatus& status) {
   status.is_regular = (st.st_mode & S_IFMT) == S_IFREG;
 }
 
+// What is left before an armed fault strikes; negative when disarmed.
+std::int64_t write_budget = -1;
+std::int64_t read_budget = -1;
+
+// Cuts `count` to the budget; false (errno set) when nothing is left.
+bool TakeBudget(std::int64_t& budget, std::size_t& count, int error) {
+  if (budget < 0) return true;
+  if (budget == 0) {
+    errno = error;
+    return false;
+  }
+  if (static_cast<std::uint64_t>(budget) < count) count = static_cast<std::size_t>(budget);
+  return true;
+}
+
 }  // namespace
+
+void FailWritesAfter(std::int64_t bytes) { write_budget = bytes; }
+void FailReadsAfter(std::int64_t bytes) { read_budget = bytes; }
 
 bool Stat(const std::string& path, FileStatus& status) {
   StatRecord st{};
@@ -86,11 +106,32 @@ int CreateTruncate(const std::string& path, int mode) {
 }
 
 long Read(int fd, void* buffer, std::size_t count) {
-  return static_cast<long>(::read(fd, buffer, static_cast<unsigned>(count)));
+  if (count > 0 && !TakeBudget(read_budget, count, EIO)) return -1;
+  const long got = static_cast<long>(::read(fd, buffer, static_cast<unsigned>(count)));
+  if (got > 0 && read_budget > 0) read_budget -= got;
+  return got;
 }
 
 long Write(int fd, const void* buffer, std::size_t count) {
-  return static_cast<long>(::write(fd, buffer, static_cast<unsigned>(count)));
+  // An armed fault counts only the bytes that make the file grow: a full disk still lets a
+  // program overwrite what a file already holds.
+  std::size_t overwrite = 0;
+  if (write_budget >= 0 && count > 0) {
+    FileStatus status;
+    const std::int64_t at = Seek(fd, 0, SEEK_CUR);
+    if (at >= 0 && FStat(fd, status) && status.size > at)
+      overwrite = static_cast<std::size_t>(std::min<std::int64_t>(status.size - at, count));
+    std::size_t growth = count - overwrite;
+    if (growth > 0 && !TakeBudget(write_budget, growth, ENOSPC)) {
+      if (overwrite == 0) return -1;
+      growth = 0;
+    }
+    count = overwrite + growth;
+  }
+  const long put = static_cast<long>(::write(fd, buffer, static_cast<unsigned>(count)));
+  if (put > 0 && write_budget > 0 && static_cast<std::size_t>(put) > overwrite)
+    write_budget -= static_cast<long>(static_cast<std::size_t>(put) - overwrite);
+  return put;
 }
 
 std::int64_t Seek(int fd, std::int64_t offset, int whence) {

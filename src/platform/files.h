@@ -48,6 +48,13 @@ bool MakeWritable(const std::string& path); // chmod 0777
 bool MakeDirectory(const std::string& path);
 bool Rename(const std::string& from, const std::string& to);  // replaces an existing target
 
+// Fault injection for the tests of lost data, process-wide and off by default. Once armed,
+// Write lets files grow by `bytes` more bytes and then fails as a full disk does (a short
+// count, then -1 with errno ENOSPC; overwriting what a file holds still works); Read lets
+// `bytes` more bytes through and then fails with EIO. A negative count disarms.
+void FailWritesAfter(std::int64_t bytes);
+void FailReadsAfter(std::int64_t bytes);
+
 std::string CurrentDirectory();
 bool ChangeDirectory(const std::string& path);
 

@@ -27,6 +27,14 @@ std::uint64_t PieceFilesNeeded(std::uint64_t length, std::uint64_t piece_bytes) 
   return length / piece_bytes + 1;
 }
 
+// A piece cut short by a write error would join later into a shorter file without a word
+// (a header holds no length): it goes, so the set on disk stays visibly incomplete.
+void DropIncompletePiece(int& piece, const std::string& piece_path) {
+  if (piece >= 0) files::Close(piece);
+  piece = -1;
+  files::Remove(piece_path);
+}
+
 // Writes the pieces; false when an error stopped it (already shown).
 bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes, int piece_count) {
   State& state = Current();
@@ -66,6 +74,7 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
       const HeaderBytes header = BuildHeader(base, number, piece_count);
       if (!WriteAll(piece, header.data(), header.size())) {
         ShowSplitError(kWriteErrorText, piece_path);
+        DropIncompletePiece(piece, piece_path);
         ok = false;
         break;
       }
@@ -73,6 +82,7 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
     }
     if (!WriteAll(piece, buffer.data(), static_cast<std::size_t>(got))) {
       ShowSplitError(kWriteErrorText, piece_path);
+      DropIncompletePiece(piece, piece_path);
       ok = false;
       break;
     }
@@ -82,6 +92,7 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
       piece = -1;
       if (closed != 0) {
         ShowSplitError(kWriteErrorText, piece_path);
+        files::Remove(piece_path);
         ok = false;
         break;
       }
@@ -91,6 +102,7 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
   }
   if (piece >= 0 && files::Close(piece) != 0 && ok) {
     ShowSplitError(kWriteErrorText, piece_path);
+    files::Remove(piece_path);
     ok = false;
   }
   return ok;

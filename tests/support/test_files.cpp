@@ -78,4 +78,24 @@ std::string RandomBytes(std::size_t size, std::uint32_t seed) {
   return out;
 }
 
+std::string BinaryBytes(std::size_t size) {
+  std::string binary;
+  for (std::uint32_t i = 0; binary.size() < size; ++i) {
+    const std::uint32_t v = i * 2654435761u >> (i % 13);
+    binary.append(reinterpret_cast<const char*>(&v), 4);
+    if (i % 7 == 0) binary.append(12, '\0');
+  }
+  binary.resize(size);
+  return binary;
+}
+
+std::vector<Sample> CompressionSamples() {
+  return {{"text.txt", TextBytes(50000, 3)},
+          {"binary.bin", BinaryBytes(40000)},
+          {"random.bin", RandomBytes(70000, 5)},
+          {"empty.txt", ""},
+          {"one.txt", "x"},
+          {"large.txt", TextBytes(200000, 7) + RandomBytes(3000, 8) + TextBytes(100000, 9)}};
+}
+
 }  // namespace testing_support

@@ -35,5 +35,14 @@ std::string FixturePath(const std::string& relative);
 // Deterministic bytes for round trips: text-like, binary-like or incompressible.
 std::string TextBytes(std::size_t size, std::uint32_t seed = 1);
 std::string RandomBytes(std::size_t size, std::uint32_t seed = 1);
+std::string BinaryBytes(std::size_t size);
+
+// Files for compression round trips: text, binary, incompressible, empty, one byte, and one
+// larger than 32768 + 32506 bytes so that the compressor's window slides.
+struct Sample {
+  const char* name;
+  std::string bytes;
+};
+std::vector<Sample> CompressionSamples();
 
 }  // namespace testing_support

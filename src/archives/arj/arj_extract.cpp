@@ -159,6 +159,12 @@ void ExtractCurrentMember() {
   DecodeMember(header);
   files::Close(fd);
   state.output_fd = -1;
+  // A member cut short by a full disk or an unreadable archive would pass for a whole one
+  // (its CRC is taken over the decoded bytes): it goes, and the box already said why.
+  if (state.write_failed || state.read_error) {
+    files::Remove(target);
+    return;
+  }
   const std::int64_t when = MemberTimestamp(header);
   host::SetFileTimes(target, when, when);
   host::FixCreationTime(target);

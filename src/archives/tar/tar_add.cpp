@@ -119,6 +119,21 @@ void AddDirectory(const std::string& path, files::FileStatus status) {
   for (const std::string& child : children) AddFile(prefix + child);
 }
 
+// A record that could not be written leaves a cut-short member behind the old ones: the
+// end-of-archive block goes back where the add began, so the archive reads as it did. (On a
+// full disk this overwrites bytes the archive already holds.)
+void UndoFailedAppend() {
+  TarArchive& ar = State().archive;
+  if (!ar.write_failed || ar.append_offset < 0) return;
+  TarCleanup();
+  const int fd = files::OpenReadWrite(ar.path);
+  if (fd < 0) return;
+  const std::vector<std::uint8_t> end_block(2 * kBlockSize, 0);
+  if (files::Seek(fd, ar.append_offset, SEEK_SET) == ar.append_offset)
+    files::Write(fd, end_block.data(), end_block.size());
+  files::Close(fd);
+}
+
 }  // namespace
 
 void AddFile(const std::string& path) {
@@ -171,6 +186,7 @@ void TarAddPath(const std::string& archive_path, const std::string& path, EntryL
       TarWriteEndOfArchive();
       TarCloseArchive();
     }
+    UndoFailedAppend();
   }
   s.entries = nullptr;
   TarCleanup();

@@ -66,6 +66,8 @@ struct TarArchive {
   int run_read_failures = 0;  // kept across operations
   int record_read_failures = 0;
   bool abandoned = false;  // an allocation was refused: the operation ends without writing
+  bool write_failed = false;       // a record could not be written (reported)
+  std::int64_t append_offset = -1;  // where an add began writing: the old end-of-archive
 };
 
 // One extraction request: the replace choices and the single-member target.

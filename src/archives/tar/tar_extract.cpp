@@ -139,26 +139,37 @@ bool ReadSparseMap(std::vector<SparseEntry>& map) {
 }
 
 // Regular data: straight from the record buffer. False when the scan must end.
-bool WriteRegularData(int fd, std::int64_t remaining) {
+// A member cut by the archive's own end keeps what was there (its recovery was chosen when
+// the archive was listed); one cut by a failing read is not whole and goes.
+bool EndedWithoutReadError() { return State().archive.record_read_failures == 0; }
+
+bool WriteRegularData(int fd, const std::string& name, std::int64_t remaining, bool& complete) {
+  complete = false;
   while (remaining > 0) {
     std::uint8_t* b = TarNextBlock();
     if (b == nullptr) {
       TarErrorBox(kBadEof, "", "");
+      complete = EndedWithoutReadError();
       return true;
     }
     const std::int64_t available = TarRecordEnd() - b;
     const std::int64_t n = remaining < available ? remaining : available;
     const long written = files::Write(fd, b, static_cast<std::size_t>(n));
     TarUseBlock(b + n - 1);
-    if (written < n) return TarSkipMember(remaining - n) != 0;
+    if (written < n) {
+      TarErrorBox(kCannotWrite, name, "");
+      return TarSkipMember(remaining - n) != 0;
+    }
     remaining -= n;
   }
+  complete = true;
   return true;
 }
 
 // Sparse data: each map entry's bytes at its offset. False when the scan must end.
 bool WriteSparseData(int fd, const std::string& name, const std::vector<SparseEntry>& map,
-                     std::int64_t remaining) {
+                     std::int64_t remaining, bool& complete) {
+  complete = false;
   for (const SparseEntry& entry : map) {
     if (remaining <= 0) break;
     if (entry.offset < 0 || entry.count < 0 || files::Seek(fd, entry.offset, SEEK_SET) < 0)
@@ -167,6 +178,7 @@ bool WriteSparseData(int fd, const std::string& name, const std::vector<SparseEn
       std::uint8_t* b = TarNextBlock();
       if (b == nullptr) {
         TarErrorBox(kBadSparseEof, "", "");
+        complete = EndedWithoutReadError();
         return true;
       }
       const std::int64_t piece = count < 512 ? count : 512;
@@ -174,10 +186,13 @@ bool WriteSparseData(int fd, const std::string& name, const std::vector<SparseEn
       TarUseBlock(b);
       remaining -= static_cast<std::int64_t>(kBlockSize);
       count -= piece;
-      if (written < 0) TarErrorBox(kCannotWrite, name, "");
-      if (written < piece) return TarSkipMember(remaining) != 0;
+      if (written < piece) {
+        TarErrorBox(kCannotWrite, name, "");
+        return TarSkipMember(remaining) != 0;
+      }
     }
   }
+  complete = true;
   return TarSkipMember(remaining) != 0;
 }
 
@@ -203,10 +218,20 @@ bool ExtractFile(const std::string& creation, const std::string& name) {
   }
   const int fd = files::CreateTruncate(creation, static_cast<int>(ar.status.mode & 07777));
   if (fd < 0) return SkipRest(ar.status.size);
-  const bool go_on = type == 'S' ? WriteSparseData(fd, name, map, ar.status.size)
-                                 : WriteRegularData(fd, ar.status.size);
-  if (type == 'S') ExtendToRealSize(fd, Held());
-  if (files::Close(fd) != 0) TarErrorBox(kCloseError, "?", " ");
+  bool complete = false;
+  const bool go_on = type == 'S' ? WriteSparseData(fd, name, map, ar.status.size, complete)
+                                 : WriteRegularData(fd, name, ar.status.size, complete);
+  if (type == 'S' && complete) ExtendToRealSize(fd, Held());
+  if (files::Close(fd) != 0) {
+    TarErrorBox(kCloseError, "?", " ");
+    complete = false;
+  }
+  // A member cut short by a full disk or a failing read would pass for a whole file: it goes,
+  // and the box has said why.
+  if (!complete) {
+    files::Remove(creation);
+    return go_on;
+  }
   host::SetFileTimes(creation, ar.status.mtime, ar.status.mtime);
   host::FixCreationTime(creation);
   if (!files::SetMode(creation, Request().permission_mask & ar.status.mode))

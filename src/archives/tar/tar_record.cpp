@@ -92,11 +92,15 @@ void ReportWrite(long written) {
 
 void WriteRecord() {
   TarArchive& ar = Archive();
+  if (ar.write_failed) return;  // reported once; the add is undone when it ends
   long written = ar.fd < 0 ? -1 : files::Write(ar.fd, ar.record.data(), kRecordSize);
   if (written == static_cast<long>(kRecordSize)) return;
   ReportWrite(written);
   written = ar.fd < 0 ? -1 : files::Write(ar.fd, ar.record.data(), kRecordSize);
-  if (written != static_cast<long>(kRecordSize)) ReportWrite(written);
+  if (written != static_cast<long>(kRecordSize)) {
+    ReportWrite(written);
+    ar.write_failed = true;
+  }
 }
 
 // Update mode: the record in the buffer goes back where it was read.
@@ -203,6 +207,10 @@ void TarWriteEndOfArchive() {
 
 void TarPrepareAppend() {
   TarArchive& ar = Archive();
+  const std::int64_t here = ar.fd < 0 ? -1 : files::Seek(ar.fd, 0, SEEK_CUR);
+  ar.append_offset = here < 0  ? -1
+                     : ar.at_end ? here
+                                 : here - ar.last_read_bytes + static_cast<std::int64_t>(ar.current);
   if (ar.at_end) {
     // No end block: new records follow the last one read, at the end of the file.
     ar.at_end = false;

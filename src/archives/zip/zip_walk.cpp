@@ -208,6 +208,51 @@ bool SkipEndRecord() {
   return true;
 }
 
+// The end record at the end of the file (its comment, if any, fits the tail read here).
+constexpr std::size_t kTailSearch = 1024 + kEndSize + 4;
+constexpr std::size_t kEndCentralSize = 8;  // in the end record, after the signature
+constexpr std::size_t kEndCentralOffset = 12;
+constexpr std::size_t kCentralLocalOffset = 38;  // in a central entry, after the signature
+
+// Where the archive that a self-extractor's end record describes begins: the first member
+// named by the central directory, moved by as much as the stub shifted the whole archive.
+// The stub is the self-extractor's own code and may hold archives of its own; the one the
+// file carries is the one its end record points at. -1 when the file has no usable end
+// record (the scan from the front then decides).
+std::int64_t DescribedArchiveStart() {
+  const int fd = zip_reader.fd;
+  const std::int64_t size = files::Seek(fd, 0, SEEK_END);
+  if (size < static_cast<std::int64_t>(kEndSize + 4)) return -1;
+  std::array<std::uint8_t, kTailSearch> tail{};
+  const std::int64_t tail_start = std::max<std::int64_t>(0, size - static_cast<std::int64_t>(tail.size()));
+  const std::size_t have = static_cast<std::size_t>(size - tail_start);
+  if (files::Seek(fd, tail_start, SEEK_SET) != tail_start || !ReadExact(tail.data(), have))
+    return -1;
+  for (std::size_t at = have - (kEndSize + 4) + 1; at-- > 0;) {
+    if (Le32(&tail[at]) != kEndOfDirectory) continue;
+    const std::uint8_t* end = &tail[at + 4];
+    if (at + 4 + kEndSize + Le16(&end[kEndCommentLength]) != have) continue;
+    const std::int64_t end_position = tail_start + static_cast<std::int64_t>(at);
+    const std::int64_t central_size = Le32(&end[kEndCentralSize]);
+    const std::int64_t central_start = end_position - central_size;
+    const std::int64_t shift = central_start - Le32(&end[kEndCentralOffset]);
+    if (central_size < static_cast<std::int64_t>(4 + kCentralSize) || central_start < 0 ||
+        shift < 0)
+      return -1;
+    std::array<std::uint8_t, 4 + kCentralSize> entry{};
+    if (files::Seek(fd, central_start, SEEK_SET) != central_start ||
+        !ReadExact(entry.data(), entry.size()) || Le32(entry.data()) != kCentralEntry)
+      return -1;
+    const std::int64_t start = Le32(&entry[4 + kCentralLocalOffset]) + shift;
+    std::array<std::uint8_t, 4> signature{};
+    if (start >= central_start || files::Seek(fd, start, SEEK_SET) != start ||
+        !ReadExact(signature.data(), signature.size()) || Le32(signature.data()) != kLocalHeader)
+      return -1;
+    return start;
+  }
+  return -1;
+}
+
 // An unknown record: the stub of a self-extractor, or the end of a damaged archive.
 int HandleUnknownRecord() {
   if (zip_reader.self_extractor || LowerExtension(zip_reader.archive_path) != ".exe") {
@@ -216,7 +261,14 @@ int HandleUnknownRecord() {
     return 1;
   }
   // The signature may begin inside the four bytes just read.
-  files::Seek(zip_reader.fd, -3, SEEK_CUR);
+  const std::int64_t resume = files::Seek(zip_reader.fd, -3, SEEK_CUR);
+  const std::int64_t described = DescribedArchiveStart();
+  if (described >= resume && described - resume < kScanAttempts) {
+    files::Seek(zip_reader.fd, described + 4, SEEK_SET);
+    zip_reader.self_extractor = true;
+    return HandleLocalHeader();
+  }
+  files::Seek(zip_reader.fd, resume, SEEK_SET);
   if (!ScanForLocalHeader()) {
     ShowArchiveError(kInvalidExeText);
     zip_reader.listing_valid = false;

@@ -19,26 +19,7 @@ using testing_support::TextBytes;
 using testing_support::TreatmentTest;
 using testing_support::WriteFile;
 
-struct Sample {
-  const char* name;
-  std::string bytes;
-};
-
-// Text, binary, incompressible, one byte, and one larger than 32768 + 32506 bytes so that
-// the window slides.
-std::vector<Sample> Samples() {
-  std::string binary;
-  for (std::uint32_t i = 0; binary.size() < 40000; ++i) {
-    const std::uint32_t v = i * 2654435761u >> (i % 13);
-    binary.append(reinterpret_cast<const char*>(&v), 4);
-    if (i % 7 == 0) binary.append(12, '\0');
-  }
-  return {{"text.txt", TextBytes(50000, 3)},
-          {"binary.bin", binary},
-          {"random.bin", RandomBytes(70000, 5)},
-          {"one.txt", "x"},
-          {"large.txt", TextBytes(200000, 7) + RandomBytes(3000, 8) + TextBytes(100000, 9)}};
-}
+using testing_support::Sample;
 
 class Compress : public TreatmentTest {
  protected:
@@ -53,7 +34,8 @@ class Compress : public TreatmentTest {
 
 TEST_F(Compress, EveryLevelRoundTripsThroughOurRestore) {
   for (int level = 1; level <= 9; ++level) {
-    for (const Sample& sample : Samples()) {
+    for (const Sample& sample : testing_support::CompressionSamples()) {
+      if (sample.bytes.empty()) continue;  // an empty file is left intact, nothing written
       SCOPED_TRACE(std::string(sample.name) + " level " + std::to_string(level));
       SetUp();
       const std::string packed = Compressed(sample, level);
@@ -141,7 +123,8 @@ TEST_F(Compress, LogLinesOfADirectoryRunAddUpInTheTotals) {
 #ifndef _WIN32
 TEST_F(Compress, GzipAcceptsEveryLevel) {
   for (int level = 1; level <= 9; ++level) {
-    for (const Sample& sample : Samples()) {
+    for (const Sample& sample : testing_support::CompressionSamples()) {
+      if (sample.bytes.empty()) continue;  // an empty file is left intact, nothing written
       SCOPED_TRACE(std::string(sample.name) + " level " + std::to_string(level));
       SetUp();
       const std::string packed = Compressed(sample, level);

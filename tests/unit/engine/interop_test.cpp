@@ -19,27 +19,7 @@ using testing_support::TextBytes;
 using testing_support::TreatmentTest;
 using testing_support::WriteFile;
 
-struct Sample {
-  const char* name;
-  std::string bytes;
-};
-
-// Text, binary, incompressible, empty, one byte, and one larger than 32768 + 32506 bytes
-// so that the compressor's window slides.
-std::vector<Sample> Samples() {
-  std::string binary;
-  for (std::uint32_t i = 0; binary.size() < 40000; ++i) {
-    const std::uint32_t v = i * 2654435761u >> (i % 13);
-    binary.append(reinterpret_cast<const char*>(&v), 4);
-    if (i % 7 == 0) binary.append(12, '\0');
-  }
-  return {{"text.txt", TextBytes(50000, 3)},
-          {"binary.bin", binary},
-          {"random.bin", RandomBytes(70000, 5)},
-          {"empty.txt", ""},
-          {"one.txt", "x"},
-          {"large.txt", TextBytes(200000, 7)}};
-}
+using testing_support::Sample;
 
 bool ToolExists(const std::string& tool) {
   return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
@@ -57,7 +37,7 @@ TEST_F(Interop, FilesWrittenByPeerToolsRestoreByteForByte) {
                                   "libdeflate-gzip -1",
                                   "libdeflate-gzip -6",
                                   "libdeflate-gzip -12"};
-  const auto samples = Samples();
+  const auto samples = testing_support::CompressionSamples();
   for (const Sample& sample : samples) WriteFile(dir.File(sample.name), sample.bytes);
   int tools_run = 0;
   for (const char* command : commands) {

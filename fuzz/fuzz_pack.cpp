@@ -1,0 +1,12 @@
+// The pack decoder on arbitrary bytes: the input is a whole file whose first two
+// bytes stand for the signature the container reader has already taken.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/legacy.h"
+#include "restore_run.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_restore::Run(engine::RestorePack, data, size);
+  return 0;
+}
