@@ -26,7 +26,7 @@ constexpr std::size_t kWindowMask = kWindowFlushSize - 1;
 static_assert((kWindowFlushSize & kWindowMask) == 0, "the window wraps with a mask");
 static_assert(kWindowFlushSize <= kWindowSize);
 
-constexpr int kLiteralRootBits = 9;
+constexpr int kLiteralRootBits = 10;
 constexpr int kDistanceRootBits = 6;
 constexpr int kFixedLiteralRootBits = 7;
 constexpr int kFixedDistanceRootBits = 5;
