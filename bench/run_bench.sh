@@ -1,17 +1,34 @@
 #!/bin/sh
-# Compares our compression (levels 1, 6, 9) and restore with GNU gzip on the corpus of
-# make_corpus.sh, in one run: for each file and level the compressed size ratio
-# (ours / gzip), the CPU time ratio (user + system, ours / gzip), the wall-time ratio and
-# the peak resident memory of both. Not a test: it never fails on the figures.
+# Ours against the peers on the corpus of make_corpus.sh, in one run: GNU gzip, stock zlib
+# (through the shared zstream.c yardstick) and libdeflate-gzip. For each file:
+#   - compression at levels 1, 6 and 9: the size ratio to zlib and to gzip, and the speed
+#     ratio (CPU time user + system of the whole process, file to file; > 1 means ours is
+#     faster) to zlib, gzip and libdeflate;
+#   - restore of a gzip -6 file (the same input for everyone: the file four times over, so
+#     that the CPU time, counted in hundredths of a second, is long enough to compare);
+#   - peak resident memory (/usr/bin/time) of ours and of zlib.
+# Then callgrind's instructions per input byte on text.tar (compress -6 and restore) for
+# ours and zlib (set CALLGRIND=0 to skip it), and the machine line. MEMORY=1 adds our peak
+# memory on inputs of 100 MiB and 1 GiB (text.tar repeated, made in the work directory and
+# deleted at the end), compressed at level 1 and restored. Every figure is the
+# best of REPEAT runs (default 3): CPU time is less noisy than wall time on a shared
+# machine, and instruction counts do not depend on the load at all.
+# Not a test: it never fails on the figures, only when a restore differs.
 #
 #   bench/run_bench.sh [BRIVANA_PROGRAM] [CORPUS_DIR]
 #
 # The program defaults to build/native/src/brivana (cmake --preset native && cmake --build
-# --preset native --target brivana); the corpus is built into /tmp/bench-corpus when absent.
+# --preset native --target brivana); the corpus is built into /tmp/bench-corpus when absent,
+# the zlib yardstick is compiled from ZSTREAM_SOURCE (default /work/shared/bench/zstream.c).
 set -eu
 HERE=$(cd "$(dirname "$0")" && pwd)
-PROGRAM=${1:-$HERE/../build/native/src/brivana}
+PROGRAM=$(realpath "${1:-$HERE/../build/native/src/brivana}")
 CORPUS=${2:-/tmp/bench-corpus}
+ZSTREAM_SOURCE=${ZSTREAM_SOURCE:-/work/shared/bench/zstream.c}
+REPEAT=${REPEAT:-3}
+CALLGRIND=${CALLGRIND:-1}
+MEMORY=${MEMORY:-0}
+FILES=${FILES:-text.tar bin.tar log.txt random.bin}
 [ -x "$PROGRAM" ] || { echo "no program at $PROGRAM" >&2; exit 2; }
 [ -f "$CORPUS/text.tar" ] || sh "$HERE/make_corpus.sh" "$CORPUS" >/dev/null
 
@@ -19,47 +36,108 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 # Our settings for this run only: a fresh configuration, inputs kept.
 export XDG_CONFIG_HOME="$WORK/config"
+ZSTREAM="$WORK/zstream"
+gcc -O2 -o "$ZSTREAM" "$ZSTREAM_SOURCE" -lz
 
-# measure OUTFILE COMMAND...: runs COMMAND, appends "cpu wall peak_kb" to OUTFILE.
+# measure NAME COMMAND...: runs COMMAND REPEAT times (output to a fresh $WORK/out), keeps
+# the smallest CPU time and peak KB in $WORK/NAME as "cpu peak_kb".
 measure() {
-  out=$1; shift
-  /usr/bin/time -o "$WORK/time" -f '%U %S %e %M' "$@" >/dev/null 2>"$WORK/stderr" ||
-    { cat "$WORK/stderr" >&2; echo "failed: $*" >&2; exit 1; }
-  awk '{ printf "%.3f %.3f %d\n", $1 + $2, $3, $4 }' "$WORK/time" > "$out"
+  name=$1; shift
+  best_cpu=; best_kb=
+  i=0
+  while [ "$i" -lt "$REPEAT" ]; do
+    rm -rf "$WORK/out"; mkdir -p "$WORK/out"
+    /usr/bin/time -o "$WORK/time" -f '%U %S %M' "$@" >/dev/null 2>"$WORK/stderr" ||
+      { cat "$WORK/stderr" >&2; echo "failed: $*" >&2; exit 1; }
+    read -r u s kb < "$WORK/time"
+    cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.3f", u + s }')
+    if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then
+      best_cpu=$cpu
+    fi
+    if [ -z "$best_kb" ] || [ "$kb" -lt "$best_kb" ]; then best_kb=$kb; fi
+    i=$((i + 1))
+  done
+  echo "$best_cpu $best_kb" > "$WORK/$name"
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
+cpu_of() { cut -d' ' -f1 "$WORK/$1"; }
+kb_of() { cut -d' ' -f2 "$WORK/$1"; }
+# ratio A B: A / B with two decimals.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else printf "-" }'; }
 
-printf '%-11s %-7s %10s %10s %6s %6s %6s %9s %9s\n' file op ours gzip size cpu wall "peak KB" "gzip KB"
+echo "machine: $(uname -srm), $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 |
+  sed 's/^ *//'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "ratios: size = ours / peer (lower is better); speed = peer CPU / our CPU (higher is better)"
+printf '%-11s %-8s %9s %8s %8s %8s %8s %8s %8s %8s\n' file op "ours MB" "size/zl" "size/gz" \
+  "spd/zl" "spd/gz" "spd/ldf" "ours KB" "zlib KB"
 mkdir -p "$WORK/in"
-for name in text.tar bin.tar random.bin log.txt small.txt; do
+for name in $FILES; do
   # A dropped .tar goes to the archive explorer: the tars are compressed under another name.
   file=$(echo "$name" | sed 's/\.tar$/_tar.bin/')
   src="$WORK/in/$file"
   cp "$CORPUS/$name" "$src"
   for level in 1 6 9; do
-    rm -rf "$WORK/ours" "$WORK/gzip"
-    mkdir -p "$WORK/ours" "$WORK/gzip"
-    cp "$src" "$WORK/gzip/$file"
-    measure "$WORK/m_ours" "$PROGRAM" -k -$level -C "$WORK/ours" "$src"
-    measure "$WORK/m_gzip" gzip -k -f -$level "$WORK/gzip/$file"
-    ours_size=$(stat -c %s "$WORK/ours/$file.bvz")
-    gzip_size=$(stat -c %s "$WORK/gzip/$file.gz")
-    read -r oc ow om < "$WORK/m_ours"
-    read -r gc gw gm < "$WORK/m_gzip"
-    printf '%-11s %-7s %10d %10d %6s %6s %6s %9d %9d\n' "$file" "-$level" "$ours_size" \
-      "$gzip_size" "$(ratio "$ours_size" "$gzip_size")" "$(ratio "$oc" "$gc")" \
-      "$(ratio "$ow" "$gw")" "$om" "$gm"
+    measure ours "$PROGRAM" -k -$level -C "$WORK/out" "$src"
+    ours_size=$(stat -c %s "$WORK/out/$file.bvz")
+    measure zlib "$ZSTREAM" -c "$level" "$src" "$WORK/out/z.gz"
+    zlib_size=$(stat -c %s "$WORK/out/z.gz")
+    measure gzip sh -c "gzip -n -$level -c '$src' > '$WORK/out/g.gz'"
+    gzip_size=$(stat -c %s "$WORK/out/g.gz")
+    measure ldf sh -c "libdeflate-gzip -n -$level -c '$src' > '$WORK/out/l.gz'"
+    printf '%-11s %-8s %9.2f %8s %8s %8s %8s %8s %8d %8d\n' "$file" "-$level" \
+      "$(awk -v s="$ours_size" 'BEGIN { print s / 1048576 }')" \
+      "$(ratio "$ours_size" "$zlib_size")" "$(ratio "$ours_size" "$gzip_size")" \
+      "$(ratio "$(cpu_of zlib)" "$(cpu_of ours)")" "$(ratio "$(cpu_of gzip)" "$(cpu_of ours)")" \
+      "$(ratio "$(cpu_of ldf)" "$(cpu_of ours)")" "$(kb_of ours)" "$(kb_of zlib)"
   done
-  # Restore of the level-9 files, each by its own program.
-  mkdir -p "$WORK/ours/back"
-  rm -f "$WORK/gzip/$file"
-  measure "$WORK/m_ours" "$PROGRAM" -k -d -C "$WORK/ours/back" "$WORK/ours/$file.bvz"
-  measure "$WORK/m_gzip" gzip -d -k -f "$WORK/gzip/$file.gz"
-  cmp -s "$WORK/ours/back/$file" "$src" || { echo "restore of $file differs" >&2; exit 1; }
-  cmp -s "$WORK/gzip/$file" "$src" || { echo "gzip restore of $file differs" >&2; exit 1; }
-  read -r oc ow om < "$WORK/m_ours"
-  read -r gc gw gm < "$WORK/m_gzip"
-  printf '%-11s %-7s %10s %10s %6s %6s %6s %9d %9d\n' "$file" restore - - - \
-    "$(ratio "$oc" "$gc")" "$(ratio "$ow" "$gw")" "$om" "$gm"
+  # Restore of one gzip -6 file by everyone.
+  cat "$src" "$src" "$src" "$src" > "$WORK/in/$file.4"
+  mv "$WORK/in/$file.4" "$src"
+  gzip -n -6 -c "$src" > "$WORK/in/$file.gz"
+  measure ours "$PROGRAM" -k -d -C "$WORK/out" "$WORK/in/$file.gz"
+  cmp -s "$WORK/out/$file" "$src" || { echo "our restore of $file differs" >&2; exit 1; }
+  measure zlib "$ZSTREAM" -d "$WORK/in/$file.gz" "$WORK/out/z"
+  cmp -s "$WORK/out/z" "$src" || { echo "zlib restore of $file differs" >&2; exit 1; }
+  measure gzip sh -c "gzip -d -c '$WORK/in/$file.gz' > '$WORK/out/g'"
+  measure ldf sh -c "libdeflate-gzip -d -c '$WORK/in/$file.gz' > '$WORK/out/l'"
+  printf '%-11s %-8s %9s %8s %8s %8s %8s %8s %8d %8d\n' "$file" restore - - - \
+    "$(ratio "$(cpu_of zlib)" "$(cpu_of ours)")" "$(ratio "$(cpu_of gzip)" "$(cpu_of ours)")" \
+    "$(ratio "$(cpu_of ldf)" "$(cpu_of ours)")" "$(kb_of ours)" "$(kb_of zlib)"
+  rm -f "$src" "$WORK/in/$file.gz"
 done
+
+if [ "$MEMORY" = 1 ]; then
+  for mib in 100 1024; do
+    big="$WORK/in/big_${mib}.bin"
+    while [ "$(stat -c %s "$big" 2>/dev/null || echo 0)" -lt $((mib * 1048576)) ]; do
+      cat "$CORPUS/text.tar" >> "$big"
+    done
+    truncate -s $((mib * 1048576)) "$big"
+    REPEAT=1 measure ours "$PROGRAM" -k -1 -C "$WORK/in" "$big"
+    compress_kb=$(kb_of ours)
+    rm -f "$big.1"; mv "$big" "$big.1"
+    REPEAT=1 measure ours "$PROGRAM" -k -d -C "$WORK/in" "$big.bvz"
+    cmp -s "$big" "$big.1" || { echo "restore of the $mib MiB input differs" >&2; exit 1; }
+    echo "peak memory on $mib MiB: compress -1 $compress_kb KB, restore $(kb_of ours) KB"
+    rm -f "$big" "$big.1" "$big.bvz"
+  done
+fi
+
+[ "$CALLGRIND" = 1 ] || exit 0
+# instructions COMMAND...: the total instruction count callgrind reports for COMMAND.
+instructions() {
+  rm -rf "$WORK/out"; mkdir -p "$WORK/out"
+  valgrind --tool=callgrind --callgrind-out-file="$WORK/cg.out" "$@" >/dev/null 2>"$WORK/cg.err"
+  sed -n 's/^summary: //p' "$WORK/cg.out"
+}
+src="$WORK/in/text_tar.bin"
+cp "$CORPUS/text.tar" "$src"
+bytes=$(stat -c %s "$src")
+gzip -n -6 -c "$src" > "$WORK/in/text.gz"
+per_byte() { awk -v i="$1" -v b="$bytes" 'BEGIN { printf "%.1f", i / b }'; }
+oc=$(instructions "$PROGRAM" -k -6 -C "$WORK/out" "$src")
+zc=$(instructions "$ZSTREAM" -c 6 "$src" "$WORK/out/z.gz")
+od=$(instructions "$PROGRAM" -k -d -C "$WORK/out" "$WORK/in/text.gz")
+zd=$(instructions "$ZSTREAM" -d "$WORK/in/text.gz" "$WORK/out/z")
+echo "instructions per byte of text.tar (callgrind): compress -6 ours $(per_byte "$oc")," \
+  "zlib $(per_byte "$zc"); restore ours $(per_byte "$od"), zlib $(per_byte "$zd")"

@@ -12,7 +12,7 @@ BitOutput bit_output;
 
 namespace {
 
-constexpr int kBufferBits = 16;
+constexpr int kWordBits = 32;
 
 bool Aborted() {
   return treatment::state.abort_state == treatment::kAbortError;
@@ -24,15 +24,23 @@ void InitBitOutput() {
   bit_output = BitOutput{};
 }
 
-void SendBits(unsigned value, int length) {
+void EmitBitWord() {
+  const auto word = static_cast<std::uint32_t>(bit_output.buffer);
+  bit_output.buffer >>= kWordBits;
+  bit_output.valid -= kWordBits;
   if (Aborted()) return;
-  bit_output.buffer |= value << bit_output.valid;
-  bit_output.valid += length;
-  if (bit_output.valid >= kBufferBits) {
-    PutShort(static_cast<std::uint16_t>(bit_output.buffer));
-    bit_output.buffer >>= kBufferBits;
-    bit_output.valid -= kBufferBits;
+  if (io.output_count + 4 < kOutputBufferSize) {
+    std::uint8_t* out = &io.output[io.output_count];
+    out[0] = static_cast<std::uint8_t>(word);
+    out[1] = static_cast<std::uint8_t>(word >> 8);
+    out[2] = static_cast<std::uint8_t>(word >> 16);
+    out[3] = static_cast<std::uint8_t>(word >> 24);
+    io.output_count += 4;
+    return;
   }
+  // Byte by byte near the end of the buffer, so that it is written at the same points.
+  PutShort(static_cast<std::uint16_t>(word));
+  PutShort(static_cast<std::uint16_t>(word >> 16));
 }
 
 unsigned ReverseBits(unsigned code, int length) {
@@ -46,11 +54,8 @@ unsigned ReverseBits(unsigned code, int length) {
 
 void FlushBits() {
   if (!Aborted()) {
-    if (bit_output.valid > 8) {
-      PutShort(static_cast<std::uint16_t>(bit_output.buffer));
-    } else if (bit_output.valid > 0) {
-      PutByte(static_cast<std::uint8_t>(bit_output.buffer));
-    }
+    for (int bits = 0; bits < bit_output.valid; bits += 8)
+      PutByte(static_cast<std::uint8_t>(bit_output.buffer >> bits));
   }
   bit_output.buffer = 0;
   bit_output.valid = 0;

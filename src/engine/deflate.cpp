@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "engine/bit_output.h"
@@ -91,6 +92,23 @@ unsigned InsertString(unsigned pos) {
   return match_head;
 }
 
+// InsertString for `count` strings from `first` on, in one pass over local copies: the
+// strings that follow a match.
+void InsertStrings(unsigned first, unsigned count) {
+  constexpr unsigned kLastStart = kWindowSize - (kMinMatch - 1);  // as InsertString stops
+  const unsigned end = std::min(first + count, kLastStart);
+  const std::uint8_t* window = Window();
+  std::uint16_t* head = ds.head.data();
+  std::uint16_t* prev = ds.prev.data();
+  unsigned h = ds.ins_h;
+  for (unsigned pos = first; pos < end; ++pos) {
+    UpdateHash(h, window[pos + kMinMatch - 1]);
+    prev[pos & (kWindowHalf - 1)] = head[h];
+    head[h] = static_cast<std::uint16_t>(pos);
+  }
+  ds.ins_h = h;
+}
+
 // Reads input into the window, feeding the CRC, the byte count and the progress bar.
 // Returns the count, 0 at the end of the input or -1 after a read error (reported, and
 // abort_state is then 1: a short read must not pass for the whole file).
@@ -148,34 +166,63 @@ void Refill() {
   }
 }
 
+std::uint64_t Word(const std::uint8_t* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Length of the common prefix of `scan` and `match`, from byte 2 up to kMaxMatch: eight
+// bytes at a time while a whole word stays inside the match's reach, the first differing
+// byte found from the lowest set bit of the difference.
+unsigned MatchLength(const std::uint8_t* scan, const std::uint8_t* match) {
+  unsigned len = 2;
+  for (; len + 8 <= kMaxMatch; len += 8) {
+    const std::uint64_t diff = Word(scan + len) ^ Word(match + len);
+    if (diff == 0) continue;
+    if constexpr (std::endian::native == std::endian::little)
+      return len + static_cast<unsigned>(std::countr_zero(diff)) / 8;
+    else
+      return len + static_cast<unsigned>(std::countl_zero(diff)) / 8;
+  }
+  while (len < kMaxMatch && scan[len] == match[len]) ++len;
+  return len;
+}
+
+std::uint16_t Pair(const std::uint8_t* p) {
+  std::uint16_t pair = 0;
+  std::memcpy(&pair, p, sizeof pair);
+  return pair;
+}
+
 // Longest match along the chain starting at `cur_match`; sets match_start when it finds
 // one longer than prev_length and returns the best length (not yet clipped to lookahead).
 unsigned LongestMatch(unsigned cur_match) {
   unsigned chain_length = ds.params.max_chain;
+  const unsigned nice_length = ds.params.nice_length;
   const std::uint8_t* window = Window();
+  const std::uint16_t* prev = ds.prev.data();
   const std::uint8_t* scan = window + ds.strstart;
   unsigned best_len = ds.prev_length;
+  unsigned best_start = ds.match_start;
   const unsigned limit = ds.strstart > kMaxDistance ? ds.strstart - kMaxDistance : kNil;
-  std::uint8_t scan_end1 = scan[best_len - 1];
-  std::uint8_t scan_end = scan[best_len];
+  const std::uint16_t scan_start = Pair(scan);
+  std::uint16_t scan_end = Pair(scan + best_len - 1);
 
   if (ds.prev_length >= ds.params.good_length) chain_length >>= 2;
   do {
     const std::uint8_t* match = window + cur_match;
     // The two bytes at the current best length decide most candidates at once.
-    if (match[best_len] != scan_end || match[best_len - 1] != scan_end1 || match[0] != scan[0] ||
-        match[1] != scan[1])
-      continue;
-    unsigned len = 2;
-    while (len < kMaxMatch && scan[len] == match[len]) ++len;
+    if (Pair(match + best_len - 1) != scan_end || Pair(match) != scan_start) continue;
+    const unsigned len = MatchLength(scan, match);
     if (len > best_len) {
-      ds.match_start = cur_match;
+      best_start = cur_match;
       best_len = len;
-      if (len >= ds.params.nice_length) break;
-      scan_end1 = scan[best_len - 1];
-      scan_end = scan[best_len];
+      if (len >= nice_length) break;
+      scan_end = Pair(scan + best_len - 1);
     }
-  } while ((cur_match = ds.prev[cur_match & (kWindowHalf - 1)]) > limit && --chain_length != 0);
+  } while ((cur_match = prev[cur_match & (kWindowHalf - 1)]) > limit && --chain_length != 0);
+  ds.match_start = best_start;
   return best_len;
 }
 
@@ -216,8 +263,8 @@ int DeflateFast() {
       flush = Tally(ds.strstart - ds.match_start, match_length - kMinMatch);
       ds.lookahead -= match_length;
       if (match_length <= ds.params.max_lazy) {
-        for (unsigned i = 1; i < match_length; ++i) InsertString(++ds.strstart);
-        ++ds.strstart;
+        InsertStrings(ds.strstart + 1, match_length - 1);
+        ds.strstart += match_length;
       } else {
         ds.strstart += match_length;
         ds.ins_h = Window()[ds.strstart];
@@ -256,10 +303,10 @@ int DeflateLazy() {
     if (ds.prev_length >= kMinMatch && match_length <= ds.prev_length) {
       const bool flush = Tally(ds.strstart - 1 - prev_match, ds.prev_length - kMinMatch);
       ds.lookahead -= ds.prev_length - 1;
-      for (unsigned i = 2; i < ds.prev_length; ++i) InsertString(++ds.strstart);
+      InsertStrings(ds.strstart + 1, ds.prev_length - 2);
       match_available = false;
       match_length = kMinMatch - 1;
-      ds.strstart++;
+      ds.strstart += ds.prev_length - 1;
       if (flush && !EndBlock()) return 1;
     } else if (match_available) {
       if (Tally(0, Window()[ds.strstart - 1]) && !EndBlock()) return 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -25,7 +26,7 @@ constexpr std::size_t kWindowMask = kWindowFlushSize - 1;
 static_assert((kWindowFlushSize & kWindowMask) == 0, "the window wraps with a mask");
 static_assert(kWindowFlushSize <= kWindowSize);
 
-constexpr int kLiteralRootBits = 9;
+constexpr int kLiteralRootBits = 10;
 constexpr int kDistanceRootBits = 6;
 constexpr int kFixedLiteralRootBits = 7;
 constexpr int kFixedDistanceRootBits = 5;
@@ -143,10 +144,213 @@ int CopyMatch(std::size_t length, std::size_t distance) {
   return kInflateOk;
 }
 
+// The fast loop runs while a whole symbol's bits can be taken from one refill without a
+// bounds test: eight readable input bytes, and room in the window for a longest match.
+constexpr std::size_t kFastInputBytes = 8;
+constexpr std::size_t kMaxMatchLength = 258;
+constexpr int kFastRefillBits = 56;  // a refill leaves at least this many bits
+constexpr int kMaxCodeBits = 15;
+static_assert(64 - kMaxCodeBits <= kMaxMatchLength, "literals of one refill fit the margin");
+static_assert(15 + 5 + 15 + 13 <= kFastRefillBits, "a length and a distance fit in one refill");
+
+std::uint64_t LittleEndianWord(const std::uint8_t* p) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, p, sizeof word);
+  } else {
+    for (int i = 7; i >= 0; --i) word = (word << 8) | p[i];
+  }
+  return word;
+}
+
+// Back to the slow path's state: the whole bytes of the bit buffer returned to the input
+// buffer (the fast loop loaded them all from there), so that fewer than 8 bits are left and
+// the bytes after the stream are read where they stand.
+void GiveBackBytes() {
+  const auto bytes = static_cast<std::size_t>(inflate_state.bit_count >> 3);
+  io.input_position -= bytes;
+  inflate_state.bit_count &= 7;
+  inflate_state.bit_buffer &= (std::uint64_t{1} << inflate_state.bit_count) - 1;
+}
+
+// A decode table as the fast loop reads it, kept in registers: a byte written to the
+// window could alias anything reached through memory.
+struct FastTable {
+  const TableEntry* entries;
+  std::uint64_t root_mask;
+
+  explicit FastTable(const DecodeTable& table)
+      : entries(table.entries.data()), root_mask((std::uint64_t{1} << table.root_bits) - 1) {}
+};
+
+// The decoder's registers in locals for the fast loop; Store puts them back before any
+// call that looks at the shared state.
+struct FastRegisters {
+  std::uint64_t bits;
+  int count;
+  std::size_t position;
+  std::size_t input_count;
+  std::size_t out;
+  std::uint64_t produced;
+
+  FastRegisters()
+      : bits(inflate_state.bit_buffer),
+        count(inflate_state.bit_count),
+        position(io.input_position),
+        input_count(io.input_count),
+        out(inflate_state.window_count),
+        produced(inflate_state.produced) {}
+
+  void Store() const {
+    inflate_state.bit_buffer = bits;
+    inflate_state.bit_count = count;
+    io.input_position = position;
+    inflate_state.window_count = out;
+    inflate_state.produced = produced;
+  }
+
+  bool Fits() const {
+    return input_count - position >= kFastInputBytes && out + kMaxMatchLength <= kWindowFlushSize;
+  }
+
+  // Tops the bits up to at least 56 with one unaligned load (eight bytes are there). Bits
+  // above `count` may then be set; GiveBackBytes clears them.
+  void Refill() {
+    bits |= LittleEndianWord(&io.input[position]) << count;
+    position += static_cast<std::size_t>(63 - count) >> 3;
+    count |= kFastRefillBits;
+  }
+
+  std::size_t Take(int n) {
+    const auto value = static_cast<std::size_t>(bits & ((std::uint64_t{1} << n) - 1));
+    bits >>= n;
+    count -= n;
+    return value;
+  }
+
+  // The root table's entry for the next bits (a symbol, or the way to a sub-table).
+  TableEntry RootEntry(const FastTable& table) const { return table.entries[bits & table.root_mask]; }
+
+  // The entry of the next symbol, its code bits dropped (all its bits are in `bits`).
+  TableEntry Entry(const FastTable& table) {
+    TableEntry entry = RootEntry(table);
+    if (entry.op > kOpLiteral && entry.op != kOpInvalid) {
+      Take(entry.bits);
+      const std::uint64_t sub_mask = (std::uint64_t{1} << (entry.op - kOpLiteral)) - 1;
+      entry = table.entries[entry.value + (bits & sub_mask)];
+    }
+    Take(entry.bits);
+    return entry;
+  }
+
+  void PutLiteral(std::uint16_t value) {
+    io.window[out++] = static_cast<std::uint8_t>(value);
+    ++produced;
+  }
+};
+
+template <std::size_t N>
+void CopyChunk(std::uint8_t* to, const std::uint8_t* from) {
+  std::array<std::uint8_t, N> chunk;
+  std::memcpy(chunk.data(), from, N);
+  std::memcpy(to, chunk.data(), N);
+}
+
+// A match whose source and destination both lie whole in the window: one run, nothing
+// written past its end (the bytes there are still needed). The source may sit after the
+// destination when it wrapped around the window's end. With the two at least 8 apart,
+// chunks of 8 read only bytes that are final already; the last chunk ends at the run's end.
+void CopyInWindow(std::size_t to, std::size_t from, std::size_t length) {
+  std::uint8_t* out = io.window.data() + to;
+  const std::uint8_t* in = io.window.data() + from;
+  const std::size_t gap = from < to ? to - from : from - to;
+  if (gap >= 8 && length >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) CopyChunk<8>(out + i, in + i);
+    if (i < length) CopyChunk<8>(out + length - 8, in + length - 8);
+  } else if (gap >= 4 && length >= 4) {
+    CopyChunk<4>(out, in);  // length is 4 to 7 here, or the gap is 4 to 7
+    for (std::size_t i = 4; i + 4 <= length; i += 4) CopyChunk<4>(out + i, in + i);
+    if (length % 4 != 0) CopyChunk<4>(out + length - 4, in + length - 4);
+  } else if (gap == 1 && from < to) {
+    std::memset(out, *in, length);
+  } else {
+    for (std::size_t i = 0; i < length; ++i) out[i] = in[i];
+  }
+}
+
+// Decodes symbols while a whole literal/length and distance can be taken from one refill
+// and written without a bounds test. Returns kInflateOk at the end of the block (with
+// `ended` set) or when the slow path has to take over, or an error.
+int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_table,
+               bool& ended) {
+  const FastTable literals(literal_table);
+  const FastTable distances(distance_table);
+  FastRegisters r;
+  int result = kInflateOk;
+  while (r.Fits()) {
+    r.Refill();
+    const TableEntry entry = r.Entry(literals);
+    if (entry.op == kOpLiteral) {
+      r.PutLiteral(entry.value);
+      // More literals from the same refill while a longest code's bits remain (with codes
+      // of one bit at most 48 more, inside the window's margin).
+      while (r.count >= kMaxCodeBits) {
+        const TableEntry next = r.RootEntry(literals);
+        if (next.op != kOpLiteral) break;
+        r.Take(next.bits);
+        r.PutLiteral(next.value);
+      }
+    } else if (entry.op == kOpEndOfBlock) {
+      ended = true;
+      break;
+    } else if (entry.op == kOpInvalid) {
+      result = kInflateBadData;
+      break;
+    } else {
+      const std::size_t length = entry.value + r.Take(entry.op);
+      const TableEntry far = r.Entry(distances);
+      if (far.op == kOpInvalid || far.op > kOpLiteral) {
+        result = kInflateBadData;
+        break;
+      }
+      const std::size_t distance = far.value + r.Take(far.op);
+      const std::size_t from = (r.out - distance) & kWindowMask;
+      if (distance > r.produced || from + length > kWindowFlushSize) {
+        // Too far back, or a source that wraps around the window's end: the general copy.
+        r.Store();
+        result = CopyMatch(length, distance);
+        r = FastRegisters();
+        if (result != kInflateOk) break;
+        if (state.abort_state == treatment::kAbortError) break;
+        continue;
+      }
+      CopyInWindow(r.out, from, length);
+      r.out += length;
+      r.produced += length;
+    }
+    if (r.out == kWindowFlushSize) {
+      r.Store();
+      FlushWindow(kWindowFlushSize);
+      r.out = 0;
+      if (state.abort_state == treatment::kAbortError) break;
+    }
+  }
+  r.Store();
+  return result;
+}
+
 int DecodeCodes(const DecodeTable& literals, const DecodeTable& distances) {
   for (;;) {
     // An input that ended early has been reported: stop writing at once.
     if (state.abort_state == treatment::kAbortError) return kInflateOk;
+    if (FastRegisters().Fits()) {
+      bool ended = false;
+      const int fast = DecodeFast(literals, distances, ended);
+      GiveBackBytes();
+      if (fast != kInflateOk || ended) return fast;
+      continue;
+    }
     TableEntry entry;
     if (!DecodeEntry(literals, entry)) return kInflateBadData;
     if (entry.op == kOpLiteral) {
