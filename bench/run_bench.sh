@@ -19,12 +19,13 @@
 #
 # The program defaults to build/native/src/brivana (cmake --preset native && cmake --build
 # --preset native --target brivana); the corpus is built into /tmp/bench-corpus when absent,
-# the zlib yardstick is compiled from ZSTREAM_SOURCE (default /work/shared/bench/zstream.c).
+# the zlib yardstick is compiled from ZSTREAM_SOURCE (default: the shared folder beside the
+# repository, ../shared/bench/zstream.c).
 set -eu
 HERE=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(realpath "${1:-$HERE/../build/native/src/brivana}")
 CORPUS=${2:-/tmp/bench-corpus}
-ZSTREAM_SOURCE=${ZSTREAM_SOURCE:-/work/shared/bench/zstream.c}
+ZSTREAM_SOURCE=${ZSTREAM_SOURCE:-$HERE/../../shared/bench/zstream.c}
 REPEAT=${REPEAT:-3}
 CALLGRIND=${CALLGRIND:-1}
 MEMORY=${MEMORY:-0}
