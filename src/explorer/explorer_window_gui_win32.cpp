@@ -33,7 +33,6 @@ constexpr const char* kExplorerTitle = "Brivana explorer";
 constexpr int kStartWidth = 650;
 constexpr int kStartHeight = 550;
 constexpr UINT kTimerPeriod = 1000;
-constexpr std::size_t kTooltipMax = 64;
 constexpr int kMaxColumnsTracked = 10;
 constexpr int kMaxRowsTracked = 6;
 constexpr int kMinCellsTracked = 2;
@@ -113,27 +112,6 @@ void OnMinMaxInfo(LPARAM lparam) {
   info->ptMinTrackSize.y = kMinCellsTracked * g.cell_height;
 }
 
-bool OnTooltip(LPARAM lparam) {
-  static std::array<char, kTooltipMax> text{};
-  static std::array<wchar_t, kTooltipMax> wide_text{};
-  auto* header = reinterpret_cast<NMHDR*>(lparam);
-  if (header->code == TTN_GETDISPINFOA) {
-    auto* info = reinterpret_cast<NMTTDISPINFOA*>(lparam);
-    LoadStringA(windows.hInst, static_cast<UINT>(header->idFrom), text.data(),
-                static_cast<int>(text.size()));
-    info->lpszText = text.data();
-    return true;
-  }
-  if (header->code == TTN_GETDISPINFOW) {
-    auto* info = reinterpret_cast<NMTTDISPINFOW*>(lparam);
-    LoadStringW(windows.hInst, static_cast<UINT>(header->idFrom), wide_text.data(),
-                static_cast<int>(wide_text.size()));
-    info->lpszText = wide_text.data();
-    return true;
-  }
-  return false;
-}
-
 void OnScroll(WPARAM wparam) {
   using explorer::ScrollCode;
   const int thumb = HIWORD(wparam);
@@ -191,7 +169,7 @@ LRESULT CALLBACK ExplorerWndProc(HWND window, UINT message, WPARAM wparam, LPARA
       return 0;
     case WM_GETMINMAXINFO: OnMinMaxInfo(lparam); return 0;
     case WM_NOTIFY:
-      if (OnTooltip(lparam)) return 0;
+      if (AnswerToolbarTooltip(lparam)) return 0;
       break;
     case WM_COMMAND: RunExplorerCommand(window, LOWORD(wparam)); return 0;
     case WM_INITMENUPOPUP:

@@ -29,7 +29,6 @@ constexpr int kWidth = 370;
 constexpr int kHeight = 200;
 constexpr int kListExtent = 600;
 constexpr UINT kIdlePeriod = 1000;
-constexpr std::size_t kTooltipMax = 64;
 constexpr const char* kInputDirectory = "Input file's directory";
 constexpr const char* kDestinationArrow = "<= Destination =>";
 constexpr const char* kFirstStatusText = "Files Destination ";
@@ -93,27 +92,6 @@ void OnTimer() {
   const std::string first =
       shell::settings.use_destination != 0 ? shell::settings.destination : kInputDirectory;
   SetStatusTexts(first, kDestinationArrow);
-}
-
-bool OnTooltip(LPARAM lparam) {
-  static std::array<char, kTooltipMax> text{};
-  static std::array<wchar_t, kTooltipMax> wide_text{};
-  auto* header = reinterpret_cast<NMHDR*>(lparam);
-  if (header->code == TTN_GETDISPINFOA) {
-    auto* info = reinterpret_cast<NMTTDISPINFOA*>(lparam);
-    LoadStringA(windows.hInst, static_cast<UINT>(header->idFrom), text.data(),
-                static_cast<int>(text.size()));
-    info->lpszText = text.data();
-    return true;
-  }
-  if (header->code == TTN_GETDISPINFOW) {
-    auto* info = reinterpret_cast<NMTTDISPINFOW*>(lparam);
-    LoadStringW(windows.hInst, static_cast<UINT>(header->idFrom), wide_text.data(),
-                static_cast<int>(wide_text.size()));
-    info->lpszText = wide_text.data();
-    return true;
-  }
-  return false;
 }
 
 void OnDropFiles(HDROP drop) {
@@ -195,7 +173,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       OnSize(LOWORD(lparam), HIWORD(lparam));
       return 0;
     case WM_NOTIFY:
-      if (OnTooltip(lparam)) return 0;
+      if (AnswerToolbarTooltip(lparam)) return 0;
       break;
     case WM_COMMAND:
       if (OnCommand(window, LOWORD(wparam), true)) return 0;

@@ -44,6 +44,10 @@ int RunExplorer(const std::string& command_line);
 // The split dialog 200 (split/split_dialog_gui_win32.cpp); nothing while it is open.
 void OpenSplitDialog(HWND owner);
 
+// Answers a toolbar tooltip's request for its text with the string-table text of the
+// button's command id (tooltip_gui_win32.cpp); false for any other notification.
+bool AnswerToolbarTooltip(LPARAM lparam);
+
 // Help, with our own texts (help_gui_win32.cpp).
 void ShowHelp(HWND owner, int context);
 

@@ -29,6 +29,9 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
+// Seconds since 1970 of a local calendar time (as MS-DOS dates in ZIP and ARJ store it).
+std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int second);
+
 // The committed fixture tests/fixtures/<relative> (relative uses '/').
 std::string FixturePath(const std::string& relative);
 

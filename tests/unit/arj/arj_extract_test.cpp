@@ -253,16 +253,9 @@ TEST_F(ArjExtractTest, DateTimeAndAttributesAreGiven) {
   CraftedMember member = Member("leap.txt", "hello, world\n");
   member.access_mode = 0x21;  // read-only, archive
   EXPECT_EQ(arj::ExtractArjArchive(Write({member, Member("plain", "p")})), 0);
-  std::tm local{};
-  local.tm_year = 2004 - 1900;
-  local.tm_mon = 1;
-  local.tm_mday = 29;
-  local.tm_hour = 12;
-  local.tm_sec = 10;
-  local.tm_isdst = -1;
   files::FileStatus status;
   ASSERT_TRUE(files::Stat(Out("leap.txt"), status));
-  EXPECT_EQ(status.modify_time, static_cast<std::int64_t>(std::mktime(&local)));
+  EXPECT_EQ(status.modify_time, testing_support::LocalTime(2004, 2, 29, 12, 0, 10));
   EXPECT_EQ(ReadFile(Out("leap.txt")), "hello, world\n");
   EXPECT_TRUE(host::ReadAttributes(Out("leap.txt")) & host::kAttrReadOnly);
   EXPECT_FALSE(host::ReadAttributes(Out("plain")) & host::kAttrReadOnly);

@@ -15,22 +15,11 @@
 namespace {
 
 using testing_support::FixturePath;
+using testing_support::LocalTime;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
 constexpr std::size_t kNameColumn = 57;
-
-std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&local));
-}
 
 class ArjFixtureTest : public ::testing::Test {
  protected:

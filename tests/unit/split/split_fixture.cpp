@@ -2,43 +2,11 @@
 
 #include <cstdlib>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include "platform/host.h"
 #include "split/split.h"
 
 namespace split_testing {
 namespace {
-
-#ifdef _WIN32
-constexpr const char* kTempVariable = "TMP";  // GetTempPathA looks at TMP first
-
-std::optional<std::string> GetVariable() {
-  char buffer[MAX_PATH + 1];
-  const DWORD n = GetEnvironmentVariableA(kTempVariable, buffer, sizeof buffer);
-  if (n == 0 || n > MAX_PATH) return std::nullopt;
-  return std::string(buffer, n);
-}
-void SetVariable(const std::optional<std::string>& value) {
-  SetEnvironmentVariableA(kTempVariable, value ? value->c_str() : nullptr);
-}
-#else
-constexpr const char* kTempVariable = "TMPDIR";
-
-std::optional<std::string> GetVariable() {
-  const char* value = std::getenv(kTempVariable);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-void SetVariable(const std::optional<std::string>& value) {
-  if (value)
-    ::setenv(kTempVariable, value->c_str(), 1);
-  else
-    ::unsetenv(kTempVariable);
-}
-#endif
 
 int Byte(const std::string& bytes, std::size_t offset) {
   return static_cast<unsigned char>(bytes.at(offset));
@@ -77,13 +45,10 @@ void WriteRawPiece(const std::string& path, const std::string& name, int piece_n
 void SplitTest::SetUp() {
   scripted::Reset();
   split::Reset();
-  saved_temp_variable_ = GetVariable();
-  SetVariable(temp_.path());
+  temp_override_.emplace(temp_.path());
 }
 
-void SplitTest::TearDown() {
-  SetVariable(saved_temp_variable_);
-}
+void SplitTest::TearDown() { temp_override_.reset(); }
 
 std::string SplitTest::JoinedPath(const std::string& name) const {
   return temp_.path() + host::PathSeparator() + name;

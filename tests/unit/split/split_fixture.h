@@ -9,6 +9,7 @@
 #include <string>
 
 #include "scripted_host.h"
+#include "temp_override.h"
 #include "test_files.h"
 
 namespace split_testing {
@@ -39,7 +40,7 @@ class SplitTest : public ::testing::Test {
   testing_support::TempDir temp_;
 
  private:
-  std::optional<std::string> saved_temp_variable_;
+  std::optional<testing_support::TempDirectoryOverride> temp_override_;
 };
 
 }  // namespace split_testing

@@ -22,7 +22,7 @@ using testing_support::TextBytes;
 using testing_support::WriteFile;
 using zip_testing::BuildZip;
 using zip_testing::CraftedMember;
-using zip_testing::LocalSeconds;
+using testing_support::LocalTime;
 using zip_testing::ZipTest;
 
 constexpr const char* kCaption = "Brivana_ZIP error|";
@@ -43,7 +43,7 @@ TEST_F(ZipExtractTest, StoredMembersComeOutByteForByteWithTheirDates) {
   EXPECT_EQ(ReadFile(OutPath("a b c.txt")), "spaces\n");
   EXPECT_TRUE(FileExists(OutPath("empty.txt")));
   EXPECT_EQ(ReadFile(OutPath("empty.txt")), "");
-  const std::int64_t dated = LocalSeconds(2003, 7, 14, 10, 30, 20);
+  const std::int64_t dated = LocalTime(2003, 7, 14, 10, 30, 20);
   EXPECT_EQ(ModifyTime(OutPath("big.bin")), dated);
   EXPECT_EQ(ModifyTime(OutPath("a b c.txt")), dated);
   EXPECT_NE(ModifyTime(OutPath("empty.txt")), dated);  // an empty member keeps today's date
@@ -56,7 +56,7 @@ TEST_F(ZipExtractTest, InfoZipStoredFixtureExtracts) {
             "d7bebd3e0369164ceed80805732e53972186a75a2b2c66154c2e8104ca2aea9c");
   EXPECT_EQ(testing_support::Sha256Hex(ReadFile(OutPath("text40k.txt"))),
             "58466ba468882b6e5cb081b08397b25ba199adc6d27570df7e1a95e5dce26df0");
-  EXPECT_EQ(ModifyTime(OutPath("text40k.txt")), LocalSeconds(2003, 7, 14, 10, 30, 20));
+  EXPECT_EQ(ModifyTime(OutPath("text40k.txt")), LocalTime(2003, 7, 14, 10, 30, 20));
   EXPECT_TRUE(Boxes().empty());
 }
 

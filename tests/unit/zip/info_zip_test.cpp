@@ -23,7 +23,7 @@ using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::TextBytes;
 using testing_support::WriteFile;
-using zip_testing::LocalSeconds;
+using testing_support::LocalTime;
 
 struct SourceFile {
   const char* name;
@@ -42,13 +42,13 @@ class InfoZipTest : public zip_testing::ZipTest {
     files::MakeDirectory(source_ + "/dir/sub");
     files::MakeDirectory(source_ + "/emptydir");
     sources_ = {
-        {"a file with spaces.txt", "spaced name\n", LocalSeconds(2003, 7, 14, 10, 30, 20),
+        {"a file with spaces.txt", "spaced name\n", LocalTime(2003, 7, 14, 10, 30, 20),
          "14/07/03 10:30"},
-        {"big.bin", RandomBytes(40000, 3), LocalSeconds(1999, 1, 2, 3, 4, 6), "02/01/99 03:04"},
-        {"text.txt", TextBytes(100000, 5), LocalSeconds(2010, 12, 31, 23, 59, 58),
+        {"big.bin", RandomBytes(40000, 3), LocalTime(1999, 1, 2, 3, 4, 6), "02/01/99 03:04"},
+        {"text.txt", TextBytes(100000, 5), LocalTime(2010, 12, 31, 23, 59, 58),
          "31/12/10 23:59"},
-        {"empty.txt", "", LocalSeconds(2001, 2, 3, 4, 5, 6), "03/02/01 04:05"},
-        {"dir/sub/inner.txt", TextBytes(1025, 9), LocalSeconds(2020, 6, 15, 12, 0, 0),
+        {"empty.txt", "", LocalTime(2001, 2, 3, 4, 5, 6), "03/02/01 04:05"},
+        {"dir/sub/inner.txt", TextBytes(1025, 9), LocalTime(2020, 6, 15, 12, 0, 0),
          "15/06/20 12:00"},
     };
     for (const SourceFile& f : sources_) {

@@ -92,18 +92,6 @@ std::string BuildZip(const std::vector<CraftedMember>& members, bool with_centra
   return out;
 }
 
-std::int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {
-  std::tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
-  fields.tm_sec = second;
-  fields.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&fields));
-}
-
 void BitWriter::Put(std::uint32_t value, int bits) {
   buffer_ |= (value & ((1u << bits) - 1)) << count_;
   count_ += bits;

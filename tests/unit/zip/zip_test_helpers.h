@@ -35,7 +35,6 @@ struct CraftedMember {
 std::string BuildZip(const std::vector<CraftedMember>& members, bool with_central = true);
 
 // Local seconds of a calendar date, as the reader gives them to files.
-std::int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second);
 
 // Bits packed least significant first, as the old ZIP methods read them.
 class BitWriter {
