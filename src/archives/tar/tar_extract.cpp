@@ -260,7 +260,10 @@ bool TreatMember() {
   safe_name::Result link;
   if (type == '1') link = CreationPath(ar.link_name);
   if (!creation.ok() || !link.ok()) {
-    const bool quiet = creation.refusal == safe_name::Refusal::kEmpty;
+    // "./" names the destination itself: nothing to create, nothing to say. A file without a
+    // name is reported like any other refused member.
+    const bool quiet = creation.refusal == safe_name::Refusal::kEmpty &&
+                       IsDirectoryMember(type, ar.member_name.value_or(std::string()));
     if (!quiet) {
       const bool bad_link = creation.ok();
       TarErrorBox(kUnsafeName, bad_link ? ar.link_name : ar.member_name.value_or(std::string()),

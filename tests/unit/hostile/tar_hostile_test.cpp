@@ -100,6 +100,18 @@ TEST_F(TarHostile, NoMemberIsWrittenOutsideTheDestination) {
   }
 }
 
+TEST_F(TarHostile, AFileWithoutANameIsReportedButTheDestinationsOwnEntryIsNot) {
+  for (const bool keep_directories : {false, true}) {
+    SCOPED_TRACE(keep_directories);
+    scripted::Reset();
+    Extract({{"./", "", ""}, {".", "evil", ""}}, keep_directories);
+
+    EXPECT_TRUE(Reported("\n. \n")) << "the file named \".\"";
+    EXPECT_FALSE(Reported("\n./ \n")) << "the destination's own entry";
+    EXPECT_EQ(testing_support::ListTree(out_), std::vector<std::string>{});
+  }
+}
+
 TEST_F(TarHostile, HardLinksPointingOutsideCopyNothingFromThere) {
   const std::string absolute_secret = dir_.File("secret.txt");
   const std::vector<hostile::TarMember> members = {
