@@ -63,7 +63,7 @@ std::vector<int> HuffmanLengths(const std::vector<std::uint64_t>& weights) {
 
 }  // namespace
 
-std::string MsbBits(const std::vector<std::pair<std::uint32_t, int>>& fields) {
+std::string MsbBits(const BitFields& fields) {
   MsbWriter bits;
   for (const auto& [value, width] : fields) bits.Put(value, width);
   bits.Finish();
@@ -241,6 +241,18 @@ std::string CarveLh5Stream(const std::string& archive) {
                              byte(kPackedSizeOffset + 2) << 16 | byte(kPackedSizeOffset + 3) << 24;
   if (header_size + packed > archive.size()) return {};
   return "\x1f\xa0" + archive.substr(header_size, packed) + std::string(2, '\0');
+}
+
+BitFields Lh5SingleCodeBlock(std::uint32_t count, std::uint32_t symbol, std::uint32_t position) {
+  // Code count; a one-entry code-length code, literal/length code and position code, each
+  // sent as "zero codes, then this one value".
+  return {{count, 16}, {0, 5}, {0, 5}, {0, 9}, {symbol, 9}, {0, 4}, {position, 4}};
+}
+
+std::string Lh5Stream(std::initializer_list<BitFields> blocks) {
+  BitFields all;
+  for (const auto& block : blocks) all.insert(all.end(), block.begin(), block.end());
+  return "\x1f\xa0" + MsbBits(all);
 }
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace testing_support {
 
 // Values of the given widths (at most 32 bits each), most significant bit first, the last
 // byte padded with zero bits: for hand-made streams.
-std::string MsbBits(const std::vector<std::pair<std::uint32_t, int>>& fields);
+using BitFields = std::vector<std::pair<std::uint32_t, int>>;
+std::string MsbBits(const BitFields& fields);
 
 // A pack file (1F 1E): a Huffman code of the bytes plus an end code, sent as the leaf count
 // per length and the leaf bytes, codes most significant bit first. `stored_length` replaces
@@ -30,5 +32,12 @@ std::string LzwPackCodes(const std::vector<unsigned>& codes, int max_width, bool
 // 1F A0 stream with an end block (a zero code count) appended. Empty when the archive is
 // not of that shape.
 std::string CarveLh5Stream(const std::string& archive);
+
+// An LZH block of `count` codes that all decode, without taking a bit, to `symbol` (a byte,
+// or 253 + a match length), with the position code `position`.
+BitFields Lh5SingleCodeBlock(std::uint32_t count, std::uint32_t symbol, std::uint32_t position);
+
+// A 1F A0 stream of the given blocks' bits.
+std::string Lh5Stream(std::initializer_list<BitFields> blocks);
 
 }  // namespace testing_support

@@ -16,7 +16,9 @@ using legacy_test::LegacyFixture;
 using legacy_test::RunDecoder;
 using testing_support::TempDir;
 
-using Fields = std::vector<std::pair<std::uint32_t, int>>;
+using Fields = testing_support::BitFields;
+using testing_support::Lh5SingleCodeBlock;
+using testing_support::Lh5Stream;
 
 constexpr const char* kBadTable = "Bad table\n";
 constexpr std::size_t kText40kSize = 40000;
@@ -28,17 +30,6 @@ class Lzh : public testing::Test {
   TempDir dir;
 };
 
-std::string Stream(std::initializer_list<Fields> parts) {
-  Fields all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return "\x1f\xa0" + testing_support::MsbBits(all);
-}
-
-// A block of `count` codes that all decode, without taking a bit, to `symbol`, with the
-// position code `position`.
-Fields SingleCodeBlock(std::uint32_t count, std::uint32_t symbol, std::uint32_t position) {
-  return {{count, 16}, {0, 5}, {0, 5}, {0, 9}, {symbol, 9}, {0, 4}, {position, 4}};
-}
 const Fields kEnd = {{0, 16}};
 
 // A length code of four 2-bit codes: 00 = one zero, 01 = a short run, 10 = a long run of
@@ -118,21 +109,21 @@ struct BadTable {
 TEST_F(Lzh, TablesThatDoNotFillTheirCodeSpaceEndTheFileAsCorrupt) {
   const Fields block = {{1, 16}};
   const std::vector<BadTable> cases = {
-      {"length code does not fill", Stream({block, {{1, 5}, {1, 3}}})},
-      {"length code over-fills", Stream({block, {{3, 5}, {1, 3}, {1, 3}, {1, 3}, {0, 2}}})},
-      {"length above 16", Stream({block, {{2, 5}, {7, 3}, {0x3FF, 10}, {0, 1}}})},
-      {"more lengths than codes", Stream({block, {{20, 5}}})},
-      {"single length code out of range", Stream({block, {{0, 5}, {19, 5}}})},
-      {"literal code does not fill", Stream({block, kFourLengthCodes, {{1, 9}, {3, 2}}})},
+      {"length code does not fill", Lh5Stream({block, {{1, 5}, {1, 3}}})},
+      {"length code over-fills", Lh5Stream({block, {{3, 5}, {1, 3}, {1, 3}, {1, 3}, {0, 2}}})},
+      {"length above 16", Lh5Stream({block, {{2, 5}, {7, 3}, {0x3FF, 10}, {0, 1}}})},
+      {"more lengths than codes", Lh5Stream({block, {{20, 5}}})},
+      {"single length code out of range", Lh5Stream({block, {{0, 5}, {19, 5}}})},
+      {"literal code does not fill", Lh5Stream({block, kFourLengthCodes, {{1, 9}, {3, 2}}})},
       {"literal code over-fills",
-       Stream({block, kFourLengthCodes, {{3, 9}, {3, 2}, {3, 2}, {3, 2}}})},
+       Lh5Stream({block, kFourLengthCodes, {{3, 9}, {3, 2}, {3, 2}, {3, 2}}})},
       {"zero run past the table",
-       Stream({block, kFourLengthCodes, {{5, 9}, {2, 2}, {511, 9}}})},
-      {"single literal code out of range", Stream({block, {{0, 5}, {0, 5}, {0, 9}, {510, 9}}})},
+       Lh5Stream({block, kFourLengthCodes, {{5, 9}, {2, 2}, {511, 9}}})},
+      {"single literal code out of range", Lh5Stream({block, {{0, 5}, {0, 5}, {0, 9}, {510, 9}}})},
       {"position code over-fills",
-       Stream({block, {{0, 5}, {0, 5}}, kSingleLiteralCode, {{3, 4}, {1, 3}, {1, 3}, {1, 3}}})},
+       Lh5Stream({block, {{0, 5}, {0, 5}}, kSingleLiteralCode, {{3, 4}, {1, 3}, {1, 3}, {1, 3}}})},
       {"single position code out of range",
-       Stream({block, {{0, 5}, {0, 5}}, kSingleLiteralCode, {{0, 4}, {14, 4}}})},
+       Lh5Stream({block, {{0, 5}, {0, 5}}, kSingleLiteralCode, {{0, 4}, {14, 4}}})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,7 +142,7 @@ TEST_F(Lzh, TablesThatDoNotFillTheirCodeSpaceEndTheFileAsCorrupt) {
 }
 
 TEST_F(Lzh, BadTableAfterGoodBlocksKeepsWhatWasRestored) {
-  const std::string packed = Stream({SingleCodeBlock(3000, 'k', 0), {{1, 16}, {1, 5}, {1, 3}}});
+  const std::string packed = Lh5Stream({Lh5SingleCodeBlock(3000, 'k', 0), {{1, 16}, {1, 5}, {1, 3}}});
   scripted::Current().box_answers = {host::kAnswerYes};
   const auto r = RunDecoder(engine::RestoreLzh, packed + std::string(4, '\0'), dir);
   EXPECT_EQ(r.result, 1);
@@ -175,9 +166,9 @@ TEST_F(Lzh, StreamsWithoutTheirEndBlockEndAsCorrupt) {
       {"lha stream without an end block", ended.substr(0, ended.size() - 2), kText40kSize,
        kText40kCrc},
       {"signature only", "\x1f\xa0", 0, 0},
-      {"block cut short", Stream({{{9, 16}}}), 0, 0},
+      {"block cut short", Lh5Stream({{{9, 16}}}), 0, 0},
       {"blocks of codes without bits",
-       Stream({SingleCodeBlock(65535, 'w', 0), SingleCodeBlock(5, 'v', 0)}), letters.size(),
+       Lh5Stream({Lh5SingleCodeBlock(65535, 'w', 0), Lh5SingleCodeBlock(5, 'v', 0)}), letters.size(),
        Crc(letters)},
   };
   for (const auto& c : cases) {
@@ -217,7 +208,7 @@ TEST_F(Lzh, EachFileStartsWithFreshTablesAndDictionary) {
   const auto between =
       RunDecoder(engine::RestoreLzw, testing_support::LzwEncode(text, 16, true), dir);
   ASSERT_EQ(between.output, text);
-  const std::string reaching_back = Stream({SingleCodeBlock(1, 256, 1), kEnd});
+  const std::string reaching_back = Lh5Stream({Lh5SingleCodeBlock(1, 256, 1), kEnd});
   const auto r = RunDecoder(engine::RestoreLzh, reaching_back, dir);
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.output, std::string(3, '\0'));
