@@ -110,7 +110,9 @@ std::string ExtractForUse(const Model& m) {
                        (!existed || Recorded(path) || after.modify_time != before.modify_time ||
                         after.size != before.size || after.change_time != before.change_time);
   if (written) commands.temporary_files.push_back(path);
-  return path;
+  // A member that could not be written (a name the file system refuses, a full disk) is
+  // not handed on to a viewer, the clipboard or a drop.
+  return files::Exists(path) ? path : std::string();
 }
 
 void Launch(const Model& m) {

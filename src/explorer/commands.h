@@ -32,7 +32,8 @@ void ExtractAll(const Model& m);
 void ExtractCurrentDirectory(const Model& m);
 
 // Extracts the selected file into the temporary directory, flat; returns its temporary path
-// (empty when no file is selected). The path is recorded only when this extraction wrote it.
+// (empty when no file is selected or none could be written). The path is recorded only when
+// this extraction wrote it.
 std::string ExtractForUse(const Model& m);
 // The temporary path of an entry: the last component of its name, split on '/' and '\'.
 std::string TemporaryPathOf(const std::string& entry_name);
