@@ -12,6 +12,7 @@
 #include "platform/temporary.h"
 #include "shell/settings.h"
 #include "treatment/driver.h"
+#include "treatment/state.h"
 
 namespace explorer {
 
@@ -89,7 +90,11 @@ void ExtractCurrentDirectory(const Model& m) {
 std::string TemporaryPathOf(const std::string& entry_name) {
   std::string name = safe_name::LastComponent(entry_name, safe_name::PlatformRules().windows_names);
   if (name.empty()) return {};
-  return temporary::TemporaryDirectory() + name;
+  // A path longer than the system's 260-byte path buffers is not used: Windows would write
+  // the file and then not find it again to hand it on or clean it up.
+  std::string path = temporary::TemporaryDirectory() + name;
+  if (path.size() >= treatment::kPathBufferSize) return {};
+  return path;
 }
 
 std::string ExtractForUse(const Model& m) {

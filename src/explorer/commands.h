@@ -35,7 +35,8 @@ void ExtractCurrentDirectory(const Model& m);
 // (empty when no file is selected or none could be written). The path is recorded only when
 // this extraction wrote it.
 std::string ExtractForUse(const Model& m);
-// The temporary path of an entry: the last component of its name, split on '/' and '\'.
+// The temporary path of an entry: the last component of its name, split on '/' and '\';
+// empty when there is none or the path would not fit a 260-byte path buffer.
 std::string TemporaryPathOf(const std::string& entry_name);
 
 void Launch(const Model& m);
