@@ -22,9 +22,14 @@ namespace {
 
 using treatment::state;
 
-constexpr std::size_t kWindowMask = kWindowFlushSize - 1;
-static_assert((kWindowFlushSize & kWindowMask) == 0, "the window wraps with a mask");
-static_assert(kWindowFlushSize <= kWindowSize);
+// The window as inflate uses it: the history (the newest 32768 bytes, the longest distance
+// back) lies in front of the bytes being produced, so that a match's source always sits
+// whole before its destination and never wraps around. When the produced bytes reach the
+// window's end they are flushed and the newest history slides to the front.
+constexpr std::size_t kHistorySize = kWindowFlushSize;
+constexpr std::size_t kSlideAt = kWindowSize;
+static_assert(kHistorySize * 2 == kSlideAt);
+static_assert(kHistorySize == InflateState{}.window_position);
 
 constexpr int kLiteralRootBits = 10;
 constexpr int kDistanceRootBits = 6;
@@ -111,43 +116,48 @@ bool DecodeEntry(const DecodeTable& table, TableEntry& out) {
   return true;
 }
 
-void PutWindowByte(std::uint8_t byte) {
-  io.window[inflate_state.window_count++] = byte;
-  ++inflate_state.produced;
-  if (inflate_state.window_count == kWindowFlushSize) {
-    FlushWindow(kWindowFlushSize);
-    inflate_state.window_count = 0;
-  }
+// Once the window is full (a match may have run past its end into the slack): flushes
+// the 32768 bytes produced since the last slide, always that many so that the output is
+// written in whole pages, and moves them to the front as the history, with what ran past
+// the end behind them.
+void Slide() {
+  std::size_t& position = inflate_state.window_position;
+  FlushWindowRange(kHistorySize, kHistorySize);
+  std::memmove(io.window.data(), &io.window[kHistorySize], position - kHistorySize);
+  position -= kHistorySize;
 }
 
-// Copies `length` bytes from `distance` back, in runs that never cross the window's end.
+void PutWindowByte(std::uint8_t byte) {
+  io.window[inflate_state.window_position++] = byte;
+  ++inflate_state.produced;
+  if (inflate_state.window_position == kSlideAt) Slide();
+}
+
+// Copies `length` bytes from `distance` back, byte by byte (source and destination may
+// overlap), sliding the window when it fills.
 int CopyMatch(std::size_t length, std::size_t distance) {
   // A reference before this member's first byte would read what an earlier file left.
-  if (distance > inflate_state.produced) return kInflateBadData;
-  std::size_t& to = inflate_state.window_count;
+  if (distance > inflate_state.produced || distance > kHistorySize) return kInflateBadData;
+  std::size_t& to = inflate_state.window_position;
   while (length > 0) {
-    const std::size_t from = (to - distance) & kWindowMask;
-    const std::size_t run = std::min({length, kWindowFlushSize - from, kWindowFlushSize - to});
-    if (std::max(from, to) - std::min(from, to) >= run) {
-      std::memcpy(&io.window[to], &io.window[from], run);
-    } else {
-      for (std::size_t i = 0; i < run; ++i) io.window[to + i] = io.window[from + i];
-    }
+    const std::size_t run = std::min(length, kSlideAt - to);
+    for (std::size_t i = 0; i < run; ++i) io.window[to + i] = io.window[to - distance + i];
     to += run;
     length -= run;
     inflate_state.produced += run;
-    if (to == kWindowFlushSize) {
-      FlushWindow(kWindowFlushSize);
-      to = 0;
-    }
+    if (to == kSlideAt) Slide();
   }
   return kInflateOk;
 }
 
 // The fast loop runs while a whole symbol's bits can be taken from one refill without a
-// bounds test: eight readable input bytes, and room in the window for a longest match.
+// bounds test: eight readable input bytes, and a window not yet due to slide. A symbol
+// started before the slide point ends at most a longest match (or a refill's literals)
+// plus a copy's overrun past it, inside the slack.
 constexpr std::size_t kFastInputBytes = 8;
 constexpr std::size_t kMaxMatchLength = 258;
+constexpr std::size_t kCopyOverrun = 8;
+static_assert(kSlideAt + kMaxMatchLength + kCopyOverrun <= kWindowSize + kWindowSlack);
 constexpr int kFastRefillBits = 56;  // a refill leaves at least this many bits
 constexpr int kMaxCodeBits = 15;
 static_assert(64 - kMaxCodeBits <= kMaxMatchLength, "literals of one refill fit the margin");
@@ -191,27 +201,28 @@ struct FastRegisters {
   std::size_t position;
   std::size_t input_count;
   std::size_t out;
-  std::uint64_t produced;
+  std::size_t first_out;  // `out` when loaded: the bytes produced since are out - first_out
+  std::size_t lowest;     // the window's first byte of this stream (0 once 32768 are made)
 
   FastRegisters()
       : bits(inflate_state.bit_buffer),
         count(inflate_state.bit_count),
         position(io.input_position),
         input_count(io.input_count),
-        out(inflate_state.window_count),
-        produced(inflate_state.produced) {}
+        out(inflate_state.window_position),
+        first_out(out),
+        lowest(out - static_cast<std::size_t>(
+                         std::min<std::uint64_t>(inflate_state.produced, out))) {}
 
   void Store() const {
     inflate_state.bit_buffer = bits;
     inflate_state.bit_count = count;
     io.input_position = position;
-    inflate_state.window_count = out;
-    inflate_state.produced = produced;
+    inflate_state.produced += out - first_out;
+    inflate_state.window_position = out;
   }
 
-  bool Fits() const {
-    return input_count - position >= kFastInputBytes && out + kMaxMatchLength <= kWindowFlushSize;
-  }
+  bool Fits() const { return input_count - position >= kFastInputBytes && out < kSlideAt; }
 
   // Tops the bits up to at least 56 with one unaligned load (eight bytes are there). Bits
   // above `count` may then be set; GiveBackBytes clears them.
@@ -243,39 +254,48 @@ struct FastRegisters {
     return entry;
   }
 
-  void PutLiteral(std::uint16_t value) {
-    io.window[out++] = static_cast<std::uint8_t>(value);
-    ++produced;
-  }
+  void PutLiteral(std::uint16_t value) { io.window[out++] = static_cast<std::uint8_t>(value); }
 };
 
-template <std::size_t N>
-void CopyChunk(std::uint8_t* to, const std::uint8_t* from) {
-  std::array<std::uint8_t, N> chunk;
-  std::memcpy(chunk.data(), from, N);
-  std::memcpy(to, chunk.data(), N);
+std::uint64_t LoadWord(const std::uint8_t* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
 }
 
-// A match whose source and destination both lie whole in the window: one run, nothing
-// written past its end (the bytes there are still needed). The source may sit after the
-// destination when it wrapped around the window's end. With the two at least 8 apart,
-// chunks of 8 read only bytes that are final already; the last chunk ends at the run's end.
-void CopyInWindow(std::size_t to, std::size_t from, std::size_t length) {
+void StoreWord(std::uint8_t* p, std::uint64_t word) { std::memcpy(p, &word, sizeof word); }
+
+// A match inside the window, its source `distance` (1 to 32768) before `to`. Copies go by
+// whole words and may write up to 7 bytes past the match's end, into the slack or onto
+// bytes not produced yet. Every word read lies at least a word back: it is final.
+void CopyInWindow(std::size_t to, std::size_t distance, std::size_t length) {
   std::uint8_t* out = io.window.data() + to;
-  const std::uint8_t* in = io.window.data() + from;
-  const std::size_t gap = from < to ? to - from : from - to;
-  if (gap >= 8 && length >= 8) {
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) CopyChunk<8>(out + i, in + i);
-    if (i < length) CopyChunk<8>(out + length - 8, in + length - 8);
-  } else if (gap >= 4 && length >= 4) {
-    CopyChunk<4>(out, in);  // length is 4 to 7 here, or the gap is 4 to 7
-    for (std::size_t i = 4; i + 4 <= length; i += 4) CopyChunk<4>(out + i, in + i);
-    if (length % 4 != 0) CopyChunk<4>(out + length - 4, in + length - 4);
-  } else if (gap == 1 && from < to) {
-    std::memset(out, *in, length);
+  const std::uint8_t* in = out - distance;
+  std::uint8_t* const end = out + length;
+  if (distance >= sizeof(std::uint64_t)) {
+    do {
+      StoreWord(out, LoadWord(in));
+      out += 8;
+      in += 8;
+    } while (out < end);
+  } else if (distance == 1) {
+    const std::uint64_t repeated = *in * 0x0101010101010101ull;
+    do {
+      StoreWord(out, repeated);
+      out += 8;
+    } while (out < end);
   } else {
-    for (std::size_t i = 0; i < length; ++i) out[i] = in[i];
+    // A short period (2 to 7): eight bytes one by one, then whole words from the same place
+    // in the pattern a multiple of the period back, at least a word away.
+    for (int i = 0; i < 8; ++i) out[i] = in[i];
+    const std::size_t step = (8 + distance - 1) / distance * distance;
+    in = out + 8 - step;
+    out += 8;
+    while (out < end) {
+      StoreWord(out, LoadWord(in));
+      out += 8;
+      in += 8;
+    }
   }
 }
 
@@ -315,24 +335,18 @@ int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_tab
         break;
       }
       const std::size_t distance = far.value + r.Take(far.op);
-      const std::size_t from = (r.out - distance) & kWindowMask;
-      if (distance > r.produced || from + length > kWindowFlushSize) {
-        // Too far back, or a source that wraps around the window's end: the general copy.
-        r.Store();
-        result = CopyMatch(length, distance);
-        r = FastRegisters();
-        if (result != kInflateOk) break;
-        if (state.abort_state == treatment::kAbortError) break;
-        continue;
+      // A reference before this stream's first byte would read what an earlier file left.
+      if (distance > r.out - r.lowest) {
+        result = kInflateBadData;
+        break;
       }
-      CopyInWindow(r.out, from, length);
+      CopyInWindow(r.out, distance, length);
       r.out += length;
-      r.produced += length;
     }
-    if (r.out == kWindowFlushSize) {
+    if (r.out >= kSlideAt) {
       r.Store();
-      FlushWindow(kWindowFlushSize);
-      r.out = 0;
+      Slide();
+      r = FastRegisters();
       if (state.abort_state == treatment::kAbortError) break;
     }
   }
@@ -390,18 +404,15 @@ int StoredBlock() {
       --left;
       continue;
     }
-    const std::size_t run =
-        std::min({static_cast<std::size_t>(left), io.input_count - io.input_position,
-                  kWindowFlushSize - inflate_state.window_count});
-    std::memcpy(&io.window[inflate_state.window_count], &io.input[io.input_position], run);
+    std::size_t& to = inflate_state.window_position;
+    const std::size_t run = std::min(
+        {static_cast<std::size_t>(left), io.input_count - io.input_position, kSlideAt - to});
+    std::memcpy(&io.window[to], &io.input[io.input_position], run);
     io.input_position += run;
-    inflate_state.window_count += run;
+    to += run;
     inflate_state.produced += run;
     left -= static_cast<long>(run);
-    if (inflate_state.window_count == kWindowFlushSize) {
-      FlushWindow(kWindowFlushSize);
-      inflate_state.window_count = 0;
-    }
+    if (to == kSlideAt) Slide();
   }
   return kInflateOk;
 }
@@ -545,8 +556,8 @@ int Inflate() {
     result = kInflateOutOfMemory;
   }
   if (result != kInflateOk) return result;
-  FlushWindow(inflate_state.window_count);
-  inflate_state.window_count = 0;
+  FlushWindowRange(kHistorySize, inflate_state.window_position - kHistorySize);
+  inflate_state.window_position = kHistorySize;
   return kInflateOk;
 }
 

@@ -15,16 +15,18 @@ inline constexpr int kInflateOutOfMemory = 3;
 struct InflateState {
   std::uint64_t bit_buffer = 0;  // LSB first; bits above bit_count are zero
   int bit_count = 0;
-  std::size_t window_count = 0;  // bytes in the window not yet flushed
-  std::uint64_t produced = 0;    // bytes this stream has produced so far
+  // Where the next byte goes in the window: the history (the bytes before it, at most
+  // 32768 of them this stream's own) from 0, the bytes not yet flushed from 32768.
+  std::size_t window_position = 32768;
+  std::uint64_t produced = 0;  // bytes this stream has produced so far
 };
 
 extern InflateState inflate_state;
 
 void ResetInflate();
 
-// Decodes one deflate stream from the input buffer into the window (flushed every 32768
-// bytes, CRC-32 updated). Returns 0, or the decoder's error code.
+// Decodes one deflate stream from the input buffer into the window (flushed about every
+// 32768 bytes, CRC-32 updated). Returns 0, or the decoder's error code.
 int Inflate();
 
 // The restore step of a deflate member (after its header): inflate, then the CRC-32 and

@@ -117,10 +117,12 @@ void FlushOutput() {
   io.output_count = 0;
 }
 
-void FlushWindow(std::size_t count) {
+void FlushWindow(std::size_t count) { FlushWindowRange(0, count); }
+
+void FlushWindowRange(std::size_t start, std::size_t count) {
   if (state.abort_state == treatment::kAbortError || count == 0) return;
-  UpdateCrc(io.window.data(), count);
-  WriteBuffer(io.output_fd, io.window.data(), count);
+  UpdateCrc(&io.window[start], count);
+  WriteBuffer(io.output_fd, &io.window[start], count);
   io.bytes_written += count;
 }
 

@@ -14,6 +14,9 @@ inline constexpr std::size_t kInputBufferSize = 32768;
 inline constexpr std::size_t kOutputBufferSize = 16384;
 inline constexpr std::size_t kWindowSize = 65536;       // compression uses all of it
 inline constexpr std::size_t kWindowFlushSize = 32768;  // decoders flush every 32768 bytes
+// Room behind the window for inflate's match copies, which may write a few bytes past a
+// match's end (see inflate.cpp).
+inline constexpr std::size_t kWindowSlack = 320;
 inline constexpr std::uint64_t kDefaultReadAllowance = 20000000;
 
 struct Io {
@@ -22,7 +25,7 @@ struct Io {
   std::size_t input_position = 0;  // next byte to hand out
   std::array<std::uint8_t, kOutputBufferSize> output{};
   std::size_t output_count = 0;
-  std::array<std::uint8_t, kWindowSize> window{};
+  std::array<std::uint8_t, kWindowSize + kWindowSlack> window{};
 
   int input_fd = -1;
   int output_fd = -1;
@@ -71,8 +74,10 @@ inline void PutShort(std::uint16_t value) {
   PutByte(static_cast<std::uint8_t>(value >> 8));
 }
 
-// Writes `count` bytes of the window (CRC-32 updated over them).
+// Writes the first `count` bytes of the window (CRC-32 updated over them).
 void FlushWindow(std::size_t count);
+// The same for the `count` bytes from `start`.
+void FlushWindowRange(std::size_t start, std::size_t count);
 
 // Writes to the output file with the disk-full handling.
 void WriteBuffer(int fd, const std::uint8_t* bytes, std::size_t count);
