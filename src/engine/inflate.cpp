@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "engine/inflate_tables.h"
 #include "engine/io.h"
@@ -31,7 +32,7 @@ constexpr std::size_t kSlideAt = kWindowSize;
 static_assert(kHistorySize * 2 == kSlideAt);
 static_assert(kHistorySize == InflateState{}.window_position);
 
-constexpr int kLiteralRootBits = 10;
+constexpr int kLiteralRootBits = 11;
 constexpr int kDistanceRootBits = 6;
 constexpr int kFixedLiteralRootBits = 7;
 constexpr int kFixedDistanceRootBits = 5;
@@ -156,12 +157,11 @@ int CopyMatch(std::size_t length, std::size_t distance) {
 // plus a copy's overrun past it, inside the slack.
 constexpr std::size_t kFastInputBytes = 8;
 constexpr std::size_t kMaxMatchLength = 258;
-constexpr std::size_t kCopyOverrun = 8;
+constexpr std::size_t kCopyOverrun = 16;
 static_assert(kSlideAt + kMaxMatchLength + kCopyOverrun <= kWindowSize + kWindowSlack);
 constexpr int kFastRefillBits = 56;  // a refill leaves at least this many bits
-constexpr int kMaxCodeBits = 15;
-static_assert(64 - kMaxCodeBits <= kMaxMatchLength, "literals of one refill fit the margin");
-static_assert(15 + 5 + 15 + 13 <= kFastRefillBits, "a length and a distance fit in one refill");
+constexpr int kSymbolBits = 15 + 5 + 15 + 13;  // a longest length and distance with extras
+static_assert(kSymbolBits <= kFastRefillBits, "a length and a distance fit in one refill");
 
 std::uint64_t LittleEndianWord(const std::uint8_t* p) {
   std::uint64_t word = 0;
@@ -222,7 +222,8 @@ struct FastRegisters {
     inflate_state.window_position = out;
   }
 
-  bool Fits() const { return input_count - position >= kFastInputBytes && out < kSlideAt; }
+  bool InputFits() const { return input_count - position >= kFastInputBytes; }
+  bool Fits() const { return InputFits() && out < kSlideAt; }
 
   // Tops the bits up to at least 56 with one unaligned load (eight bytes are there). Bits
   // above `count` may then be set; GiveBackBytes clears them.
@@ -243,8 +244,10 @@ struct FastRegisters {
   TableEntry RootEntry(const FastTable& table) const { return table.entries[bits & table.root_mask]; }
 
   // The entry of the next symbol, its code bits dropped (all its bits are in `bits`).
-  TableEntry Entry(const FastTable& table) {
-    TableEntry entry = RootEntry(table);
+  TableEntry Entry(const FastTable& table) { return Resolve(table, RootEntry(table)); }
+
+  // The same from the root entry already looked up.
+  TableEntry Resolve(const FastTable& table, TableEntry entry) {
     if (entry.op > kOpLiteral && entry.op != kOpInvalid) {
       Take(entry.bits);
       const std::uint64_t sub_mask = (std::uint64_t{1} << (entry.op - kOpLiteral)) - 1;
@@ -266,13 +269,20 @@ std::uint64_t LoadWord(const std::uint8_t* p) {
 void StoreWord(std::uint8_t* p, std::uint64_t word) { std::memcpy(p, &word, sizeof word); }
 
 // A match inside the window, its source `distance` (1 to 32768) before `to`. Copies go by
-// whole words and may write up to 7 bytes past the match's end, into the slack or onto
+// whole words and may write up to 15 bytes past the match's end, into the slack or onto
 // bytes not produced yet. Every word read lies at least a word back: it is final.
 void CopyInWindow(std::size_t to, std::size_t distance, std::size_t length) {
   std::uint8_t* out = io.window.data() + to;
   const std::uint8_t* in = out - distance;
   std::uint8_t* const end = out + length;
-  if (distance >= sizeof(std::uint64_t)) {
+  if (distance >= 2 * sizeof(std::uint64_t)) {
+    do {
+      StoreWord(out, LoadWord(in));
+      StoreWord(out + 8, LoadWord(in + 8));
+      out += 16;
+      in += 16;
+    } while (out < end);
+  } else if (distance >= sizeof(std::uint64_t)) {
     do {
       StoreWord(out, LoadWord(in));
       out += 8;
@@ -299,47 +309,56 @@ void CopyInWindow(std::size_t to, std::size_t distance, std::size_t length) {
   }
 }
 
-// Decodes symbols while a whole literal/length and distance can be taken from one refill
-// and written without a bounds test. Returns kInflateOk at the end of the block (with
-// `ended` set) or when the slow path has to take over, or an error.
+// Decodes symbols while a whole literal/length and distance can be taken from the bit
+// buffer and written without a bounds test. Each turn refills and looks up the next symbol
+// before it copies the current match, so that the look-up overlaps the copy. Returns
+// kInflateOk at the end of the block (with `ended` set) or when the slow path has to take
+// over, or an error.
 int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_table,
                bool& ended) {
   const FastTable literals(literal_table);
   const FastTable distances(distance_table);
   FastRegisters r;
-  int result = kInflateOk;
-  while (r.Fits()) {
-    r.Refill();
-    const TableEntry entry = r.Entry(literals);
+  if (!r.Fits()) return kInflateOk;
+  r.Refill();
+  TableEntry entry = r.RootEntry(literals);
+  // At the top of each turn `entry` is the root entry of the next symbol and the bit buffer
+  // holds at least a whole symbol's bits.
+  for (;;) {
+    std::size_t length = 0;
+    std::size_t distance = 0;
     if (entry.op == kOpLiteral) {
+      r.Take(entry.bits);
       r.PutLiteral(entry.value);
-      // More literals from the same refill while a longest code's bits remain (with codes
-      // of one bit at most 48 more, inside the window's margin).
-      while (r.count >= kMaxCodeBits) {
-        const TableEntry next = r.RootEntry(literals);
-        if (next.op != kOpLiteral) break;
-        r.Take(next.bits);
-        r.PutLiteral(next.value);
-      }
-    } else if (entry.op == kOpEndOfBlock) {
-      ended = true;
-      break;
-    } else if (entry.op == kOpInvalid) {
-      result = kInflateBadData;
-      break;
     } else {
-      const std::size_t length = entry.value + r.Take(entry.op);
-      const TableEntry far = r.Entry(distances);
-      if (far.op == kOpInvalid || far.op > kOpLiteral) {
-        result = kInflateBadData;
+      entry = r.Resolve(literals, entry);
+      if (entry.op == kOpLiteral) {
+        r.PutLiteral(entry.value);
+      } else if (entry.op == kOpEndOfBlock) {
+        ended = true;
         break;
+      } else if (entry.op == kOpInvalid) {
+        r.Store();
+        return kInflateBadData;
+      } else {
+        length = entry.value + r.Take(entry.op);
+        const TableEntry far = r.Entry(distances);
+        if (far.op == kOpInvalid || far.op > kOpLiteral) {
+          r.Store();
+          return kInflateBadData;
+        }
+        distance = far.value + r.Take(far.op);
+        // A reference before this stream's first byte would read what an earlier file left.
+        if (distance > r.out - r.lowest) {
+          r.Store();
+          return kInflateBadData;
+        }
       }
-      const std::size_t distance = far.value + r.Take(far.op);
-      // A reference before this stream's first byte would read what an earlier file left.
-      if (distance > r.out - r.lowest) {
-        result = kInflateBadData;
-        break;
-      }
+    }
+    const bool more_input = r.count >= kSymbolBits || r.InputFits();
+    if (r.count < kSymbolBits && more_input) r.Refill();
+    entry = r.RootEntry(literals);
+    if (length != 0) {
       CopyInWindow(r.out, distance, length);
       r.out += length;
     }
@@ -349,9 +368,10 @@ int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_tab
       r = FastRegisters();
       if (state.abort_state == treatment::kAbortError) break;
     }
+    if (!more_input) break;
   }
   r.Store();
-  return result;
+  return kInflateOk;
 }
 
 int DecodeCodes(const DecodeTable& literals, const DecodeTable& distances) {
@@ -418,20 +438,28 @@ int StoredBlock() {
 }
 
 int FixedBlock() {
-  std::array<std::uint8_t, kFixedLiteralCodes> literal_lengths{};
-  std::fill(literal_lengths.begin(), literal_lengths.begin() + 144, 8);
-  std::fill(literal_lengths.begin() + 144, literal_lengths.begin() + 256, 9);
-  std::fill(literal_lengths.begin() + 256, literal_lengths.begin() + 280, 7);
-  std::fill(literal_lengths.begin() + 280, literal_lengths.end(), 8);
-  std::array<std::uint8_t, kFixedDistanceCodes> distance_lengths{};
-  distance_lengths.fill(5);
-  DecodeTable literals;
-  DecodeTable distances;
-  if (!BuildDecodeTable(literal_lengths.data(), kFixedLiteralCodes, kFixedLiteralRootBits,
-                        TableKind::kLiteralLength, literals) ||
-      !BuildDecodeTable(distance_lengths.data(), kFixedDistanceCodes, kFixedDistanceRootBits,
-                        TableKind::kDistance, distances))
-    return kInflateBadData;
+  // Built once: the fixed code never changes.
+  static DecodeTable literals;
+  static DecodeTable distances;
+  static bool built = false;
+  if (!built) {
+    std::array<std::uint8_t, kFixedLiteralCodes> literal_lengths{};
+    std::fill(literal_lengths.begin(), literal_lengths.begin() + 144, 8);
+    std::fill(literal_lengths.begin() + 144, literal_lengths.begin() + 256, 9);
+    std::fill(literal_lengths.begin() + 256, literal_lengths.begin() + 280, 7);
+    std::fill(literal_lengths.begin() + 280, literal_lengths.end(), 8);
+    std::array<std::uint8_t, kFixedDistanceCodes> distance_lengths{};
+    distance_lengths.fill(5);
+    DecodeTable new_literals;
+    DecodeTable new_distances;
+    BuildDecodeTable(literal_lengths.data(), kFixedLiteralCodes, kFixedLiteralRootBits,
+                     TableKind::kLiteralLength, new_literals);
+    BuildDecodeTable(distance_lengths.data(), kFixedDistanceCodes, kFixedDistanceRootBits,
+                     TableKind::kDistance, new_distances);
+    literals = std::move(new_literals);
+    distances = std::move(new_distances);
+    built = true;
+  }
   return DecodeCodes(literals, distances);
 }
 
@@ -491,8 +519,9 @@ int DynamicBlock() {
   const int read = ReadCodeLengths(lengths.data(), literal_count + distance_count);
   if (read != kInflateOk) return read;
   if (lengths[256] == 0) return kInflateBadData;  // no end-of-block code: it could never end
-  DecodeTable literals;
-  DecodeTable distances;
+  // Kept from block to block so that their memory is reused.
+  static DecodeTable literals;
+  static DecodeTable distances;
   if (!BuildDecodeTable(lengths.data(), literal_count, kLiteralRootBits, TableKind::kLiteralLength,
                         literals) ||
       !BuildDecodeTable(lengths.data() + literal_count, distance_count, kDistanceRootBits,

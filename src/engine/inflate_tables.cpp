@@ -48,19 +48,28 @@ TableEntry SymbolEntry(TableKind kind, int symbol) {
   return entry;
 }
 
-std::uint32_t Reverse(std::uint32_t code, int bits) {
-  std::uint32_t reversed = 0;
-  for (int i = 0; i < bits; ++i) {
-    reversed = (reversed << 1) | (code & 1);
-    code >>= 1;
+constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
+  std::array<std::uint8_t, 256> reversed{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (int bit = 0; bit < 8; ++bit)
+      if (byte & (1u << bit)) reversed[byte] |= static_cast<std::uint8_t>(0x80u >> bit);
   }
   return reversed;
+}();
+
+// The low `bits` bits of `code` in reverse order (bits <= 16): codes are sent from their
+// most significant bit, the bit buffer takes bits from its least significant one.
+std::uint32_t Reverse(std::uint32_t code, int bits) {
+  const std::uint32_t reversed16 =
+      (static_cast<std::uint32_t>(kReversedBytes[code & 0xFF]) << 8) | kReversedBytes[(code >> 8) & 0xFF];
+  return reversed16 >> (16 - bits);
 }
 
 }  // namespace
 
 bool BuildDecodeTable(const std::uint8_t* lengths, int count, int root_bits, TableKind kind,
                       DecodeTable& table) {
+  if (count > kMaxSymbols || root_bits > kMaxRootBits) return false;
   std::array<int, kMaxCodeBits + 1> per_length{};
   int max_length = 0;
   for (int s = 0; s < count; ++s) {
@@ -88,8 +97,8 @@ bool BuildDecodeTable(const std::uint8_t* lengths, int count, int root_bits, Tab
   table.entries.assign(root_size, TableEntry{kOpInvalid, static_cast<std::uint8_t>(root_bits), 0});
 
   // Codes longer than the root share a sub-table per root prefix, sized by their longest.
-  std::vector<std::uint32_t> codes(static_cast<std::size_t>(count));
-  std::vector<int> sub_bits(root_size, 0);
+  std::array<std::uint32_t, kMaxSymbols> codes{};
+  std::array<int, std::size_t{1} << kMaxRootBits> sub_bits{};
   {
     auto next = next_code;
     for (int s = 0; s < count; ++s) {

@@ -26,7 +26,11 @@ struct DecodeTable {
 
 enum class TableKind { kCodeLength, kLiteralLength, kDistance };
 
-// Builds the table for `count` code lengths (0 = unused, at most 15). An over-subscribed
+inline constexpr int kMaxSymbols = 288;  // the fixed literal/length code's
+inline constexpr int kMaxRootBits = 11;
+
+// Builds the table for `count` code lengths (0 = unused, at most 15; count at most
+// kMaxSymbols, root_bits at most kMaxRootBits). An over-subscribed
 // set is refused, and so is an incomplete one, except a lone code of one bit and an empty
 // distance set (a block of literals only), which RFC 1951 streams use. May throw
 // std::bad_alloc.
