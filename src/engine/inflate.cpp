@@ -32,10 +32,10 @@ constexpr std::size_t kSlideAt = kWindowSize;
 static_assert(kHistorySize * 2 == kSlideAt);
 static_assert(kHistorySize == InflateState{}.window_position);
 
+// Fixed and dynamic blocks use the same root sizes, so that the fast loop's masks are
+// constants.
 constexpr int kLiteralRootBits = 11;
-constexpr int kDistanceRootBits = 6;
-constexpr int kFixedLiteralRootBits = 7;
-constexpr int kFixedDistanceRootBits = 5;
+constexpr int kDistanceRootBits = 8;
 constexpr int kCodeLengthRootBits = 7;
 
 constexpr int kMaxLiteralCodes = 286;
@@ -183,15 +183,37 @@ void GiveBackBytes() {
   inflate_state.bit_buffer &= (std::uint64_t{1} << inflate_state.bit_count) - 1;
 }
 
-// A decode table as the fast loop reads it, kept in registers: a byte written to the
+// A decode table as the fast loop reads it, kept in a register: a byte written to the
 // window could alias anything reached through memory.
+template <int kRootBits>
 struct FastTable {
+  static constexpr std::uint64_t kRootMask = (std::uint64_t{1} << kRootBits) - 1;
   const TableEntry* entries;
-  std::uint64_t root_mask;
 
-  explicit FastTable(const DecodeTable& table)
-      : entries(table.entries.data()), root_mask((std::uint64_t{1} << table.root_bits) - 1) {}
+  explicit FastTable(const DecodeTable& table) : entries(table.entries.data()) {}
 };
+
+// A table entry as one word, so that it takes one register: the operation in bits 0-7, the
+// code bits in 8-15, the value in 16-31.
+class PackedEntry {
+ public:
+  explicit PackedEntry(const TableEntry& entry) {
+    static_assert(sizeof(TableEntry) == sizeof word_);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word_, &entry, sizeof word_);
+    } else {
+      word_ = entry.op | (entry.bits << 8) | (std::uint32_t{entry.value} << 16);
+    }
+  }
+  unsigned op() const { return word_ & 0xFF; }
+  unsigned bits() const { return (word_ >> 8) & 0xFF; }
+  unsigned value() const { return word_ >> 16; }
+
+ private:
+  std::uint32_t word_;
+};
+using FastLiterals = FastTable<kLiteralRootBits>;
+using FastDistances = FastTable<kDistanceRootBits>;
 
 // The decoder's registers in locals for the fast loop; Store puts them back before any
 // call that looks at the shared state.
@@ -241,23 +263,30 @@ struct FastRegisters {
   }
 
   // The root table's entry for the next bits (a symbol, or the way to a sub-table).
-  TableEntry RootEntry(const FastTable& table) const { return table.entries[bits & table.root_mask]; }
+  template <typename Table>
+  PackedEntry RootEntry(const Table& table) const {
+    return PackedEntry(table.entries[bits & Table::kRootMask]);
+  }
 
   // The entry of the next symbol, its code bits dropped (all its bits are in `bits`).
-  TableEntry Entry(const FastTable& table) { return Resolve(table, RootEntry(table)); }
+  template <typename Table>
+  PackedEntry Entry(const Table& table) {
+    return Resolve(table, RootEntry(table));
+  }
 
   // The same from the root entry already looked up.
-  TableEntry Resolve(const FastTable& table, TableEntry entry) {
-    if (entry.op > kOpLiteral && entry.op != kOpInvalid) {
-      Take(entry.bits);
-      const std::uint64_t sub_mask = (std::uint64_t{1} << (entry.op - kOpLiteral)) - 1;
-      entry = table.entries[entry.value + (bits & sub_mask)];
+  template <typename Table>
+  PackedEntry Resolve(const Table& table, PackedEntry entry) {
+    if (entry.op() > kOpLiteral && entry.op() != kOpInvalid) {
+      Take(static_cast<int>(entry.bits()));
+      const std::uint64_t sub_mask = (std::uint64_t{1} << (entry.op() - kOpLiteral)) - 1;
+      entry = PackedEntry(table.entries[entry.value() + (bits & sub_mask)]);
     }
-    Take(entry.bits);
+    Take(static_cast<int>(entry.bits()));
     return entry;
   }
 
-  void PutLiteral(std::uint16_t value) { io.window[out++] = static_cast<std::uint8_t>(value); }
+  void PutLiteral(unsigned value) { io.window[out++] = static_cast<std::uint8_t>(value); }
 };
 
 std::uint64_t LoadWord(const std::uint8_t* p) {
@@ -316,38 +345,38 @@ void CopyInWindow(std::size_t to, std::size_t distance, std::size_t length) {
 // over, or an error.
 int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_table,
                bool& ended) {
-  const FastTable literals(literal_table);
-  const FastTable distances(distance_table);
+  const FastLiterals literals(literal_table);
+  const FastDistances distances(distance_table);
   FastRegisters r;
   if (!r.Fits()) return kInflateOk;
   r.Refill();
-  TableEntry entry = r.RootEntry(literals);
+  PackedEntry entry = r.RootEntry(literals);
   // At the top of each turn `entry` is the root entry of the next symbol and the bit buffer
   // holds at least a whole symbol's bits.
   for (;;) {
     std::size_t length = 0;
     std::size_t distance = 0;
-    if (entry.op == kOpLiteral) {
-      r.Take(entry.bits);
-      r.PutLiteral(entry.value);
+    if (entry.op() == kOpLiteral) {
+      r.Take(static_cast<int>(entry.bits()));
+      r.PutLiteral(entry.value());
     } else {
       entry = r.Resolve(literals, entry);
-      if (entry.op == kOpLiteral) {
-        r.PutLiteral(entry.value);
-      } else if (entry.op == kOpEndOfBlock) {
+      if (entry.op() == kOpLiteral) {
+        r.PutLiteral(entry.value());
+      } else if (entry.op() == kOpEndOfBlock) {
         ended = true;
         break;
-      } else if (entry.op == kOpInvalid) {
+      } else if (entry.op() == kOpInvalid) {
         r.Store();
         return kInflateBadData;
       } else {
-        length = entry.value + r.Take(entry.op);
-        const TableEntry far = r.Entry(distances);
-        if (far.op == kOpInvalid || far.op > kOpLiteral) {
+        length = entry.value() + r.Take(static_cast<int>(entry.op()));
+        const PackedEntry far = r.Entry(distances);
+        if (far.op() == kOpInvalid || far.op() > kOpLiteral) {
           r.Store();
           return kInflateBadData;
         }
-        distance = far.value + r.Take(far.op);
+        distance = far.value() + r.Take(static_cast<int>(far.op()));
         // A reference before this stream's first byte would read what an earlier file left.
         if (distance > r.out - r.lowest) {
           r.Store();
@@ -452,9 +481,9 @@ int FixedBlock() {
     distance_lengths.fill(5);
     DecodeTable new_literals;
     DecodeTable new_distances;
-    BuildDecodeTable(literal_lengths.data(), kFixedLiteralCodes, kFixedLiteralRootBits,
+    BuildDecodeTable(literal_lengths.data(), kFixedLiteralCodes, kLiteralRootBits,
                      TableKind::kLiteralLength, new_literals);
-    BuildDecodeTable(distance_lengths.data(), kFixedDistanceCodes, kFixedDistanceRootBits,
+    BuildDecodeTable(distance_lengths.data(), kFixedDistanceCodes, kDistanceRootBits,
                      TableKind::kDistance, new_distances);
     literals = std::move(new_literals);
     distances = std::move(new_distances);
