@@ -44,6 +44,29 @@ struct BitWriter {
     PutCode(1, 7);  // length symbol 257: 3 bytes, no extra bits
     PutCode(distance_code, 5);
   }
+  // Any match (length 3 to 258, distance 1 to 32768) in the fixed code.
+  void Match(unsigned length, unsigned distance) {
+    static constexpr unsigned kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,
+                                               15, 17, 19, 23, 27, 31, 35, 43, 51,  59,
+                                               67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static constexpr unsigned kDistanceBase[] = {
+        1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    unsigned l = 28;
+    while (kLengthBase[l] > length) --l;
+    const unsigned symbol = 257 + l;
+    if (symbol < 280) {
+      PutCode(symbol - 256, 7);
+    } else {
+      PutCode(0xC0 + symbol - 280, 8);
+    }
+    const int length_extra = l < 8 || l == 28 ? 0 : static_cast<int>(l - 4) / 4;
+    Put(length - kLengthBase[l], length_extra);
+    unsigned d = 29;
+    while (kDistanceBase[d] > distance) --d;
+    PutCode(d, 5);
+    Put(distance - kDistanceBase[d], d < 4 ? 0 : static_cast<int>(d - 2) / 2);
+  }
 };
 
 // One gzip member (no stored name) around a raw deflate stream.
@@ -119,6 +142,49 @@ TEST_F(Inflate, SecondMemberCannotReachIntoTheFirst) {
   w.EndOfBlock();
   w.Flush();
   Restore(Member(FixedBlockOf("abc"), "abc") + Member(w.bytes, "bcb"));
+  ExpectCorruptMessageOnly();
+}
+
+// Long enough for the decoder's fast loop, and past its window's first turn: matches of
+// every short distance (where copies overlap their source) and of lengths 3 to 258.
+TEST_F(Inflate, MatchesOfEveryShortDistanceAndManyLengths) {
+  BitWriter w;
+  w.Put(1, 1);
+  w.Put(1, 2);
+  std::string content;
+  for (int i = 0; i < 64; ++i) {
+    const char c = static_cast<char>('a' + (i * 7) % 26);
+    w.Literal(static_cast<unsigned char>(c));
+    content += c;
+  }
+  for (unsigned distance = 1; distance <= 100; ++distance) {
+    for (unsigned length : {3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 64u, 130u, 257u, 258u}) {
+      w.Match(length, distance);
+      for (unsigned i = 0; i < length; ++i) content += content[content.size() - distance];
+      const char c = static_cast<char>('A' + (length + distance) % 26);
+      w.Literal(static_cast<unsigned char>(c));
+      content += c;
+    }
+  }
+  w.Match(258, 32768);  // the longest distance, once there is that much
+  for (unsigned i = 0; i < 258; ++i) content += content[content.size() - 32768];
+  w.EndOfBlock();
+  w.Flush();
+  ASSERT_GT(content.size(), 65536u);
+  EXPECT_TRUE(Restore(Member(w.bytes, content)) == content);
+  EXPECT_TRUE(script().boxes.empty());
+}
+
+TEST_F(Inflate, ABackReferenceBeforeTheFirstByteIsCorruptInALongStreamToo) {
+  BitWriter w;
+  w.Put(1, 1);
+  w.Put(1, 2);
+  for (int i = 0; i < 100; ++i) w.Literal('q');
+  w.Match(3, 101);
+  for (int i = 0; i < 100; ++i) w.Literal('q');
+  w.EndOfBlock();
+  w.Flush();
+  Restore(Member(w.bytes, std::string(203, 'q')));
   ExpectCorruptMessageOnly();
 }
 
