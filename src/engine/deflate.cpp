@@ -83,7 +83,7 @@ void UpdateHash(unsigned& h, std::uint8_t byte) {
 // Puts the string at `pos` at the head of its chain and returns the previous head. The
 // last two bytes of a full window start no string of three (only at the end of the input,
 // where no search follows).
-unsigned InsertString(unsigned pos) {
+[[gnu::always_inline]] inline unsigned InsertString(unsigned pos) {
   if (pos + kMinMatch - 1 >= kWindowSize) return kNil;
   UpdateHash(ds.ins_h, Window()[pos + kMinMatch - 1]);
   const unsigned match_head = ds.head[ds.ins_h];
@@ -159,11 +159,16 @@ void FillWindow() {
 
 // Tops the lookahead up to a full match plus the next string, keeping old platforms' user
 // interface alive between reads.
-void Refill() {
+[[gnu::noinline]] void FillLookahead() {
   while (ds.lookahead < kMinLookahead && !ds.eofile) {
     if (shell::settings.old_windows) host::PumpMessages();
     FillWindow();
   }
+}
+
+// Called after every symbol: the test inline, the reading out of line.
+[[gnu::always_inline]] inline void Refill() {
+  if (ds.lookahead < kMinLookahead && !ds.eofile) FillLookahead();
 }
 
 std::uint64_t Word(const std::uint8_t* p) {
