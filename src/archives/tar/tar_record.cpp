@@ -173,6 +173,26 @@ bool TarFlushRecord() {
   return true;
 }
 
+std::int64_t TarPassRecords(std::int64_t records) {
+  TarArchive& ar = Archive();
+  if (records <= 0 || ar.access_mode != kModeRead || ar.fd < 0 || ar.at_end ||
+      ar.current != kRecordSize || ar.end != kRecordSize)
+    return 0;
+  // Only records that are all there: a cut-off archive is read, so that its end is met and
+  // reported as it always is.
+  const std::int64_t here = files::Seek(ar.fd, 0, SEEK_CUR);
+  const std::int64_t length = files::Seek(ar.fd, 0, SEEK_END);
+  const auto record = static_cast<std::int64_t>(kRecordSize);
+  const std::int64_t whole = here < 0 || length < here ? 0 : (length - here) / record;
+  const std::int64_t passed = records < whole ? records : whole;
+  if (files::Seek(ar.fd, here + passed * record, SEEK_SET) != here + passed * record) {
+    files::Seek(ar.fd, here, SEEK_SET);
+    return 0;
+  }
+  ar.blocks_passed += passed * static_cast<std::int64_t>(kRecordSize / kBlockSize);
+  return passed;
+}
+
 std::uint8_t* TarNextBlock() {
   TarArchive& ar = Archive();
   if (ar.current != ar.end) return ar.record.data() + ar.current;

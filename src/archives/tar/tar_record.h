@@ -23,6 +23,10 @@ std::uint8_t* TarRecordEnd();
 void TarHoldHeader(const std::uint8_t* header);
 // Moves to the next record: reads it, or writes the one in the buffer. False on failure.
 bool TarFlushRecord();
+// Passes over up to `records` whole records after the buffer's, without reading them, when
+// the buffer is used up and an archive opened for reading surely holds them; returns how
+// many were passed (0 when they must be read).
+std::int64_t TarPassRecords(std::int64_t records);
 // Zeroes the rest of the current record (the end-of-archive blocks).
 void TarWriteEndOfArchive();
 // Turns an update-mode archive whose end was found into one ready to take new members at the

@@ -51,6 +51,9 @@ int TarSkipMember(std::int64_t size) {
                                 static_cast<std::int64_t>(kBlockSize);
     TarUseBlock(b + (blocks - 1) * static_cast<std::int64_t>(kBlockSize));
     size -= blocks * static_cast<std::int64_t>(kBlockSize);
+    // Whole records of data are passed over without reading them.
+    const auto record = static_cast<std::int64_t>(kRecordSize);
+    size -= TarPassRecords(size / record) * record;
   }
   return 1;
 }

@@ -121,6 +121,50 @@ TEST_F(TarRecordLayer, DeclinedRecoveryStopsEveryLaterOperation) {
   EXPECT_EQ(scripted::Current().boxes.size(), boxes);
 }
 
+// A member of many records: its whole records are passed over without being read, and
+// everything after it is where the headers say, for listing, extraction and deletion.
+TEST_F(TarRecordLayer, MembersAfterALongOneAreFoundByEveryOperation) {
+  const std::string big = testing_support::RandomBytes(100000, 11);
+  const std::string archive = Path("long.tar");
+  const std::string bytes =
+      tar_test::BuildArchive({{"a.txt", "alpha"}, {"big.bin", big}, {"after.txt", "after"}});
+  testing_support::WriteFile(archive, bytes);
+  EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
+            (std::vector<std::string>{"a.txt", "big.bin", "after.txt"}));
+
+  InFolder("out", [&] { tar::TarExtractAll(archive); });
+  EXPECT_TRUE(testing_support::ReadFile(Path("out/big.bin")) == big);
+  EXPECT_EQ(testing_support::ReadFile(Path("out/after.txt")), "after");
+  InFolder("one", [&] { tar::TarExtractMember(archive, "after.txt"); });
+  EXPECT_EQ(testing_support::ReadFile(Path("one/after.txt")), "after");
+
+  EXPECT_EQ(tar::TarDeleteMember(archive, "after.txt"), 1);
+  EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
+            (std::vector<std::string>{"a.txt", "big.bin"}));
+  InFolder("kept", [&] { tar::TarExtractAll(archive); });
+  EXPECT_TRUE(testing_support::ReadFile(Path("kept/big.bin")) == big);
+  testing_support::WriteFile(archive, bytes);
+  EXPECT_EQ(tar::TarDeleteMember(archive, "big.bin"), 1);
+  EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
+            (std::vector<std::string>{"a.txt", "after.txt"}));
+  EXPECT_TRUE(scripted::Current().boxes.empty());
+}
+
+// Cut off inside the long member, in whole records: the end is met as when every record is
+// read, with the recovery question.
+TEST_F(TarRecordLayer, ArchiveCutOffInsideALongMemberAsksTheRecoveryQuestion) {
+  const std::string archive = Path("cut.tar");
+  const std::string bytes = tar_test::BuildArchive(
+      {{"a.txt", "alpha"}, {"big.bin", testing_support::RandomBytes(100000, 11)}});
+  testing_support::WriteFile(archive, bytes.substr(0, 6 * 10240));
+  scripted::Current().box_answers.push_back(host::kAnswerNo);
+  EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
+            (std::vector<std::string>{"a.txt", "big.bin"}));
+  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+  EXPECT_EQ(scripted::Current().boxes[0].caption, kRecoveryCaption);
+  EXPECT_TRUE(tar::State().archive_invalid);
+}
+
 TEST_F(TarRecordLayer, ShortRecordNotAMultipleOf512IsRefusedAtThatRecord) {
   const auto lines = tar_test::ListLines(CopyFixture("tar_truncated_odd_length.tar"));
   EXPECT_EQ(tar_test::Names(lines), (std::vector<std::string>{"hello.txt", "text40k.txt"}));
