@@ -105,6 +105,10 @@ int CreateTruncate(const std::string& path, int mode) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kBinary, mode);
 }
 
+int CreateOrOpen(const std::string& path, int mode) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | kBinary, mode);
+}
+
 long Read(int fd, void* buffer, std::size_t count) {
   if (count > 0 && !TakeBudget(read_budget, count, EIO)) return -1;
   const long got = static_cast<long>(::read(fd, buffer, static_cast<unsigned>(count)));

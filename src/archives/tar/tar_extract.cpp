@@ -209,7 +209,9 @@ void ExtendToRealSize(int fd, const std::uint8_t* header) {
 }
 
 // Writes one file member. False when the scan must end.
-bool ExtractFile(const std::string& creation, const std::string& name) {
+// `emptied`: the file was just created empty, so it is opened without truncating it again
+// (truncating a file makes some file systems write it out when it is closed).
+bool ExtractFile(const std::string& creation, const std::string& name, bool emptied) {
   const TarArchive& ar = State().archive;
   const char type = Typeflag(Held());
   std::vector<SparseEntry> map;
@@ -217,7 +219,8 @@ bool ExtractFile(const std::string& creation, const std::string& name) {
     files::Remove(creation);  // only the empty file made for it
     return false;
   }
-  const int fd = files::CreateTruncate(creation, static_cast<int>(ar.status.mode & 07777));
+  const int mode = static_cast<int>(ar.status.mode & 07777);
+  const int fd = emptied ? files::CreateOrOpen(creation, mode) : files::CreateTruncate(creation, mode);
   if (fd < 0) return SkipRest(ar.status.size);
   bool complete = false;
   const bool go_on = type == 'S' ? WriteSparseData(fd, name, map, ar.status.size, complete)
@@ -274,9 +277,11 @@ bool TreatMember() {
   if (!MayReplace(creation.path, name)) return SkipRest(ar.status.size);
 
   const bool directory = IsDirectoryMember(type, name);
+  bool emptied = false;
   if (!directory) {
     const int touch = files::CreateTruncate(creation.path, kTouchPermission);
-    if (touch >= 0) files::Close(touch);
+    emptied = touch >= 0;
+    if (emptied) files::Close(touch);
   }
   CreateDirectories(creation.path, directory);
 
@@ -287,7 +292,7 @@ bool TreatMember() {
     default: break;
   }
   if (directory) return true;
-  return ExtractFile(creation.path, name);
+  return ExtractFile(creation.path, name, emptied);
 }
 
 void ExtractMember() {
