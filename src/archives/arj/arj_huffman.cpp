@@ -24,6 +24,18 @@ int BuildHuffmanTable(HuffmanTable& table, const std::uint8_t* lengths, std::siz
   for (std::size_t i = 0; i < count; ++i) {
     if (lengths[i] != 0) table.symbols[offsets[lengths[i]]++] = static_cast<std::uint16_t>(i);
   }
+  // Canonical codes, shortest first: each short code fills the look-up slots it prefixes.
+  unsigned code = 0;
+  std::size_t index = 0;
+  for (int length = 1; length <= kLookupBits; ++length) {
+    for (int n = 0; n < table.counts[length]; ++n, ++code, ++index) {
+      const unsigned first = code << (kLookupBits - length);
+      const unsigned slots = 1u << (kLookupBits - length);
+      const auto entry = static_cast<std::uint16_t>(table.symbols[index] << 5 | length);
+      for (unsigned slot = first; slot < first + slots; ++slot) table.lookup[slot] = entry;
+    }
+    code <<= 1;
+  }
   return 0;
 }
 
@@ -34,6 +46,12 @@ void SetSingleSymbol(HuffmanTable& table, int symbol) {
 
 int DecodeSymbol(const HuffmanTable& table) {
   if (table.single >= 0) return table.single;
+  const std::uint16_t entry = table.lookup[PeekBits(kLookupBits)];
+  if (entry != 0) {
+    GetBits(entry & 0x1F);
+    return entry >> 5;
+  }
+  // A longer code: bit by bit, counting the codes of each length.
   int code = 0;
   int first = 0;
   int index = 0;

@@ -9,10 +9,13 @@ namespace arj {
 
 inline constexpr int kMaxCodeLength = 16;
 inline constexpr std::size_t kMaxSymbols = 510;
+inline constexpr int kLookupBits = 10;  // codes up to this long are found in one look-up
 
 struct HuffmanTable {
   std::array<std::uint16_t, kMaxCodeLength + 1> counts{};  // codes of each length
   std::array<std::uint16_t, kMaxSymbols> symbols{};        // by code, shortest first
+  // By the next kLookupBits bits: symbol << 5 | code length, or 0 for a longer code.
+  std::array<std::uint16_t, 1u << kLookupBits> lookup{};
   int single = -1;  // when set, every code is this symbol and takes no bits
 };
 

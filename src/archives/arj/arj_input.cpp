@@ -49,14 +49,19 @@ std::uint8_t NextDataByte() {
   return state.data_buffer[state.data_index++];
 }
 
-unsigned GetBits(int count) {
+unsigned PeekBits(int count) {
   while (state.bit_count < count) {
     state.bit_buffer = (state.bit_buffer << 8) | NextDataByte();
     state.bit_count += 8;
   }
+  return (state.bit_buffer >> (state.bit_count - count)) & ((1u << count) - 1);
+}
+
+unsigned GetBits(int count) {
+  const unsigned bits = PeekBits(count);
   state.bit_count -= count;
   state.bits_used += static_cast<std::uint64_t>(count);
-  return (state.bit_buffer >> state.bit_count) & ((1u << count) - 1);
+  return bits;
 }
 
 bool DataOverrun() {

@@ -17,6 +17,9 @@ std::uint8_t NextDataByte();
 // Takes `count` bits (0 to 16).
 unsigned GetBits(int count);
 
+// The next `count` bits (0 to 16) without taking them; past the member's data they read as 0.
+unsigned PeekBits(int count);
+
 // True when the decoder has taken more bits than the member holds: its data ran out.
 bool DataOverrun();
 
