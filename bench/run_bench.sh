@@ -6,7 +6,9 @@
 #     faster) to zlib, gzip and libdeflate;
 #   - restore of a gzip -6 file (the same input for everyone: the file four times over, so
 #     that the CPU time, counted in hundredths of a second, is long enough to compare);
-#   - peak resident memory (/usr/bin/time) of ours and of zlib.
+#   - peak resident memory (/usr/bin/time) of ours and of zlib;
+#   - extraction of one archive of the corpus files in TAR, ZIP and ARJ form: the speed ratio
+#     to GNU tar, unzip and arj (in the spd/zl column, > 1 means ours is faster).
 # Then callgrind's instructions per input byte on text.tar (compress -6 and restore) for
 # ours and zlib (set CALLGRIND=0 to skip it), and the machine line. MEMORY=1 adds our peak
 # memory on inputs of 100 MiB and 1 GiB (text.tar repeated, made in the work directory and
@@ -106,6 +108,33 @@ for name in $FILES; do
     "$(ratio "$(cpu_of ldf)" "$(cpu_of ours)")" "$(kb_of ours)" "$(kb_of zlib)"
   rm -f "$src" "$WORK/in/$file.gz"
 done
+
+# Extraction of one large archive of the corpus files, made by each format's own tool, by
+# ours (brivana -x) and by that tool; the extracted files must match.
+mkdir -p "$WORK/members"
+for name in $FILES; do cp "$CORPUS/$name" "$WORK/members/"; done
+(cd "$WORK/members" && tar cf "$WORK/in/big.tar" $FILES && zip -q -6 "$WORK/in/big.zip" $FILES &&
+  arj a -y -m1 "$WORK/in/big.arj" $FILES >/dev/null)
+# extracted_same DIR: every member extracted into DIR is byte-identical.
+extracted_same() {
+  for name in $FILES; do cmp -s "$1/$name" "$WORK/members/$name" || return 1; done
+}
+for kind in tar zip arj; do
+  archive="$WORK/in/big.$kind"
+  measure ours "$PROGRAM" -x "$archive" -C "$WORK/out"
+  extracted_same "$WORK/out" || { echo "our extraction of big.$kind differs" >&2; exit 1; }
+  case $kind in
+    tar) measure peer tar -xf "$archive" -C "$WORK/out" ;;
+    zip) measure peer unzip -q -o "$archive" -d "$WORK/out" ;;
+    arj) measure peer sh -c "cd '$WORK/out' && arj x -y '$archive'" ;;
+  esac
+  extracted_same "$WORK/out" || { echo "the peer's extraction of big.$kind differs" >&2; exit 1; }
+  printf '%-11s %-8s %9.2f %8s %8s %8s %8s %8s %8d %8s   (peer: %s)\n' "big.$kind" extract \
+    "$(awk -v s="$(stat -c %s "$archive")" 'BEGIN { print s / 1048576 }')" - - \
+    "$(ratio "$(cpu_of peer)" "$(cpu_of ours)")" - - "$(kb_of ours)" - \
+    "$(case $kind in tar) echo GNU tar ;; zip) echo unzip ;; arj) echo arj ;; esac)"
+done
+rm -rf "$WORK/members" "$WORK/in"/big.*
 
 if [ "$MEMORY" = 1 ]; then
   for mib in 100 1024; do
