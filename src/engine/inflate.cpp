@@ -153,8 +153,8 @@ int CopyMatch(std::size_t length, std::size_t distance) {
 
 // The fast loop runs while a whole symbol's bits can be taken from one refill without a
 // bounds test: eight readable input bytes, and a window not yet due to slide. A symbol
-// started before the slide point ends at most a longest match (or a refill's literals)
-// plus a copy's overrun past it, inside the slack.
+// started before the slide point ends at most a longest match past it, and its copy's
+// overrun stays inside the slack.
 constexpr std::size_t kFastInputBytes = 8;
 constexpr std::size_t kMaxMatchLength = 258;
 constexpr std::size_t kCopyOverrun = 16;
