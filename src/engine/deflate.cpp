@@ -85,10 +85,18 @@ void UpdateHash(unsigned& h, std::uint8_t byte) {
 // where no search follows).
 [[gnu::always_inline]] inline unsigned InsertString(unsigned pos) {
   if (pos + kMinMatch - 1 >= kWindowSize) return kNil;
-  UpdateHash(ds.ins_h, Window()[pos + kMinMatch - 1]);
-  const unsigned match_head = ds.head[ds.ins_h];
+  // The hash in a local: stores into the chains could alias ds.ins_h, which would then be
+  // read back from memory after each of them.
+  unsigned h = ds.ins_h;
+  UpdateHash(h, Window()[pos + kMinMatch - 1]);
+  ds.ins_h = h;
+  const unsigned match_head = ds.head[h];
   ds.prev[pos & (kWindowHalf - 1)] = static_cast<std::uint16_t>(match_head);
-  ds.head[ds.ins_h] = static_cast<std::uint16_t>(pos);
+  ds.head[h] = static_cast<std::uint16_t>(pos);
+  // The next position's chain head is fetched early: on input that rarely matches, the
+  // wait for it is the largest cost of a byte.
+  if (pos + kMinMatch < kWindowSize)
+    __builtin_prefetch(&ds.head[((h << kHashShift) ^ Window()[pos + kMinMatch]) & kHashMask]);
   return match_head;
 }
 
