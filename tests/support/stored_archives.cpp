@@ -4,19 +4,13 @@
 #include <cstdint>
 
 #include "engine/crc32.h"
+#include "test_files.h"
 
 namespace hostile {
 namespace {
 
-void PutLe16(std::string& out, std::uint32_t value) {
-  out += static_cast<char>(value & 0xFF);
-  out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void PutLe32(std::string& out, std::uint32_t value) {
-  PutLe16(out, value & 0xFFFF);
-  PutLe16(out, value >> 16);
-}
+using testing_support::PutLittleEndian16;
+using testing_support::PutLittleEndian32;
 
 std::uint32_t Crc(const std::string& bytes) { return engine::Crc32(0, bytes.data(), bytes.size()); }
 
@@ -34,21 +28,21 @@ std::string ArjHeader(std::uint8_t file_type, const std::string& name, const std
   basic += '\x00';  // method: stored
   basic += static_cast<char>(file_type);
   basic += '\x00';
-  PutLe32(basic, kDate);
-  PutLe32(basic, static_cast<std::uint32_t>(data.size()));
-  PutLe32(basic, static_cast<std::uint32_t>(data.size()));
-  PutLe32(basic, Crc(data));
-  PutLe16(basic, 0);
-  PutLe16(basic, 0x20);
-  PutLe16(basic, 0);
+  PutLittleEndian32(basic, kDate);
+  PutLittleEndian32(basic, static_cast<std::uint32_t>(data.size()));
+  PutLittleEndian32(basic, static_cast<std::uint32_t>(data.size()));
+  PutLittleEndian32(basic, Crc(data));
+  PutLittleEndian16(basic, 0);
+  PutLittleEndian16(basic, 0x20);
+  PutLittleEndian16(basic, 0);
   basic += name;
   basic += '\0';
   basic += '\0';
   std::string out = "\x60\xEA";
-  PutLe16(out, static_cast<std::uint32_t>(basic.size()));
+  PutLittleEndian16(out, static_cast<std::uint32_t>(basic.size()));
   out += basic;
-  PutLe32(out, Crc(basic));
-  PutLe16(out, 0);
+  PutLittleEndian32(out, Crc(basic));
+  PutLittleEndian16(out, 0);
   return out + data;
 }
 
@@ -128,47 +122,47 @@ std::string StoredZip(const std::vector<StoredMember>& members, std::uint32_t ba
     const std::uint32_t size = static_cast<std::uint32_t>(m.data.size());
     const std::uint16_t name_length = static_cast<std::uint16_t>(m.name.size());
     out += "PK\x03\x04";
-    PutLe16(out, 10);  // version needed
-    PutLe16(out, 0);   // flags
-    PutLe16(out, 0);   // stored
-    PutLe16(out, kDosTime);
-    PutLe16(out, kDosDate);
-    PutLe32(out, Crc(m.data));
-    PutLe32(out, size);
-    PutLe32(out, size);
-    PutLe16(out, name_length);
-    PutLe16(out, 0);
+    PutLittleEndian16(out, 10);  // version needed
+    PutLittleEndian16(out, 0);   // flags
+    PutLittleEndian16(out, 0);   // stored
+    PutLittleEndian16(out, kDosTime);
+    PutLittleEndian16(out, kDosDate);
+    PutLittleEndian32(out, Crc(m.data));
+    PutLittleEndian32(out, size);
+    PutLittleEndian32(out, size);
+    PutLittleEndian16(out, name_length);
+    PutLittleEndian16(out, 0);
     out += m.name + m.data;
 
     central += "PK\x01\x02";
-    PutLe16(central, 10);  // made by
-    PutLe16(central, 10);  // needed
-    PutLe16(central, 0);
-    PutLe16(central, 0);
-    PutLe16(central, kDosTime);
-    PutLe16(central, kDosDate);
-    PutLe32(central, Crc(m.data));
-    PutLe32(central, size);
-    PutLe32(central, size);
-    PutLe16(central, name_length);
-    PutLe16(central, 0);  // extra
-    PutLe16(central, 0);  // comment
-    PutLe16(central, 0);  // disk
-    PutLe16(central, 0);  // internal attributes
-    PutLe32(central, 0);  // external attributes
-    PutLe32(central, offset);
+    PutLittleEndian16(central, 10);  // made by
+    PutLittleEndian16(central, 10);  // needed
+    PutLittleEndian16(central, 0);
+    PutLittleEndian16(central, 0);
+    PutLittleEndian16(central, kDosTime);
+    PutLittleEndian16(central, kDosDate);
+    PutLittleEndian32(central, Crc(m.data));
+    PutLittleEndian32(central, size);
+    PutLittleEndian32(central, size);
+    PutLittleEndian16(central, name_length);
+    PutLittleEndian16(central, 0);  // extra
+    PutLittleEndian16(central, 0);  // comment
+    PutLittleEndian16(central, 0);  // disk
+    PutLittleEndian16(central, 0);  // internal attributes
+    PutLittleEndian32(central, 0);  // external attributes
+    PutLittleEndian32(central, offset);
     central += m.name;
   }
   const std::uint32_t central_offset = base + static_cast<std::uint32_t>(out.size());
   out += central;
   out += "PK\x05\x06";
-  PutLe16(out, 0);
-  PutLe16(out, 0);
-  PutLe16(out, static_cast<std::uint32_t>(members.size()));
-  PutLe16(out, static_cast<std::uint32_t>(members.size()));
-  PutLe32(out, static_cast<std::uint32_t>(central.size()));
-  PutLe32(out, central_offset);
-  PutLe16(out, 0);
+  PutLittleEndian16(out, 0);
+  PutLittleEndian16(out, 0);
+  PutLittleEndian16(out, static_cast<std::uint32_t>(members.size()));
+  PutLittleEndian16(out, static_cast<std::uint32_t>(members.size()));
+  PutLittleEndian32(out, static_cast<std::uint32_t>(central.size()));
+  PutLittleEndian32(out, central_offset);
+  PutLittleEndian16(out, 0);
   return out;
 }
 
@@ -176,17 +170,17 @@ std::string GzipWithName(const std::string& stored_name, const std::string& data
   constexpr char kNameFlag = 0x08;
   std::string out = "\x1F\x8B\x08";
   out += kNameFlag;
-  PutLe32(out, 0x12345678);  // modification time
+  PutLittleEndian32(out, 0x12345678);  // modification time
   out += '\x00';             // extra flags
   out += '\x03';             // Unix
   out += stored_name;
   out += '\0';
   out += '\x01';  // the last block, stored
-  PutLe16(out, static_cast<std::uint32_t>(data.size()));
-  PutLe16(out, static_cast<std::uint32_t>(~data.size() & 0xFFFF));
+  PutLittleEndian16(out, static_cast<std::uint32_t>(data.size()));
+  PutLittleEndian16(out, static_cast<std::uint32_t>(~data.size() & 0xFFFF));
   out += data;
-  PutLe32(out, Crc(data));
-  PutLe32(out, static_cast<std::uint32_t>(data.size()));
+  PutLittleEndian32(out, Crc(data));
+  PutLittleEndian32(out, static_cast<std::uint32_t>(data.size()));
   return out;
 }
 

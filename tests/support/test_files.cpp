@@ -91,6 +91,16 @@ std::string RandomBytes(std::size_t size, std::uint32_t seed) {
   return out;
 }
 
+void PutLittleEndian16(std::string& out, std::uint32_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void PutLittleEndian32(std::string& out, std::uint32_t value) {
+  PutLittleEndian16(out, value & 0xFFFF);
+  PutLittleEndian16(out, value >> 16);
+}
+
 std::string BinaryBytes(std::size_t size) {
   std::string binary;
   for (std::uint32_t i = 0; binary.size() < size; ++i) {

@@ -40,6 +40,10 @@ std::string TextBytes(std::size_t size, std::uint32_t seed = 1);
 std::string RandomBytes(std::size_t size, std::uint32_t seed = 1);
 std::string BinaryBytes(std::size_t size);
 
+// Appends `value` as 2 or 4 little-endian bytes: for archive headers made by hand.
+void PutLittleEndian16(std::string& out, std::uint32_t value);
+void PutLittleEndian32(std::string& out, std::uint32_t value);
+
 // Files for compression round trips: text, binary, incompressible, empty, one byte, and one
 // larger than 32768 + 32506 bytes so that the compressor's window slides.
 struct Sample {

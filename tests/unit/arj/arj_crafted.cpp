@@ -1,21 +1,15 @@
 #include "arj_crafted.h"
 
 #include "engine/crc32.h"
+#include "test_files.h"
 
 namespace arj_test {
 namespace {
 
+using testing_support::PutLittleEndian16;
+using testing_support::PutLittleEndian32;
+
 constexpr std::size_t kFixedPart = 30;
-
-void PutLe16(std::string& out, std::uint32_t value) {
-  out += static_cast<char>(value & 0xFF);
-  out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void PutLe32(std::string& out, std::uint32_t value) {
-  PutLe16(out, value & 0xFFFF);
-  PutLe16(out, value >> 16);
-}
 
 std::string BasicHeader(const CraftedMember& m, std::uint8_t file_type, std::uint32_t original,
                         std::uint32_t crc) {
@@ -28,13 +22,13 @@ std::string BasicHeader(const CraftedMember& m, std::uint8_t file_type, std::uin
   h += static_cast<char>(m.method);
   h += static_cast<char>(file_type);
   h += '\0';
-  PutLe32(h, m.date_time);
-  PutLe32(h, static_cast<std::uint32_t>(m.data.size()));
-  PutLe32(h, original);
-  PutLe32(h, crc);
-  PutLe16(h, 0);
-  PutLe16(h, m.access_mode);
-  PutLe16(h, 0);
+  PutLittleEndian32(h, m.date_time);
+  PutLittleEndian32(h, static_cast<std::uint32_t>(m.data.size()));
+  PutLittleEndian32(h, original);
+  PutLittleEndian32(h, crc);
+  PutLittleEndian16(h, 0);
+  PutLittleEndian16(h, m.access_mode);
+  PutLittleEndian16(h, 0);
   h += m.name;
   h += '\0';
   h += m.comment;
@@ -44,12 +38,12 @@ std::string BasicHeader(const CraftedMember& m, std::uint8_t file_type, std::uin
 
 std::string Wrap(const std::string& basic, bool damage_crc) {
   std::string out = "\x60\xEA";
-  PutLe16(out, static_cast<std::uint32_t>(basic.size()));
+  PutLittleEndian16(out, static_cast<std::uint32_t>(basic.size()));
   out += basic;
   std::uint32_t crc = engine::Crc32(0, basic.data(), basic.size());
   if (damage_crc) crc ^= 1;
-  PutLe32(out, crc);
-  PutLe16(out, 0);  // no extended header
+  PutLittleEndian32(out, crc);
+  PutLittleEndian16(out, 0);  // no extended header
   return out;
 }
 

@@ -8,19 +8,14 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
+#include "test_files.h"
 #include "treatment/state.h"
 
 namespace zip_testing {
 namespace {
 
-void Put16(std::string& out, std::uint32_t value) {
-  out += static_cast<char>(value & 0xFF);
-  out += static_cast<char>((value >> 8) & 0xFF);
-}
-void Put32(std::string& out, std::uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
+using testing_support::PutLittleEndian16;
+using testing_support::PutLittleEndian32;
 
 struct Fields {
   std::uint32_t crc;
@@ -46,48 +41,48 @@ std::string BuildZip(const std::vector<CraftedMember>& members, bool with_centra
     const Fields f = FieldsOf(m);
     const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
     out += "PK\x03\x04";
-    Put16(out, 20);
-    Put16(out, m.flags);
-    Put16(out, m.method);
-    Put16(out, m.time);
-    Put16(out, m.date);
-    Put32(out, f.crc);
-    Put32(out, f.compressed);
-    Put32(out, f.uncompressed);
-    Put16(out, static_cast<std::uint32_t>(m.name.size()));
-    Put16(out, static_cast<std::uint32_t>(m.extra.size()));
+    PutLittleEndian16(out, 20);
+    PutLittleEndian16(out, m.flags);
+    PutLittleEndian16(out, m.method);
+    PutLittleEndian16(out, m.time);
+    PutLittleEndian16(out, m.date);
+    PutLittleEndian32(out, f.crc);
+    PutLittleEndian32(out, f.compressed);
+    PutLittleEndian32(out, f.uncompressed);
+    PutLittleEndian16(out, static_cast<std::uint32_t>(m.name.size()));
+    PutLittleEndian16(out, static_cast<std::uint32_t>(m.extra.size()));
     out += m.name + m.extra + m.data;
 
     central += "PK\x01\x02";
-    Put16(central, 20);
-    Put16(central, 20);
-    Put16(central, m.flags);
-    Put16(central, m.method);
-    Put16(central, m.time);
-    Put16(central, m.date);
-    Put32(central, f.crc);
-    Put32(central, f.compressed);
-    Put32(central, f.uncompressed);
-    Put16(central, static_cast<std::uint32_t>(m.name.size()));
-    Put16(central, 0);
-    Put16(central, 3);  // a comment, which the walk skips
-    Put16(central, 0);
-    Put16(central, 0);
-    Put32(central, 0);
-    Put32(central, offset);
+    PutLittleEndian16(central, 20);
+    PutLittleEndian16(central, 20);
+    PutLittleEndian16(central, m.flags);
+    PutLittleEndian16(central, m.method);
+    PutLittleEndian16(central, m.time);
+    PutLittleEndian16(central, m.date);
+    PutLittleEndian32(central, f.crc);
+    PutLittleEndian32(central, f.compressed);
+    PutLittleEndian32(central, f.uncompressed);
+    PutLittleEndian16(central, static_cast<std::uint32_t>(m.name.size()));
+    PutLittleEndian16(central, 0);
+    PutLittleEndian16(central, 3);  // a comment, which the walk skips
+    PutLittleEndian16(central, 0);
+    PutLittleEndian16(central, 0);
+    PutLittleEndian32(central, 0);
+    PutLittleEndian32(central, offset);
     central += m.name + "c/m";
   }
   if (!with_central) return out;
   const std::uint32_t central_offset = static_cast<std::uint32_t>(out.size());
   out += central;
   out += "PK\x05\x06";
-  Put16(out, 0);
-  Put16(out, 0);
-  Put16(out, static_cast<std::uint32_t>(members.size()));
-  Put16(out, static_cast<std::uint32_t>(members.size()));
-  Put32(out, static_cast<std::uint32_t>(central.size()));
-  Put32(out, central_offset);
-  Put16(out, 7);
+  PutLittleEndian16(out, 0);
+  PutLittleEndian16(out, 0);
+  PutLittleEndian16(out, static_cast<std::uint32_t>(members.size()));
+  PutLittleEndian16(out, static_cast<std::uint32_t>(members.size()));
+  PutLittleEndian32(out, static_cast<std::uint32_t>(central.size()));
+  PutLittleEndian32(out, central_offset);
+  PutLittleEndian16(out, 7);
   out += "comment";
   return out;
 }
