@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "crafted_zip.h"
 #include "engine/crc32.h"
 #include "test_files.h"
 
@@ -113,57 +114,9 @@ std::string StoredArj(const std::vector<StoredMember>& members) {
 }
 
 std::string StoredZip(const std::vector<StoredMember>& members, std::uint32_t base) {
-  constexpr std::uint16_t kDosTime = 0x6000;  // 12:00
-  constexpr std::uint16_t kDosDate = 0x385C;  // 2008-02-28
-  std::string out;
-  std::string central;
-  for (const StoredMember& m : members) {
-    const std::uint32_t offset = base + static_cast<std::uint32_t>(out.size());
-    const std::uint32_t size = static_cast<std::uint32_t>(m.data.size());
-    const std::uint16_t name_length = static_cast<std::uint16_t>(m.name.size());
-    out += "PK\x03\x04";
-    PutLittleEndian16(out, 10);  // version needed
-    PutLittleEndian16(out, 0);   // flags
-    PutLittleEndian16(out, 0);   // stored
-    PutLittleEndian16(out, kDosTime);
-    PutLittleEndian16(out, kDosDate);
-    PutLittleEndian32(out, Crc(m.data));
-    PutLittleEndian32(out, size);
-    PutLittleEndian32(out, size);
-    PutLittleEndian16(out, name_length);
-    PutLittleEndian16(out, 0);
-    out += m.name + m.data;
-
-    central += "PK\x01\x02";
-    PutLittleEndian16(central, 10);  // made by
-    PutLittleEndian16(central, 10);  // needed
-    PutLittleEndian16(central, 0);
-    PutLittleEndian16(central, 0);
-    PutLittleEndian16(central, kDosTime);
-    PutLittleEndian16(central, kDosDate);
-    PutLittleEndian32(central, Crc(m.data));
-    PutLittleEndian32(central, size);
-    PutLittleEndian32(central, size);
-    PutLittleEndian16(central, name_length);
-    PutLittleEndian16(central, 0);  // extra
-    PutLittleEndian16(central, 0);  // comment
-    PutLittleEndian16(central, 0);  // disk
-    PutLittleEndian16(central, 0);  // internal attributes
-    PutLittleEndian32(central, 0);  // external attributes
-    PutLittleEndian32(central, offset);
-    central += m.name;
-  }
-  const std::uint32_t central_offset = base + static_cast<std::uint32_t>(out.size());
-  out += central;
-  out += "PK\x05\x06";
-  PutLittleEndian16(out, 0);
-  PutLittleEndian16(out, 0);
-  PutLittleEndian16(out, static_cast<std::uint32_t>(members.size()));
-  PutLittleEndian16(out, static_cast<std::uint32_t>(members.size()));
-  PutLittleEndian32(out, static_cast<std::uint32_t>(central.size()));
-  PutLittleEndian32(out, central_offset);
-  PutLittleEndian16(out, 0);
-  return out;
+  std::vector<zip_testing::CraftedMember> stored;
+  for (const StoredMember& m : members) stored.push_back({m.name, m.data});
+  return zip_testing::BuildZip(stored, true, base);
 }
 
 std::string GzipWithName(const std::string& stored_name, const std::string& data) {

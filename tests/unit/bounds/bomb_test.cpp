@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "archives/arj/arj.h"
@@ -48,100 +49,100 @@ std::string ZeroArchive(const testing_support::TempDir& dir, const std::string& 
   return RunCommand(command) ? dir.File(archive) : std::string();
 }
 
-TEST(Bomb, LzwExpandingTo128MegabytesRunsInConstantMemory) {
-  testing_support::TempDir dir;
-  const std::string bomb = dir.File("bomb.Z");
-  ASSERT_TRUE(RunCommand("head -c " + std::to_string(kExpanded) + " /dev/zero | compress -b16 -c > '" +
-                  bomb + "'"));
-  files::FileStatus status;
-  ASSERT_TRUE(files::Stat(bomb, status));
-  EXPECT_LT(status.size, 4 << 20);  // a small file
+// Single files, their output sent to /dev/null: an LZW and a deflate file made by the peer
+// tools, and an LZH stream of eight blocks of 65535 codes that each stand for a 256-byte
+// match and take no bits (a few dozen bytes for 128 MiB).
+TEST(Bomb, SingleFilesExpandingTo128MegabytesAndMoreRunInConstantMemory) {
+  const auto lzh_block = testing_support::Lh5SingleCodeBlock(65535, 253 + 256, 0);
+  const std::string lzh_stream = testing_support::Lh5Stream(
+      {lzh_block, lzh_block, lzh_block, lzh_block, lzh_block, lzh_block, lzh_block, lzh_block,
+       {{0, 16}}});
+  struct Case {
+    const char* name;
+    std::string command;  // makes the file from zeros; empty: `bytes` are the file
+    std::string bytes;
+    std::uint64_t expanded;
+    std::uint64_t largest_file;
+    std::function<bounds::StepResult(const std::string& bomb, const std::string& never)> run;
+  };
+  const auto legacy = [](bounds::Step step) {
+    return [step](const std::string& bomb, const std::string& never) {
+      return bounds::RunLegacyStep(step, bomb, never, "/dev/null");
+    };
+  };
+  const Case cases[] = {
+      {"bomb.Z", "compress -b16 -c", "", kExpanded, 4u << 20, legacy(engine::RestoreLzw)},
+      {"bomb.gz", "gzip -9 -c", "", 2 * kExpanded, 1u << 20,
+       [](const std::string& bomb, const std::string& never) {
+         return bounds::RunContainerStep(bomb, never, "/dev/null");
+       }},
+      {"bomb.lzh", "", lzh_stream, 8ull * 65535 * 256, 100, legacy(engine::RestoreLzh)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    const std::string bomb = dir.File(c.name);
+    if (c.command.empty()) {
+      testing_support::WriteFile(bomb, c.bytes);
+    } else {
+      ASSERT_TRUE(RunCommand("head -c " + std::to_string(c.expanded) + " /dev/zero | " +
+                             c.command + " > '" + bomb + "'"));
+    }
+    EXPECT_LT(FileSize(bomb), c.largest_file);
 
-  scripted::Reset();
-  const long before = PeakResidentKb();
-  const auto r = bounds::RunLegacyStep(engine::RestoreLzw, bomb, dir.File("never.out"), "/dev/null");
-  const long growth = PeakResidentKb() - before;
-  EXPECT_EQ(r.result, 0);
-  EXPECT_EQ(r.bytes_written, kExpanded);
-  EXPECT_LT(growth, kAllowedGrowthKb);
-  EXPECT_FALSE(testing_support::FileExists(dir.File("never.out")));
+    scripted::Reset();
+    const long before = PeakResidentKb();
+    const bounds::StepResult r = c.run(bomb, dir.File("never.out"));
+    const long growth = PeakResidentKb() - before;
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.bytes_written, c.expanded);
+    EXPECT_LT(growth, kAllowedGrowthKb);
+    EXPECT_FALSE(testing_support::FileExists(dir.File("never.out")));
+  }
 }
 
-TEST(Bomb, DeflateExpandingTo256MegabytesRunsInConstantMemory) {
-  constexpr std::uint64_t kDeflateExpanded = 256ull << 20;
-  testing_support::TempDir dir;
-  const std::string bomb = dir.File("bomb.gz");
-  ASSERT_TRUE(RunCommand("head -c " + std::to_string(kDeflateExpanded) +
-                         " /dev/zero | gzip -9 -c > '" + bomb + "'"));
-  files::FileStatus status;
-  ASSERT_TRUE(files::Stat(bomb, status));
-  EXPECT_LT(status.size, 1 << 20);
+// Archives made by the formats' own tools, one member of zeros each, extracted into a
+// scratch folder.
+TEST(Bomb, ArchiveMembersExpandingTo128MegabytesRunInConstantMemory) {
+  struct Case {
+    const char* archive;
+    const char* archiver;
+    std::uint64_t largest_archive;
+    std::function<int(const std::string& archive, const std::string& destination)> extract;
+  };
+  const Case cases[] = {
+      {"bomb.zip", "zip -q -9 bomb.zip zeros", 1u << 20,
+       [](const std::string& archive, const std::string& destination) {
+         zip::ResetZipReader();
+         zip::zip_reader.destination = destination;
+         const int result = zip::ExtractZipArchive(archive);
+         zip::ResetZipReader();
+         return result;
+       }},
+      {"bomb.arj", "arj a -y -m1 bomb.arj zeros", 4u << 20,
+       [](const std::string& archive, const std::string& destination) {
+         arj::ResetArjState();
+         arj::state.destination = destination;
+         const int result = arj::ExtractArjArchive(archive);
+         arj::ResetArjState();
+         return result;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    testing_support::TempDir dir;
+    const std::string bomb = ZeroArchive(dir, c.archive, c.archiver);
+    ASSERT_FALSE(bomb.empty()) << "the archiver could not make the archive";
+    EXPECT_LT(FileSize(bomb), c.largest_archive);
 
-  scripted::Reset();
-  const long before = PeakResidentKb();
-  const auto r = bounds::RunContainerStep(bomb, dir.File("never.out"), "/dev/null");
-  const long growth = PeakResidentKb() - before;
-  EXPECT_EQ(r.result, 0);
-  EXPECT_EQ(r.bytes_written, kDeflateExpanded);
-  EXPECT_LT(growth, kAllowedGrowthKb);
-  EXPECT_FALSE(testing_support::FileExists(dir.File("never.out")));
-}
-
-TEST(Bomb, LzhBlocksOfCodesWithoutBitsRunInConstantMemory) {
-  // Eight blocks of 65535 codes that each stand for a 256-byte match and take no bits: a file
-  // of a few dozen bytes for 128 MiB.
-  const auto block = testing_support::Lh5SingleCodeBlock(65535, 253 + 256, 0);
-  const std::string packed = testing_support::Lh5Stream(
-      {block, block, block, block, block, block, block, block, {{0, 16}}});
-  constexpr std::uint64_t kLzhExpanded = 8ull * 65535 * 256;
-  testing_support::TempDir dir;
-  const std::string bomb = dir.File("bomb.lzh");
-  testing_support::WriteFile(bomb, packed);
-  EXPECT_LT(packed.size(), 100u);
-
-  scripted::Reset();
-  const long before = PeakResidentKb();
-  const auto r = bounds::RunLegacyStep(engine::RestoreLzh, bomb, dir.File("never.out"), "/dev/null");
-  const long growth = PeakResidentKb() - before;
-  EXPECT_EQ(r.result, 0);
-  EXPECT_EQ(r.bytes_written, kLzhExpanded);
-  EXPECT_LT(growth, kAllowedGrowthKb);
-}
-
-TEST(Bomb, ZipMemberExpandingTo128MegabytesRunsInConstantMemory) {
-  testing_support::TempDir dir;
-  const std::string bomb = ZeroArchive(dir, "bomb.zip", "zip -q -9 bomb.zip zeros");
-  ASSERT_FALSE(bomb.empty()) << "Info-ZIP zip could not make the archive";
-  EXPECT_LT(FileSize(bomb), 1u << 20);
-
-  scripted::Reset();
-  zip::ResetZipReader();
-  zip::zip_reader.destination = dir.path();
-  const long before = PeakResidentKb();
-  EXPECT_EQ(zip::ExtractZipArchive(bomb), 0);
-  const long growth = PeakResidentKb() - before;
-  zip::ResetZipReader();
-  EXPECT_EQ(FileSize(dir.File("zeros")), kExpanded);
-  EXPECT_LT(growth, kAllowedGrowthKb);
-  EXPECT_TRUE(scripted::Current().boxes.empty());
-}
-
-TEST(Bomb, ArjMemberExpandingTo128MegabytesRunsInConstantMemory) {
-  testing_support::TempDir dir;
-  const std::string bomb = ZeroArchive(dir, "bomb.arj", "arj a -y -m1 bomb.arj zeros");
-  ASSERT_FALSE(bomb.empty()) << "arj could not make the archive";
-  EXPECT_LT(FileSize(bomb), 4u << 20);
-
-  scripted::Reset();
-  arj::ResetArjState();
-  arj::state.destination = dir.path();
-  const long before = PeakResidentKb();
-  EXPECT_EQ(arj::ExtractArjArchive(bomb), 0);
-  const long growth = PeakResidentKb() - before;
-  arj::ResetArjState();
-  EXPECT_EQ(FileSize(dir.File("zeros")), kExpanded);
-  EXPECT_LT(growth, kAllowedGrowthKb);
-  EXPECT_TRUE(scripted::Current().boxes.empty());
+    scripted::Reset();
+    const long before = PeakResidentKb();
+    EXPECT_EQ(c.extract(bomb, dir.path()), 0);
+    const long growth = PeakResidentKb() - before;
+    EXPECT_EQ(FileSize(dir.File("zeros")), kExpanded);
+    EXPECT_LT(growth, kAllowedGrowthKb);
+    EXPECT_TRUE(scripted::Current().boxes.empty());
+  }
 }
 
 }  // namespace

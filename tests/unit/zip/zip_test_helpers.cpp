@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "archives/common/archive_settings.h"
-#include "engine/crc32.h"
 #include "engine/io.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -12,80 +11,6 @@
 #include "treatment/state.h"
 
 namespace zip_testing {
-namespace {
-
-using testing_support::PutLittleEndian16;
-using testing_support::PutLittleEndian32;
-
-struct Fields {
-  std::uint32_t crc;
-  std::uint32_t compressed;
-  std::uint32_t uncompressed;
-};
-
-Fields FieldsOf(const CraftedMember& m) {
-  const std::string& original = m.original ? *m.original : m.data;
-  Fields f{};
-  f.crc = m.crc ? *m.crc : engine::Crc32(0, original.data(), original.size());
-  f.compressed = m.compressed_size ? *m.compressed_size : static_cast<std::uint32_t>(m.data.size());
-  f.uncompressed = static_cast<std::uint32_t>(original.size());
-  return f;
-}
-
-}  // namespace
-
-std::string BuildZip(const std::vector<CraftedMember>& members, bool with_central) {
-  std::string out;
-  std::string central;
-  for (const CraftedMember& m : members) {
-    const Fields f = FieldsOf(m);
-    const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
-    out += "PK\x03\x04";
-    PutLittleEndian16(out, 20);
-    PutLittleEndian16(out, m.flags);
-    PutLittleEndian16(out, m.method);
-    PutLittleEndian16(out, m.time);
-    PutLittleEndian16(out, m.date);
-    PutLittleEndian32(out, f.crc);
-    PutLittleEndian32(out, f.compressed);
-    PutLittleEndian32(out, f.uncompressed);
-    PutLittleEndian16(out, static_cast<std::uint32_t>(m.name.size()));
-    PutLittleEndian16(out, static_cast<std::uint32_t>(m.extra.size()));
-    out += m.name + m.extra + m.data;
-
-    central += "PK\x01\x02";
-    PutLittleEndian16(central, 20);
-    PutLittleEndian16(central, 20);
-    PutLittleEndian16(central, m.flags);
-    PutLittleEndian16(central, m.method);
-    PutLittleEndian16(central, m.time);
-    PutLittleEndian16(central, m.date);
-    PutLittleEndian32(central, f.crc);
-    PutLittleEndian32(central, f.compressed);
-    PutLittleEndian32(central, f.uncompressed);
-    PutLittleEndian16(central, static_cast<std::uint32_t>(m.name.size()));
-    PutLittleEndian16(central, 0);
-    PutLittleEndian16(central, 3);  // a comment, which the walk skips
-    PutLittleEndian16(central, 0);
-    PutLittleEndian16(central, 0);
-    PutLittleEndian32(central, 0);
-    PutLittleEndian32(central, offset);
-    central += m.name + "c/m";
-  }
-  if (!with_central) return out;
-  const std::uint32_t central_offset = static_cast<std::uint32_t>(out.size());
-  out += central;
-  out += "PK\x05\x06";
-  PutLittleEndian16(out, 0);
-  PutLittleEndian16(out, 0);
-  PutLittleEndian16(out, static_cast<std::uint32_t>(members.size()));
-  PutLittleEndian16(out, static_cast<std::uint32_t>(members.size()));
-  PutLittleEndian32(out, static_cast<std::uint32_t>(central.size()));
-  PutLittleEndian32(out, central_offset);
-  PutLittleEndian16(out, 7);
-  out += "comment";
-  return out;
-}
 
 void BitWriter::Put(std::uint32_t value, int bits) {
   buffer_ |= (value & ((1u << bits) - 1)) << count_;
