@@ -42,6 +42,25 @@ export XDG_CONFIG_HOME="$WORK/config"
 ZSTREAM="$WORK/zstream"
 gcc -O2 -o "$ZSTREAM" "$ZSTREAM_SOURCE" -lz
 
+# CPU time from perf's task clock where perf works (to the microsecond); otherwise from
+# /usr/bin/time, whose user and system times come in hundredths of a second.
+if perf stat -x, -e task-clock -o /dev/null true >/dev/null 2>&1; then PERF=1; else PERF=0; fi
+
+# run_once COMMAND...: runs COMMAND with a fresh $WORK/out; the peak KB into $WORK/time's
+# third field, the CPU seconds (user + system) into $cpu.
+run_once() {
+  rm -rf "$WORK/out"; mkdir -p "$WORK/out"
+  /usr/bin/time -o "$WORK/time" -f '%U %S %M' "$@" >/dev/null 2>"$WORK/stderr" ||
+    { cat "$WORK/stderr" >&2; echo "failed: $*" >&2; exit 1; }
+  read -r u s kb < "$WORK/time"
+  cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.3f", u + s }')
+  [ "$PERF" = 1 ] || return 0
+  rm -rf "$WORK/out"; mkdir -p "$WORK/out"
+  perf stat -x, -e task-clock -o "$WORK/perf" "$@" >/dev/null 2>"$WORK/stderr" ||
+    { cat "$WORK/stderr" >&2; echo "failed: $*" >&2; exit 1; }
+  cpu=$(awk -F, '/task-clock/ { printf "%.4f", $1 / 1000 }' "$WORK/perf")
+}
+
 # measure NAME COMMAND...: runs COMMAND REPEAT times (output to a fresh $WORK/out), keeps
 # the smallest CPU time and peak KB in $WORK/NAME as "cpu peak_kb".
 measure() {
@@ -49,11 +68,7 @@ measure() {
   best_cpu=; best_kb=
   i=0
   while [ "$i" -lt "$REPEAT" ]; do
-    rm -rf "$WORK/out"; mkdir -p "$WORK/out"
-    /usr/bin/time -o "$WORK/time" -f '%U %S %M' "$@" >/dev/null 2>"$WORK/stderr" ||
-      { cat "$WORK/stderr" >&2; echo "failed: $*" >&2; exit 1; }
-    read -r u s kb < "$WORK/time"
-    cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.3f", u + s }')
+    run_once "$@"
     if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then
       best_cpu=$cpu
     fi
@@ -69,7 +84,8 @@ kb_of() { cut -d' ' -f2 "$WORK/$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else printf "-" }'; }
 
 echo "machine: $(uname -srm), $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 |
-  sed 's/^ *//'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+  sed 's/^ *//'), load $(cut -d' ' -f1-3 /proc/loadavg); CPU time from $(
+  [ "$PERF" = 1 ] && echo "perf's task clock" || echo "/usr/bin/time")"
 echo "ratios: size = ours / peer (lower is better); speed = peer CPU / our CPU (higher is better)"
 printf '%-11s %-8s %9s %8s %8s %8s %8s %8s %8s %8s\n' file op "ours MB" "size/zl" "size/gz" \
   "spd/zl" "spd/gz" "spd/ldf" "ours KB" "zlib KB"
@@ -137,6 +153,7 @@ done
 rm -rf "$WORK/members" "$WORK/in"/big.*
 
 if [ "$MEMORY" = 1 ]; then
+  PERF=0  # only the peak is read here, and these outputs go beside their inputs
   for mib in 100 1024; do
     big="$WORK/in/big_${mib}.bin"
     while [ "$(stat -c %s "$big" 2>/dev/null || echo 0)" -lt $((mib * 1048576)) ]; do
