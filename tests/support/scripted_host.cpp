@@ -1,5 +1,7 @@
 #include "scripted_host.h"
 
+#include <stdexcept>
+
 namespace scripted {
 
 Script& Current() {
@@ -25,6 +27,8 @@ int SafeAnswer(unsigned style) {
 int ShowBox(Owner owner, std::string_view caption, std::string_view text, unsigned style) {
   auto& s = scripted::Current();
   s.boxes.push_back({owner, std::string(caption), std::string(text), style});
+  if (s.box_limit != 0 && s.boxes.size() > s.box_limit)
+    throw std::runtime_error("more boxes than the test allows: " + std::string(text));
   if ((style & kBoxButtonMask) == kBoxOk) return kAnswerOk;
   if (s.box_answers.empty()) return SafeAnswer(style);
   int answer = s.box_answers.front();

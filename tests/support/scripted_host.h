@@ -28,6 +28,9 @@ struct Script {
   std::deque<std::optional<std::string>> open_file_answers;
   // Called with each progress value, to act in the middle of a treatment.
   std::function<void(int)> on_progress;
+  // More boxes than this (0: no limit) throw std::runtime_error: a test of a loop that must
+  // end fails instead of hanging.
+  std::size_t box_limit = 0;
 
   // What happened.
   std::vector<Box> boxes;

@@ -1,5 +1,6 @@
 #include "archives/tar/tar_extract.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -145,8 +146,24 @@ bool ReadSparseMap(std::vector<SparseEntry>& map) {
 bool EndedWithoutReadError() { return State().archive.record_read_failures == 0; }
 
 bool WriteRegularData(int fd, const std::string& name, std::int64_t remaining, bool& complete) {
+  // Whole records of data go from the archive to the file several at a time, past the
+  // record buffer: fewer, larger reads and writes.
+  constexpr std::int64_t kRecordsAtOnce = 6;
+  static std::array<std::uint8_t, kRecordsAtOnce * kRecordSize> records;
+  const auto record = static_cast<std::int64_t>(kRecordSize);
   complete = false;
   while (remaining > 0) {
+    const std::int64_t read =
+        TarReadRecordsInto(records.data(), std::min(remaining / record, kRecordsAtOnce));
+    if (read > 0) {
+      const std::int64_t n = read * record;
+      if (files::Write(fd, records.data(), static_cast<std::size_t>(n)) < n) {
+        TarErrorBox(kCannotWrite, name, "");
+        return TarSkipMember(remaining - n) != 0;
+      }
+      remaining -= n;
+      continue;
+    }
     std::uint8_t* b = TarNextBlock();
     if (b == nullptr) {
       TarErrorBox(kBadEof, "", "");

@@ -62,10 +62,13 @@ bool ReadRecord() {
     if (n < 0) {
       ++ar.record_read_failures;
       ++ar.run_read_failures;
-      if (ar.blocks_passed != 0 && (ar.record_read_failures > kMaxRecordFailures ||
-                                    ar.run_read_failures > kMaxRecordFailures))
+      // Reading that finally fails is always reported: the archive's end must not seem to
+      // have come there.
+      const bool giving_up = ar.run_read_failures > kMaxRunFailures;
+      if (giving_up || (ar.blocks_passed != 0 && (ar.record_read_failures > kMaxRecordFailures ||
+                                                  ar.run_read_failures > kMaxRecordFailures)))
         TarCErrorBox(kReadError, ar.path, "");
-      if (ar.run_read_failures > kMaxRunFailures) return false;
+      if (giving_up) return false;
       continue;
     }
     ar.last_read_bytes = n;
@@ -164,7 +167,16 @@ bool TarFlushRecord() {
   ar.current = 0;
   ar.end = kRecordSize;
   if (ar.access_mode == kModeRead || ar.access_mode == kModeUpdate) {
-    if (!ar.start_writing) return ReadRecord();
+    if (!ar.start_writing) {
+      if (ReadRecord()) return true;
+      // A read that failed leaves nothing valid in the buffer: the record before must not be
+      // handed out again as if it were the next one.
+      if (ar.access_mode == kModeRead) {
+        ar.end = 0;
+        ar.at_end = true;
+      }
+      return false;
+    }
     ar.start_writing = false;
     ar.access_mode = kModeWrite;
     StepBack();
@@ -173,24 +185,60 @@ bool TarFlushRecord() {
   return true;
 }
 
-std::int64_t TarPassRecords(std::int64_t records) {
-  TarArchive& ar = Archive();
+namespace {
+
+// How many of the next `records` whole records an archive opened for reading surely holds
+// once its buffer is used up, with the position where they start; 0 otherwise. A cut-off
+// archive is read record by record, so that its end is met and reported as it always is.
+std::int64_t WholeRecordsAhead(std::int64_t records, std::int64_t& here) {
+  const TarArchive& ar = Archive();
   if (records <= 0 || ar.access_mode != kModeRead || ar.fd < 0 || ar.at_end ||
       ar.current != kRecordSize || ar.end != kRecordSize)
     return 0;
-  // Only records that are all there: a cut-off archive is read, so that its end is met and
-  // reported as it always is.
-  const std::int64_t here = files::Seek(ar.fd, 0, SEEK_CUR);
-  const std::int64_t length = files::Seek(ar.fd, 0, SEEK_END);
-  const auto record = static_cast<std::int64_t>(kRecordSize);
-  const std::int64_t whole = here < 0 || length < here ? 0 : (length - here) / record;
-  const std::int64_t passed = records < whole ? records : whole;
-  if (files::Seek(ar.fd, here + passed * record, SEEK_SET) != here + passed * record) {
-    files::Seek(ar.fd, here, SEEK_SET);
+  here = files::Seek(ar.fd, 0, SEEK_CUR);
+  files::FileStatus status;
+  if (here < 0 || !files::FStat(ar.fd, status) || status.size < here) return 0;
+  const std::int64_t whole = (status.size - here) / static_cast<std::int64_t>(kRecordSize);
+  return records < whole ? records : whole;
+}
+
+void CountRecordsPassed(std::int64_t records) {
+  Archive().blocks_passed += records * static_cast<std::int64_t>(kRecordSize / kBlockSize);
+}
+
+}  // namespace
+
+std::int64_t TarPassRecords(std::int64_t records) {
+  std::int64_t here = 0;
+  const std::int64_t passed = WholeRecordsAhead(records, here);
+  if (passed == 0) return 0;
+  const std::int64_t target = here + passed * static_cast<std::int64_t>(kRecordSize);
+  if (files::Seek(Archive().fd, target, SEEK_SET) != target) {
+    files::Seek(Archive().fd, here, SEEK_SET);
     return 0;
   }
-  ar.blocks_passed += passed * static_cast<std::int64_t>(kRecordSize / kBlockSize);
+  CountRecordsPassed(passed);
   return passed;
+}
+
+std::int64_t TarReadRecordsInto(std::uint8_t* into, std::int64_t records) {
+  std::int64_t here = 0;
+  const std::int64_t ahead = WholeRecordsAhead(records, here);
+  if (ahead == 0) return 0;
+  const auto wanted = static_cast<std::size_t>(ahead) * kRecordSize;
+  std::size_t got = 0;
+  while (got < wanted) {
+    const long n = files::Read(Archive().fd, into + got, wanted - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got != wanted) {
+    // A failing read: the record layer reads these records again and reports it its way.
+    files::Seek(Archive().fd, here, SEEK_SET);
+    return 0;
+  }
+  CountRecordsPassed(ahead);
+  return ahead;
 }
 
 std::uint8_t* TarNextBlock() {

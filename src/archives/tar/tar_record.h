@@ -27,6 +27,10 @@ bool TarFlushRecord();
 // the buffer is used up and an archive opened for reading surely holds them; returns how
 // many were passed (0 when they must be read).
 std::int64_t TarPassRecords(std::int64_t records);
+// The same, reading the records straight into `into` (records * 10,240 bytes) instead of
+// passing over them; 0 when the record layer must read them itself, the archive's position
+// then unchanged.
+std::int64_t TarReadRecordsInto(std::uint8_t* into, std::int64_t records);
 // Zeroes the rest of the current record (the end-of-archive blocks).
 void TarWriteEndOfArchive();
 // Turns an update-mode archive whose end was found into one ready to take new members at the

@@ -142,4 +142,33 @@ TEST_F(TarLostData, ReadErrorWhileExtractingLeavesNoCutShortMember) {
   EXPECT_FALSE(scripted::Current().boxes.empty());
 }
 
+// A read that fails after the first record, with headers in that record: the extraction
+// ends, with what the first record held, instead of taking the old record for the next one.
+TEST_F(TarLostData, ReadErrorAfterARecordOfHeadersEndsTheExtraction) {
+  const std::string archive = dir_.File("small.tar");
+  tar::EntryList entries;
+  tar::TarCreateArchive(archive);
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "small" + std::to_string(i) + ".txt";
+    testing_support::WriteFile(name, std::string(500, static_cast<char>('a' + i)));
+    tar::TarAddPath(archive, name, entries);
+  }
+  const std::string bytes = ReadFile(archive);
+  ASSERT_GT(bytes.size(), 2 * tar::kRecordSize);
+  scripted::Reset();
+  scripted::Current().box_limit = 100;
+  ASSERT_TRUE(files::ChangeDirectory(out_));
+  {
+    ArmedFault failing(ArmedFault::kOff, tar::kRecordSize + 100);
+    tar::TarExtractAll(archive);
+  }
+  ASSERT_TRUE(files::ChangeDirectory(work_));
+  EXPECT_TRUE(ReadFile(archive) == bytes) << "the archive changed";
+  // The first record holds the first ten members whole.
+  const auto extracted = testing_support::ListTree(out_);
+  EXPECT_EQ(extracted.size(), 10u);
+  for (const std::string& name : extracted) EXPECT_EQ(ReadFile(out_ + "/" + name).size(), 500u);
+  EXPECT_FALSE(scripted::Current().boxes.empty());
+}
+
 }  // namespace
