@@ -54,14 +54,6 @@ std::array<TBBUTTON, 21> toolbar_buttons = {{
     Button(15, kCmdHelp, TBSTYLE_BUTTON), Button(16, kCmdAbout, TBSTYLE_BUTTON),
 }};
 
-int TextWidth(HWND window, const char* text) {
-  HDC dc = GetDC(window);
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
-  ReleaseDC(window, dc);
-  return size.cx;
-}
-
 int WindowHeight(HWND window) {
   RECT r{};
   GetWindowRect(window, &r);

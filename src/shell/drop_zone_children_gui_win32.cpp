@@ -46,14 +46,6 @@ constexpr SystemMenuItem kSystemMenuItems[] = {
     {SYS_HELP, "&Help "},              {SYS_ON_TOP, "A&lways on top"},
 };
 
-int TextWidth(HWND window, const char* text) {
-  HDC dc = GetDC(window);
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
-  ReleaseDC(window, dc);
-  return size.cx;
-}
-
 }  // namespace
 
 HWND CreateToolbar(HWND parent) {

@@ -203,6 +203,14 @@ std::string LoadText(UINT id) {
   return std::string(text.data(), n > 0 ? n : 0);
 }
 
+int TextWidth(HWND window, const char* text) {
+  HDC dc = GetDC(window);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+  ReleaseDC(window, dc);
+  return size.cx;
+}
+
 bool RegisterDropZoneClass() {
   static const std::string class_name = ClassName();
   WNDCLASSEXA wc{};

@@ -27,6 +27,9 @@ extern WindowState windows;
 // The window class name and the main title, from the string table.
 std::string LoadText(UINT id);
 
+// The width in pixels of `text` in the font of `window`'s device context.
+int TextWidth(HWND window, const char* text);
+
 // The drop zone (drop_zone_gui_win32.cpp).
 bool RegisterDropZoneClass();
 HWND CreateDropZone(bool minimised);

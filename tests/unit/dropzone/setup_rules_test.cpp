@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/files.h"
 #include "platform/host.h"
@@ -9,6 +8,7 @@
 #include "shell/configuration.h"
 #include "shell/settings.h"
 #include "shell/setup_rules.h"
+#include "scratch_configuration.h"
 #include "test_files.h"
 
 namespace {
@@ -18,12 +18,7 @@ using shell::settings;
 class SetupRules : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifndef _WIN32
-    setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
-#endif
-    files::Remove(shell::IniPath());
-    std::filesystem::create_directories(std::filesystem::path(shell::IniPath()).parent_path());
-    shell::ResetSettings();
+    testing_support::UseScratchConfiguration(dir_);
     shell::ResetSetupState();
   }
   void TearDown() override { files::Remove(shell::IniPath()); }

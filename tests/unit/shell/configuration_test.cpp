@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "platform/files.h"
 #include "platform/host.h"
 #include "shell/configuration.h"
 #include "shell/settings.h"
+#include "scratch_configuration.h"
 #include "test_files.h"
 
 namespace {
@@ -18,12 +18,7 @@ using shell::settings;
 class Configuration : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifndef _WIN32
-    setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
-#endif
-    files::Remove(shell::IniPath());
-    std::filesystem::create_directories(std::filesystem::path(shell::IniPath()).parent_path());
-    shell::ResetSettings();
+    testing_support::UseScratchConfiguration(dir_);
   }
   void TearDown() override { files::Remove(shell::IniPath()); }
 

@@ -1,0 +1,23 @@
+#include "scratch_configuration.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "shell/configuration.h"
+#include "shell/settings.h"
+
+namespace testing_support {
+
+void UseScratchConfiguration(const TempDir& dir) {
+#ifndef _WIN32
+  setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+#else
+  (void)dir;
+#endif
+  files::Remove(shell::IniPath());
+  std::filesystem::create_directories(std::filesystem::path(shell::IniPath()).parent_path());
+  shell::ResetSettings();
+}
+
+}  // namespace testing_support
