@@ -60,8 +60,8 @@ constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
 // The low `bits` bits of `code` in reverse order (bits <= 16): codes are sent from their
 // most significant bit, the bit buffer takes bits from its least significant one.
 std::uint32_t Reverse(std::uint32_t code, int bits) {
-  const std::uint32_t reversed16 =
-      (static_cast<std::uint32_t>(kReversedBytes[code & 0xFF]) << 8) | kReversedBytes[(code >> 8) & 0xFF];
+  const std::uint32_t reversed16 = (static_cast<std::uint32_t>(kReversedBytes[code & 0xFF]) << 8) |
+                                   kReversedBytes[(code >> 8) & 0xFF];
   return reversed16 >> (16 - bits);
 }
 

@@ -237,7 +237,8 @@ bool ExtractFile(const std::string& creation, const std::string& name, bool empt
     return false;
   }
   const int mode = static_cast<int>(ar.status.mode & 07777);
-  const int fd = emptied ? files::CreateOrOpen(creation, mode) : files::CreateTruncate(creation, mode);
+  const int fd =
+      emptied ? files::CreateOrOpen(creation, mode) : files::CreateTruncate(creation, mode);
   if (fd < 0) return SkipRest(ar.status.size);
   bool complete = false;
   const bool go_on = type == 'S' ? WriteSparseData(fd, name, map, ar.status.size, complete)

@@ -142,7 +142,8 @@ TEST_F(Lzh, TablesThatDoNotFillTheirCodeSpaceEndTheFileAsCorrupt) {
 }
 
 TEST_F(Lzh, BadTableAfterGoodBlocksKeepsWhatWasRestored) {
-  const std::string packed = Lh5Stream({Lh5SingleCodeBlock(3000, 'k', 0), {{1, 16}, {1, 5}, {1, 3}}});
+  const std::string packed =
+      Lh5Stream({Lh5SingleCodeBlock(3000, 'k', 0), {{1, 16}, {1, 5}, {1, 3}}});
   scripted::Current().box_answers = {host::kAnswerYes};
   const auto r = RunDecoder(engine::RestoreLzh, packed + std::string(4, '\0'), dir);
   EXPECT_EQ(r.result, 1);
@@ -168,8 +169,8 @@ TEST_F(Lzh, StreamsWithoutTheirEndBlockEndAsCorrupt) {
       {"signature only", "\x1f\xa0", 0, 0},
       {"block cut short", Lh5Stream({{{9, 16}}}), 0, 0},
       {"blocks of codes without bits",
-       Lh5Stream({Lh5SingleCodeBlock(65535, 'w', 0), Lh5SingleCodeBlock(5, 'v', 0)}), letters.size(),
-       Crc(letters)},
+       Lh5Stream({Lh5SingleCodeBlock(65535, 'w', 0), Lh5SingleCodeBlock(5, 'v', 0)}),
+       letters.size(), Crc(letters)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
