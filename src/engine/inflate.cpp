@@ -93,27 +93,27 @@ long ReadBits(int n) {
   return TakeBits(n);
 }
 
-// Decodes one symbol: the entry it leads to, after its code bits are dropped.
-bool DecodeEntry(const DecodeTable& table, TableEntry& out) {
-  const std::uint32_t root_mask = (1u << table.root_bits) - 1;
-  TableEntry entry = table.entries[inflate_state.bit_buffer & root_mask];
-  while (entry.bits > inflate_state.bit_count) {
-    if (!PullByte()) return false;
-    entry = table.entries[inflate_state.bit_buffer & root_mask];
-  }
-  if (entry.op > kOpLiteral && entry.op != kOpInvalid) {
-    TakeBits(entry.bits);
-    const std::uint32_t sub_mask = (1u << (entry.op - kOpLiteral)) - 1;
-    const std::size_t base = entry.value;
-    TableEntry sub = table.entries[base + (inflate_state.bit_buffer & sub_mask)];
-    while (sub.bits > inflate_state.bit_count) {
+// Decodes one symbol: its entry, and its value (a literal, or a length or distance with its
+// extra bits), after all of its bits are dropped.
+bool DecodeSymbol(const DecodeTable& table, TableEntry& entry, unsigned& value) {
+  const std::uint64_t root_mask = (std::uint64_t{1} << table.root_bits) - 1;
+  std::size_t base = 0;
+  std::uint64_t mask = root_mask;
+  for (;;) {
+    // Bits above bit_count are zero: an entry that takes no more than bit_count is the one
+    // the whole code leads to.
+    entry = table.entries[base + (inflate_state.bit_buffer & mask)];
+    while (EntryBits(entry) > static_cast<unsigned>(inflate_state.bit_count)) {
       if (!PullByte()) return false;
-      sub = table.entries[base + (inflate_state.bit_buffer & sub_mask)];
+      entry = table.entries[base + (inflate_state.bit_buffer & mask)];
     }
-    entry = sub;
+    if ((entry & kEntrySubTable) == 0 || base != 0) break;
+    TakeBits(static_cast<int>(EntryBits(entry)));
+    base = EntryValue(entry);
+    mask = (std::uint64_t{1} << EntryCodeBits(entry)) - 1;
   }
-  TakeBits(entry.bits);
-  out = entry;
+  value = EntryBasePlusExtra(entry, inflate_state.bit_buffer);
+  TakeBits(static_cast<int>(EntryBits(entry)));
   return true;
 }
 
@@ -162,6 +162,14 @@ static_assert(kSlideAt + kMaxMatchLength + kCopyOverrun <= kWindowSize + kWindow
 constexpr int kFastRefillBits = 56;  // a refill leaves at least this many bits
 constexpr int kSymbolBits = 15 + 5 + 15 + 13;  // a longest length and distance with extras
 static_assert(kSymbolBits <= kFastRefillBits, "a length and a distance fit in one refill");
+// A refill loads all 64 bits of the buffer, so whatever a symbol takes, at least
+// 64 - kSymbolBits bits stay loaded: enough to look up the next root entry before the
+// next refill.
+static_assert(64 - kSymbolBits >= kLiteralRootBits);
+// Literals found in the root table that may follow one another without a refill: with the
+// first, their bits stay within a symbol's.
+constexpr int kChainedLiterals = 2;
+static_assert((1 + kChainedLiterals) * kLiteralRootBits <= kSymbolBits);
 
 std::uint64_t LittleEndianWord(const std::uint8_t* p) {
   std::uint64_t word = 0;
@@ -182,38 +190,6 @@ void GiveBackBytes() {
   inflate_state.bit_count &= 7;
   inflate_state.bit_buffer &= (std::uint64_t{1} << inflate_state.bit_count) - 1;
 }
-
-// A decode table as the fast loop reads it, kept in a register: a byte written to the
-// window could alias anything reached through memory.
-template <int kRootBits>
-struct FastTable {
-  static constexpr std::uint64_t kRootMask = (std::uint64_t{1} << kRootBits) - 1;
-  const TableEntry* entries;
-
-  explicit FastTable(const DecodeTable& table) : entries(table.entries.data()) {}
-};
-
-// A table entry as one word, so that it takes one register: the operation in bits 0-7, the
-// code bits in 8-15, the value in 16-31.
-class PackedEntry {
- public:
-  explicit PackedEntry(const TableEntry& entry) {
-    static_assert(sizeof(TableEntry) == sizeof word_);
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&word_, &entry, sizeof word_);
-    } else {
-      word_ = entry.op | (entry.bits << 8) | (std::uint32_t{entry.value} << 16);
-    }
-  }
-  unsigned op() const { return word_ & 0xFF; }
-  unsigned bits() const { return (word_ >> 8) & 0xFF; }
-  unsigned value() const { return word_ >> 16; }
-
- private:
-  std::uint32_t word_;
-};
-using FastLiterals = FastTable<kLiteralRootBits>;
-using FastDistances = FastTable<kDistanceRootBits>;
 
 // The decoder's registers in locals for the fast loop; Store puts them back before any
 // call that looks at the shared state.
@@ -247,46 +223,29 @@ struct FastRegisters {
   bool InputFits() const { return input_count - position >= kFastInputBytes; }
   bool Fits() const { return InputFits() && out < kSlideAt; }
 
-  // Tops the bits up to at least 56 with one unaligned load (eight bytes are there). Bits
-  // above `count` may then be set; GiveBackBytes clears them.
+  // Fills the whole buffer with one unaligned load (eight bytes are there), so that at
+  // least 56 bits count. Bits above `count` are loaded too; GiveBackBytes clears them.
   void Refill() {
     bits |= LittleEndianWord(&io.input[position]) << count;
     position += static_cast<std::size_t>(63 - count) >> 3;
     count |= kFastRefillBits;
   }
 
-  std::size_t Take(int n) {
-    const auto value = static_cast<std::size_t>(bits & ((std::uint64_t{1} << n) - 1));
-    bits >>= n;
-    count -= n;
-    return value;
+  // Drops the bits an entry takes.
+  void Drop(TableEntry entry) {
+    bits >>= EntryBits(entry);
+    count -= static_cast<int>(EntryBits(entry));
   }
 
-  // The root table's entry for the next bits (a symbol, or the way to a sub-table).
-  template <typename Table>
-  PackedEntry RootEntry(const Table& table) const {
-    return PackedEntry(table.entries[bits & Table::kRootMask]);
+  // Follows a sub-table link (its root bits already dropped) to the symbol's entry.
+  TableEntry SubEntry(const TableEntry* table, TableEntry link) const {
+    const std::uint64_t index_mask = (std::uint64_t{1} << EntryCodeBits(link)) - 1;
+    return table[EntryValue(link) + (bits & index_mask)];
   }
 
-  // The entry of the next symbol, its code bits dropped (all its bits are in `bits`).
-  template <typename Table>
-  PackedEntry Entry(const Table& table) {
-    return Resolve(table, RootEntry(table));
+  void PutLiteral(TableEntry entry) {
+    io.window[out++] = static_cast<std::uint8_t>(EntryValue(entry));
   }
-
-  // The same from the root entry already looked up.
-  template <typename Table>
-  PackedEntry Resolve(const Table& table, PackedEntry entry) {
-    if (entry.op() > kOpLiteral && entry.op() != kOpInvalid) {
-      Take(static_cast<int>(entry.bits()));
-      const std::uint64_t sub_mask = (std::uint64_t{1} << (entry.op() - kOpLiteral)) - 1;
-      entry = PackedEntry(table.entries[entry.value() + (bits & sub_mask)]);
-    }
-    Take(static_cast<int>(entry.bits()));
-    return entry;
-  }
-
-  void PutLiteral(unsigned value) { io.window[out++] = static_cast<std::uint8_t>(value); }
 };
 
 std::uint64_t LoadWord(const std::uint8_t* p) {
@@ -339,57 +298,70 @@ void CopyInWindow(std::size_t to, std::size_t distance, std::size_t length) {
 }
 
 // Decodes symbols while a whole literal/length and distance can be taken from the bit
-// buffer and written without a bounds test. Each turn refills and looks up the next symbol
-// before it copies the current match, so that the look-up overlaps the copy. Returns
-// kInflateOk at the end of the block (with `ended` set) or when the slow path has to take
-// over, or an error.
+// buffer and written without a bounds test. Each turn looks up the next symbol before it
+// copies the current match, so that the look-up overlaps the copy. Returns kInflateOk at
+// the end of the block (with `ended` set) or when the slow path has to take over, or an
+// error. The tables are read through plain pointers held in registers: a byte written to
+// the window could alias anything reached through memory.
 int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_table,
                bool& ended) {
-  const FastLiterals literals(literal_table);
-  const FastDistances distances(distance_table);
+  constexpr std::uint64_t kLiteralMask = (std::uint64_t{1} << kLiteralRootBits) - 1;
+  constexpr std::uint64_t kDistanceMask = (std::uint64_t{1} << kDistanceRootBits) - 1;
+  const TableEntry* const literals = literal_table.entries.data();
+  const TableEntry* const distances = distance_table.entries.data();
   FastRegisters r;
   if (!r.Fits()) return kInflateOk;
   r.Refill();
-  PackedEntry entry = r.RootEntry(literals);
-  // At the top of each turn `entry` is the root entry of the next symbol and the bit buffer
-  // holds at least a whole symbol's bits.
+  TableEntry entry = literals[r.bits & kLiteralMask];
+  // At the top of each turn the bit buffer holds at least a whole symbol's bits and
+  // `entry` is the root entry of the next symbol.
   for (;;) {
-    std::size_t length = 0;
-    std::size_t distance = 0;
-    if (entry.op() == kOpLiteral) {
-      r.Take(static_cast<int>(entry.bits()));
-      r.PutLiteral(entry.value());
+    std::uint64_t saved = r.bits;
+    r.Drop(entry);
+    if (entry & kEntryLiteral) {
+      r.PutLiteral(entry);
+      entry = literals[r.bits & kLiteralMask];
+      for (int i = 0; i < kChainedLiterals && (entry & kEntryLiteral); ++i) {
+        r.Drop(entry);
+        r.PutLiteral(entry);
+        entry = literals[r.bits & kLiteralMask];
+      }
     } else {
-      entry = r.Resolve(literals, entry);
-      if (entry.op() == kOpLiteral) {
-        r.PutLiteral(entry.value());
-      } else if (entry.op() == kOpEndOfBlock) {
-        ended = true;
-        break;
-      } else if (entry.op() == kOpInvalid) {
+      if (entry & kEntrySubTable) {
+        entry = r.SubEntry(literals, entry);
+        saved = r.bits;
+        r.Drop(entry);
+      }
+      if (entry & kEntryLiteral) {
+        r.PutLiteral(entry);
+        entry = literals[r.bits & kLiteralMask];
+      } else if (entry & kEntryExceptional) {
+        if (entry & kEntryEndOfBlock) {
+          ended = true;
+          break;
+        }
         r.Store();
         return kInflateBadData;
       } else {
-        length = entry.value() + r.Take(static_cast<int>(entry.op()));
-        const PackedEntry far = r.Entry(distances);
-        if (far.op() == kOpInvalid || far.op() > kOpLiteral) {
-          r.Store();
-          return kInflateBadData;
+        const std::size_t length = EntryBasePlusExtra(entry, saved);
+        TableEntry far = distances[r.bits & kDistanceMask];
+        saved = r.bits;
+        r.Drop(far);
+        if (far & kEntrySubTable) {
+          far = r.SubEntry(distances, far);
+          saved = r.bits;
+          r.Drop(far);
         }
-        distance = far.value() + r.Take(static_cast<int>(far.op()));
+        const std::size_t distance = EntryBasePlusExtra(far, saved);
         // A reference before this stream's first byte would read what an earlier file left.
-        if (distance > r.out - r.lowest) {
+        if ((far & kEntryInvalid) || distance > r.out - r.lowest) {
           r.Store();
           return kInflateBadData;
         }
+        entry = literals[r.bits & kLiteralMask];
+        CopyInWindow(r.out, distance, length);
+        r.out += length;
       }
-    }
-    const bool more_input = r.count >= kSymbolBits || r.InputFits();
-    if (r.count < kSymbolBits && more_input) r.Refill();
-    entry = r.RootEntry(literals);
-    if (length != 0) {
-      CopyInWindow(r.out, distance, length);
-      r.out += length;
     }
     if (r.out >= kSlideAt) {
       r.Store();
@@ -397,7 +369,8 @@ int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_tab
       r = FastRegisters();
       if (state.abort_state == treatment::kAbortError) break;
     }
-    if (!more_input) break;
+    if (!r.InputFits()) break;
+    r.Refill();
   }
   r.Store();
   return kInflateOk;
@@ -415,23 +388,18 @@ int DecodeCodes(const DecodeTable& literals, const DecodeTable& distances) {
       continue;
     }
     TableEntry entry;
-    if (!DecodeEntry(literals, entry)) return kInflateBadData;
-    if (entry.op == kOpLiteral) {
-      PutWindowByte(static_cast<std::uint8_t>(entry.value));
+    unsigned length;  // or a literal
+    if (!DecodeSymbol(literals, entry, length)) return kInflateBadData;
+    if (entry & kEntryLiteral) {
+      PutWindowByte(static_cast<std::uint8_t>(length));
       continue;
     }
-    if (entry.op == kOpEndOfBlock) return kInflateOk;
-    if (entry.op == kOpInvalid) return kInflateBadData;
-    const long extra = ReadBits(entry.op);
-    if (extra < 0) return kInflateBadData;
-    const std::size_t length = entry.value + static_cast<std::size_t>(extra);
-
-    TableEntry far;
-    if (!DecodeEntry(distances, far)) return kInflateBadData;
-    if (far.op == kOpInvalid || far.op > kOpLiteral) return kInflateBadData;
-    const long far_extra = ReadBits(far.op);
-    if (far_extra < 0) return kInflateBadData;
-    const int copied = CopyMatch(length, far.value + static_cast<std::size_t>(far_extra));
+    if (entry & kEntryEndOfBlock) return kInflateOk;
+    if (entry & kEntryInvalid) return kInflateBadData;
+    unsigned distance;
+    if (!DecodeSymbol(distances, entry, distance)) return kInflateBadData;
+    if (entry & kEntryInvalid) return kInflateBadData;
+    const int copied = CopyMatch(length, distance);
     if (copied != kInflateOk) return copied;
   }
 }
@@ -510,8 +478,9 @@ int ReadCodeLengths(std::uint8_t* lengths, int count) {
   for (int i = 0; i < count;) {
     if (state.abort_state == treatment::kAbortError) return kInflateBadData;
     TableEntry entry;
-    if (!DecodeEntry(code_lengths, entry) || entry.op != kOpLiteral) return kInflateBadData;
-    const unsigned symbol = entry.value;
+    unsigned symbol;
+    if (!DecodeSymbol(code_lengths, entry, symbol) || !(entry & kEntryLiteral))
+      return kInflateBadData;
     if (symbol < 16) {
       lengths[i++] = static_cast<std::uint8_t>(symbol);
       continue;

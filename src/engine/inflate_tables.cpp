@@ -19,33 +19,34 @@ constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0,  0,  1,  1,  2
                                                          4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
                                                          9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-// What a decoded symbol means, before its code bits are known.
+TableEntry MakeEntry(unsigned value, TableEntry kind, unsigned extra_bits) {
+  return static_cast<TableEntry>(value << 16) | kind | extra_bits;
+}
+
+// What a decoded symbol means, before its code bits are known: an entry whose bit counts
+// hold only the extra bits.
 TableEntry SymbolEntry(TableKind kind, int symbol) {
-  TableEntry entry;
+  const auto index = static_cast<std::size_t>(symbol);
   switch (kind) {
     case TableKind::kCodeLength:
-      entry.op = kOpLiteral;
-      entry.value = static_cast<std::uint16_t>(symbol);
-      break;
+      return MakeEntry(static_cast<unsigned>(symbol), kEntryLiteral, 0);
     case TableKind::kLiteralLength:
-      if (symbol < 256) {
-        entry.op = kOpLiteral;
-        entry.value = static_cast<std::uint16_t>(symbol);
-      } else if (symbol == 256) {
-        entry.op = kOpEndOfBlock;
-      } else if (symbol < 286) {
-        entry.op = kLengthExtra[static_cast<std::size_t>(symbol - 257)];
-        entry.value = kLengthBase[static_cast<std::size_t>(symbol - 257)];
-      }
+      if (symbol < 256) return MakeEntry(static_cast<unsigned>(symbol), kEntryLiteral, 0);
+      if (symbol == 256) return MakeEntry(0, kEntryEndOfBlock, 0);
+      if (symbol < 286) return MakeEntry(kLengthBase[index - 257], 0, kLengthExtra[index - 257]);
       break;
     case TableKind::kDistance:
-      if (symbol < 30) {
-        entry.op = kDistanceExtra[static_cast<std::size_t>(symbol)];
-        entry.value = kDistanceBase[static_cast<std::size_t>(symbol)];
-      }
+      if (symbol < 30) return MakeEntry(kDistanceBase[index], 0, kDistanceExtra[index]);
       break;
   }
-  return entry;
+  return MakeEntry(0, kEntryInvalid, 0);  // 286 and 287, distances 30 and 31: never valid
+}
+
+// The entry once its code's length is known: the code's bits are taken too, and the extra
+// bits start behind them.
+TableEntry WithCodeBits(TableEntry entry, int code_bits) {
+  const auto bits = static_cast<TableEntry>(code_bits);
+  return entry + (bits << 8) + bits;
 }
 
 constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
@@ -94,7 +95,13 @@ bool BuildDecodeTable(const std::uint8_t* lengths, int count, int root_bits, Tab
 
   const std::size_t root_size = std::size_t{1} << root_bits;
   table.root_bits = root_bits;
-  table.entries.assign(root_size, TableEntry{kOpInvalid, static_cast<std::uint8_t>(root_bits), 0});
+  // A complete code covers every root entry (with a symbol or a sub-table link); only the
+  // incomplete codes accepted above leave some invalid.
+  if (left > 0) {
+    table.entries.assign(root_size, WithCodeBits(MakeEntry(0, kEntryInvalid, 0), root_bits));
+  } else {
+    table.entries.resize(root_size);
+  }
 
   // Codes longer than the root share a sub-table per root prefix, sized by their longest.
   std::array<std::uint32_t, kMaxSymbols> codes{};
@@ -114,28 +121,28 @@ bool BuildDecodeTable(const std::uint8_t* lengths, int count, int root_bits, Tab
   for (std::size_t prefix = 0; prefix < root_size; ++prefix) {
     if (sub_bits[prefix] == 0) continue;
     const std::size_t offset = table.entries.size();
-    table.entries[prefix] =
-        TableEntry{static_cast<std::uint8_t>(kOpLiteral + sub_bits[prefix]),
-                   static_cast<std::uint8_t>(root_bits), static_cast<std::uint16_t>(offset)};
-    table.entries.resize(offset + (std::size_t{1} << sub_bits[prefix]),
-                         TableEntry{kOpInvalid, static_cast<std::uint8_t>(sub_bits[prefix]), 0});
+    table.entries[prefix] = MakeEntry(static_cast<unsigned>(offset), kEntrySubTable,
+                                      static_cast<unsigned>(root_bits)) |
+                            static_cast<TableEntry>(sub_bits[prefix] << 8);
+    // Complete as well: every sub-table entry is written below.
+    table.entries.resize(offset + (std::size_t{1} << sub_bits[prefix]));
   }
 
   for (int s = 0; s < count; ++s) {
     const int len = lengths[s];
     if (len == 0) continue;
     const std::uint32_t code = codes[static_cast<std::size_t>(s)];
-    TableEntry entry = SymbolEntry(kind, s);
+    const TableEntry symbol = SymbolEntry(kind, s);
     if (len <= root_bits) {
-      entry.bits = static_cast<std::uint8_t>(len);
+      const TableEntry entry = WithCodeBits(symbol, len);
       for (std::size_t i = code; i < root_size; i += std::size_t{1} << len)
         table.entries[i] = entry;
       continue;
     }
     const std::size_t prefix = code & (root_size - 1);
-    const std::size_t offset = table.entries[prefix].value;
+    const std::size_t offset = EntryValue(table.entries[prefix]);
     const std::size_t size = std::size_t{1} << sub_bits[prefix];
-    entry.bits = static_cast<std::uint8_t>(len - root_bits);
+    const TableEntry entry = WithCodeBits(symbol, len - root_bits);
     for (std::size_t i = code >> root_bits; i < size; i += std::size_t{1} << (len - root_bits))
       table.entries[offset + i] = entry;
   }

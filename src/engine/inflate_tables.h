@@ -6,18 +6,33 @@
 
 namespace engine {
 
-// Operation values of a table entry.
-inline constexpr std::uint8_t kOpEndOfBlock = 15;
-inline constexpr std::uint8_t kOpLiteral = 16;  // also a plain symbol of the code-length code
-inline constexpr std::uint8_t kOpInvalid = 99;
-// 0..14: a length or distance base with that many extra bits;
-// above 16: a sub-table with (op - 16) index bits at `value`.
+// A table entry, packed into one word so that the decoder's inner loop keeps it in a
+// register and needs few instructions to use it:
+//   bits 0-7    the bits the entry takes from the input: the code's, and for a length or a
+//               distance its extra bits too (a sub-table link: the root's bits)
+//   bits 8-11   a length's or distance's own code bits, where its extra bits start (a
+//               sub-table link: the sub-table's index bits)
+//   bits 12-15  the kind, one of the flags below (none for a length or distance base)
+//   bits 16-31  the literal (or code-length symbol), the length or distance base, or the
+//               sub-table's offset
+using TableEntry = std::uint32_t;
 
-struct TableEntry {
-  std::uint8_t op = kOpInvalid;
-  std::uint8_t bits = 0;    // code bits this entry consumes
-  std::uint16_t value = 0;  // literal, base, or sub-table offset
-};
+inline constexpr TableEntry kEntryLiteral = 0x8000;
+inline constexpr TableEntry kEntrySubTable = 0x4000;
+inline constexpr TableEntry kEntryEndOfBlock = 0x2000;
+inline constexpr TableEntry kEntryInvalid = 0x1000;
+inline constexpr TableEntry kEntryExceptional = kEntryEndOfBlock | kEntryInvalid;
+
+constexpr unsigned EntryBits(TableEntry entry) { return entry & 0xFF; }
+constexpr unsigned EntryCodeBits(TableEntry entry) { return (entry >> 8) & 0xF; }
+constexpr unsigned EntryValue(TableEntry entry) { return entry >> 16; }
+
+// A length or distance: the base plus the extra bits that follow the code in `bits`, the
+// bit buffer as it stood before the entry's bits were dropped.
+constexpr unsigned EntryBasePlusExtra(TableEntry entry, std::uint64_t bits) {
+  const std::uint64_t entry_bits = bits & ((std::uint64_t{1} << EntryBits(entry)) - 1);
+  return EntryValue(entry) + static_cast<unsigned>(entry_bits >> EntryCodeBits(entry));
+}
 
 struct DecodeTable {
   int root_bits = 0;
