@@ -107,7 +107,7 @@ bool DecodeSymbol(const DecodeTable& table, TableEntry& entry, unsigned& value) 
       if (!PullByte()) return false;
       entry = table.entries[base + (inflate_state.bit_buffer & mask)];
     }
-    if ((entry & kEntrySubTable) == 0 || base != 0) break;
+    if ((entry & kEntrySubTable) == 0) break;  // sub-tables hold no links
     TakeBits(static_cast<int>(EntryBits(entry)));
     base = EntryValue(entry);
     mask = (std::uint64_t{1} << EntryCodeBits(entry)) - 1;
@@ -159,7 +159,7 @@ constexpr std::size_t kFastInputBytes = 8;
 constexpr std::size_t kMaxMatchLength = 258;
 constexpr std::size_t kCopyOverrun = 16;
 static_assert(kSlideAt + kMaxMatchLength + kCopyOverrun <= kWindowSize + kWindowSlack);
-constexpr int kFastRefillBits = 56;  // a refill leaves at least this many bits
+constexpr int kFastRefillBits = 56;            // a refill leaves at least this many bits
 constexpr int kSymbolBits = 15 + 5 + 15 + 13;  // a longest length and distance with extras
 static_assert(kSymbolBits <= kFastRefillBits, "a length and a distance fit in one refill");
 // A refill loads all 64 bits of the buffer, so whatever a symbol takes, at least
@@ -209,8 +209,8 @@ struct FastRegisters {
         input_count(io.input_count),
         out(inflate_state.window_position),
         first_out(out),
-        lowest(out - static_cast<std::size_t>(
-                         std::min<std::uint64_t>(inflate_state.produced, out))) {}
+        lowest(out -
+               static_cast<std::size_t>(std::min<std::uint64_t>(inflate_state.produced, out))) {}
 
   void Store() const {
     inflate_state.bit_buffer = bits;
@@ -254,7 +254,9 @@ std::uint64_t LoadWord(const std::uint8_t* p) {
   return word;
 }
 
-void StoreWord(std::uint8_t* p, std::uint64_t word) { std::memcpy(p, &word, sizeof word); }
+void StoreWord(std::uint8_t* p, std::uint64_t word) {
+  std::memcpy(p, &word, sizeof word);
+}
 
 // A match inside the window, its source `distance` (1 to 32768) before `to`. Copies go by
 // whole words and may write up to 15 bytes past the match's end, into the slack or onto
@@ -303,8 +305,7 @@ void CopyInWindow(std::size_t to, std::size_t distance, std::size_t length) {
 // the end of the block (with `ended` set) or when the slow path has to take over, or an
 // error. The tables are read through plain pointers held in registers: a byte written to
 // the window could alias anything reached through memory.
-int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_table,
-               bool& ended) {
+int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_table, bool& ended) {
   constexpr std::uint64_t kLiteralMask = (std::uint64_t{1} << kLiteralRootBits) - 1;
   constexpr std::uint64_t kDistanceMask = (std::uint64_t{1} << kDistanceRootBits) - 1;
   const TableEntry* const literals = literal_table.entries.data();

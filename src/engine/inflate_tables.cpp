@@ -121,9 +121,9 @@ bool BuildDecodeTable(const std::uint8_t* lengths, int count, int root_bits, Tab
   for (std::size_t prefix = 0; prefix < root_size; ++prefix) {
     if (sub_bits[prefix] == 0) continue;
     const std::size_t offset = table.entries.size();
-    table.entries[prefix] = MakeEntry(static_cast<unsigned>(offset), kEntrySubTable,
-                                      static_cast<unsigned>(root_bits)) |
-                            static_cast<TableEntry>(sub_bits[prefix] << 8);
+    table.entries[prefix] =
+        MakeEntry(static_cast<unsigned>(offset), kEntrySubTable, static_cast<unsigned>(root_bits)) |
+        static_cast<TableEntry>(sub_bits[prefix] << 8);
     // Complete as well: every sub-table entry is written below.
     table.entries.resize(offset + (std::size_t{1} << sub_bits[prefix]));
   }

@@ -23,9 +23,15 @@ inline constexpr TableEntry kEntryEndOfBlock = 0x2000;
 inline constexpr TableEntry kEntryInvalid = 0x1000;
 inline constexpr TableEntry kEntryExceptional = kEntryEndOfBlock | kEntryInvalid;
 
-constexpr unsigned EntryBits(TableEntry entry) { return entry & 0xFF; }
-constexpr unsigned EntryCodeBits(TableEntry entry) { return (entry >> 8) & 0xF; }
-constexpr unsigned EntryValue(TableEntry entry) { return entry >> 16; }
+constexpr unsigned EntryBits(TableEntry entry) {
+  return entry & 0xFF;
+}
+constexpr unsigned EntryCodeBits(TableEntry entry) {
+  return (entry >> 8) & 0xF;
+}
+constexpr unsigned EntryValue(TableEntry entry) {
+  return entry >> 16;
+}
 
 // A length or distance: the base plus the extra bits that follow the code in `bits`, the
 // bit buffer as it stood before the entry's bits were dropped.

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/crc32.h"
 #include "platform/files.h"
@@ -14,6 +16,19 @@ using testing_support::LittleEndian32;
 using testing_support::ReadFile;
 using testing_support::TreatmentTest;
 using testing_support::WriteFile;
+
+constexpr unsigned kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr unsigned kDistanceBase[] = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+// Extra bits of length symbol 257 + l and of distance symbol d.
+int LengthExtraBits(unsigned l) {
+  return l < 8 || l == 28 ? 0 : static_cast<int>(l - 4) / 4;
+}
+int DistanceExtraBits(unsigned d) {
+  return d < 4 ? 0 : static_cast<int>(d - 2) / 2;
+}
 
 // Writes bits LSB first, as deflate packs them.
 struct BitWriter {
@@ -46,12 +61,6 @@ struct BitWriter {
   }
   // Any match (length 3 to 258, distance 1 to 32768) in the fixed code.
   void Match(unsigned length, unsigned distance) {
-    static constexpr unsigned kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,
-                                               15, 17, 19, 23, 27, 31, 35, 43, 51,  59,
-                                               67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static constexpr unsigned kDistanceBase[] = {
-        1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
     unsigned l = 28;
     while (kLengthBase[l] > length) --l;
     const unsigned symbol = 257 + l;
@@ -60,14 +69,45 @@ struct BitWriter {
     } else {
       PutCode(0xC0 + symbol - 280, 8);
     }
-    const int length_extra = l < 8 || l == 28 ? 0 : static_cast<int>(l - 4) / 4;
-    Put(length - kLengthBase[l], length_extra);
+    Put(length - kLengthBase[l], LengthExtraBits(l));
     unsigned d = 29;
     while (kDistanceBase[d] > distance) --d;
     PutCode(d, 5);
-    Put(distance - kDistanceBase[d], d < 4 ? 0 : static_cast<int>(d - 2) / 2);
+    Put(distance - kDistanceBase[d], DistanceExtraBits(d));
   }
 };
+
+// A canonical Huffman code given by its code lengths, as dynamic blocks send them.
+struct CanonicalCode {
+  std::vector<int> lengths;
+  std::vector<std::uint32_t> codes;
+
+  explicit CanonicalCode(std::vector<int> code_lengths)
+      : lengths(std::move(code_lengths)), codes(lengths.size()) {
+    std::uint32_t code = 0;
+    for (int length = 1; length <= 15; ++length) {
+      for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol)
+        if (lengths[symbol] == length) codes[symbol] = code++;
+      code <<= 1;
+    }
+  }
+  void Put(BitWriter& w, unsigned symbol) const { w.PutCode(codes[symbol], lengths[symbol]); }
+};
+
+// The header of a last dynamic block. The code lengths go out in a code-length code that
+// gives 0 to 15 four bits each.
+void PutDynamicHeader(BitWriter& w, const CanonicalCode& literals, const CanonicalCode& distances) {
+  static constexpr int kCodeLengthOrder[] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                             11, 4,  12, 3, 13, 2, 14, 1, 15};
+  w.Put(1, 1);
+  w.Put(2, 2);
+  w.Put(static_cast<std::uint32_t>(literals.lengths.size() - 257), 5);
+  w.Put(static_cast<std::uint32_t>(distances.lengths.size() - 1), 5);
+  w.Put(19 - 4, 4);
+  for (int symbol : kCodeLengthOrder) w.Put(symbol < 16 ? 4 : 0, 3);
+  for (int length : literals.lengths) w.PutCode(static_cast<std::uint32_t>(length), 4);
+  for (int length : distances.lengths) w.PutCode(static_cast<std::uint32_t>(length), 4);
+}
 
 // One gzip member (no stored name) around a raw deflate stream.
 std::string Member(const std::string& deflate, const std::string& content) {
@@ -173,6 +213,106 @@ TEST_F(Inflate, MatchesOfEveryShortDistanceAndManyLengths) {
   ASSERT_GT(content.size(), 65536u);
   EXPECT_TRUE(Restore(Member(w.bytes, content)) == content);
   EXPECT_TRUE(script().boxes.empty());
+}
+
+// One dynamic block whose codes reach 15 bits, so that the decoder's root tables send most
+// symbols on to sub-tables: literals of 12 to 15 bits, lengths of 14 and 15 bits with extra
+// bits, distances of 9 to 15 bits with up to 13 extra bits. The stream is four input buffers
+// long, so that symbols met at a buffer's end go through the careful path as well.
+TEST_F(Inflate, LongCodesOfADynamicBlock) {
+  std::vector<int> literal_lengths(286, 0);
+  const std::pair<unsigned, int> kLiteralCodes[] = {
+      {'a', 1}, {257, 2},  {'b', 3},  {265, 4},  {256, 5},  {'c', 6},  {'d', 7},  {'e', 8},
+      {'f', 9}, {'g', 10}, {'h', 11}, {'i', 12}, {'j', 13}, {284, 14}, {'k', 15}, {285, 15}};
+  for (const auto& [symbol, length] : kLiteralCodes) literal_lengths[symbol] = length;
+  std::vector<int> distance_lengths(30, 0);
+  for (int d = 0; d < 14; ++d) distance_lengths[static_cast<std::size_t>(d)] = d + 1;
+  distance_lengths[28] = 15;
+  distance_lengths[29] = 15;
+  const CanonicalCode literals(literal_lengths);
+  const CanonicalCode distances(distance_lengths);
+
+  BitWriter w;
+  PutDynamicHeader(w, literals, distances);
+  std::string content;
+  auto literal = [&](char c) {
+    literals.Put(w, static_cast<unsigned char>(c));
+    content += c;
+  };
+  auto match = [&](unsigned length_symbol, unsigned length_extra, unsigned distance_symbol,
+                   unsigned distance_extra) {
+    literals.Put(w, length_symbol);
+    w.Put(length_extra, LengthExtraBits(length_symbol - 257));
+    distances.Put(w, distance_symbol);
+    w.Put(distance_extra, DistanceExtraBits(distance_symbol));
+    const unsigned length = kLengthBase[length_symbol - 257] + length_extra;
+    const unsigned distance = kDistanceBase[distance_symbol] + distance_extra;
+    for (unsigned i = 0; i < length; ++i) content += content[content.size() - distance];
+  };
+  for (int i = 0; i < 33000; ++i) literal("ijkijkabcdefghk"[i % 15]);
+  for (unsigned i = 0; i < 6000; ++i) {
+    match(285, 0, 29, (i * 37) % 8192);
+    literal("kji"[i % 3]);
+    match(284, i % 31, 8 + i % 6, (i * 11) % 8);
+    match(257, 0, 28, (i * 101) % 4096);
+    literal('k');
+    match(265, i % 2, 0, 0);
+    match(284, 30 - i % 31, 13, (i * 7) % 32);
+  }
+  literals.Put(w, 256);
+  w.Flush();
+  ASSERT_GT(w.bytes.size(), 4 * 32768u);
+  EXPECT_TRUE(Restore(Member(w.bytes, content)) == content);
+  EXPECT_TRUE(script().boxes.empty());
+}
+
+// Incomplete code sets are refused, except the two that real streams send.
+TEST_F(Inflate, CodeSetsAcceptedAndRefused) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<unsigned, int>> literal_codes;
+    std::vector<int> distance_lengths;
+    bool accepted;
+  };
+  const Case kCases[] = {
+      {"literals only, no distance code", {{'a', 1}, {256, 1}}, {0}, true},
+      {"a lone distance code of one bit", {{'a', 1}, {256, 2}, {257, 2}}, {1}, true},
+      {"an incomplete literal code", {{'a', 2}, {256, 2}}, {0}, false},
+      {"an over-subscribed literal code", {{'a', 1}, {'b', 1}, {256, 1}}, {0}, false},
+      {"two distance codes, incomplete", {{'a', 1}, {256, 2}, {257, 2}}, {2, 2}, false},
+      {"no end-of-block code", {{'a', 1}, {257, 1}}, {1}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> literal_lengths(257, 0);
+    for (const auto& [symbol, length] : c.literal_codes) {
+      if (symbol >= literal_lengths.size()) literal_lengths.resize(symbol + 1, 0);
+      literal_lengths[symbol] = length;
+    }
+    const CanonicalCode literals(literal_lengths);
+    const CanonicalCode distances(c.distance_lengths);
+    BitWriter w;
+    PutDynamicHeader(w, literals, distances);
+    literals.Put(w, 'a');
+    literals.Put(w, 'a');
+    std::string content = "aa";
+    if (c.distance_lengths[0] != 0) {
+      literals.Put(w, 257);  // three bytes from one back
+      distances.Put(w, 0);
+      content += "aaa";
+    }
+    literals.Put(w, 256);
+    w.Flush();
+    const std::string restored = Restore(Member(w.bytes, content));
+    if (c.accepted) {
+      EXPECT_EQ(restored, content);
+      EXPECT_TRUE(script().boxes.empty());
+    } else {
+      ExpectCorruptMessageOnly();
+    }
+    files::Remove(output);
+    SetUp();
+  }
 }
 
 TEST_F(Inflate, ABackReferenceBeforeTheFirstByteIsCorruptInALongStreamToo) {
