@@ -210,7 +210,7 @@ std::uint16_t Pair(const std::uint8_t* p) {
 
 // Longest match along the chain starting at `cur_match`; sets match_start when it finds
 // one longer than prev_length and returns the best length (not yet clipped to lookahead).
-unsigned LongestMatch(unsigned cur_match) {
+[[gnu::always_inline]] inline unsigned LongestMatch(unsigned cur_match) {
   unsigned chain_length = ds.params.max_chain;
   const unsigned nice_length = ds.params.nice_length;
   const std::uint8_t* window = Window();
@@ -245,8 +245,17 @@ bool MaySearch(unsigned hash_head) {
          ds.strstart <= kWindowSize - kMinLookahead;
 }
 
-bool Tally(unsigned distance, unsigned lc) {
-  return TallySymbol(distance, lc, static_cast<std::int64_t>(ds.strstart) - ds.block_start);
+std::int64_t BlockBytes() {
+  return static_cast<std::int64_t>(ds.strstart) - ds.block_start;
+}
+
+bool RecordMatch(unsigned distance, unsigned length) {
+  return TallyMatch(distance, length, BlockBytes());
+}
+
+// Records the byte at window position `pos` as a literal.
+[[gnu::always_inline]] inline bool RecordLiteral(unsigned pos) {
+  return TallyLiteral(Window()[pos], BlockBytes());
 }
 
 void FlushBlockHere(bool end_of_stream) {
@@ -273,7 +282,7 @@ int DeflateFast() {
 
     bool flush;
     if (match_length >= kMinMatch) {
-      flush = Tally(ds.strstart - ds.match_start, match_length - kMinMatch);
+      flush = RecordMatch(ds.strstart - ds.match_start, match_length);
       ds.lookahead -= match_length;
       if (match_length <= ds.params.max_lazy) {
         InsertStrings(ds.strstart + 1, match_length - 1);
@@ -284,7 +293,7 @@ int DeflateFast() {
         UpdateHash(ds.ins_h, Window()[ds.strstart + 1]);
       }
     } else {
-      flush = Tally(0, Window()[ds.strstart]);
+      flush = RecordLiteral(ds.strstart);
       ds.lookahead--;
       ds.strstart++;
     }
@@ -314,7 +323,7 @@ int DeflateLazy() {
     }
 
     if (ds.prev_length >= kMinMatch && match_length <= ds.prev_length) {
-      const bool flush = Tally(ds.strstart - 1 - prev_match, ds.prev_length - kMinMatch);
+      const bool flush = RecordMatch(ds.strstart - 1 - prev_match, ds.prev_length);
       ds.lookahead -= ds.prev_length - 1;
       InsertStrings(ds.strstart + 1, ds.prev_length - 2);
       match_available = false;
@@ -322,7 +331,7 @@ int DeflateLazy() {
       ds.strstart += ds.prev_length - 1;
       if (flush && !EndBlock()) return 1;
     } else if (match_available) {
-      if (Tally(0, Window()[ds.strstart - 1]) && !EndBlock()) return 1;
+      if (RecordLiteral(ds.strstart - 1) && !EndBlock()) return 1;
       ds.strstart++;
       ds.lookahead--;
     } else {
@@ -333,7 +342,7 @@ int DeflateLazy() {
     if (Aborted()) return 1;
     Refill();
   }
-  if (match_available) Tally(0, Window()[ds.strstart - 1]);
+  if (match_available) RecordLiteral(ds.strstart - 1);
   FlushBlockHere(true);
   return Aborted() ? 1 : 0;
 }

@@ -8,16 +8,8 @@
 namespace engine {
 namespace {
 
-constexpr int kLiterals = 256;
 constexpr int kEndBlock = 256;
-constexpr int kLengthCodes = 29;
-constexpr int kLCodes = kLiterals + 1 + kLengthCodes;  // 286
-constexpr int kDCodes = 30;
-constexpr int kBlCodes = 19;
 constexpr int kFixedLCodes = kLCodes + 2;  // the fixed code also numbers 286 and 287
-
-constexpr std::size_t kLitBufSize = 32768;
-constexpr std::size_t kDistBufSize = 32768;
 
 // Code-length alphabet: repeat the previous length 3-6 times, a zero 3-10 or 11-138 times.
 constexpr int kRep3To6 = 16;
@@ -50,22 +42,6 @@ struct CodeTables {
   std::array<TreeNode, kDCodes> fixed_dtree{};
 };
 
-// One block's symbols and trees.
-struct BlockState {
-  int level = 6;
-  std::array<TreeNode, 2 * kLCodes + 1> dyn_ltree{};
-  std::array<TreeNode, 2 * kDCodes + 1> dyn_dtree{};
-  std::array<TreeNode, 2 * kBlCodes + 1> bl_tree{};
-  std::array<std::uint8_t, kLitBufSize> l_buf{};         // literal or length - 3
-  std::array<std::uint16_t, kDistBufSize> d_buf{};       // distance - 1 of each match
-  std::array<std::uint8_t, kLitBufSize / 8> flag_buf{};  // 1 = match, low bit first
-  unsigned last_lit = 0;
-  unsigned last_dist = 0;
-  unsigned last_flags = 0;
-  unsigned flags = 0;
-  unsigned flag_bit = 1;
-};
-
 // The code-length sequence of the literal and distance trees, run-length encoded.
 struct LengthRun {
   std::uint8_t symbol;  // 0..18
@@ -78,7 +54,6 @@ struct LengthRuns {
 };
 
 CodeTables tables;
-BlockState block;
 LengthRuns length_runs;
 
 void BuildTables() {
@@ -232,24 +207,27 @@ void CompressBlock(const TreeNode* ltree, const TreeNode* dtree) {
 
 }  // namespace
 
+BlockState block;
+
 void InitTrees(int level) {
   if (!tables.built) BuildTables();
   block.level = level;
   InitBlock();
 }
 
-bool TallySymbol(unsigned distance, unsigned lc, std::int64_t block_bytes) {
+bool TallyMatch(unsigned distance, unsigned length, std::int64_t block_bytes) {
+  const unsigned lc = length - kMinMatch;
   block.l_buf[block.last_lit++] = static_cast<std::uint8_t>(lc);
-  if (distance == 0) {
-    block.dyn_ltree[lc].freq++;
-  } else {
-    --distance;
-    block.dyn_ltree[tables.length_code[lc] + kLiterals + 1].freq++;
-    block.dyn_dtree[DistCode(distance)].freq++;
-    block.d_buf[block.last_dist++] = static_cast<std::uint16_t>(distance);
-    block.flags |= block.flag_bit;
-  }
+  --distance;
+  block.dyn_ltree[tables.length_code[lc] + kLiterals + 1].freq++;
+  block.dyn_dtree[DistCode(distance)].freq++;
+  block.d_buf[block.last_dist++] = static_cast<std::uint16_t>(distance);
+  block.flags |= block.flag_bit;
   block.flag_bit <<= 1;
+  return TallyCheckpoint(block_bytes);
+}
+
+bool TallyCheckpoint(std::int64_t block_bytes) {
   if ((block.last_lit & 7) == 0) {
     block.flag_buf[block.last_flags++] = static_cast<std::uint8_t>(block.flags);
     block.flags = 0;

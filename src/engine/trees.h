@@ -2,25 +2,70 @@
 // block as stored, fixed-code or dynamic-code, whichever is smallest.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "engine/huffman_tree.h"
 
 namespace engine {
 
 inline constexpr int kMinMatch = 3;
 inline constexpr int kMaxMatch = 258;
 
+inline constexpr int kLiterals = 256;
+inline constexpr int kLengthCodes = 29;
+inline constexpr int kLCodes = kLiterals + 1 + kLengthCodes;  // 286
+inline constexpr int kDCodes = 30;
+inline constexpr int kBlCodes = 19;
+
+inline constexpr std::size_t kLitBufSize = 32768;
+inline constexpr std::size_t kDistBufSize = 32768;
+
+// One block's symbols and trees. In the open so that a literal, the symbol of nearly every
+// byte that does not compress, is recorded inline (TallyLiteral).
+struct BlockState {
+  int level = 6;
+  std::array<TreeNode, 2 * kLCodes + 1> dyn_ltree{};
+  std::array<TreeNode, 2 * kDCodes + 1> dyn_dtree{};
+  std::array<TreeNode, 2 * kBlCodes + 1> bl_tree{};
+  std::array<std::uint8_t, kLitBufSize> l_buf{};         // literal or length - 3
+  std::array<std::uint16_t, kDistBufSize> d_buf{};       // distance - 1 of each match
+  std::array<std::uint8_t, kLitBufSize / 8> flag_buf{};  // 1 = match, low bit first
+  unsigned last_lit = 0;
+  unsigned last_dist = 0;
+  unsigned last_flags = 0;
+  unsigned flags = 0;
+  unsigned flag_bit = 1;
+};
+
+extern BlockState block;
+
 // Prepares a stream: code tables (built once), empty block. `level` is the level in effect.
 void InitTrees(int level);
 
-// Records a literal (distance 0, `lc` the byte) or a match (`distance` 1..32768, `lc` its
-// length - 3). `block_bytes` is the input covered by the block so far. Returns true when
-// the block should end now.
-bool TallySymbol(unsigned distance, unsigned lc, std::int64_t block_bytes);
+// Records a match (`distance` 1..32768, `length` 3..258). `block_bytes` is the input
+// covered by the block so far. Returns true when the block should end now.
+bool TallyMatch(unsigned distance, unsigned length, std::int64_t block_bytes);
 
-// Writes the recorded block. `block` points at its input bytes when they are still in the
+// After a symbol: closes a byte of flags every eighth symbol and says whether the block
+// should end now.
+bool TallyCheckpoint(std::int64_t block_bytes);
+
+// The same for a literal, inline.
+inline bool TallyLiteral(std::uint8_t byte, std::int64_t block_bytes) {
+  block.l_buf[block.last_lit++] = byte;
+  block.dyn_ltree[byte].freq++;
+  block.flag_bit <<= 1;
+  // Between the checkpoints nothing is due: they come every eighth symbol, and at the last
+  // literal a block can take (a full match buffer ends the block when the match is recorded).
+  if ((block.last_lit & 7) != 0 && block.last_lit != kLitBufSize - 1) return false;
+  return TallyCheckpoint(block_bytes);
+}
+
+// Writes the recorded block. `bytes` points at its input bytes when they are still in the
 // window (else nullptr), `stored_length` is their count. At the end of the stream the bits
 // are padded to a byte boundary.
-void FlushBlock(const std::uint8_t* block, std::int64_t stored_length, bool end_of_stream);
+void FlushBlock(const std::uint8_t* bytes, std::int64_t stored_length, bool end_of_stream);
 
 }  // namespace engine
