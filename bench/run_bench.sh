@@ -5,7 +5,7 @@
 #     ratio (CPU time user + system of the whole process, file to file; > 1 means ours is
 #     faster) to zlib, gzip and libdeflate;
 #   - restore of a gzip -6 file (the same input for everyone: the file four times over, so
-#     that the CPU time, counted in hundredths of a second, is long enough to compare);
+#     that the CPU time is long enough to compare);
 #   - peak resident memory (/usr/bin/time) of ours and of zlib;
 #   - extraction of one archive of the corpus files in TAR, ZIP and ARJ form: the speed ratio
 #     to GNU tar, unzip and arj (in the spd/zl column, > 1 means ours is faster).
@@ -13,8 +13,9 @@
 # ours and zlib (set CALLGRIND=0 to skip it), and the machine line. MEMORY=1 adds our peak
 # memory on inputs of 100 MiB and 1 GiB (text.tar repeated, made in the work directory and
 # deleted at the end), compressed at level 1 and restored. Every figure is the
-# best of REPEAT runs (default 3): CPU time is less noisy than wall time on a shared
-# machine, and instruction counts do not depend on the load at all.
+# best of REPEAT runs (default 3), taken in rounds over the programs of a row: CPU time is
+# less noisy than wall time on a shared machine, and instruction counts do not depend on the
+# load at all.
 # Not a test: it never fails on the figures, only when a restore differs.
 #
 #   bench/run_bench.sh [BRIVANA_PROGRAM] [CORPUS_DIR]
@@ -61,22 +62,22 @@ run_once() {
   cpu=$(awk -F, '/task-clock/ { printf "%.4f", $1 / 1000 }' "$WORK/perf")
 }
 
-# measure NAME COMMAND...: runs COMMAND REPEAT times (output to a fresh $WORK/out), keeps
-# the smallest CPU time and peak KB in $WORK/NAME as "cpu peak_kb".
+# measure NAME COMMAND...: runs COMMAND once (output to a fresh $WORK/out) and keeps in
+# $WORK/NAME, as "cpu peak_kb", the smallest CPU time and peak KB since `forget NAME...`.
+# The rows below go round all their programs REPEAT times, so that a busy spell of a shared
+# machine slows every program of a row alike instead of one of them.
 measure() {
   name=$1; shift
-  best_cpu=; best_kb=
-  i=0
-  while [ "$i" -lt "$REPEAT" ]; do
-    run_once "$@"
-    if [ -z "$best_cpu" ] || awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }'; then
-      best_cpu=$cpu
-    fi
-    if [ -z "$best_kb" ] || [ "$kb" -lt "$best_kb" ]; then best_kb=$kb; fi
-    i=$((i + 1))
-  done
-  echo "$best_cpu $best_kb" > "$WORK/$name"
+  run_once "$@"
+  if [ -f "$WORK/$name" ]; then
+    read -r best_cpu best_kb < "$WORK/$name"
+    awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }' || cpu=$best_cpu
+    [ "$kb" -lt "$best_kb" ] || kb=$best_kb
+  fi
+  echo "$cpu $kb" > "$WORK/$name"
 }
+forget() { for name in "$@"; do rm -f "$WORK/$name"; done; }
+rounds() { seq "$REPEAT"; }
 
 cpu_of() { cut -d' ' -f1 "$WORK/$1"; }
 kb_of() { cut -d' ' -f2 "$WORK/$1"; }
@@ -96,13 +97,16 @@ for name in $FILES; do
   src="$WORK/in/$file"
   cp "$CORPUS/$name" "$src"
   for level in 1 6 9; do
-    measure ours "$PROGRAM" -k -$level -C "$WORK/out" "$src"
-    ours_size=$(stat -c %s "$WORK/out/$file.bvz")
-    measure zlib "$ZSTREAM" -c "$level" "$src" "$WORK/out/z.gz"
-    zlib_size=$(stat -c %s "$WORK/out/z.gz")
-    measure gzip sh -c "gzip -n -$level -c '$src' > '$WORK/out/g.gz'"
-    gzip_size=$(stat -c %s "$WORK/out/g.gz")
-    measure ldf sh -c "libdeflate-gzip -n -$level -c '$src' > '$WORK/out/l.gz'"
+    forget ours zlib gzip ldf
+    for round in $(rounds); do
+      measure ours "$PROGRAM" -k -$level -C "$WORK/out" "$src"
+      ours_size=$(stat -c %s "$WORK/out/$file.bvz")
+      measure zlib "$ZSTREAM" -c "$level" "$src" "$WORK/out/z.gz"
+      zlib_size=$(stat -c %s "$WORK/out/z.gz")
+      measure gzip sh -c "gzip -n -$level -c '$src' > '$WORK/out/g.gz'"
+      gzip_size=$(stat -c %s "$WORK/out/g.gz")
+      measure ldf sh -c "libdeflate-gzip -n -$level -c '$src' > '$WORK/out/l.gz'"
+    done
     printf '%-11s %-8s %9.2f %8s %8s %8s %8s %8s %8d %8d\n' "$file" "-$level" \
       "$(awk -v s="$ours_size" 'BEGIN { print s / 1048576 }')" \
       "$(ratio "$ours_size" "$zlib_size")" "$(ratio "$ours_size" "$gzip_size")" \
@@ -113,12 +117,15 @@ for name in $FILES; do
   cat "$src" "$src" "$src" "$src" > "$WORK/in/$file.4"
   mv "$WORK/in/$file.4" "$src"
   gzip -n -6 -c "$src" > "$WORK/in/$file.gz"
-  measure ours "$PROGRAM" -k -d -C "$WORK/out" "$WORK/in/$file.gz"
-  cmp -s "$WORK/out/$file" "$src" || { echo "our restore of $file differs" >&2; exit 1; }
-  measure zlib "$ZSTREAM" -d "$WORK/in/$file.gz" "$WORK/out/z"
-  cmp -s "$WORK/out/z" "$src" || { echo "zlib restore of $file differs" >&2; exit 1; }
-  measure gzip sh -c "gzip -d -c '$WORK/in/$file.gz' > '$WORK/out/g'"
-  measure ldf sh -c "libdeflate-gzip -d -c '$WORK/in/$file.gz' > '$WORK/out/l'"
+  forget ours zlib gzip ldf
+  for round in $(rounds); do
+    measure ours "$PROGRAM" -k -d -C "$WORK/out" "$WORK/in/$file.gz"
+    cmp -s "$WORK/out/$file" "$src" || { echo "our restore of $file differs" >&2; exit 1; }
+    measure zlib "$ZSTREAM" -d "$WORK/in/$file.gz" "$WORK/out/z"
+    cmp -s "$WORK/out/z" "$src" || { echo "zlib restore of $file differs" >&2; exit 1; }
+    measure gzip sh -c "gzip -d -c '$WORK/in/$file.gz' > '$WORK/out/g'"
+    measure ldf sh -c "libdeflate-gzip -d -c '$WORK/in/$file.gz' > '$WORK/out/l'"
+  done
   printf '%-11s %-8s %9s %8s %8s %8s %8s %8s %8d %8d\n' "$file" restore - - - \
     "$(ratio "$(cpu_of zlib)" "$(cpu_of ours)")" "$(ratio "$(cpu_of gzip)" "$(cpu_of ours)")" \
     "$(ratio "$(cpu_of ldf)" "$(cpu_of ours)")" "$(kb_of ours)" "$(kb_of zlib)"
@@ -137,14 +144,17 @@ extracted_same() {
 }
 for kind in tar zip arj; do
   archive="$WORK/in/big.$kind"
-  measure ours "$PROGRAM" -x "$archive" -C "$WORK/out"
-  extracted_same "$WORK/out" || { echo "our extraction of big.$kind differs" >&2; exit 1; }
-  case $kind in
-    tar) measure peer tar -xf "$archive" -C "$WORK/out" ;;
-    zip) measure peer unzip -q -o "$archive" -d "$WORK/out" ;;
-    arj) measure peer sh -c "cd '$WORK/out' && arj x -y '$archive'" ;;
-  esac
-  extracted_same "$WORK/out" || { echo "the peer's extraction of big.$kind differs" >&2; exit 1; }
+  forget ours peer
+  for round in $(rounds); do
+    measure ours "$PROGRAM" -x "$archive" -C "$WORK/out"
+    extracted_same "$WORK/out" || { echo "our extraction of big.$kind differs" >&2; exit 1; }
+    case $kind in
+      tar) measure peer tar -xf "$archive" -C "$WORK/out" ;;
+      zip) measure peer unzip -q -o "$archive" -d "$WORK/out" ;;
+      arj) measure peer sh -c "cd '$WORK/out' && arj x -y '$archive'" ;;
+    esac
+    extracted_same "$WORK/out" || { echo "the peer's extraction of big.$kind differs" >&2; exit 1; }
+  done
   printf '%-11s %-8s %9.2f %8s %8s %8s %8s %8s %8d %8s   (peer: %s)\n' "big.$kind" extract \
     "$(awk -v s="$(stat -c %s "$archive")" 'BEGIN { print s / 1048576 }')" - - \
     "$(ratio "$(cpu_of peer)" "$(cpu_of ours)")" - - "$(kb_of ours)" - \
@@ -160,10 +170,12 @@ if [ "$MEMORY" = 1 ]; then
       cat "$CORPUS/text.tar" >> "$big"
     done
     truncate -s $((mib * 1048576)) "$big"
-    REPEAT=1 measure ours "$PROGRAM" -k -1 -C "$WORK/in" "$big"
+    forget ours
+    measure ours "$PROGRAM" -k -1 -C "$WORK/in" "$big"
     compress_kb=$(kb_of ours)
     rm -f "$big.1"; mv "$big" "$big.1"
-    REPEAT=1 measure ours "$PROGRAM" -k -d -C "$WORK/in" "$big.bvz"
+    forget ours
+    measure ours "$PROGRAM" -k -d -C "$WORK/in" "$big.bvz"
     cmp -s "$big" "$big.1" || { echo "restore of the $mib MiB input differs" >&2; exit 1; }
     echo "peak memory on $mib MiB: compress -1 $compress_kb KB, restore $(kb_of ours) KB"
     rm -f "$big" "$big.1" "$big.bvz"
