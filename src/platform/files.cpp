@@ -13,8 +13,11 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
+
+#include "platform/host.h"
 
 #ifdef _WIN32
 #include <windows.h>  // MoveFileExA: the runtime's rename() refuses to replace
@@ -28,11 +31,13 @@ using StatRecord = struct _stati64;
 int StatCall(const char* path, StatRecord* st) { return _stati64(path, st); }
 int FStatCall(int fd, StatRecord* st) { return _fstati64(fd, st); }
 constexpr int kBinary = O_BINARY;
+constexpr bool kWindows = true;
 #else
 using StatRecord = struct stat;
 int StatCall(const char* path, StatRecord* st) { return ::stat(path, st); }
 int FStatCall(int fd, StatRecord* st) { return ::fstat(fd, st); }
 constexpr int kBinary = 0;
+constexpr bool kWindows = false;
 #endif
 
 void Convert(const StatRecord& st, FileStatus& status) {
@@ -49,6 +54,35 @@ void Convert(const StatRecord& st, FileStatus& status) {
   status.is_directory = (st.st_mode & S_IFMT) == S_IFDIR;
   status.is_regular = (st.st_mode & S_IFMT) == S_IFREG;
 }
+
+// Attempts of CreateUnique before it gives up: far more than any folder holds by chance.
+constexpr unsigned kUniqueAttempts = 1000;
+
+// `path` with "~n" before the extension of its last component.
+std::string NumberedName(const std::string& path, unsigned n) {
+  std::size_t name_start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (host::IsPathSeparator(path[i])) name_start = i + 1;
+  }
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot <= name_start) dot = path.size();
+  std::array<char, 16> suffix{};
+  std::snprintf(suffix.data(), suffix.size(), "~%u", n);
+  return path.substr(0, dot) + suffix.data() + path.substr(dot);
+}
+
+#ifndef _WIN32
+// The folder part of `path`, "." when it has none.
+std::string FolderOf(const std::string& path) {
+  std::size_t cut = std::string::npos;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (host::IsPathSeparator(path[i])) cut = i;
+  }
+  if (cut == std::string::npos) return ".";
+  if (cut == 0) return path.substr(0, 1);
+  return path.substr(0, cut);
+}
+#endif
 
 // What is left before an armed fault strikes; negative when disarmed.
 std::int64_t write_budget = -1;
@@ -101,6 +135,20 @@ int CreateExclusive(const std::string& path, int mode) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kBinary, mode);
 }
 
+int CreateUnique(const std::string& path, int mode, std::string& created) {
+  for (unsigned n = 0; n < kUniqueAttempts; ++n) {
+    const std::string candidate = n == 0 ? path : NumberedName(path, n);
+    const int fd = CreateExclusive(candidate, mode);
+    if (fd >= 0) {
+      created = candidate;
+      return fd;
+    }
+    // Only a taken name is worth another try; any other failure would repeat.
+    if (errno != EEXIST && !(errno == EACCES && Exists(candidate))) return -1;
+  }
+  return -1;
+}
+
 int CreateTruncate(const std::string& path, int mode) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kBinary, mode);
 }
@@ -147,6 +195,36 @@ std::int64_t Seek(int fd, std::int64_t offset, int whence) {
 }
 
 int Close(int fd) { return ::close(fd); }
+
+bool Flush(int fd) {
+#ifdef _WIN32
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
+#else
+  return ::fsync(fd) == 0;
+#endif
+}
+
+bool FlushFile(const std::string& path) {
+  // Windows flushes only through a handle that may write.
+  const int fd = ::open(path.c_str(), (kWindows ? O_RDWR : O_RDONLY) | kBinary);
+  if (fd < 0) return false;
+  const bool flushed = Flush(fd);
+  if (::close(fd) != 0 || !flushed) return false;
+  return FlushFolderOf(path);
+}
+
+bool FlushFolderOf(const std::string& path) {
+#ifdef _WIN32
+  (void)path;
+  return true;
+#else
+  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  const bool flushed = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && flushed;
+#endif
+}
 
 bool Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 

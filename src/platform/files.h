@@ -42,6 +42,20 @@ long Write(int fd, const void* buffer, std::size_t count);  // bytes written or 
 std::int64_t Seek(int fd, std::int64_t offset, int whence);
 int Close(int fd);
 
+// Creates `path` exclusively; when a file or folder of that name exists, the name with
+// "~1", "~2", ... before its extension, until one is free. The name taken goes into
+// `created`; -1 when none could be made.
+int CreateUnique(const std::string& path, int mode, std::string& created);
+
+// Forces what was written through `fd` to stable storage (fsync; FlushFileBuffers on
+// Windows), so that a power cut cannot lose it once an older copy is gone.
+bool Flush(int fd);
+// The same for a closed file, and on POSIX also the entry of the folder that holds it,
+// which a new or renamed file needs to be found again after a power cut.
+bool FlushFile(const std::string& path);
+// The entries of the folder that holds `path` (POSIX; Windows keeps them with the file).
+bool FlushFolderOf(const std::string& path);
+
 bool Remove(const std::string& path);       // unlink
 bool SetMode(const std::string& path, std::uint32_t mode);  // chmod
 std::uint32_t CreationMask();               // umask, read without changing it
