@@ -93,12 +93,14 @@ bool PadToMinimum(int dest) {
   return true;
 }
 
-// Writes the archive without the member's range into `copy_path`.
-bool WriteCopy(const std::string& archive_path, const std::string& copy_path) {
+// Writes the archive without the member's range into a new file beside it, whose name goes
+// into `copy_path` (empty when none was created).
+bool WriteCopy(const std::string& archive_path, std::string& copy_path) {
   const DeleteRequest& r = Request();
+  copy_path.clear();
   const int source = files::OpenRead(archive_path);
   if (source < 0) return false;
-  const int dest = files::CreateExclusive(copy_path, kCopyPermission);
+  const int dest = files::CreateUnique(CopyPathBeside(archive_path), kCopyPermission, copy_path);
   if (dest < 0) {
     files::Close(source);
     return false;
@@ -116,7 +118,6 @@ bool WriteCopy(const std::string& archive_path, const std::string& copy_path) {
 
 int TarDeleteMember(const std::string& archive_path, const std::string& member_name) {
   TarState& s = State();
-  const std::string copy_path = CopyPathBeside(archive_path);
   Request() = DeleteRequest{};
   Request().target = member_name;
   TarBeginOperation(archive_path);
@@ -124,9 +125,10 @@ int TarDeleteMember(const std::string& archive_path, const std::string& member_n
   TarCleanup();
   if (s.archive_invalid || !Request().found || s.archive.abandoned) return 0;
 
-  files::Remove(copy_path);
+  // Only the copy made here is ever removed: a file of the same name may be the user's.
+  std::string copy_path;
   if (!WriteCopy(archive_path, copy_path)) {
-    files::Remove(copy_path);
+    if (!copy_path.empty()) files::Remove(copy_path);
     return 0;
   }
   // One rename replaces the archive: a failure leaves the old one in place.

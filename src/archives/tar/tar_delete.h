@@ -6,7 +6,8 @@
 
 namespace tar {
 
-// The name of the copy, in the archive's own folder so that the final rename is atomic.
+// The name of the copy, in the archive's own folder so that the final rename is atomic; when
+// that name is taken, the copy is made as "ttw~~tar~1.tmp", "ttw~~tar~2.tmp", ...
 inline constexpr const char* kDeletionCopyName = "ttw~~tar.tmp";
 
 // 1 when the first member named `member_name` was removed, 0 otherwise (archive unchanged).

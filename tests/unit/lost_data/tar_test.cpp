@@ -85,20 +85,30 @@ TEST_F(TarLostData, DiskFullWhileAddingKeepsTheArchiveWhole) {
   ExpectArchiveWhole();
 }
 
-// The deletion itself shows no box (the explorer reports its failure): it returns 0.
+// The deletion itself shows no box (the explorer reports its failure): it returns 0. It
+// removes only the copy it made: a user's file of the copy's usual name stays as it was.
 TEST_F(TarLostData, InterruptedDeletionLeavesTheArchiveAndNoCopy) {
-  for (const std::int64_t writable : {0, 5000, 40000}) {
-    SCOPED_TRACE(writable);
-    scripted::Reset();
-    tar::ResetTarState();
-    {
-      ArmedFault full(writable, ArmedFault::kOff);
-      EXPECT_EQ(tar::TarDeleteMember(archive_, "first.bin"), 0);
+  const std::string occupant = dir_.File(tar::kDeletionCopyName);
+  const std::string occupant_bytes = "the user's own file";
+  for (const bool occupied : {false, true}) {
+    for (const std::int64_t writable : {0, 5000, 40000}) {
+      SCOPED_TRACE(testing::Message() << "occupied " << occupied << ", writable " << writable);
+      scripted::Reset();
+      tar::ResetTarState();
+      if (occupied) testing_support::WriteFile(occupant, occupant_bytes);
+      {
+        ArmedFault full(writable, ArmedFault::kOff);
+        EXPECT_EQ(tar::TarDeleteMember(archive_, "first.bin"), 0);
+      }
+      EXPECT_TRUE(ReadFile(archive_) == archive_bytes_) << "the archive changed";
+      std::vector<std::string> expected = {"a.tar", "out/", "work/", "work/first.bin",
+                                           "work/second.bin", "work/third.bin"};
+      if (occupied) expected.insert(expected.begin() + 2, tar::kDeletionCopyName);
+      EXPECT_EQ(testing_support::ListTree(dir_.path()), expected);
+      if (occupied) {
+        EXPECT_TRUE(testing_support::FileExists(occupant) && ReadFile(occupant) == occupant_bytes);
+      }
     }
-    EXPECT_TRUE(ReadFile(archive_) == archive_bytes_) << "the archive changed";
-    EXPECT_EQ(testing_support::ListTree(dir_.path()),
-              (std::vector<std::string>{"a.tar", "out/", "work/", "work/first.bin",
-                                        "work/second.bin", "work/third.bin"}));
   }
   ExpectArchiveWhole();
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "archives/tar/tar_delete.h"
 #include "archives/tar/tar_list.h"
+#include "folder_tree.h"
 #include "platform/host.h"
 #include "tar_test_support.h"
 
@@ -114,25 +116,47 @@ TEST_F(TarDelete, InvalidArchiveIsNotTouched) {
   EXPECT_EQ(ReadFile(archive), before);
 }
 
-// The copy is written beside the archive and renamed over it in one step; nothing is left.
-TEST_F(TarDelete, CopyLivesBesideTheArchiveAndIsRenamedOverIt) {
-  const std::string archive = Write(tar_test::BuildArchive({{"one.txt", "1"}, {"two.txt", "2"}}));
-  WriteFile(Path(tar::kDeletionCopyName), "left over from an earlier failure");
-  EXPECT_EQ(tar::TarDeleteMember(archive, "two.txt"), 1);
-  EXPECT_FALSE(FileExists(Path(tar::kDeletionCopyName)));
-  EXPECT_EQ(NamesOf(archive), std::vector<std::string>{"one.txt"});
+// The copy is written beside the archive under a name that nobody holds, and renamed over
+// the archive in one step: files and folders that hold its usual names are left as they are,
+// and nothing of the copy stays behind.
+TEST_F(TarDelete, CopyTakesAFreeNameAndLeavesTheOccupantsAlone) {
+  const std::string copy_name = tar::kDeletionCopyName;
+  const std::string user_bytes = "a user's own file, not a copy of ours";
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;    // user's files beside the archive
+    std::vector<std::string> folders;  // user's folders beside the archive
+  };
+  const std::vector<Case> cases = {
+      {"a file of the copy's name", {copy_name}, {}},
+      {"a folder of the copy's name", {}, {copy_name}},
+      {"the first two names taken", {copy_name, "ttw~~tar~1.tmp"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_.path());
+    std::filesystem::create_directories(dir_.path());
+    const std::string archive =
+        Write(tar_test::BuildArchive({{"one.txt", "1"}, {"two.txt", "2"}}));
+    std::vector<std::string> expected_tree = {"d.tar"};
+    for (const std::string& name : c.files) {
+      WriteFile(Path(name), user_bytes + name);
+      expected_tree.push_back(name);
+    }
+    for (const std::string& name : c.folders) {
+      std::filesystem::create_directories(Path(name + "/inside"));
+      expected_tree.push_back(name + "/");
+      expected_tree.push_back(name + "/inside/");
+    }
+    std::sort(expected_tree.begin(), expected_tree.end());
+    EXPECT_EQ(tar::TarDeleteMember(archive, "two.txt"), 1);
+    EXPECT_EQ(NamesOf(archive), std::vector<std::string>{"one.txt"});
+    EXPECT_EQ(testing_support::ListTree(dir_.path()), expected_tree);
+    for (const std::string& name : c.files)
+      EXPECT_TRUE(FileExists(Path(name)) && ReadFile(Path(name)) == user_bytes + name) << name;
+  }
   const std::string system_copy = host::TempDirectory() + tar::kDeletionCopyName;
   EXPECT_FALSE(FileExists(system_copy) && ReadFile(system_copy).size() == 10240);
-}
-
-TEST_F(TarDelete, CopyThatCannotBeMadeLeavesTheArchive) {
-  const std::string before = tar_test::BuildArchive({{"one.txt", "1"}});
-  const std::string archive = Write(before);
-  // A folder in the copy's place can be neither removed nor replaced by a file.
-  std::filesystem::create_directories(Path(std::string(tar::kDeletionCopyName) + "/inside"));
-  EXPECT_EQ(tar::TarDeleteMember(archive, "one.txt"), 0);
-  EXPECT_EQ(ReadFile(archive), before);
-  EXPECT_TRUE(std::filesystem::is_directory(Path(tar::kDeletionCopyName)));
 }
 
 #ifndef _WIN32
