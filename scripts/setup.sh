@@ -11,7 +11,7 @@ packages=(
   g++-mingw-w64-i686-posix mingw-w64-tools
   wine wine32 wine64 xvfb xauth x11-utils imagemagick
   gzip tar zip unzip arj ncompress jlha-utils libarchive-tools pigz libdeflate-tools
-  zlib1g-dev valgrind time tmux man-db
+  zlib1g-dev valgrind time tmux man-db strace
 )
 
 sudo_cmd=()

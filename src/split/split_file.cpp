@@ -35,8 +35,17 @@ void DropIncompletePiece(int& piece, const std::string& piece_path) {
   files::Remove(piece_path);
 }
 
+// Closes a piece; when the source is to be deleted, the piece reaches the disk first, so that
+// a power cut cannot lose both. Non-zero when either failed.
+int CloseWritten(int piece, bool durable) {
+  const bool flushed = !durable || files::Flush(piece);
+  const int closed = files::Close(piece);
+  return flushed ? closed : -1;
+}
+
 // Writes the pieces; false when an error stopped it (already shown).
-bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes, int piece_count) {
+bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes, int piece_count,
+                 bool delete_source) {
   State& state = Current();
   CopyBlock& buffer = CopyBuffer();
   const std::string base(BaseName(path));
@@ -88,7 +97,7 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
     }
     if (got == 0) break;
     if (due == 0) {
-      const int closed = files::Close(piece);
+      const int closed = CloseWritten(piece, delete_source);
       piece = -1;
       if (closed != 0) {
         ShowSplitError(kWriteErrorText, piece_path);
@@ -100,7 +109,7 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
       due = piece_bytes;
     }
   }
-  if (piece >= 0 && files::Close(piece) != 0 && ok) {
+  if (piece >= 0 && CloseWritten(piece, delete_source) != 0 && ok) {
     ShowSplitError(kWriteErrorText, piece_path);
     files::Remove(piece_path);
     ok = false;
@@ -127,10 +136,11 @@ int SplitFile(const std::string& path, unsigned piece_kb, bool delete_input) {
   const int source = files::OpenRead(path);
   if (source < 0) return kSplitCannotOpen;
   state.pieces_written.clear();
-  const bool ok = WritePieces(source, path, piece_bytes, piece_count);
+  const bool ok = WritePieces(source, path, piece_bytes, piece_count, delete_input);
   files::Close(source);
-  // A source is deleted only once every piece of it is safely written.
-  if (ok && delete_input) files::Remove(path);
+  // A source is deleted only once every piece of it is safely written and on the disk, with
+  // the pieces' entries in their folder.
+  if (ok && delete_input && files::FlushFolderOf(path)) files::Remove(path);
   return ok ? kSplitDone : kSplitStopped;
 }
 

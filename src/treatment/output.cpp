@@ -177,12 +177,16 @@ void FinishOutput(const files::FileStatus& input_status) {
   if (state.abort_state == kAbortError) return;
   const std::string output = state.output_name.str();
   const bool times_set = RestoreTimes(output, input_status);
+  // The input goes only when its output is complete, closed, timed, on the disk, and nothing
+  // was said against this file. The flush comes before the attributes: a read-only output
+  // could not be flushed on Windows.
+  const bool destroy_input =
+      (shell::settings.destroy & 1) != 0 && times_set && !state.keep_input;
+  const bool output_durable = destroy_input && files::FlushFile(output);
   host::WriteAttributes(output, driver.input_attributes);
   state.remove_output = false;
-  // The input goes only when its output is complete, closed, timed and nothing was said
-  // against this file.
-  if ((shell::settings.destroy & 1) == 0 || !times_set || state.keep_input) return;
-  if (!RemoveFile(state.input_name.str())) host::LogAdd(kCannotDeleteInput);
+  if (!destroy_input) return;
+  if (!output_durable || !RemoveFile(state.input_name.str())) host::LogAdd(kCannotDeleteInput);
 }
 
 }  // namespace treatment

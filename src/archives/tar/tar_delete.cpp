@@ -94,7 +94,8 @@ bool PadToMinimum(int dest) {
 }
 
 // Writes the archive without the member's range into a new file beside it, whose name goes
-// into `copy_path` (empty when none was created).
+// into `copy_path` (empty when none was created); the copy reaches the disk before it may
+// replace the archive.
 bool WriteCopy(const std::string& archive_path, std::string& copy_path) {
   const DeleteRequest& r = Request();
   copy_path.clear();
@@ -108,7 +109,7 @@ bool WriteCopy(const std::string& archive_path, std::string& copy_path) {
   const std::int64_t resume = r.prefix_length + r.member_length;
   bool ok = CopyBytes(source, dest, r.prefix_length) &&
             files::Seek(source, resume, SEEK_SET) == resume && CopyBytes(source, dest, -1) &&
-            PadToMinimum(dest);
+            PadToMinimum(dest) && files::Flush(dest);
   files::Close(source);
   if (files::Close(dest) != 0) ok = false;
   return ok;
@@ -136,6 +137,7 @@ int TarDeleteMember(const std::string& archive_path, const std::string& member_n
     files::Remove(copy_path);
     return 0;
   }
+  files::FlushFolderOf(archive_path);
   return 1;
 }
 
