@@ -32,6 +32,8 @@ ZSTREAM_SOURCE=${ZSTREAM_SOURCE:-$HERE/../../shared/bench/zstream.c}
 REPEAT=${REPEAT:-3}
 CALLGRIND=${CALLGRIND:-1}
 MEMORY=${MEMORY:-0}
+SMALL_FILES=${SMALL_FILES:-500}
+SMALL_ONLY=${SMALL_ONLY:-0}
 FILES=${FILES:-text.tar bin.tar log.txt random.bin}
 [ -x "$PROGRAM" ] || { echo "no program at $PROGRAM" >&2; exit 2; }
 [ -f "$CORPUS/text.tar" ] || sh "$HERE/make_corpus.sh" "$CORPUS" >/dev/null
@@ -41,7 +43,7 @@ trap 'rm -rf "$WORK"' EXIT
 # Our settings for this run only: a fresh configuration, inputs kept.
 export XDG_CONFIG_HOME="$WORK/config"
 ZSTREAM="$WORK/zstream"
-gcc -O2 -o "$ZSTREAM" "$ZSTREAM_SOURCE" -lz
+[ "$SMALL_ONLY" = 1 ] || gcc -O2 -o "$ZSTREAM" "$ZSTREAM_SOURCE" -lz
 
 # CPU time from perf's task clock where perf works (to the microsecond); otherwise from
 # /usr/bin/time, whose user and system times come in hundredths of a second.
@@ -87,6 +89,43 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else
 echo "machine: $(uname -srm), $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 |
   sed 's/^ *//'), load $(cut -d' ' -f1-3 /proc/loadavg); CPU time from $(
   [ "$PERF" = 1 ] && echo "perf's task clock" || echo "/usr/bin/time")"
+
+# Many small files, inputs kept and inputs destroyed (each output flushed before its input
+# goes). The inputs are made again before every run, outside the time taken.
+# wall_once NAME COMMAND...: runs COMMAND with the fresh inputs as its last arguments and keeps
+# in $WORK/NAME, as "wall cpu", the smallest wall and CPU seconds since `forget NAME`.
+wall_once() {
+  name=$1; shift
+  rm -rf "$WORK/out" "$WORK/small"; mkdir -p "$WORK/out"; cp -r "$WORK/small.orig" "$WORK/small"
+  sync
+  /usr/bin/time -o "$WORK/time" -f '%e %U %S' "$@" "$WORK/small"/* >/dev/null 2>"$WORK/stderr" ||
+    { cat "$WORK/stderr" >&2; echo "failed: $*" >&2; exit 1; }
+  read -r wall u s < "$WORK/time"
+  cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')
+  if [ -f "$WORK/$name" ]; then
+    read -r best_wall best_cpu < "$WORK/$name"
+    awk -v a="$wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }' || wall=$best_wall
+    awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { exit !(a < b) }' || cpu=$best_cpu
+  fi
+  echo "$wall $cpu" > "$WORK/$name"
+}
+mkdir -p "$WORK/small.orig"
+head -c $((SMALL_FILES * 4096)) "$CORPUS/log.txt" | split -b 4096 -d -a 5 - "$WORK/small.orig/f"
+forget keep destroy
+for round in $(rounds); do
+  wall_once keep "$PROGRAM" -k -C "$WORK/out"
+  wall_once destroy "$PROGRAM" -C "$WORK/out"
+  [ -z "$(ls "$WORK/small")" ] || { echo "destroy left inputs behind" >&2; exit 1; }
+done
+read -r keep_wall keep_cpu < "$WORK/keep"
+read -r destroy_wall destroy_cpu < "$WORK/destroy"
+filesystem=$(df -T "$WORK" | awk 'NR == 2 { print $2 }')
+echo "small files: $SMALL_FILES x 4 KB compressed (on $filesystem): inputs kept" \
+  "$keep_wall s wall $keep_cpu s CPU; destroyed, outputs flushed first $destroy_wall s wall" \
+  "$destroy_cpu s CPU; wall destroyed / kept $(ratio "$destroy_wall" "$keep_wall")"
+rm -rf "$WORK/small.orig" "$WORK/small" "$WORK/out"
+[ "$SMALL_ONLY" = 1 ] && exit 0
+
 echo "ratios: size = ours / peer (lower is better); speed = peer CPU / our CPU (higher is better)"
 printf '%-11s %-8s %9s %8s %8s %8s %8s %8s %8s %8s\n' file op "ours MB" "size/zl" "size/gz" \
   "spd/zl" "spd/gz" "spd/ldf" "ours KB" "zlib KB"
