@@ -134,8 +134,7 @@ void OpenWith(const Model& m) {
 
 void ViewWithViewer(const Model& m, const std::string& viewer) {
   const std::string path = ExtractForUse(m);
-  // The path is quoted where the shell would split it or run a name taken from the archive.
-  if (!path.empty()) host::StartProgram(viewer + " " + host::CommandLineArgument(path));
+  if (!path.empty()) host::StartProgram(host::ProgramCommandLine(viewer, path));
 }
 
 // Removes the previous clipboard copy; the clipboard is emptied only while it still holds it.

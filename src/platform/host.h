@@ -125,10 +125,14 @@ DriveType DriveTypeOf(const std::string& path);
 
 // Processes and the shell.
 bool StartProgram(const std::string& command_line);            // WinExec, shown normal
-// A path as the argument of a StartProgram command line. Quoted for the shell on POSIX
-// systems, so that a name taken from a file never runs as a command; unchanged on Windows,
-// where the started program takes the rest of its command line as the path.
+// A path as a word of a StartProgram command line, quoted so that its blanks never split it:
+// for the shell on POSIX systems (a name taken from a file never runs as a command), between
+// double quotes on Windows (our own program strips them again).
 std::string CommandLineArgument(const std::string& path);
+// The command line that starts `program` on the file `path`, both quoted.
+inline std::string ProgramCommandLine(const std::string& program, const std::string& path) {
+  return CommandLineArgument(program) + " " + CommandLineArgument(path);
+}
 // Hands a file to the shell with a verb ("open", "openas", "install", "explore"); the
 // shell's result: above 32 when it worked, kShellNoAssociation when no program is associated.
 inline constexpr int kShellNoAssociation = 31;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/profile.h"
@@ -130,15 +131,7 @@ bool StartProgram(const std::string& command_line) {
 }
 
 std::string CommandLineArgument(const std::string& path) {
-  std::string quoted = "'";
-  for (char c : path) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
+  return command_line::QuotedForShell(path);
 }
 
 int RunShellVerb(const std::string& verb, const std::string& path) {

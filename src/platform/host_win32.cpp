@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/command_line.h"
 #include "platform/host.h"
 #include "shell/drop_block.h"
 
@@ -114,7 +115,9 @@ bool StartProgram(const std::string& command_line) {
   return WinExec(command_line.c_str(), SW_SHOWNORMAL) > 31;
 }
 
-std::string CommandLineArgument(const std::string& path) { return path; }
+std::string CommandLineArgument(const std::string& path) {
+  return command_line::QuotedForWindows(path);
+}
 
 int RunShellVerb(const std::string& verb, const std::string& path) {
   HINSTANCE result =

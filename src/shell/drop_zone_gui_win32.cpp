@@ -49,7 +49,8 @@ void ToggleOnTop(HWND window) {
 }
 
 void StartExplorerRequest() {
-  host::StartProgram(host::ProgramPath() + " " + shell::kExplorerRequest);
+  host::StartProgram(host::CommandLineArgument(host::ProgramPath()) + " " +
+                    shell::kExplorerRequest);
 }
 
 // Closing while an item is treated would leave its output half written.

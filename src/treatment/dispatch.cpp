@@ -47,7 +47,7 @@ int OpenInExplorer(const std::string& path) {
   if (driver.open_in_explorer != nullptr) return driver.open_in_explorer(path);
   const std::string program =
       driver.explorer_program.empty() ? host::ProgramPath() : driver.explorer_program;
-  host::StartProgram(program + " " + host::CommandLineArgument(path));
+  host::StartProgram(host::ProgramCommandLine(program, path));
   return 1;
 }
 
@@ -57,7 +57,7 @@ void FollowUp(const std::string& output) {
       host::RunShellVerb("open", output);
       break;
     case 2:
-      host::StartProgram(shell::settings.viewver + " " + host::CommandLineArgument(output));
+      host::StartProgram(host::ProgramCommandLine(shell::settings.viewver, output));
       break;
     default:
       break;

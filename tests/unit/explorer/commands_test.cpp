@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archives/common/archive_settings.h"
@@ -18,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
+#include "temp_override.h"
 #include "test_files.h"
 
 namespace {
@@ -209,6 +213,30 @@ TEST_F(CommandsTest, ExtractingForUseTwiceListsThePathTwiceAndCloseDeletesIt) {
   explorer::CloseExplorer();
   EXPECT_FALSE(files::Exists(Temp("a.txt")));
 }
+
+#ifndef _WIN32
+// The viewer and the temporary directory both have a blank in their names: the viewer gets
+// the member's temporary path as one argument and reads the member there.
+TEST_F(CommandsTest, ViewStartsTheViewerOnTheWholeTemporaryPath) {
+  const std::string temp = Temp("my temp");
+  std::filesystem::create_directories(temp);
+  testing_support::TempDirectoryOverride temp_override(temp);
+  std::filesystem::create_directories(Path("my viewers"));
+  const std::string viewer = Path("my viewers/view it");
+  const std::string seen = Path("seen.txt");
+  WriteFile(viewer, "#!/bin/sh\n{ printf '%s\\n' \"$1\"; cat \"$1\"; } >'" + seen + ".part'\n"
+                    "mv '" + seen + ".part' '" + seen + "'\n");
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+  Model m;
+  ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"docs/a b.txt", "alpha"}})));
+  explorer::EnterDirectory(m, "docs");
+  Select(m, "docs/a b.txt");
+  explorer::ViewWithViewer(m, viewer);
+  for (int i = 0; i < 500 && !files::Exists(seen); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ReadFile(seen), temp + "/a b.txt\nalpha");
+}
+#endif
 
 TEST_F(CommandsTest, OpenCreatesNameDotTarAfterABadFile) {
   WriteFile(Path("notes.txt"), "just text");

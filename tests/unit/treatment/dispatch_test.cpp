@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "treatment_env.h"
@@ -21,13 +22,22 @@ using testing_support::WriteFile;
 class Dispatch : public TreatmentTest {
  protected:
 #ifndef _WIN32
-  // Started programs write their argument into `marker` (they run on their own).
-  std::string Recorder() {
-    return "echo >'" + marker() + "'";
+  // A program, in a folder whose name holds a blank, that writes its first argument into
+  // `written` (it runs on its own).
+  std::string Recorder(const std::string& written) {
+    const std::string folder = dir.File("my programs");
+    std::filesystem::create_directories(folder);
+    const std::string program = folder + "/record " + std::to_string(++recorders_);
+    WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$1\" >" +
+                           command_line::QuotedForShell(written) + "\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return program;
   }
+  std::string Recorder() { return Recorder(marker()); }
   std::string marker() {
     return dir.File("started.txt");
   }
+  int recorders_ = 0;
   std::string WaitForMarker() {
     for (int i = 0; i < 500 && !files::Exists(marker()); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -96,7 +106,7 @@ TEST_F(Dispatch, RestoredTarOpensTheExplorerInsteadOfTheFollowUp) {
   treatment::driver.explorer_program = Recorder();
   shell::settings.association = 2;
   const std::string viewer_marker = dir.File("viewer.txt");
-  shell::settings.viewver = "echo >'" + viewer_marker + "'";
+  shell::settings.viewver = Recorder(viewer_marker);
   EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
   EXPECT_EQ(WaitForMarker(), dir.File("docs.tar"));
   EXPECT_FALSE(files::Exists(viewer_marker));
@@ -125,6 +135,26 @@ TEST_F(Dispatch, FollowUpStartsTheViewerOnTheRestoredFile) {
   shell::settings.viewver = Recorder();
   EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
   EXPECT_EQ(WaitForMarker(), dir.File("hello.txt"));
+}
+
+// The explorer and the viewer live in a folder with a blank, and so do the files they get:
+// each path reaches them whole.
+TEST_F(Dispatch, PathsWithBlanksReachTheStartedProgramWhole) {
+  const std::string folder = dir.File("my files");
+  std::filesystem::create_directories(folder);
+  std::string archive = folder + "/old backup.tar";
+  WriteFile(archive, std::string(1024, '\0'));
+  treatment::driver.explorer_program = Recorder();
+  EXPECT_EQ(treatment::DispatchDroppedPath(archive), 1);
+  EXPECT_EQ(WaitForMarker(), folder + "/old backup.tar");
+
+  files::Remove(marker());
+  std::string compressed = folder + "/hello there.gz";
+  WriteFile(compressed, ReadFile(testing_support::FixturePath("gzip/gz_small_fixed_huffman.gz")));
+  shell::settings.association = 2;
+  shell::settings.viewver = Recorder();
+  EXPECT_EQ(treatment::DispatchDroppedPath(compressed), 1);
+  EXPECT_EQ(WaitForMarker(), folder + "/hello.txt");
 }
 #endif
 
