@@ -69,8 +69,10 @@
 #define IDC_SETUP_HELP 1500
 #define CMD_SETUP_OK 4545
 
-// About dialog 1000.
+// About dialog 1000: the last text above the logo and the first below it.
 #define DLG_ABOUT 1000
+#define IDC_ABOUT_VERSION 1001
+#define IDC_ABOUT_TITLE 1002
 
 // Key dialog 5000.
 #define DLG_KEY 5000

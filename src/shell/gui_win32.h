@@ -53,6 +53,7 @@ bool AnswerToolbarTooltip(LPARAM lparam);
 
 // Help, with our own texts (help_gui_win32.cpp).
 void ShowHelp(HWND owner, int context);
+void ShowExplorerHelp(HWND owner);
 
 // The setup and about dialogs (setup_gui_win32.cpp).
 void OpenSetupDialog(HWND owner);

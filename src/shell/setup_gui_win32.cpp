@@ -1,4 +1,4 @@
-// The setup dialog 100 and the about box 1000.
+// The setup dialog 100.
 #include <array>
 
 #include "platform/host.h"
@@ -13,8 +13,6 @@
 namespace gui {
 namespace {
 
-constexpr int kLogoTop = 60;
-constexpr const char* kLogoName = "logo";
 constexpr const char* kViewerTitle = "Select viewver application";
 constexpr int kDependentControls[] = {IDC_WIN95, IDC_USE_ARBO, IDC_KEY};
 
@@ -102,40 +100,6 @@ INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARA
   }
 }
 
-void PaintLogo(HWND dialog) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(dialog, &paint);
-  HBITMAP logo = LoadBitmapA(windows.hInst, kLogoName);
-  if (logo != nullptr) {
-    BITMAP info{};
-    GetObjectA(logo, sizeof info, &info);
-    RECT client{};
-    GetClientRect(dialog, &client);
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, logo);
-    BitBlt(dc, (client.right - info.bmWidth) / 2, kLogoTop, info.bmWidth, info.bmHeight, memory,
-           0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(logo);
-  }
-  EndPaint(dialog, &paint);
-}
-
-INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG: windows.about_dialog = dialog; return TRUE;
-    case WM_PAINT: PaintLogo(dialog); return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
-        windows.about_dialog = nullptr;
-        EndDialog(dialog, 0);
-      }
-      return TRUE;
-    default: return FALSE;
-  }
-}
-
 }  // namespace
 
 void OpenSetupDialog(HWND owner) {
@@ -144,14 +108,6 @@ void OpenSetupDialog(HWND owner) {
     return;
   }
   DialogBoxParamA(windows.hInst, MAKEINTRESOURCEA(DLG_SETUP), owner, SetupDialogProc, 0);
-}
-
-void OpenAboutDialog(HWND owner) {
-  if (windows.about_dialog != nullptr) {
-    BringWindowToTop(windows.about_dialog);
-    return;
-  }
-  DialogBoxParamA(windows.hInst, MAKEINTRESOURCEA(DLG_ABOUT), owner, AboutDialogProc, 0);
 }
 
 }  // namespace gui
