@@ -140,7 +140,7 @@ void RunExplorerCommand(HWND window, int command) {
       break;
     case kCmdSplit: OpenSplitDialog(window); return;
     case kCmdSetup: OpenSetupDialog(window); return;
-    case kCmdHelp: ShowHelp(window, 0); return;
+    case kCmdHelp: ShowExplorerHelp(window); return;
     case kCmdAbout: OpenAboutDialog(window); return;
     case kCmdSaveDrive: settings.save_drive_info = !settings.save_drive_info; return;
     case kCmdSaveDirectories: settings.save_directory_info = ToolbarChecked(command); return;

@@ -116,6 +116,7 @@
 #define IDC_SPLIT_LIST 213
 #define IDC_SPLIT_SEARCH 250
 
-// Help window.
+// Help window; the explorer's help text, the file shipped as Bexplore.hlp.
 #define DLG_HELP 7000
 #define IDC_HELP_TEXT 7001
+#define IDR_EXPLORER_HELP 7002

@@ -51,11 +51,12 @@ void OpenSplitDialog(HWND owner);
 // button's command id (tooltip_gui_win32.cpp); false for any other notification.
 bool AnswerToolbarTooltip(LPARAM lparam);
 
-// Help, with our own texts (help_gui_win32.cpp).
+// Help, with our own texts (help_gui_win32.cpp): the drop zone's pages by context, and the
+// explorer's own page.
 void ShowHelp(HWND owner, int context);
 void ShowExplorerHelp(HWND owner);
 
-// The setup and about dialogs (setup_gui_win32.cpp).
+// The setup dialog (setup_gui_win32.cpp) and the about box (about_gui_win32.cpp).
 void OpenSetupDialog(HWND owner);
 void OpenAboutDialog(HWND owner);
 

@@ -60,4 +60,13 @@ std::string_view HelpText(int context) {
   return context == kSetupHelpContext ? kSetup : kContents;
 }
 
+std::string WithWindowsLineEnds(std::string_view text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) shown += '\r';
+    shown += text[i];
+  }
+  return shown;
+}
+
 }  // namespace shell

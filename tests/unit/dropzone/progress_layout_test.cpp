@@ -45,4 +45,17 @@ TEST(HelpText, TheSetupContextHasItsOwnPage) {
   EXPECT_NE(shell::HelpText(shell::kSetupHelpContext).find("setup dialog"), std::string::npos);
 }
 
+TEST(HelpText, AHelpFileShowsWithWindowsLineEnds) {
+  struct Case {
+    const char* file;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"Explorer\n====\n\nBrowses", "Explorer\r\n====\r\n\r\nBrowses"},
+                        Case{"kept\r\nas is\r\n", "kept\r\nas is\r\n"},
+                        Case{"\n", "\r\n"},
+                        Case{"", ""}}) {
+    EXPECT_EQ(shell::WithWindowsLineEnds(c.file), c.shown);
+  }
+}
+
 }  // namespace
