@@ -3,12 +3,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 
 #include "explorer/commands.h"
 #include "explorer/explorer_gui_win32.h"
 #include "explorer/menus.h"
 #include "explorer/model.h"
+#include "explorer/view.h"
+#include "explorer/window_layout.h"
 #include "resources/resource_ids.h"
 #include "shell/gui_win32.h"
 
@@ -23,14 +26,12 @@ constexpr int kImageHeight = 17;
 constexpr BYTE kEnabled = TBSTATE_ENABLED;
 constexpr BYTE kEnabledChecked = TBSTATE_ENABLED | TBSTATE_CHECKED;
 constexpr const char* kStatusBarText = "Status Bar";
+// The parts are at least as wide as these samples, and as wide as the archive's texts.
 constexpr const char* kRightPartSample = "in dir :___ Files ________ Kb ___";  // 33
 constexpr const char* kMiddlePartSample = "total : ___ Files ________ Kb _____";  // 35
-constexpr int kPartMargin = 16;
 constexpr const char* kDestinationPlaceholder = "extract to:";
 constexpr const char* kTotalPlaceholder = "total : ___ Files ________ Kb ";
 constexpr const char* kDirectoryPlaceholder = "in dir :___ Files ________ Kb ";
-constexpr int kDestinationX = 470, kDestinationY = 3, kDestinationWidth = 170,
-              kDestinationHeight = 20;
 constexpr int kHeaderHeight = 16;
 constexpr int kAreaGap = 3;
 constexpr int kSmallExtraGap = 13;
@@ -72,6 +73,19 @@ void FillList(HWND list, const std::vector<std::string>& lines) {
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
 }
 
+// The width of a text as the status bar draws it, in its own font.
+int StatusTextWidth(const std::string& text) {
+  HWND status = explorer_window.status_bar;
+  HDC dc = GetDC(status);
+  auto* font = reinterpret_cast<HFONT>(SendMessageA(status, WM_GETFONT, 0, 0));
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(status, dc);
+  return size.cx;
+}
+
 }  // namespace
 
 bool CreateExplorerChildren(HWND window) {
@@ -89,14 +103,23 @@ bool CreateExplorerChildren(HWND window) {
   w.file_list = CreateChild(window, "listbox", "", LBS_HASSTRINGS, kExplorerFileListId);
   // Unsorted: the lists keep the view's order, ".." first.
   w.directory_list = CreateChild(window, "listbox", "", LBS_HASSTRINGS, kExplorerDirectoryListId);
+  // Drawn by us, so that a long destination shows its end.
   w.destination_button = CreateWindowExA(
-      0, "button", commands.destination.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-      kDestinationX, kDestinationY, kDestinationWidth, kDestinationHeight, w.toolbar,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDestinationButtonId)), windows.hInst, nullptr);
+      0, "button", commands.destination.c_str(),
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0, 0, 0,
+      w.toolbar, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDestinationButtonId)),
+      windows.hInst, nullptr);
   SendMessageA(w.destination_button, WM_SETFONT,
                reinterpret_cast<WPARAM>(GetStockObject(ANSI_VAR_FONT)), 0);
   LayOutExplorerStatusParts();
   return true;
+}
+
+void ShowTarOnlyButtons() {
+  const bool shown = ShowsTarOnlyButtons(model.kind);
+  for (int command : kTarOnlyButtons)
+    SendMessageA(explorer_window.toolbar, TB_HIDEBUTTON, command, shown ? FALSE : TRUE);
+  PlaceDestinationButton();
 }
 
 void CreateHeaderStrip() {
@@ -112,14 +135,21 @@ void DestroyHeaderStrip() {
   explorer_window.header = nullptr;
 }
 
-void LayOutExplorerStatusParts() {
-  HWND status = explorer_window.status_bar;
+void SizeExplorerStatusParts() {
+  HWND window = explorer_window.window;
   RECT client{};
-  GetClientRect(explorer_window.window, &client);
-  const int right = TextWidth(explorer_window.window, kRightPartSample) + kPartMargin;
-  const int middle = TextWidth(explorer_window.window, kMiddlePartSample) + kPartMargin;
-  int edges[3] = {client.right - right - middle, client.right - right, -1};
-  SendMessageA(status, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
+  GetClientRect(window, &client);
+  const int total =
+      std::max(TextWidth(window, kMiddlePartSample), StatusTextWidth(TotalStatus(model)));
+  const int directory = std::max(TextWidth(window, kRightPartSample),
+                                 StatusTextWidth(LongestDirectoryStatus(model)));
+  const StatusEdges edges = LayOutStatusParts(client.right, total, directory);
+  int parts[3] = {edges.first, edges.second, -1};
+  SendMessageA(explorer_window.status_bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+}
+
+void LayOutExplorerStatusParts() {
+  SizeExplorerStatusParts();
   SetExplorerStatus(0, kDestinationPlaceholder);
   SetExplorerStatus(1, kTotalPlaceholder);
   SetExplorerStatus(2, kDirectoryPlaceholder);
@@ -176,6 +206,8 @@ void UpdateExplorerScrollBar() {
 }
 
 void ShowModel() {
+  ShowTarOnlyButtons();
+  SizeExplorerStatusParts();
   FillList(explorer_window.directory_list, model.directories);
   FillList(explorer_window.file_list, model.files);
   UpdateExplorerScrollBar();

@@ -50,7 +50,15 @@ extern ExplorerWindow explorer_window;
 bool CreateExplorerChildren(HWND window);
 void CreateHeaderStrip();
 void DestroyHeaderStrip();
+// Sizes the status parts for the open archive's texts and shows their placeholders.
 void LayOutExplorerStatusParts();
+// Sizes the status parts for the open archive's texts.
+void SizeExplorerStatusParts();
+// Keeps the destination button after the toolbar's shown buttons and inside the window.
+void PlaceDestinationButton();
+void DrawDestinationButton(const DRAWITEMSTRUCT& item);
+// Shows the TAR-only toolbar buttons for a TAR archive alone.
+void ShowTarOnlyButtons();
 void SetExplorerStatus(int part, const std::string& text);
 void SetViewModeChecks();
 // Re-measures the item area after a resize or a change of view mode.

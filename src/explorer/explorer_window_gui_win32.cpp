@@ -95,6 +95,7 @@ void OnSize(HWND window, WPARAM kind, LPARAM lparam) {
   SendMessageA(explorer_window.status_bar, WM_SIZE, kind, lparam);
   SendMessageA(explorer_window.toolbar, WM_SIZE, kind, lparam);
   LayOutExplorerStatusParts();
+  PlaceDestinationButton();
   InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -176,9 +177,15 @@ LRESULT CALLBACK ExplorerWndProc(HWND window, UINT message, WPARAM wparam, LPARA
       if (HIWORD(lparam) == 0) SetExplorerMenuStates(reinterpret_cast<HMENU>(wparam), LOWORD(lparam));
       return 0;
     case WM_DRAWITEM: {
+      // The destination button's drawing comes through the toolbar, its parent.
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-      if (item->hwndItem != explorer_window.header) break;
-      PaintHeader(item->hDC, item->rcItem);
+      if (item->hwndItem == explorer_window.header) {
+        PaintHeader(item->hDC, item->rcItem);
+      } else if (item->hwndItem == explorer_window.destination_button) {
+        DrawDestinationButton(*item);
+      } else {
+        break;
+      }
       return TRUE;
     }
     case WM_VSCROLL: OnScroll(wparam); return 0;

@@ -43,6 +43,8 @@ std::vector<MenuState> PopupStates(const Model& m, int popup, int view_mode,
   }
 }
 
+bool ShowsTarOnlyButtons(int kind) { return kind == kKindTar; }
+
 std::string AssociatedProgramFor(const std::string& extension) {
   std::string temp = host::TempDirectory();
   if (!temp.empty() && !host::IsPathSeparator(temp.back())) temp += host::PathSeparator();

@@ -61,6 +61,11 @@ struct MenuState {
 std::vector<MenuState> PopupStates(const Model& m, int popup, int view_mode,
                                    bool clipboard_has_files);
 
+// The toolbar buttons that only a TAR archive uses (compress it, keep the drive in added
+// names), and whether the toolbar shows them for an archive of this kind.
+inline constexpr int kTarOnlyButtons[] = {kCmdCompressTar, kCmdSaveDrive};
+bool ShowsTarOnlyButtons(int kind);
+
 // The context menu for the current selection. `viewer` is the configured viewer program.
 std::vector<MenuItem> ContextMenuItems(const Model& m, const std::string& viewer,
                                        bool clipboard_has_files);

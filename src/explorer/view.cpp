@@ -135,19 +135,36 @@ std::string DestinationStatus(const std::string& destination) {
   return "extract to " + destination;
 }
 
+std::string TotalStatusText(int kind, unsigned entries, std::uint32_t kb,
+                            std::uint32_t compressed_kb) {
+  if (kind == kKindTar) return Format("total : %3u Files %8u Kb ", entries, kb);
+  return Format("total : %3u Files %8u Kb %7u Kb compress.", entries, kb, compressed_kb);
+}
+
+std::string DirectoryStatusText(int kind, unsigned items, std::uint32_t kb,
+                                std::uint32_t compressed_kb) {
+  if (kind == kKindTar) return Format("in dir :%3u Files %7u Kb ", items, kb);
+  return Format("in dir :%3u Files %7u Kb%7u Kb comp.", items, kb, compressed_kb);
+}
+
 std::string TotalStatus(const Model& m) {
-  if (m.kind == kKindTar)
-    return Format("total : %3u Files %8u Kb ", m.totals.entries, KbRoundedUp(m.totals.size));
-  return Format("total : %3u Files %8u Kb %7u Kb compress.", m.totals.entries,
-                KbRoundedUp(m.totals.size), KbRoundedUp(m.totals.compressed_size));
+  return TotalStatusText(m.kind, m.totals.entries, KbRoundedUp(m.totals.size),
+                         KbRoundedUp(m.totals.compressed_size));
 }
 
 std::string DirectoryStatus(const Model& m) {
+  // The first size figure is a TAR member's size, a ZIP or ARJ member's compressed size.
   const unsigned items = static_cast<unsigned>(ItemCount(m));
-  if (m.kind == kKindTar)
-    return Format("in dir :%3u Files %7u Kb ", items, KbRoundedUp(m.directory_total));
-  return Format("in dir :%3u Files %7u Kb%7u Kb comp.", items, KbRoundedUp(m.directory_total2),
-                KbRoundedUp(m.directory_total));
+  const std::uint32_t first = KbRoundedUp(m.directory_total);
+  if (m.kind == kKindTar) return DirectoryStatusText(m.kind, items, first, 0);
+  return DirectoryStatusText(m.kind, items, KbRoundedUp(m.directory_total2), first);
+}
+
+std::string LongestDirectoryStatus(const Model& m) {
+  // No directory holds more items than the archive's entries and "..", nor more bytes than
+  // the whole archive; the figures stand right-aligned in fields of blanks.
+  return DirectoryStatusText(m.kind, m.totals.entries + 1, KbRoundedUp(m.totals.size),
+                             KbRoundedUp(m.totals.compressed_size));
 }
 
 bool CentreItemText(int mode, std::size_t length) {

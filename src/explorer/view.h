@@ -60,6 +60,14 @@ std::uint32_t KbRoundedUp(std::uint32_t bytes);
 std::string DestinationStatus(const std::string& destination);  // status part 0
 std::string TotalStatus(const Model& m);                         // status part 1
 std::string DirectoryStatus(const Model& m);                     // status part 2
+// The texts of parts 1 and 2 from their figures; TAR shows only `kb`.
+std::string TotalStatusText(int kind, unsigned entries, std::uint32_t kb,
+                            std::uint32_t compressed_kb);
+std::string DirectoryStatusText(int kind, unsigned items, std::uint32_t kb,
+                                std::uint32_t compressed_kb);
+// The longest text part 2 shows in any directory of the archive; with part 1's text (fixed
+// while the archive is open) the window measures it to size both parts.
+std::string LongestDirectoryStatus(const Model& m);
 
 // Big-icon texts shorter than 28 characters are centred, longer ones left-aligned.
 bool CentreItemText(int mode, std::size_t length);

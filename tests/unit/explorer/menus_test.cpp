@@ -76,3 +76,21 @@ TEST(ExplorerMenus, SelfExtractorHasNoKindCaption) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExplorerMenus, TarOnlyButtonsShowForTarAlone) {
+  using namespace explorer;
+  EXPECT_EQ(std::vector<int>(std::begin(kTarOnlyButtons), std::end(kTarOnlyButtons)),
+            std::vector<int>({kCmdCompressTar, kCmdSaveDrive}));
+  struct Case {
+    int kind;
+    bool shown;
+  };
+  for (const Case& c : {Case{kKindTar, true}, Case{kKindZip, false}, Case{kKindArj, false},
+                        Case{kKindExe, false}, Case{kKindNone, false}}) {
+    EXPECT_EQ(ShowsTarOnlyButtons(c.kind), c.shown) << c.kind;
+  }
+}
+
+}  // namespace
