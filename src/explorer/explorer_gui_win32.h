@@ -54,9 +54,6 @@ void DestroyHeaderStrip();
 void LayOutExplorerStatusParts();
 // Sizes the status parts for the open archive's texts.
 void SizeExplorerStatusParts();
-// Keeps the destination button after the toolbar's shown buttons and inside the window.
-void PlaceDestinationButton();
-void DrawDestinationButton(const DRAWITEMSTRUCT& item);
 // Shows the TAR-only toolbar buttons for a TAR archive alone.
 void ShowTarOnlyButtons();
 void SetExplorerStatus(int part, const std::string& text);
@@ -66,6 +63,11 @@ void RelayoutExplorer();
 void UpdateExplorerScrollBar();
 // Mirrors the current directory into the hidden lists, then repaints.
 void ShowModel();
+
+// The destination button (explorer_destination_gui_win32.cpp): kept after the toolbar's
+// shown buttons and inside the window; drawn showing the end of a long destination.
+void PlaceDestinationButton();
+void DrawDestinationButton(const DRAWITEMSTRUCT& item);
 
 // Painting (explorer_paint_gui_win32.cpp).
 void LoadStockIcons();
