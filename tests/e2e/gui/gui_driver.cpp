@@ -34,11 +34,14 @@ constexpr Scenario kScenarios[] = {
     {"explorer_drag", scenarios::ExplorerDrag},
     {"explorer_clicks", scenarios::ExplorerClicks},
     {"explorer_destination", scenarios::ExplorerDestination},
+    {"explorer_toolbar", scenarios::ExplorerToolbar},
+    {"paths_with_blanks", scenarios::PathsWithBlanks},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (scenarios::RecordAsViewer(argc, argv)) return 0;
   if (argc != 3) return 2;
   driver::run.work = argv[2];
   driver::run.program = driver::run.work + "\\brivana.exe";

@@ -8,11 +8,13 @@ set -u
 driver=$1 brivana=$2 scenario=$3 root=$4 shots=$5
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$root/$scenario"
+# That scenario's program is installed in a folder whose name holds a blank.
+[ "$scenario" = paths_with_blanks ] && work="$root/Program Files/$scenario"
 rm -rf "$work"
 mkdir -p "$work" "$shots"
 cp "$brivana" "$work/brivana.exe"
 case "$scenario" in
-  explorer_*) bash "$here/make_archives.sh" "$work" || exit 1 ;;
+  explorer_* | paths_with_blanks) bash "$here/make_archives.sh" "$work" || exit 1 ;;
 esac
 if [ -z "${DISPLAY:-}" ]; then
   echo "no display: run through scripts/test.sh, which starts Xvfb" >&2
