@@ -151,6 +151,8 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string Work(const std::string& name) { return run.work + "\\" + name; }
+std::string Work(const std::string& name) {
+  return run.work + "\\" + name;
+}
 
 }  // namespace scenarios

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -75,8 +76,8 @@ RemoteStatus ReadStatus(HWND status) {
   void* remote = VirtualAllocEx(process, nullptr, kSize, MEM_COMMIT, PAGE_READWRITE);
   std::array<char, kSize> local{};
   if (remote != nullptr) {
-    const int parts = static_cast<int>(SendMessageA(status, SB_GETPARTS, 8,
-                                                    reinterpret_cast<LPARAM>(remote)));
+    const int parts =
+        static_cast<int>(SendMessageA(status, SB_GETPARTS, 8, reinterpret_cast<LPARAM>(remote)));
     ReadProcessMemory(process, remote, local.data(), local.size(), nullptr);
     const auto* edges = reinterpret_cast<const int*>(local.data());
     result.edges.assign(edges, edges + std::max(0, std::min(parts, 8)));
@@ -123,7 +124,9 @@ void CheckStatusParts(HWND window, const std::string& kind) {
   }
 }
 
-std::string ViewerPath() { return Work("my viewer\\view er.exe"); }
+std::string ViewerPath() {
+  return Work("my viewer\\view er.exe");
+}
 
 }  // namespace
 
