@@ -34,6 +34,13 @@ std::string Format(const char* format, const std::string& a, const std::string& 
   return buffer.data();
 }
 
+// The destination could not be entered: failed as an archive that cannot be read.
+archives::ExtractReport NothingExtracted() {
+  archives::ExtractReport report;
+  report.archive_failed = true;
+  return report;
+}
+
 void ShowLimitation(int kind) {
   const char* name = kind == kKindZip ? "ZIP" : "ARJ";
   host::ShowBox(host::Owner::kExplorer, kLimitationCaption, Format(kLimitationText, name),
@@ -45,6 +52,20 @@ bool EnterDirectory(const std::string& directory) {
   std::error_code ec;
   std::filesystem::current_path(directory.empty() ? "." : directory, ec);
   return !ec;
+}
+
+// Makes the destination the current directory, creating it when it is missing (as the
+// destination button's folder command does). An empty destination leaves the current
+// directory. False, after a box, when the destination cannot be entered.
+bool EnterDestination() {
+  const std::string& destination = commands.destination;
+  if (EnterDirectory(destination)) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(destination, ec);
+  if (EnterDirectory(destination)) return true;
+  host::ShowBox(host::Owner::kExplorer, kDestinationCaption, Format(kDestinationText, destination),
+                host::kBoxOk | host::kBoxIconWarning);
+  return false;
 }
 
 bool IsTarName(const std::string& path) {
@@ -71,20 +92,24 @@ bool SelectedEntry(const Model& m, std::string& entry_name) {
   return true;
 }
 
-void ExtractSelected(const Model& m) {
+archives::ExtractReport ExtractSelected(const Model& m) {
   std::string entry;
-  if (!SelectedEntry(m, entry) || !EnterDirectory(commands.destination)) return;
-  ExtractEntry(m, entry);
+  if (!SelectedEntry(m, entry)) return {};
+  if (!EnterDestination()) return NothingExtracted();
+  return ExtractEntry(m, entry);
 }
 
-void ExtractAll(const Model& m) {
-  if (!EnterDirectory(commands.destination)) return;
-  ExtractAllEntries(m);
+archives::ExtractReport ExtractAll(const Model& m) {
+  if (!EnterDestination()) return NothingExtracted();
+  return ExtractAllEntries(m);
 }
 
-void ExtractCurrentDirectory(const Model& m) {
-  if (!EnterDirectory(commands.destination)) return;
-  for (const std::string& line : m.files) ExtractEntry(m, std::string(EntryPath(m, line)));
+archives::ExtractReport ExtractCurrentDirectory(const Model& m) {
+  if (!EnterDestination()) return NothingExtracted();
+  archives::ExtractReport report;
+  for (const std::string& line : m.files)
+    report += ExtractEntry(m, std::string(EntryPath(m, line)));
+  return report;
 }
 
 std::string TemporaryPathOf(const std::string& entry_name) {
@@ -101,6 +126,9 @@ std::string ExtractForUse(const Model& m) {
   std::string entry;
   if (!SelectedEntry(m, entry)) return {};
   const std::string path = TemporaryPathOf(entry);
+  // Back where it was afterwards: an extraction with an empty destination goes into the
+  // current directory, which must not have become the temporary one.
+  const std::string here = files::CurrentDirectory();
   if (path.empty() || !EnterDirectory(temporary::TemporaryDirectory())) return {};
   files::FileStatus before;
   const bool existed = files::Stat(path, before);
@@ -108,6 +136,7 @@ std::string ExtractForUse(const Model& m) {
   archives::archive_settings.extract_keep_directories = false;
   ExtractEntry(m, entry);
   archives::archive_settings.extract_keep_directories = keep;
+  files::ChangeDirectory(here);
   // Only a file this explorer wrote may be deleted when it closes: a user's file of the same
   // name that the extraction left alone is never recorded.
   files::FileStatus after;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/extract_report.h"
 #include "explorer/model.h"
 #include "explorer/view.h"
 
@@ -26,14 +27,20 @@ inline constexpr const char* kBadFileText = "This file is not a valid archive \n
 // The selected file's entry name, or nothing when a directory (or nothing) is selected.
 bool SelectedEntry(const Model& m, std::string& entry_name);
 
-// Extraction into the destination directory (made the current directory first).
-void ExtractSelected(const Model& m);
-void ExtractAll(const Model& m);
-void ExtractCurrentDirectory(const Model& m);
+inline constexpr const char* kDestinationCaption = "Brivana error";
+inline constexpr const char* kDestinationText =
+    "I can't extract into this folder :\n%s\n\nNothing has been extracted.";
+
+// Extraction into the destination directory, made the current directory first (and created
+// when missing); an empty destination means the current directory. A destination that cannot
+// be entered gets a box and extracts nothing. The report sums every engine call.
+archives::ExtractReport ExtractSelected(const Model& m);
+archives::ExtractReport ExtractAll(const Model& m);
+archives::ExtractReport ExtractCurrentDirectory(const Model& m);
 
 // Extracts the selected file into the temporary directory, flat; returns its temporary path
 // (empty when no file is selected or none could be written). The path is recorded only when
-// this extraction wrote it.
+// this extraction wrote it. The current directory is left as it was.
 std::string ExtractForUse(const Model& m);
 // The temporary path of an entry: the last component of its name, split on '/' and '\';
 // empty when there is none or the path would not fit a 260-byte path buffer.

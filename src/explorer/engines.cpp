@@ -28,6 +28,12 @@ void ListArj(Model& m) {
   m.totals.compressed_size = arj::state.total_compressed;
 }
 
+archives::ExtractReport NoEngine() {
+  archives::ExtractReport report;
+  report.archive_failed = true;
+  return report;
+}
+
 }  // namespace
 
 void ListArchive(Model& m) {
@@ -68,25 +74,21 @@ void ListArchive(Model& m) {
 
 bool LastListingFailed() { return last_listing_failed; }
 
-int ExtractEntry(const Model& m, const std::string& entry_name) {
+archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_name) {
   switch (m.kind) {
-    case kKindTar:
-      tar::TarExtractMember(m.archive_path, entry_name);
-      return tar::State().archive_invalid ? 1 : 0;
+    case kKindTar: return tar::TarExtractMember(m.archive_path, entry_name);
     case kKindZip: return zip::ExtractZipMember(m.archive_path, entry_name);
     case kKindArj: return arj::ExtractArjMember(m.archive_path, entry_name);
-    default: return 1;
+    default: return NoEngine();
   }
 }
 
-int ExtractAllEntries(const Model& m) {
+archives::ExtractReport ExtractAllEntries(const Model& m) {
   switch (m.kind) {
-    case kKindTar:
-      tar::TarExtractAll(m.archive_path);
-      return tar::State().archive_invalid ? 1 : 0;
+    case kKindTar: return tar::TarExtractAll(m.archive_path);
     case kKindZip: return zip::ExtractZipArchive(m.archive_path);
     case kKindArj: return arj::ExtractArjArchive(m.archive_path);
-    default: return 1;
+    default: return NoEngine();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/extract_report.h"
 #include "explorer/model.h"
 
 namespace explorer {
@@ -18,9 +19,10 @@ void ListArchive(Model& m);
 bool LastListingFailed();
 
 // Extracts one entry (its name as it stands in the line) or every entry into the current
-// directory. 0 when the engine reported nothing.
-int ExtractEntry(const Model& m, const std::string& entry_name);
-int ExtractAllEntries(const Model& m);
+// directory: the members refused or found damaged, and whether the archive failed (also
+// when no engine reads the model's kind).
+archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_name);
+archives::ExtractReport ExtractAllEntries(const Model& m);
 
 // TAR only: adds a file or folder ('/' separators) and appends its listing lines; deletes
 // the first entry of that name (true when removed).

@@ -96,6 +96,7 @@ constexpr const char* kListExtractUsage =
 constexpr const char* kNotArchive = "brivana: %s: not an archive this program reads\n";
 constexpr const char* kNoMember = "brivana: %s: no such member in %s\n";
 constexpr const char* kNoDestination = "brivana: cannot create %s\n";
+constexpr const char* kMembersFailed = "brivana: %s: %d member(s) not extracted, %d damaged\n";
 
 // Opens and lists `path` for -l and -x: a compressed archive is decompressed into the
 // temporary directory (the caller deletes that copy). False, after a message, when it is no
@@ -139,19 +140,24 @@ int ExtractInto(const Model& m, const std::string& destination,
   }
   const bool keep = archives::archive_settings.extract_keep_directories;
   archives::archive_settings.extract_keep_directories = true;
-  int status = 0;
-  if (members.empty()) status = ExtractAllEntries(m) == 0 ? 0 : 1;
+  archives::ExtractReport report;
+  if (members.empty()) report = ExtractAllEntries(m);
+  bool missing = false;
   for (const std::string& member : members) {
-    if (!HasEntry(m, member)) {
+    if (HasEntry(m, member)) {
+      report += ExtractEntry(m, member);
+    } else {
       std::fprintf(stderr, kNoMember, member.c_str(), m.archive_path.c_str());
-      status = 1;
-    } else if (ExtractEntry(m, member) != 0) {
-      status = 1;
+      missing = true;
     }
   }
   archives::archive_settings.extract_keep_directories = keep;
   std::filesystem::current_path(here, ec);
-  return status;
+  // Some refusals have no box of their own (a method this program does not extract, a
+  // target that cannot be created): the count says that something is missing.
+  if (report.refused + report.damaged > 0)
+    std::fprintf(stderr, kMembersFailed, m.archive_path.c_str(), report.refused, report.damaged);
+  return missing || report.Failed() ? 1 : 0;
 }
 
 bool OpenAtStart(Model& m, const std::string& argument) {

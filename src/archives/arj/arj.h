@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/extract_report.h"
+
 namespace arj {
 
 inline constexpr std::size_t kMaxBasicHeaderSize = 2600;
@@ -46,7 +48,8 @@ struct ArjState {
   std::uint32_t member_count = 0;
   std::uint32_t total_uncompressed = 0;
   std::uint32_t total_compressed = 0;
-  int error_count = 0;  // members whose CRC did not match
+  int error_count = 0;    // members whose CRC did not match
+  int header_errors = 0;  // headers found damaged ("Bad header", "Header CRC error!")
   int boxes_shown = 0;
 
   // The walk.
@@ -94,9 +97,10 @@ void ResetArjState();
 // reported, -1 when the probe found no ARJ archive.
 int ListArjArchive(const std::string& path, std::vector<std::string>& entries);
 
-// Extracts every member, or only the member whose stored name equals `member_name`.
-// 0 when everything went well, 1 when something was reported or a CRC did not match.
-int ExtractArjArchive(const std::string& path);
-int ExtractArjMember(const std::string& path, const std::string& member_name);
+// Extracts every member, or only the member whose stored name equals `member_name`: the
+// members refused (silently skipped ones included) or found damaged, and whether the
+// archive itself failed.
+archives::ExtractReport ExtractArjArchive(const std::string& path);
+archives::ExtractReport ExtractArjMember(const std::string& path, const std::string& member_name);
 
 }  // namespace arj

@@ -33,7 +33,8 @@ constexpr std::uint32_t kDosAttributeBits =
     host::kAttrReadOnly | host::kAttrHidden | host::kAttrSystem | host::kAttrArchive;
 constexpr std::uint16_t kUnixOwnerWrite = 0200;
 
-// Members this reader does not extract, skipped without a word (except enciphered ones).
+// Members this reader does not extract, skipped without a box (except enciphered ones); the
+// report counts them all.
 bool IsExtractable(const MemberHeader& header) {
   if (header.minimum_version > kMaxMinimumVersion) return false;
   if (header.flags & kGarbledFlag) {
@@ -144,14 +145,20 @@ std::uint32_t TargetAttributes(const MemberHeader& header) {
   return host::kAttrNormal | (header.access_mode & kDosAttributeBits);
 }
 
-void ExtractCurrentMember() {
+void ExtractCurrentMember(archives::ExtractReport& report) {
   const MemberHeader& header = state.header;
-  if (!IsExtractable(header)) return;
+  if (!IsExtractable(header)) {
+    ++report.refused;
+    return;
+  }
   const bool keep_directories = archives::archive_settings.extract_keep_directories;
   const bool directory_entry = !header.name.empty() && header.name.back() == '/';
   if (directory_entry && !keep_directories) return;
   const std::string relative = TargetName(header);
-  if (relative.empty()) return;
+  if (relative.empty()) {
+    ++report.refused;
+    return;
+  }
   if (keep_directories) MakeParentDirectories(relative, directory_entry);
   if (directory_entry) return;
   const std::string target = Join(state.destination, relative);
@@ -159,6 +166,7 @@ void ExtractCurrentMember() {
   const int fd = files::CreateTruncate(target, 0666);
   if (fd < 0) {
     ReportArjError(kCantOpenText, header.name);
+    ++report.refused;
     return;
   }
   BeginMemberOutput(fd, header.file_type == kFileTypeText, header.host_os != 0);
@@ -169,6 +177,7 @@ void ExtractCurrentMember() {
   // (its CRC is taken over the decoded bytes): it goes, and the box already said why.
   if (state.write_failed || state.read_error) {
     files::Remove(target);
+    ++report.damaged;
     return;
   }
   const std::int64_t when = MemberTimestamp(header);
@@ -178,13 +187,18 @@ void ExtractCurrentMember() {
   // After a read error the archive's box has said it all.
   if (!state.read_error && state.output_crc != header.file_crc) {
     ++state.error_count;
+    ++report.damaged;
     ReportArjError(kCrcMismatchText, header.name);
   }
 }
 
-int ExtractMembers(const std::string& path) {
+archives::ExtractReport ExtractMembers(const std::string& path) {
   host::LogClear();
-  if (!BeginArjWalk(path)) return 1;
+  archives::ExtractReport report;
+  if (!BeginArjWalk(path)) {
+    report.archive_failed = true;
+    return report;
+  }
   while (NextArjMember()) {
     if (state.mode == Mode::kExtractOne) {
       if (state.header.name != state.wanted_name) continue;
@@ -193,15 +207,16 @@ int ExtractMembers(const std::string& path) {
       state.progress_done = 0;
       state.progress_mark = 0;
     }
-    ExtractCurrentMember();
+    ExtractCurrentMember(report);
   }
   EndArjWalk();
-  return state.boxes_shown == 0 && state.error_count == 0 ? 0 : 1;
+  report.archive_failed = state.read_error || state.header_errors > 0;
+  return report;
 }
 
 }  // namespace
 
-int ExtractArjArchive(const std::string& path) {
+archives::ExtractReport ExtractArjArchive(const std::string& path) {
   state.mode = Mode::kExtractAll;
   state.wanted_name.clear();
   files::FileStatus status;
@@ -211,7 +226,7 @@ int ExtractArjArchive(const std::string& path) {
   return ExtractMembers(path);
 }
 
-int ExtractArjMember(const std::string& path, const std::string& member_name) {
+archives::ExtractReport ExtractArjMember(const std::string& path, const std::string& member_name) {
   state.mode = Mode::kExtractOne;
   state.wanted_name = member_name;
   state.wanted_found = false;

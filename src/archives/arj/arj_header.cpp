@@ -133,6 +133,7 @@ HeaderResult ReadLocalHeader() {
     const std::size_t size = Le16(start.data() + 2);
     if (start[0] != kIdFirst || start[1] != kIdSecond || size > kMaxBasicHeaderSize) {
       ReportArjError(kBadHeaderText, state.archive_path);
+      ++state.header_errors;
       // Nothing in a damaged header says where the next one is: look for it.
       const std::int64_t next = FindArjHeader(position + 1, state.archive_size - 2);
       if (next < 0 || !SeekArchive(next)) return HeaderResult::kEnd;
@@ -143,6 +144,7 @@ HeaderResult ReadLocalHeader() {
     if (!ReadArchive(header_buffer.data(), size + kCrcSize)) return HeaderResult::kEnd;
     if (engine::Crc32(0, header_buffer.data(), size) != Le32(header_buffer.data() + size)) {
       ReportArjError(kHeaderCrcText, state.archive_path);
+      ++state.header_errors;
     }
     // A header shorter than its fixed fields reads zeros for the missing ones.
     std::fill_n(header_buffer.data() + size, kCrcSize, 0);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/extract_report.h"
+
 namespace tar {
 
 inline constexpr std::size_t kBlockSize = 512;
@@ -77,6 +79,7 @@ struct ExtractRequest {
   bool single_member = false;
   std::string target;
   std::uint32_t permission_mask = 0777;
+  archives::ExtractReport report;
 };
 
 // One deletion: the member's byte range once the scan has found it.

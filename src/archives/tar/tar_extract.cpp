@@ -90,11 +90,12 @@ bool SkipRest(std::int64_t size) {
   return TarSkipMember(size) != 0;
 }
 
-void CopyHardLink(const std::string& target, const std::string& creation) {
+// False when no copy could be made (nothing is left of it).
+bool CopyHardLink(const std::string& target, const std::string& creation) {
   const int source = files::OpenRead(target);
   if (source < 0) {
     files::Remove(creation);  // the empty file made before: nothing is left
-    return;
+    return false;
   }
   const int dest = files::CreateTruncate(creation, kLinkCopyPermission);
   bool failed = dest < 0;
@@ -108,6 +109,7 @@ void CopyHardLink(const std::string& target, const std::string& creation) {
   files::Close(source);
   if (dest >= 0 && files::Close(dest) != 0) failed = true;
   if (failed) files::Remove(creation);
+  return !failed;
 }
 
 // The map of a sparse member: the header's entries, then those of its extension blocks.
@@ -234,12 +236,16 @@ bool ExtractFile(const std::string& creation, const std::string& name, bool empt
   std::vector<SparseEntry> map;
   if (type == 'S' && !ReadSparseMap(map)) {
     files::Remove(creation);  // only the empty file made for it
+    ++Request().report.refused;
     return false;
   }
   const int mode = static_cast<int>(ar.status.mode & 07777);
   const int fd =
       emptied ? files::CreateOrOpen(creation, mode) : files::CreateTruncate(creation, mode);
-  if (fd < 0) return SkipRest(ar.status.size);
+  if (fd < 0) {
+    ++Request().report.refused;
+    return SkipRest(ar.status.size);
+  }
   bool complete = false;
   const bool go_on = type == 'S' ? WriteSparseData(fd, name, map, ar.status.size, complete)
                                  : WriteRegularData(fd, name, ar.status.size, complete);
@@ -252,6 +258,7 @@ bool ExtractFile(const std::string& creation, const std::string& name, bool empt
   // and the box has said why.
   if (!complete) {
     files::Remove(creation);
+    ++Request().report.damaged;
     return go_on;
   }
   host::SetFileTimes(creation, ar.status.mtime, ar.status.mtime);
@@ -289,6 +296,7 @@ bool TreatMember() {
       const bool bad_link = creation.ok();
       TarErrorBox(kUnsafeName, bad_link ? ar.link_name : ar.member_name.value_or(std::string()),
                   safe_name::Describe(bad_link ? link.refusal : creation.refusal));
+      ++Request().report.refused;
     }
     return SkipRest(ar.status.size);
   }
@@ -304,7 +312,9 @@ bool TreatMember() {
   CreateDirectories(creation.path, directory);
 
   switch (type) {
-    case '1': CopyHardLink(link.path, creation.path); return true;
+    case '1':
+      if (!CopyHardLink(link.path, creation.path)) ++Request().report.refused;
+      return true;
     case '5': case 'N': return true;
     case 'D': case 'K': case 'L': case 'M': return TarSkipMember(ar.status.size) != 0;
     default: break;
@@ -323,29 +333,42 @@ void ExtractMember() {
   TarHoldHeader(nullptr);
 }
 
-void RunExtraction(const std::string& archive_path) {
+archives::ExtractReport RunExtraction(const std::string& archive_path) {
   TarBeginOperation(archive_path);
   Request().permission_mask = ~files::CreationMask() & 07777;
-  TarScanArchive(ExtractMember);
+  const ScanResult scan = TarScanArchive(ExtractMember);
   TarCleanup();
+  archives::ExtractReport report = Request().report;
+  // The members lost in a damaged stretch are the whole archive's concern, not that of the
+  // one member asked for.
+  if (!Request().single_member) report.damaged += scan.damaged_stretches;
+  report.archive_failed = !scan.opened || State().archive_invalid || State().archive.abandoned;
+  return report;
+}
+
+archives::ExtractReport InvalidArchive() {
+  archives::ExtractReport report;
+  report.archive_failed = true;
+  return report;
 }
 
 }  // namespace
 
-void TarExtractAll(const std::string& archive_path) {
+archives::ExtractReport TarExtractAll(const std::string& archive_path) {
   TarState& s = State();
-  if (s.archive_invalid) return;
+  if (s.archive_invalid) return InvalidArchive();
   Request() = ExtractRequest{};
   s.listing_level += 1;
-  RunExtraction(archive_path);
+  return RunExtraction(archive_path);
 }
 
-void TarExtractMember(const std::string& archive_path, const std::string& member_name) {
-  if (State().archive_invalid) return;
+archives::ExtractReport TarExtractMember(const std::string& archive_path,
+                                         const std::string& member_name) {
+  if (State().archive_invalid) return InvalidArchive();
   Request() = ExtractRequest{};
   Request().single_member = true;
   Request().target = member_name;
-  RunExtraction(archive_path);
+  return RunExtraction(archive_path);
 }
 
 }  // namespace tar

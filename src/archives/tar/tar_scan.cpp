@@ -13,9 +13,10 @@ constexpr int kNothingRead = 3;
 
 }  // namespace
 
-void TarScanArchive(TarMemberCallback callback) {
+ScanResult TarScanArchive(TarMemberCallback callback) {
   TarArchive& ar = State().archive;
-  TarOpenArchive(kModeRead);
+  ScanResult result;
+  result.opened = TarOpenArchive(kModeRead) == 0;
   int previous = kNothingRead;
   for (;;) {
     const int status = TarReadHeader();
@@ -24,8 +25,9 @@ void TarScanArchive(TarMemberCallback callback) {
       if (previous == kNothingRead) {
         TarErrorBox(kNotTar, "", "");
         State().archive_invalid = true;
-        return;
+        return result;
       }
+      if (previous == 1) ++result.damaged_stretches;
     } else if (status == 1) {
       callback();
     } else {
@@ -35,6 +37,7 @@ void TarScanArchive(TarMemberCallback callback) {
     previous = status;
   }
   TarCloseArchive();
+  return result;
 }
 
 int TarSkipMember(std::int64_t size) {

@@ -8,8 +8,15 @@ namespace tar {
 // Called once per valid header; it consumes the header and everything of its member.
 using TarMemberCallback = void (*)();
 
+struct ScanResult {
+  bool opened = false;  // false after the box that says the archive cannot be opened
+  // Damaged stretches passed over: blocks after a member that hold no readable header (the
+  // members they held are lost).
+  int damaged_stretches = 0;
+};
+
 // Opens the archive of the current operation for reading and calls `callback` per member.
-void TarScanArchive(TarMemberCallback callback);
+ScanResult TarScanArchive(TarMemberCallback callback);
 // Passes over `size` bytes of member data: 1, or 0 when the data ended early (the recovery
 // question has then been asked).
 int TarSkipMember(std::int64_t size);

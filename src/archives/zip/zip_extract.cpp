@@ -130,6 +130,7 @@ int ExtractCurrentMember() {
       safe_name::MakeSafeRelativePath(stored, safe_name::PlatformRules());
   if (!safe.ok()) {
     ShowMemberError(m.name, std::string(kUnsafeNameText) + safe_name::Describe(safe.refusal));
+    ++zip_reader.report.refused;
     return 0;
   }
   const std::string relative = safe.path;
@@ -139,18 +140,26 @@ int ExtractCurrentMember() {
   const std::string target = InDestination(relative);
   if (!MayReplace(target, relative)) return 0;
   engine::io.output_fd = files::CreateTruncate(target, 0666);
-  if (engine::io.output_fd < 0) return 0;
+  if (engine::io.output_fd < 0) {
+    ++zip_reader.report.refused;
+    return 0;
+  }
   treatment::state.output_name.Set(target);
 
   StartMemberOutput();
   const bool supported = m.compressed_size == 0 || Decode(m);
   CloseTarget();
-  if (engine::io.disk_full) return 1;  // reported; the rest would fail the same way
+  if (engine::io.disk_full) {  // reported; the rest would fail the same way
+    ++zip_reader.report.damaged;
+    return 1;
+  }
 
   if (!supported) {
     ShowMemberError(m.name, kUnsupportedMethodText);
+    ++zip_reader.report.refused;
   } else if (MemberCrc() != m.crc || MemberBytesProduced() != m.uncompressed_size) {
     ShowMemberError(m.name, kCrcErrorText);
+    ++zip_reader.report.damaged;
   }
   engine::ResetCounters();
   if (m.compressed_size == 0) return 0;  // an empty member keeps today's date

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "archives/common/extract_report.h"
+
 namespace zip {
 
 enum class Mode { kList, kExtractAll, kExtractOne };
@@ -45,6 +47,7 @@ struct ZipReader {
   bool listing_valid = true;             // cleared when the file is no readable ZIP archive
   std::string destination;               // extraction directory; empty: the current one
   std::vector<std::string>* entry_list = nullptr;  // where listing lines go
+  archives::ExtractReport report;                  // of the extraction walking now
   Member member;
 };
 
@@ -57,10 +60,11 @@ void ResetZipReader();
 // totals. 0 when the walk reached the end record, 1 when it stopped on an error (reported).
 int ListZipArchive(const std::string& path, std::vector<std::string>& entry_list);
 
-// Extracts every member below the destination. 0 or 1 as above.
-int ExtractZipArchive(const std::string& path);
+// Extracts every member below the destination: the members refused or found damaged, and
+// whether the walk stopped on an error.
+archives::ExtractReport ExtractZipArchive(const std::string& path);
 
-// Extracts the members whose stored name is exactly `name`. 0 or 1 as above.
-int ExtractZipMember(const std::string& path, std::string_view name);
+// Extracts the members whose stored name is exactly `name`, with the same report.
+archives::ExtractReport ExtractZipMember(const std::string& path, std::string_view name);
 
 }  // namespace zip

@@ -179,6 +179,7 @@ int HandleLocalHeader() {
   } else if (WantsMember(m)) {
     if (m.flags & kFlagEnciphered) {
       ShowMemberError(m.name, kEncipheredText);
+      ++zip_reader.report.refused;
     } else {
       if (zip_reader.mode == Mode::kExtractOne) {
         engine::ResetCounters();
@@ -321,6 +322,7 @@ int Walk(const std::string& path, Mode mode) {
   zip_reader.self_extractor = false;
   zip_reader.overwrite_all = false;
   zip_reader.skip_all = false;
+  zip_reader.report = archives::ExtractReport{};
   zip_reader.fd = files::OpenRead(path);
   if (zip_reader.fd < 0) {
     ShowArchiveError(kCantOpenText);
@@ -367,13 +369,24 @@ int ListZipArchive(const std::string& path, std::vector<std::string>& entry_list
   return result;
 }
 
-int ExtractZipArchive(const std::string& path) {
-  return Walk(path, Mode::kExtractAll);
+namespace {
+
+archives::ExtractReport Extract(const std::string& path, Mode mode) {
+  const bool stopped = Walk(path, mode) != 0;
+  archives::ExtractReport report = zip_reader.report;
+  report.archive_failed = stopped;
+  return report;
 }
 
-int ExtractZipMember(const std::string& path, std::string_view name) {
+}  // namespace
+
+archives::ExtractReport ExtractZipArchive(const std::string& path) {
+  return Extract(path, Mode::kExtractAll);
+}
+
+archives::ExtractReport ExtractZipMember(const std::string& path, std::string_view name) {
   zip_reader.wanted_name = std::string(name);
-  return Walk(path, Mode::kExtractOne);
+  return Extract(path, Mode::kExtractOne);
 }
 
 }  // namespace zip

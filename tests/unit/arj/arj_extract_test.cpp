@@ -61,7 +61,7 @@ class ArjExtractTest : public ::testing::Test {
 TEST_F(ArjExtractTest, TextMemberIsWrittenInThePlatformsTextMode) {
   CraftedMember text = Member("lf3.txt", "a\nb");
   text.file_type = 1;
-  EXPECT_EQ(arj::ExtractArjArchive(Write({text})), 0);
+  EXPECT_FALSE(arj::ExtractArjArchive(Write({text})).Failed());
 #ifdef _WIN32
   EXPECT_EQ(ReadFile(Out("lf3.txt")), "a\r\nb");
 #else
@@ -78,7 +78,7 @@ TEST_F(ArjExtractTest, TextFromOtherSystemsLosesBitSevenBinaryDoesNot) {
   text.host_os = 2;
   CraftedMember binary = Member("high.bin", bytes);
   binary.host_os = 2;
-  EXPECT_EQ(arj::ExtractArjArchive(Write({text, binary})), 0);
+  EXPECT_FALSE(arj::ExtractArjArchive(Write({text, binary})).Failed());
 #ifdef _WIN32
   EXPECT_EQ(ReadFile(Out("high.txt")), "A\x69\r\n\x7F\r\n");
 #else
@@ -91,7 +91,7 @@ TEST_F(ArjExtractTest, TextFromOtherSystemsLosesBitSevenBinaryDoesNot) {
 TEST_F(ArjExtractTest, CrcMismatchIsReportedByNameAndTheFileKept) {
   CraftedMember bad = Member("bad.bin", "payload");
   bad.file_crc = 0x12345678;
-  EXPECT_EQ(arj::ExtractArjArchive(Write({bad, Member("next.bin", "n")})), 1);
+  EXPECT_TRUE(arj::ExtractArjArchive(Write({bad, Member("next.bin", "n")})).Failed());
   EXPECT_EQ(ReadFile(Out("bad.bin")), "payload");
   EXPECT_EQ(ReadFile(Out("next.bin")), "n");
   EXPECT_EQ(arj::state.error_count, 1);
@@ -124,7 +124,11 @@ TEST_F(ArjExtractTest, MembersThatCannotBeExtractedAreSkipped) {
     members.push_back(member);
   }
   members.push_back(Member("kept.bin", "k"));
-  EXPECT_EQ(arj::ExtractArjArchive(Write(members)), 0);
+  // Skipped without a box, but not as if they had been extracted.
+  const archives::ExtractReport report = arj::ExtractArjArchive(Write(members));
+  EXPECT_EQ(report.refused, static_cast<int>(std::size(cases)));
+  EXPECT_EQ(report.damaged, 0);
+  EXPECT_FALSE(report.archive_failed);
   for (const Case& c : cases) EXPECT_FALSE(FileExists(Out(c.name))) << c.name;
   EXPECT_EQ(ReadFile(Out("kept.bin")), "k");
   EXPECT_TRUE(Boxes().empty());
@@ -133,7 +137,7 @@ TEST_F(ArjExtractTest, MembersThatCannotBeExtractedAreSkipped) {
 TEST_F(ArjExtractTest, GarbledMemberIsRefusedWithTheWarningBox) {
   CraftedMember garbled = Member("dir/secret.txt", "xxxx");
   garbled.flags = 0x11;
-  EXPECT_EQ(arj::ExtractArjArchive(Write({garbled, Member("plain.txt", "p")})), 1);
+  EXPECT_TRUE(arj::ExtractArjArchive(Write({garbled, Member("plain.txt", "p")})).Failed());
   EXPECT_FALSE(FileExists(Out("secret.txt")));
   EXPECT_EQ(ReadFile(Out("plain.txt")), "p");
   ASSERT_EQ(Boxes().size(), 1u);
@@ -162,7 +166,7 @@ TEST_F(ArjExtractTest, NamesLeavingTheDestinationAreRefusedAndTheWalkGoesOn) {
     std::vector<CraftedMember> members;
     for (const Case& c : cases) members.push_back(Member(c.name, "evil"));
     members.push_back(Member("good.txt", "good"));
-    EXPECT_EQ(arj::ExtractArjArchive(Write(members)), 1);
+    EXPECT_TRUE(arj::ExtractArjArchive(Write(members)).Failed());
     ASSERT_EQ(Boxes().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       EXPECT_EQ(Boxes()[i].text,
@@ -181,10 +185,11 @@ TEST_F(ArjExtractTest, NamesLeavingTheDestinationAreRefusedAndTheWalkGoesOn) {
 // the stored name, the file lands directly in the destination.
 TEST_F(ArjExtractTest, FlatExtractionTakesTheLastComponentInside) {
   archives::archive_settings.extract_keep_directories = false;
-  EXPECT_EQ(arj::ExtractArjArchive(Write({Member("../up.txt", "1"), Member("..\\a\\back.txt", "2"),
-                                          Member("/abs.txt", "3"), Member("C:\\drive.txt", "4"),
-                                          Member("dir/", "")})),
-            0);
+  EXPECT_FALSE(
+      arj::ExtractArjArchive(
+          Write({Member("../up.txt", "1"), Member("..\\a\\back.txt", "2"), Member("/abs.txt", "3"),
+                 Member("C:\\drive.txt", "4"), Member("dir/", "")}))
+          .Failed());
   EXPECT_TRUE(Boxes().empty());
   std::vector<std::string> names;
   ASSERT_TRUE(files::ListDirectory(out, names));
@@ -197,7 +202,7 @@ TEST_F(ArjExtractTest, FlatExtractionTakesTheLastComponentInside) {
 TEST_F(ArjExtractTest, DirectoriesAreKeptOnlyWhenAsked) {
   const std::vector<CraftedMember> members = {Member("d/sub/f.txt", "f"), Member("empty/", "")};
   archives::archive_settings.extract_keep_directories = true;
-  EXPECT_EQ(arj::ExtractArjArchive(Write(members)), 0);
+  EXPECT_FALSE(arj::ExtractArjArchive(Write(members)).Failed());
   const char sep = host::PathSeparator();
   EXPECT_EQ(ReadFile(Out(std::string("d") + sep + "sub" + sep + "f.txt")), "f");
   EXPECT_TRUE(files::IsDirectory(Out("empty")));
@@ -206,7 +211,7 @@ TEST_F(ArjExtractTest, DirectoriesAreKeptOnlyWhenAsked) {
   TempDir flat;
   arj::state.destination = flat.path();
   archives::archive_settings.extract_keep_directories = false;
-  EXPECT_EQ(arj::ExtractArjArchive(archive), 0);
+  EXPECT_FALSE(arj::ExtractArjArchive(archive).Failed());
   EXPECT_EQ(ReadFile(flat.File("f.txt")), "f");
   std::vector<std::string> names;
   ASSERT_TRUE(files::ListDirectory(flat.path(), names));
@@ -230,20 +235,20 @@ TEST_F(ArjExtractTest, ExistingTargetsAreReplacedOnlyWithConsent) {
   prepare();
   scripted::Current().replace_answers = {ReplaceAnswer::kNo, ReplaceAnswer::kYes,
                                          ReplaceAnswer::kAll};
-  EXPECT_EQ(arj::ExtractArjArchive(archive), 0);
+  EXPECT_FALSE(arj::ExtractArjArchive(archive).Failed());
   EXPECT_EQ(contents(), "old,new2,new3,new4");
   EXPECT_EQ(scripted::Current().replace_prompts, (std::vector<std::string>{"1", "2", "3"}));
 
   prepare();
   scripted::Current().replace_answers = {ReplaceAnswer::kYes, ReplaceAnswer::kNone};
-  EXPECT_EQ(arj::ExtractArjArchive(archive), 0);
+  EXPECT_FALSE(arj::ExtractArjArchive(archive).Failed());
   EXPECT_EQ(contents(), "new1,old,old,old");
   EXPECT_EQ(scripted::Current().replace_prompts, (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(ArjExtractTest, TargetThatIsADirectoryCannotBeOpened) {
   files::MakeDirectory(Out("taken"));
-  EXPECT_EQ(arj::ExtractArjArchive(Write({Member("taken", "x"), Member("free", "y")})), 1);
+  EXPECT_TRUE(arj::ExtractArjArchive(Write({Member("taken", "x"), Member("free", "y")})).Failed());
   EXPECT_EQ(ReadFile(Out("free")), "y");
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, "Can't open : \ntaken");
@@ -252,7 +257,7 @@ TEST_F(ArjExtractTest, TargetThatIsADirectoryCannotBeOpened) {
 TEST_F(ArjExtractTest, DateTimeAndAttributesAreGiven) {
   CraftedMember member = Member("leap.txt", "hello, world\n");
   member.access_mode = 0x21;  // read-only, archive
-  EXPECT_EQ(arj::ExtractArjArchive(Write({member, Member("plain", "p")})), 0);
+  EXPECT_FALSE(arj::ExtractArjArchive(Write({member, Member("plain", "p")})).Failed());
   files::FileStatus status;
   ASSERT_TRUE(files::Stat(Out("leap.txt"), status));
   EXPECT_EQ(status.modify_time, testing_support::LocalTime(2004, 2, 29, 12, 0, 10));
@@ -270,7 +275,7 @@ TEST_F(ArjExtractTest, UnixHostTimeAndPermissions) {
   CraftedMember writable = member;
   writable.name = "rw.txt";
   writable.access_mode = 0100755;  // its low bits would read as read-only + system in DOS terms
-  EXPECT_EQ(arj::ExtractArjArchive(Write({member, writable})), 0);
+  EXPECT_FALSE(arj::ExtractArjArchive(Write({member, writable})).Failed());
   files::FileStatus status;
   ASSERT_TRUE(files::Stat(Out("unix.txt"), status));
   EXPECT_EQ(status.modify_time, 1058178620);
@@ -281,7 +286,7 @@ TEST_F(ArjExtractTest, UnixHostTimeAndPermissions) {
 
 TEST_F(ArjExtractTest, ExtractMemberTakesOnlyTheExactName) {
   Write({Member("A.txt", "upper"), Member("a.txt", "lower"), Member("dir/a.txt", "nested")});
-  EXPECT_EQ(arj::ExtractArjMember(archive, "a.txt"), 0);
+  EXPECT_FALSE(arj::ExtractArjMember(archive, "a.txt").Failed());
   EXPECT_TRUE(arj::state.wanted_found);
   std::vector<std::string> names;
   ASSERT_TRUE(files::ListDirectory(out, names));
@@ -289,13 +294,13 @@ TEST_F(ArjExtractTest, ExtractMemberTakesOnlyTheExactName) {
   EXPECT_EQ(ReadFile(Out(names[0])), "lower");
   EXPECT_EQ(scripted::Current().log_clears, 1);
 
-  EXPECT_EQ(arj::ExtractArjMember(archive, "missing"), 0);
+  EXPECT_FALSE(arj::ExtractArjMember(archive, "missing").Failed());
   EXPECT_FALSE(arj::state.wanted_found);
 }
 
 TEST_F(ArjExtractTest, EmptyAndOverlongNamedMembers) {
   CraftedMember overlong = Member(std::string(600, 'n'), "x");
-  EXPECT_EQ(arj::ExtractArjArchive(Write({overlong, Member("empty.txt", "")})), 1);
+  EXPECT_TRUE(arj::ExtractArjArchive(Write({overlong, Member("empty.txt", "")})).Failed());
   EXPECT_TRUE(FileExists(Out("empty.txt")));
   EXPECT_EQ(ReadFile(Out("empty.txt")), "");
   ASSERT_EQ(Boxes().size(), 1u);
@@ -307,14 +312,15 @@ TEST_F(ArjExtractTest, ArchiveCutInsideAMemberIsReportedOnce) {
   const std::string whole =
       CraftArchive({Member("cut.bin", std::string(10000, 'c')), Member("after.bin", "a")});
   WriteFile(archive, whole.substr(0, whole.size() - 5000));
-  EXPECT_EQ(arj::ExtractArjArchive(archive), 1);
+  EXPECT_TRUE(arj::ExtractArjArchive(archive).Failed());
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, "Can't read file or unexpected end of file \n" + archive);
   EXPECT_FALSE(FileExists(Out("after.bin")));
 }
 
 TEST_F(ArjExtractTest, ProgressIsPaintedWhileExtracting) {
-  EXPECT_EQ(arj::ExtractArjArchive(Write({Member("big.bin", std::string(100000, 'b'))})), 0);
+  EXPECT_FALSE(
+      arj::ExtractArjArchive(Write({Member("big.bin", std::string(100000, 'b'))})).Failed());
   const std::vector<int>& progress = scripted::Current().progress;
   ASSERT_FALSE(progress.empty());
   for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_LE(progress[i - 1], progress[i]);
@@ -323,7 +329,7 @@ TEST_F(ArjExtractTest, ProgressIsPaintedWhileExtracting) {
 
   scripted::Reset();
   scripted::Current().replace_answers = {host::ReplaceAnswer::kYes};
-  EXPECT_EQ(arj::ExtractArjMember(archive, "big.bin"), 0);
+  EXPECT_FALSE(arj::ExtractArjMember(archive, "big.bin").Failed());
   ASSERT_FALSE(scripted::Current().progress.empty());
   EXPECT_EQ(scripted::Current().progress.back(), 100);
 }

@@ -60,7 +60,7 @@ TEST_F(ArjFixtureTest, CompressedMembersLargerThanTheDictionary) {
     ASSERT_EQ(arj::ListArjArchive(FixturePath(c.archive), lines), 0);
     EXPECT_EQ(lines, std::vector<std::string>{c.line});
     scripted::Current().replace_answers = {host::ReplaceAnswer::kYes};
-    EXPECT_EQ(arj::ExtractArjArchive(FixturePath(c.archive)), 0);
+    EXPECT_FALSE(arj::ExtractArjArchive(FixturePath(c.archive)).Failed());
     EXPECT_EQ(ReadFile(out.File("words30k.txt")), expected);
     EXPECT_EQ(ModifyTime("words30k.txt"), LocalTime(2003, 7, 14, 10, 30, 20));
     EXPECT_TRUE(scripted::Current().boxes.empty());
@@ -68,7 +68,7 @@ TEST_F(ArjFixtureTest, CompressedMembersLargerThanTheDictionary) {
 }
 
 TEST_F(ArjFixtureTest, TextMemberFollowsThePlatform) {
-  EXPECT_EQ(arj::ExtractArjArchive(FixturePath("arj/text_lf3.arj")), 0);
+  EXPECT_FALSE(arj::ExtractArjArchive(FixturePath("arj/text_lf3.arj")).Failed());
 #ifdef _WIN32
   EXPECT_EQ(ReadFile(out.File("lf3.txt")), "a\r\nb");
 #else
@@ -83,21 +83,21 @@ TEST_F(ArjFixtureTest, LeapDayDate) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(35, 14), "29/02/04 12:00");
   EXPECT_EQ(lines[0].substr(kNameColumn), "leap.txt");
-  EXPECT_EQ(arj::ExtractArjArchive(FixturePath("arj/dated_2004_02_29.arj")), 0);
+  EXPECT_FALSE(arj::ExtractArjArchive(FixturePath("arj/dated_2004_02_29.arj")).Failed());
   EXPECT_EQ(ReadFile(out.File("leap.txt")), "hello, world\n");
   EXPECT_EQ(ModifyTime("leap.txt"), LocalTime(2004, 2, 29, 12, 0, 10));
 }
 
 TEST_F(ArjFixtureTest, TruncatedArchiveGivesOneReadError) {
   const std::string path = FixturePath("arj/arj_truncated.arj");
-  EXPECT_EQ(arj::ExtractArjArchive(path), 1);
+  EXPECT_TRUE(arj::ExtractArjArchive(path).Failed());
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].text,
             "Can't read file or unexpected end of file \n" + path);
 }
 
 TEST_F(ArjFixtureTest, ParentNameIsRefused) {
-  EXPECT_EQ(arj::ExtractArjArchive(FixturePath("arj/arj_traversal_dotdot.arj")), 1);
+  EXPECT_TRUE(arj::ExtractArjArchive(FixturePath("arj/arj_traversal_dotdot.arj")).Failed());
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].text,
             "Member not extracted: the name climbs out of the destination (\"..\") \n../moo");

@@ -73,7 +73,7 @@ class ArjInteropTest : public ::testing::Test {
     TempDir out;
     arj::state.destination = out.path();
     archives::archive_settings.extract_keep_directories = true;
-    EXPECT_EQ(arj::ExtractArjArchive(archive), 0);
+    EXPECT_FALSE(arj::ExtractArjArchive(archive).Failed());
     EXPECT_TRUE(scripted::Current().boxes.empty());
     for (const auto& [name, bytes] : expected) {
       SCOPED_TRACE(name);

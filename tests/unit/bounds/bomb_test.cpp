@@ -115,7 +115,7 @@ TEST(Bomb, ArchiveMembersExpandingTo128MegabytesRunInConstantMemory) {
        [](const std::string& archive, const std::string& destination) {
          zip::ResetZipReader();
          zip::zip_reader.destination = destination;
-         const int result = zip::ExtractZipArchive(archive);
+         const int result = zip::ExtractZipArchive(archive).Failed() ? 1 : 0;
          zip::ResetZipReader();
          return result;
        }},
@@ -123,7 +123,7 @@ TEST(Bomb, ArchiveMembersExpandingTo128MegabytesRunInConstantMemory) {
        [](const std::string& archive, const std::string& destination) {
          arj::ResetArjState();
          arj::state.destination = destination;
-         const int result = arj::ExtractArjArchive(archive);
+         const int result = arj::ExtractArjArchive(archive).Failed() ? 1 : 0;
          arj::ResetArjState();
          return result;
        }},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archives/common/archive_settings.h"
+#include "crafted_zip.h"
 #include "explorer/commands.h"
 #include "explorer/engines.h"
 #include "explorer/explorer_console.h"
@@ -237,6 +238,68 @@ TEST_F(CommandsTest, ViewStartsTheViewerOnTheWholeTemporaryPath) {
   EXPECT_EQ(ReadFile(seen), temp + "/a b.txt\nalpha");
 }
 #endif
+
+// An empty destination is the current directory, which a view (extracting into the temporary
+// directory) must not have moved.
+TEST_F(CommandsTest, EmptyDestinationExtractsIntoTheCurrentDirectoryAfterAView) {
+  Model m;
+  ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"a.txt", "alpha"}, {"b.txt", "beta"}})));
+  ASSERT_TRUE(files::ChangeDirectory(dir_.path()));
+  explorer::commands.destination.clear();
+  Select(m, "a.txt");
+  EXPECT_EQ(explorer::ExtractForUse(m), Temp("a.txt"));
+  Select(m, "b.txt");
+  EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
+  EXPECT_EQ(ReadFile(Path("b.txt")), "beta");
+  EXPECT_FALSE(files::Exists(Temp("b.txt")));
+  EXPECT_FALSE(explorer::ExtractAll(m).Failed());
+  EXPECT_EQ(ReadFile(Path("a.txt")), "alpha");
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// A missing destination is made; one that cannot be made says so and extracts nothing.
+TEST_F(CommandsTest, DestinationIsMadeOrItsFailureShown) {
+  Model m;
+  ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"a.txt", "alpha"}})));
+  const char sep = host::PathSeparator();
+  explorer::commands.destination = Path("new") + sep + "deeper";
+  EXPECT_FALSE(explorer::ExtractAll(m).Failed());
+  EXPECT_EQ(ReadFile(Path("new") + sep + "deeper" + sep + "a.txt"), "alpha");
+
+  WriteFile(Path("plain"), "a file, not a folder");
+  const std::string blocked = Path("plain") + sep + "sub";
+  explorer::commands.destination = blocked;
+  ASSERT_TRUE(files::ChangeDirectory(dir_.path()));
+  using Extract = archives::ExtractReport (*)(const Model&);
+  for (Extract extract : {Extract{explorer::ExtractAll}, Extract{explorer::ExtractSelected},
+                          Extract{explorer::ExtractCurrentDirectory}}) {
+    scripted::Reset();
+    Select(m, "a.txt");
+    EXPECT_TRUE(extract(m).Failed());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, explorer::kDestinationCaption);
+    EXPECT_EQ(Boxes()[0].text,
+              "I can't extract into this folder :\n" + blocked + "\n\nNothing has been extracted.");
+    EXPECT_FALSE(files::Exists(Path("a.txt")));
+  }
+}
+
+// The explorer's extract commands count what their engine calls refused or found damaged.
+TEST_F(CommandsTest, ExtractCommandsCountRefusedMembers) {
+  const std::string archive = Path("e.zip");
+  WriteFile(archive, zip_testing::BuildZip({{"one.txt", "xxxx", 0, 0x01},
+                                            {"two.txt", "yyyy", 0, 0x01},
+                                            {"plain.txt", "plain"}}));
+  Model m;
+  ASSERT_TRUE(Open(m, archive));
+  explorer::commands.destination = Path("out");
+  EXPECT_EQ(explorer::ExtractCurrentDirectory(m).refused, 2);
+  EXPECT_EQ(explorer::ExtractAll(m).refused, 2);
+  Select(m, "plain.txt");
+  EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
+  Select(m, "one.txt");
+  EXPECT_EQ(explorer::ExtractSelected(m).refused, 1);
+}
 
 TEST_F(CommandsTest, OpenCreatesNameDotTarAfterABadFile) {
   WriteFile(Path("notes.txt"), "just text");

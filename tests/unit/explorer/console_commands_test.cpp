@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "arj_crafted.h"
+#include "crafted_zip.h"
 #include "explorer/explorer_console.h"
 #include "explorer_fixture.h"
 #include "platform/files.h"
@@ -99,6 +101,92 @@ TEST_F(ListExtractTest, ExtractNamedMembersOfEveryKind) {
   // A member that is not there fails, after the others.
   EXPECT_EQ(Run({"-x", tar, "-C", Path("m"), "nothere.txt", "b.txt"}), 1);
   EXPECT_EQ(ReadFile(Sub("m", "b.txt")), "beta");
+}
+
+// A member that is refused or found damaged fails the extraction, whole or by name, with the
+// same boxes as ever; the sound member beside it is still extracted.
+TEST_F(ListExtractTest, RefusedOrDamagedMembersFailTheExtraction) {
+  struct Case {
+    std::string label;
+    std::string archive;  // a file name of the scratch folder
+    std::string bytes;
+    std::string member;   // the member in question, also extracted alone
+    int alone_status;     // what extracting it alone gives
+    std::string caption;  // of its box; empty: the format shows none
+    std::string text;     // how the box's text begins after the member's line
+  };
+  const std::string sound = "sound.txt";
+  auto zip = [&](zip_testing::CraftedMember member) {
+    return zip_testing::BuildZip({std::move(member), {sound, "sound"}});
+  };
+  auto arj = [&](arj_test::CraftedMember member) {
+    arj_test::CraftedMember sound_member;
+    sound_member.name = sound;
+    sound_member.data = "sound";
+    return arj_test::CraftArchive({std::move(member), sound_member});
+  };
+  auto arj_member = [](const std::string& name, const std::string& data) {
+    arj_test::CraftedMember member;
+    member.name = name;
+    member.data = data;
+    return member;
+  };
+  // A TAR member whose header block is damaged: nothing can say what it was.
+  std::string damaged_tar = explorer_test::TarBytes(
+      {{"first.txt", "first"}, {"lost.txt", "lost data"}, {sound, "sound"}});
+  damaged_tar[2 * 512] ^= 0x01;
+
+  arj_test::CraftedMember arj_damaged = arj_member("bad.txt", "payload");
+  arj_damaged.file_crc = 0x12345678;
+  arj_test::CraftedMember arj_garbled = arj_member("secret.txt", "xxxx");
+  arj_garbled.flags = 0x01;
+  arj_test::CraftedMember arj_method5 = arj_member("method5.bin", "data");
+  arj_method5.method = 5;
+
+  const Case cases[] = {
+      {"tar damaged", "d.tar", damaged_tar, sound, 0, "", ""},
+      {"tar unsafe", "u.tar", explorer_test::TarBytes({{"../evil.txt", "evil"}, {sound, "sound"}}),
+       "../evil.txt", 1, "Brivana_TAR error", "Unsafe name in the archive, member not extracted :"},
+      {"zip damaged", "d.zip", zip({"bad.txt", "hellp world", 0, 0, "hello world"}), "bad.txt", 1,
+       "Brivana_ZIP error", "bad.txt\nCRC error: this file is damaged in the archive."},
+      {"zip enciphered", "e.zip", zip({"secret.txt", "xxxx", 0, 0x01}), "secret.txt", 1,
+       "Brivana_ZIP error", "secret.txt\nEncrypted ZIP file \n"},
+      {"zip unsafe", "u.zip", zip({"../evil.txt", "evil"}), "../evil.txt", 1, "Brivana_ZIP error",
+       "../evil.txt\nThis name is refused, the file is not extracted: "},
+      {"zip unsupported", "m.zip", zip({"method9.bin", "data", 9}), "method9.bin", 1,
+       "Brivana_ZIP error", "method9.bin\nThis compression method is not supported"},
+      {"arj damaged", "d.arj", arj(arj_damaged), "bad.txt", 1, "Brivana_ARJ error ",
+       "CRC error! The extracted file is damaged \nbad.txt"},
+      {"arj garbled", "e.arj", arj(arj_garbled), "secret.txt", 1, "Brivana_ARJ error ",
+       "secret.txt\nEncrypted ARJ file \n"},
+      {"arj unsafe", "u.arj", arj(arj_member("../evil.txt", "evil")), "../evil.txt", 1,
+       "Brivana_ARJ error ", "Member not extracted: "},
+      {"arj unsupported", "m.arj", arj(arj_method5), "method5.bin", 1, "", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string archive = Path(c.archive);
+    WriteFile(archive, c.bytes);
+    const std::string all = Path("all" + std::to_string(n));
+    const std::string alone = Path("alone" + std::to_string(n++));
+
+    scripted::Reset();
+    EXPECT_EQ(Run({"-x", archive, "-C", all}), 1);
+    EXPECT_EQ(ReadFile(all + host::PathSeparator() + sound), "sound");
+    const auto& boxes = scripted::Current().boxes;
+    if (c.caption.empty()) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, c.caption);
+      EXPECT_EQ(boxes[0].text.find(c.text), 0u) << boxes[0].text;
+    }
+
+    scripted::Reset();
+    EXPECT_EQ(Run({"-x", archive, "-C", alone, c.member}), c.alone_status);
+    EXPECT_EQ(scripted::Current().boxes.size(), c.caption.empty() ? 0u : 1u);
+  }
 }
 
 TEST_F(ListExtractTest, FailuresAndBadUsage) {

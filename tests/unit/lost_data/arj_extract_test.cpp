@@ -41,7 +41,7 @@ class ArjLostData : public ::testing::Test {
 TEST_F(ArjLostData, DiskFullRemovesTheCutShortMember) {
   {
     ArmedFault full(10000, ArmedFault::kOff);
-    EXPECT_EQ(arj::ExtractArjArchive(archive_), 1);
+    EXPECT_TRUE(arj::ExtractArjArchive(archive_).Failed());
   }
   EXPECT_EQ(testing_support::ReadFile(archive_), archive_bytes_);
   EXPECT_EQ(testing_support::ListTree(out_), std::vector<std::string>{});
@@ -60,7 +60,7 @@ TEST_F(ArjLostData, ReadErrorInTheMiddleRemovesTheCutShortMember) {
     arj::state.destination = out_;
     {
       ArmedFault failing(ArmedFault::kOff, readable);
-      EXPECT_EQ(arj::ExtractArjArchive(archive_), 1);
+      EXPECT_TRUE(arj::ExtractArjArchive(archive_).Failed());
     }
     EXPECT_EQ(testing_support::ReadFile(archive_), archive_bytes_);
     EXPECT_EQ(testing_support::ListTree(out_), std::vector<std::string>{});

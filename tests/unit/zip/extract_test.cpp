@@ -87,11 +87,11 @@ TEST_F(ZipExtractTest, DirectoryMemberAloneCreatesItsDirectories) {
 TEST_F(ZipExtractTest, OneMemberByItsExactName) {
   const std::string path = WriteArchive(
       "pick.zip", BuildZip({{"a.txt", "A"}, {"dir/b.txt", "B"}, {"DIR/B.TXT", "upper"}}));
-  EXPECT_EQ(zip::ExtractZipMember(path, "dir/b.txt"), 0);
+  EXPECT_FALSE(zip::ExtractZipMember(path, "dir/b.txt").Failed());
   EXPECT_EQ(ReadFile(OutPath("dir/b.txt")), "B");
   EXPECT_FALSE(FileExists(OutPath("a.txt")));
   EXPECT_TRUE(scripted::Current().replace_prompts.empty());  // DIR/B.TXT was not wanted
-  EXPECT_EQ(zip::ExtractZipMember(path, "b.txt"), 0);        // no member has that name
+  EXPECT_FALSE(zip::ExtractZipMember(path, "b.txt").Failed());  // no member has that name
   EXPECT_FALSE(FileExists(OutPath("b.txt")));
 }
 

@@ -96,7 +96,7 @@ TEST_F(InfoZipTest, EveryLevelListsAndExtractsByteForByteWithDates) {
 
       TempDir target;
       zip::zip_reader.destination = target.path();
-      ASSERT_EQ(zip::ExtractZipArchive(archive), 0) << options;
+      ASSERT_FALSE(zip::ExtractZipArchive(archive).Failed()) << options;
       for (const SourceFile& f : sources_) {
         const std::string path = target.path() + "/" + f.name;
         EXPECT_EQ(ReadFile(path), f.bytes) << options << " " << f.name;
@@ -116,7 +116,7 @@ TEST_F(InfoZipTest, EveryLevelListsAndExtractsByteForByteWithDates) {
 TEST_F(InfoZipTest, OneMemberWithSpacesInItsName) {
   if (std::system("zip -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "Info-ZIP zip is missing";
   const std::string archive = Zip("-6", "one.zip");
-  ASSERT_EQ(zip::ExtractZipMember(archive, "a file with spaces.txt"), 0);
+  ASSERT_FALSE(zip::ExtractZipMember(archive, "a file with spaces.txt").Failed());
   EXPECT_EQ(ReadFile(OutPath("a file with spaces.txt")), "spaced name\n");
   std::vector<std::string> names;
   files::ListDirectory(out_, names);
@@ -136,7 +136,7 @@ TEST_F(InfoZipTest, SelfExtractorOfItsOwnStubAndArchive) {
     EXPECT_EQ(lines.size(), 8u) << name;
     TempDir target;
     zip::zip_reader.destination = target.path();
-    EXPECT_EQ(zip::ExtractZipArchive(path), 0) << name;
+    EXPECT_FALSE(zip::ExtractZipArchive(path).Failed()) << name;
     EXPECT_EQ(ReadFile(target.path() + "/text.txt"), sources_[2].bytes) << name;
     EXPECT_TRUE(scripted::Current().boxes.empty()) << name;
   }

@@ -39,7 +39,7 @@ class ZipOldMethodsTest : public zip_testing::ZipTest {
     testing_support::TempDir target;
     zip::zip_reader.destination = target.path();
     archives::archive_settings.extract_keep_directories = false;
-    EXPECT_EQ(zip::ExtractZipMember(archive, member), 0);
+    EXPECT_FALSE(zip::ExtractZipMember(archive, member).Failed());
     std::vector<std::string> names;
     files::ListDirectory(target.path(), names);
     if (names.size() != 1) return "files: " + std::to_string(names.size());

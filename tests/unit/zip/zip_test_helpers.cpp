@@ -58,7 +58,7 @@ std::vector<std::string> ZipTest::List(const std::string& path, int* result) {
 }
 
 int ZipTest::ExtractAll(const std::string& path) {
-  return zip::ExtractZipArchive(path);
+  return zip::ExtractZipArchive(path).archive_failed ? 1 : 0;
 }
 
 std::string ZipTest::OutPath(const std::string& relative) const {

@@ -36,7 +36,7 @@ class ZipTest : public ::testing::Test {
   std::string WriteArchive(const std::string& name, const std::string& bytes);
   // The listing lines of an archive.
   std::vector<std::string> List(const std::string& path, int* result = nullptr);
-  // Extracts everything into out/ of the scratch folder; returns the reader's result.
+  // Extracts everything into out/ of the scratch folder; 1 when the walk stopped on an error.
   int ExtractAll(const std::string& path);
   std::string OutPath(const std::string& relative) const;
   // The boxes shown so far, as "caption|text".
