@@ -102,11 +102,9 @@ constexpr const char* kMembersFailed = "brivana: %s: %d member(s) not extracted,
 // temporary directory (the caller deletes that copy). False, after a message, when it is no
 // archive.
 bool OpenAndList(Model& m, const std::string& path) {
-  std::error_code ec;
-  const std::string absolute = std::filesystem::absolute(path, ec).string();
   const bool saved = open_state.decompress_to_temporary;
   open_state.decompress_to_temporary = true;
-  const bool opened = OpenArchive(m, ec ? path : absolute);
+  const bool opened = OpenArchive(m, path);
   open_state.decompress_to_temporary = saved;
   if (opened) ListArchive(m);
   if (!opened || !m.listing_valid) {

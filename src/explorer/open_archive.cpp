@@ -79,7 +79,7 @@ void DeleteDecompressedCopy() {
 }
 
 bool OpenArchive(Model& m, const std::string& path) {
-  std::string archive = path;
+  std::string archive = files::FullPath(path);
   std::string type = TypeOf(archive);
   if (type == ".spt") type = Lower(split::UnsplitFile(archive));
   if (type == ".tgz") {

@@ -19,7 +19,8 @@ struct OpenState {
 extern OpenState open_state;
 
 // Resolves the kind of `path` (joining a split set, decompressing), sets the model's archive
-// path, kind and columns. True when the kind is known.
+// path, kind and columns. True when the kind is known. The path is made a full path first,
+// so that the extractions, which change the current directory, still find the archive.
 bool OpenArchive(Model& m, const std::string& path);
 
 // Deletes the decompressed copy, if any.

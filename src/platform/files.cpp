@@ -16,6 +16,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>  // _fullpath
 
 #include "platform/host.h"
 
@@ -259,6 +260,19 @@ std::string CurrentDirectory() {
   if (::getcwd(buffer, sizeof buffer) == nullptr) return {};
 #endif
   return buffer;
+}
+
+std::string FullPath(const std::string& path) {
+  if (path.empty()) return path;
+#ifdef _WIN32
+  char buffer[4096];
+  return ::_fullpath(buffer, path.c_str(), sizeof buffer) != nullptr ? buffer : path;
+#else
+  if (path.front() == '/') return path;
+  const std::string here = CurrentDirectory();
+  if (here.empty()) return path;
+  return here.back() == '/' ? here + path : here + '/' + path;
+#endif
 }
 
 bool ChangeDirectory(const std::string& path) {

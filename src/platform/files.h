@@ -72,6 +72,9 @@ void FailReadsAfter(std::int64_t bytes);
 
 std::string CurrentDirectory();
 bool ChangeDirectory(const std::string& path);
+// The path made absolute against the current directory (on Windows also against the
+// current directory of its drive); as given when it is empty or that fails.
+std::string FullPath(const std::string& path);
 
 // Names in a directory, without "." and "..", in the order the platform lists them.
 bool ListDirectory(const std::string& path, std::vector<std::string>& names);

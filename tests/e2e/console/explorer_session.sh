@@ -47,6 +47,13 @@ check "GNU tar lists what it wrote, without the deleted file" cmp -s "$work/befo
 check "GNU tar reads the members unchanged" \
   test "$(tar -xOf "$work/demo.tar" docs/readme.txt)" = "read me first"
 
+# The archive named relative to where the user stands: extracting moves into the destination,
+# and the archive must still be found there.
+printf '%s\n' "cd docs" "dest $work/relative" "x guide.txt" "quit" | "$program" demo.tar \
+  >"$work/relative.txt" 2>&1
+check "a relatively named archive is found again after moving into the destination" \
+  cmp -s "$work/src/docs/guide.txt" "$work/relative/docs/guide.txt"
+
 # A file added in one session is read back by GNU tar.
 printf '%s\n' "add extra.txt" "quit" | "$program" "$work/demo.tar" >/dev/null 2>&1
 check "GNU tar reads an added file" test "$(tar -xOf "$work/demo.tar" extra.txt)" = "added later"

@@ -12,6 +12,7 @@
 #include "explorer/open_archive.h"
 #include "explorer_fixture.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "scripted_host.h"
 #include "test_files.h"
 
@@ -53,6 +54,20 @@ TEST_F(OpenArchiveTest, KindByExtensionWhenTheContentSaysNothing) {
       EXPECT_EQ(Entries(m), std::vector<std::string>{"a.txt"});
     }
   }
+}
+
+// The archive is found again after the current directory moved, however it was named.
+TEST_F(OpenArchiveTest, RelativeArchivePathSurvivesAChangeOfDirectory) {
+  WriteTar("t.tar", {{"docs/a.txt", "alpha"}});
+  ASSERT_TRUE(files::ChangeDirectory(dir_.path()));
+  Model m;
+  ASSERT_TRUE(Open(m, "t.tar"));
+  files::MakeDirectory(Path("out"));
+  ASSERT_TRUE(files::ChangeDirectory(Path("out")));
+  explorer::ExtractEntry(m, "docs/a.txt");
+  const char sep = host::PathSeparator();
+  EXPECT_EQ(ReadFile(Path("out") + sep + "docs" + sep + "a.txt"), "alpha");
+  EXPECT_TRUE(scripted::Current().boxes.empty());
 }
 
 TEST_F(OpenArchiveTest, GzippedTarNamedDatIsRecognisedByContent) {
