@@ -34,13 +34,6 @@ std::string Format(const char* format, const std::string& a, const std::string& 
   return buffer.data();
 }
 
-// The destination could not be entered: failed as an archive that cannot be read.
-archives::ExtractReport NothingExtracted() {
-  archives::ExtractReport report;
-  report.archive_failed = true;
-  return report;
-}
-
 void ShowLimitation(int kind) {
   const char* name = kind == kKindZip ? "ZIP" : "ARJ";
   host::ShowBox(host::Owner::kExplorer, kLimitationCaption, Format(kLimitationText, name),
@@ -95,17 +88,17 @@ bool SelectedEntry(const Model& m, std::string& entry_name) {
 archives::ExtractReport ExtractSelected(const Model& m) {
   std::string entry;
   if (!SelectedEntry(m, entry)) return {};
-  if (!EnterDestination()) return NothingExtracted();
+  if (!EnterDestination()) return archives::ExtractReport::ArchiveFailed();
   return ExtractEntry(m, entry);
 }
 
 archives::ExtractReport ExtractAll(const Model& m) {
-  if (!EnterDestination()) return NothingExtracted();
+  if (!EnterDestination()) return archives::ExtractReport::ArchiveFailed();
   return ExtractAllEntries(m);
 }
 
 archives::ExtractReport ExtractCurrentDirectory(const Model& m) {
-  if (!EnterDestination()) return NothingExtracted();
+  if (!EnterDestination()) return archives::ExtractReport::ArchiveFailed();
   archives::ExtractReport report;
   for (const std::string& line : m.files)
     report += ExtractEntry(m, std::string(EntryPath(m, line)));

@@ -28,12 +28,6 @@ void ListArj(Model& m) {
   m.totals.compressed_size = arj::state.total_compressed;
 }
 
-archives::ExtractReport NoEngine() {
-  archives::ExtractReport report;
-  report.archive_failed = true;
-  return report;
-}
-
 }  // namespace
 
 void ListArchive(Model& m) {
@@ -79,7 +73,7 @@ archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_na
     case kKindTar: return tar::TarExtractMember(m.archive_path, entry_name);
     case kKindZip: return zip::ExtractZipMember(m.archive_path, entry_name);
     case kKindArj: return arj::ExtractArjMember(m.archive_path, entry_name);
-    default: return NoEngine();
+    default: return archives::ExtractReport::ArchiveFailed();
   }
 }
 
@@ -88,7 +82,7 @@ archives::ExtractReport ExtractAllEntries(const Model& m) {
     case kKindTar: return tar::TarExtractAll(m.archive_path);
     case kKindZip: return zip::ExtractZipArchive(m.archive_path);
     case kKindArj: return arj::ExtractArjArchive(m.archive_path);
-    default: return NoEngine();
+    default: return archives::ExtractReport::ArchiveFailed();
   }
 }
 

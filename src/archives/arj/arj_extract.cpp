@@ -194,11 +194,8 @@ void ExtractCurrentMember(archives::ExtractReport& report) {
 
 archives::ExtractReport ExtractMembers(const std::string& path) {
   host::LogClear();
+  if (!BeginArjWalk(path)) return archives::ExtractReport::ArchiveFailed();
   archives::ExtractReport report;
-  if (!BeginArjWalk(path)) {
-    report.archive_failed = true;
-    return report;
-  }
   while (NextArjMember()) {
     if (state.mode == Mode::kExtractOne) {
       if (state.header.name != state.wanted_name) continue;

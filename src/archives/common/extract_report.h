@@ -15,6 +15,13 @@ struct ExtractReport {
   // The archive itself could not be read through (not opened, invalid, a full disk).
   bool archive_failed = false;
 
+  // Nothing could be extracted from the archive.
+  static ExtractReport ArchiveFailed() {
+    ExtractReport report;
+    report.archive_failed = true;
+    return report;
+  }
+
   bool Failed() const { return refused > 0 || damaged > 0 || archive_failed; }
 
   ExtractReport& operator+=(const ExtractReport& other) {

@@ -346,17 +346,11 @@ archives::ExtractReport RunExtraction(const std::string& archive_path) {
   return report;
 }
 
-archives::ExtractReport InvalidArchive() {
-  archives::ExtractReport report;
-  report.archive_failed = true;
-  return report;
-}
-
 }  // namespace
 
 archives::ExtractReport TarExtractAll(const std::string& archive_path) {
   TarState& s = State();
-  if (s.archive_invalid) return InvalidArchive();
+  if (s.archive_invalid) return archives::ExtractReport::ArchiveFailed();
   Request() = ExtractRequest{};
   s.listing_level += 1;
   return RunExtraction(archive_path);
@@ -364,7 +358,7 @@ archives::ExtractReport TarExtractAll(const std::string& archive_path) {
 
 archives::ExtractReport TarExtractMember(const std::string& archive_path,
                                          const std::string& member_name) {
-  if (State().archive_invalid) return InvalidArchive();
+  if (State().archive_invalid) return archives::ExtractReport::ArchiveFailed();
   Request() = ExtractRequest{};
   Request().single_member = true;
   Request().target = member_name;
