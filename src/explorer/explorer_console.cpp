@@ -98,6 +98,13 @@ constexpr const char* kNoMember = "brivana: %s: no such member in %s\n";
 constexpr const char* kNoDestination = "brivana: cannot create %s\n";
 constexpr const char* kMembersFailed = "brivana: %s: %d member(s) not extracted, %d damaged\n";
 
+// Some refusals have no box of their own (a method this program does not extract, a target
+// that cannot be created): the count says that something is missing.
+void ReportMembersFailed(const Model& m, const archives::ExtractReport& report) {
+  if (report.refused + report.damaged > 0)
+    std::fprintf(stderr, kMembersFailed, m.archive_path.c_str(), report.refused, report.damaged);
+}
+
 // Opens and lists `path` for -l and -x: a compressed archive is decompressed into the
 // temporary directory (the caller deletes that copy). False, after a message, when it is no
 // archive.
@@ -151,10 +158,7 @@ int ExtractInto(const Model& m, const std::string& destination,
   }
   archives::archive_settings.extract_keep_directories = keep;
   std::filesystem::current_path(here, ec);
-  // Some refusals have no box of their own (a method this program does not extract, a
-  // target that cannot be created): the count says that something is missing.
-  if (report.refused + report.damaged > 0)
-    std::fprintf(stderr, kMembersFailed, m.archive_path.c_str(), report.refused, report.damaged);
+  ReportMembersFailed(m, report);
   return missing || report.Failed() ? 1 : 0;
 }
 
@@ -198,13 +202,13 @@ bool RunCommand(Model& m, int& mode, const std::string& line, std::ostream& out)
       out << "no file " << argument << "\n";
       return true;
     }
-    if (command == "x") ExtractSelected(m);
+    if (command == "x") ReportMembersFailed(m, ExtractSelected(m));
     if (command == "open") Launch(m);
     if (command == "del") DeleteSelected(m, g);
   } else if (command == "xa") {
-    ExtractAll(m);
+    ReportMembersFailed(m, ExtractAll(m));
   } else if (command == "xd") {
-    ExtractCurrentDirectory(m);
+    ReportMembersFailed(m, ExtractCurrentDirectory(m));
   } else if (command == "dest") {
     // As the destination button's folder command: the directory is made when missing.
     std::error_code ec;

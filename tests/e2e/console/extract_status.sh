@@ -40,6 +40,7 @@ while read -r archive caption; do
   status=$?
   check "$archive: the exit status is 1" test "$status" -eq 1
   check "$archive: the sound member is extracted" cmp -s sound.txt "$out/sound.txt"
+  check "$archive: the count is given, boxes or not" grep -qF "member(s) not extracted" "$out.log"
   if [ "$caption" != "-" ]; then
     check "$archive: its box is still shown" grep -qF "[$caption" "$out.log"
   fi
