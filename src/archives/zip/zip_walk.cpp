@@ -344,6 +344,13 @@ int Walk(const std::string& path, Mode mode) {
   return result;
 }
 
+archives::ExtractReport Extract(const std::string& path, Mode mode) {
+  const bool stopped = Walk(path, mode) != 0;
+  archives::ExtractReport report = zip_reader.report;
+  report.archive_failed = stopped;
+  return report;
+}
+
 }  // namespace
 
 void ResetZipReader() {
@@ -368,17 +375,6 @@ int ListZipArchive(const std::string& path, std::vector<std::string>& entry_list
   zip_reader.entry_list = nullptr;
   return result;
 }
-
-namespace {
-
-archives::ExtractReport Extract(const std::string& path, Mode mode) {
-  const bool stopped = Walk(path, mode) != 0;
-  archives::ExtractReport report = zip_reader.report;
-  report.archive_failed = stopped;
-  return report;
-}
-
-}  // namespace
 
 archives::ExtractReport ExtractZipArchive(const std::string& path) {
   return Extract(path, Mode::kExtractAll);
