@@ -19,17 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   arj::ResetArjState();
   arj::state.probe = probe;
-  std::vector<std::string> entries;
+  archives::EntryList entries;
   arj::ListArjArchive(path, entries);
 
   arj::ResetArjState();
   archives::archive_settings.extract_keep_directories = keep_directories;
   arj::ExtractArjArchive(path);
-  // One member by its name (from the name column of its listing line), as the explorer asks.
-  constexpr std::size_t kNameColumn = 57;
-  if (!entries.empty() && entries.front().size() > kNameColumn) {
+  // One member by the name its entry gives, as the explorer asks.
+  if (!entries.empty()) {
     arj::ResetArjState();
-    arj::ExtractArjMember(path, entries.front().substr(kNameColumn));
+    arj::ExtractArjMember(path, entries.front().name);
   }
   arj::ResetArjState();
   fuzz_scratch::EndRun();

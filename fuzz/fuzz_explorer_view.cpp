@@ -13,12 +13,11 @@ namespace {
 void CheckView(const explorer::Model& m) {
   const int items = explorer::ItemCount(m);
   for (int i = 0; i < items; ++i) {
-    const std::string& text = explorer::ItemText(m, i);
+    explorer::ItemText(m, i);
     if (explorer::IsFileItem(m, i) != (i >= explorer::DirectoryCount(m))) std::abort();
     if (explorer::IsFileItem(m, i)) {
-      explorer::LastComponent(explorer::EntryPath(m, text));
-      explorer::SizeField(text, 0);
-      explorer::SizeField(text, 8);
+      explorer::LastComponent(explorer::ItemPath(m, i));
+      explorer::InfoText(m, i);
     }
   }
   if (m.prefix.size() > explorer::kPrefixMax) std::abort();
@@ -38,7 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    m.entries.push_back(text.substr(start, end - start));
+    // Each input line is both an entry's name and its listing line.
+    archives::Entry entry;
+    entry.name = text.substr(start, end - start);
+    entry.size = entry.name.size();
+    m.lines.push_back(entry.name);
+    m.entries.push_back(std::move(entry));
     start = end + 1;
   }
 

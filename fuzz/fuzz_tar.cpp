@@ -27,12 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   tar::ResetTarState();
   archives::archive_settings.extract_keep_directories = (mode & 1) != 0;
-  tar::EntryList entries;
+  archives::EntryList entries;
   tar::TarListArchive(path, entries);
   tar::TarExtractAll(path);
 
-  if (!entries.empty() && entries.front().size() > tar::kListingNameColumn) {
-    const std::string name = entries.front().substr(tar::kListingNameColumn);
+  if (!entries.empty()) {
+    const std::string name = entries.front().name;
     tar::TarExtractMember(path, name);
     if ((mode & 4) != 0) {
       tar::TarDeleteMember(path, name);

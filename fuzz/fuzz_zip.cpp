@@ -19,18 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzz_scratch::WriteInput(name, data + 1, size - 1);
 
   zip::ResetZipReader();
-  std::vector<std::string> entries;
+  archives::EntryList entries;
   zip::ListZipArchive(path, entries);
 
   zip::ResetZipReader();
   archives::archive_settings.extract_keep_directories = keep_directories;
   zip::ExtractZipArchive(path);
 
-  // One member by its name (from the name column of its listing line), as the explorer asks.
-  constexpr std::size_t kNameColumn = 57;
-  if (!entries.empty() && entries.front().size() > kNameColumn) {
+  // One member by the name its entry gives, as the explorer asks.
+  if (!entries.empty()) {
     zip::ResetZipReader();
-    zip::ExtractZipMember(path, entries.front().substr(kNameColumn));
+    zip::ExtractZipMember(path, entries.front().name);
   }
   zip::ResetZipReader();
   fuzz_scratch::EndRun();

@@ -81,7 +81,7 @@ void ResetCommands() { commands = CommandState{}; }
 
 bool SelectedEntry(const Model& m, std::string& entry_name) {
   if (!IsFileItem(m, m.selection)) return false;
-  entry_name = std::string(EntryPath(m, ItemText(m, m.selection)));
+  entry_name = ItemPath(m, m.selection);
   return true;
 }
 
@@ -100,8 +100,7 @@ archives::ExtractReport ExtractAll(const Model& m) {
 archives::ExtractReport ExtractCurrentDirectory(const Model& m) {
   if (!EnterDestination()) return archives::ExtractReport::ArchiveFailed();
   archives::ExtractReport report;
-  for (const std::string& line : m.files)
-    report += ExtractEntry(m, std::string(EntryPath(m, line)));
+  for (const std::size_t i : m.files) report += ExtractEntry(m, m.entries[i].name);
   return report;
 }
 
@@ -202,7 +201,7 @@ void DeleteSelected(Model& m, const Geometry& g) {
   const int index = m.selection;
   const int column = m.selection_column;
   const int row = m.selection_row;
-  m.entries.clear();
+  ClearEntries(m);
   ListArchive(m);
   RebuildView(m);
   m.scroll_position = scroll;

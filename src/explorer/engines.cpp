@@ -1,31 +1,44 @@
 #include "explorer/engines.h"
 
-#include "archives/arj/arj.h"
-#include "archives/common/archive_settings.h"
+#include "archives/formats.h"
 #include "archives/tar/tar_add.h"
-#include "archives/tar/tar_archive.h"
-#include "archives/tar/tar_delete.h"
-#include "archives/tar/tar_extract.h"
-#include "archives/tar/tar_list.h"
-#include "archives/zip/zip_reader.h"
 
 namespace explorer {
 namespace {
 
+static_assert(kKindTar == static_cast<int>(archives::FormatId::kTar));
+static_assert(kKindZip == static_cast<int>(archives::FormatId::kZip));
+static_assert(kKindArj == static_cast<int>(archives::FormatId::kArj));
+
 bool last_listing_failed = false;
 
-void ListZip(Model& m) {
-  last_listing_failed = zip::ListZipArchive(m.archive_path, m.entries) != 0;
-  m.listing_valid = zip::zip_reader.listing_valid;
-  m.totals.entries = zip::zip_reader.member_count;
-  m.totals.size = static_cast<std::uint32_t>(zip::zip_reader.total_uncompressed);
-  m.totals.compressed_size = static_cast<std::uint32_t>(zip::zip_reader.total_compressed);
+// The format that reads a resolved kind; null for none and for an unresolved self-extractor.
+const archives::ArchiveFormat* FormatOfKind(int kind) {
+  if (kind != kKindTar && kind != kKindZip && kind != kKindArj) return nullptr;
+  return &archives::FormatOf(static_cast<archives::FormatId>(kind));
 }
 
-void ListArj(Model& m) {
-  m.totals.entries = arj::state.member_count;
-  m.totals.size = arj::state.total_uncompressed;
-  m.totals.compressed_size = arj::state.total_compressed;
+// Appends the listing lines of the entries that have none yet.
+void FormatNewLines(Model& m, const archives::ArchiveFormat& format) {
+  for (std::size_t i = m.lines.size(); i < m.entries.size(); ++i)
+    m.lines.push_back(format.format_line(m.entries[i]));
+}
+
+void TakeTotals(Model& m, const archives::ListOutcome& outcome) {
+  m.totals.entries = outcome.entries;
+  m.totals.size = static_cast<std::uint32_t>(outcome.size);
+  m.totals.compressed_size = static_cast<std::uint32_t>(outcome.packed);
+}
+
+void ListAs(Model& m, int kind, bool probe) {
+  const archives::ArchiveFormat& format = *FormatOfKind(kind);
+  const archives::ListOutcome outcome = format.list(m.archive_path, probe, m.entries);
+  last_listing_failed = outcome.failed;
+  m.listing_valid = outcome.valid;
+  if (outcome.not_this_format) return;
+  m.kind = kind;
+  TakeTotals(m, outcome);
+  FormatNewLines(m, format);
 }
 
 }  // namespace
@@ -34,68 +47,42 @@ void ListArchive(Model& m) {
   m.listing_valid = true;
   m.totals = ArchiveTotals{};
   last_listing_failed = false;
-  switch (m.kind) {
-    case kKindTar:
-      tar::TarListArchive(m.archive_path, m.entries);
-      last_listing_failed = tar::State().archive_invalid;
-      m.totals.entries = tar::State().entry_count;
-      m.totals.size = static_cast<std::uint32_t>(tar::State().byte_total);
-      break;
-    case kKindZip:
-      ListZip(m);
-      break;
-    case kKindArj:
-      last_listing_failed = arj::ListArjArchive(m.archive_path, m.entries) != 0;
-      ListArj(m);
-      break;
-    case kKindExe:
-      arj::state.probe = true;
-      last_listing_failed = arj::ListArjArchive(m.archive_path, m.entries) != 0;
-      arj::state.probe = false;
-      if (arj::state.not_arj) {
-        m.kind = kKindZip;
-        ListZip(m);
-      } else {
-        m.kind = kKindArj;
-        ListArj(m);
-      }
-      break;
-    default:
-      last_listing_failed = true;
-      break;
+  if (m.kind == kKindExe) {
+    // A self-extractor: an ARJ archive when the probe finds one, else read as ZIP.
+    ListAs(m, kKindArj, true);
+    if (m.kind == kKindExe) ListAs(m, kKindZip, false);
+  } else if (FormatOfKind(m.kind) != nullptr) {
+    ListAs(m, m.kind, false);
+  } else {
+    last_listing_failed = true;
   }
 }
 
 bool LastListingFailed() { return last_listing_failed; }
 
 archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_name) {
-  switch (m.kind) {
-    case kKindTar: return tar::TarExtractMember(m.archive_path, entry_name);
-    case kKindZip: return zip::ExtractZipMember(m.archive_path, entry_name);
-    case kKindArj: return arj::ExtractArjMember(m.archive_path, entry_name);
-    default: return archives::ExtractReport::ArchiveFailed();
-  }
+  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
+  if (format == nullptr) return archives::ExtractReport::ArchiveFailed();
+  return format->extract_one(m.archive_path, entry_name);
 }
 
 archives::ExtractReport ExtractAllEntries(const Model& m) {
-  switch (m.kind) {
-    case kKindTar: return tar::TarExtractAll(m.archive_path);
-    case kKindZip: return zip::ExtractZipArchive(m.archive_path);
-    case kKindArj: return arj::ExtractArjArchive(m.archive_path);
-    default: return archives::ExtractReport::ArchiveFailed();
-  }
+  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
+  if (format == nullptr) return archives::ExtractReport::ArchiveFailed();
+  return format->extract_all(m.archive_path);
 }
 
 void AddToArchive(Model& m, const std::string& path) {
-  if (m.kind != kKindTar) return;
-  tar::TarAddPath(m.archive_path, path, m.entries);
-  // The add announces each new entry as the lister does: the totals count it too.
-  m.totals.entries = tar::State().entry_count;
-  m.totals.size = static_cast<std::uint32_t>(tar::State().byte_total);
+  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
+  if (format == nullptr || format->add == nullptr) return;
+  TakeTotals(m, format->add(m.archive_path, path, m.entries));
+  FormatNewLines(m, *format);
 }
 
 bool DeleteFromArchive(const Model& m, const std::string& entry_name) {
-  return m.kind == kKindTar && tar::TarDeleteMember(m.archive_path, entry_name) == 1;
+  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
+  return format != nullptr && format->remove != nullptr &&
+         format->remove(m.archive_path, entry_name);
 }
 
 void CreateTarArchive(const std::string& path) { tar::TarCreateArchive(path); }

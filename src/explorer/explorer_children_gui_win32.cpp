@@ -209,7 +209,7 @@ void ShowModel() {
   ShowTarOnlyButtons();
   SizeExplorerStatusParts();
   FillList(explorer_window.directory_list, model.directories);
-  FillList(explorer_window.file_list, model.files);
+  FillList(explorer_window.file_list, FileLines(model));
   UpdateExplorerScrollBar();
   InvalidateRect(explorer_window.window, nullptr, TRUE);
 }

@@ -55,10 +55,9 @@ void PrintView(const Model& m, int mode, std::ostream& out) {
       out << "  [" << text << "]\n";
       continue;
     }
-    const std::string name(LastComponent(EntryPath(m, text)));
+    const std::string name(LastComponent(ItemPath(m, i)));
     if (mode == kSmallIcons && text.size() > m.info_column) {
-      const std::size_t end = std::min(text.size(), m.name_column);
-      out << "  " << name << "  " << text.substr(m.info_column, end - m.info_column) << "\n";
+      out << "  " << name << "  " << InfoText(m, i) << "\n";
     } else {
       out << "  " << name << "\n";
     }
@@ -72,9 +71,8 @@ void PrintView(const Model& m, int mode, std::ostream& out) {
 // component); false when there is none.
 bool SelectByName(Model& m, const std::string& name) {
   for (int i = 0; i < ItemCount(m); ++i) {
-    const std::string& text = ItemText(m, i);
-    const std::string shown =
-        IsFileItem(m, i) ? std::string(LastComponent(EntryPath(m, text))) : text;
+    const std::string& path = ItemPath(m, i);
+    const std::string shown = IsFileItem(m, i) ? std::string(LastComponent(path)) : path;
     if (shown == name) {
       m.selection = i;
       return true;
@@ -124,8 +122,8 @@ bool OpenAndList(Model& m, const std::string& path) {
 }
 
 bool HasEntry(const Model& m, const std::string& member) {
-  for (const std::string& line : m.entries) {
-    if (EntryPath(m, line) == member) return true;
+  for (const archives::Entry& entry : m.entries) {
+    if (entry.name == member) return true;
   }
   return false;
 }
@@ -165,7 +163,7 @@ int ExtractInto(const Model& m, const std::string& destination,
 bool OpenAtStart(Model& m, const std::string& argument) {
   if (argument == kCreateMarker) return OpenCommand(m);
   if (OpenArchive(m, argument)) {
-    m.entries.clear();
+    ClearEntries(m);
     m.prefix.clear();
     ListArchive(m);
   }
@@ -277,7 +275,7 @@ int RunConsoleExplorer(const std::string& argument, std::istream& in, std::ostre
 int ConsoleListArchive(const std::string& path, std::ostream& out) {
   Model m;
   if (!OpenAndList(m, path)) return 1;
-  for (const std::string& line : m.entries) out << line << "\n";
+  for (const std::string& line : m.lines) out << line << "\n";
   out << TotalStatus(m) << "\n";
   DeleteDecompressedCopy();
   return LastListingFailed() ? 1 : 0;

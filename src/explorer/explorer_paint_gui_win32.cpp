@@ -114,7 +114,7 @@ ItemPlace PlaceOf(int column, int row) {
 std::string ShownText(int index) {
   const std::string& text = ItemText(model, index);
   if (!IsFileItem(model, index)) return text;
-  return std::string(LastComponent(EntryPath(model, text)));
+  return std::string(LastComponent(ItemPath(model, index)));
 }
 
 void DrawItemText(HDC dc, int index, const RECT& rect, bool highlighted) {
@@ -130,11 +130,8 @@ void DrawItemText(HDC dc, int index, const RECT& rect, bool highlighted) {
 }
 
 void DrawInfoColumn(HDC dc, int index, const RECT& text_rect) {
-  const std::string& line = ItemText(model, index);
-  if (line.size() <= model.info_column) return;
-  const std::size_t end = std::min(line.size(), model.name_column);
-  if (end <= model.info_column) return;
-  const std::string info = line.substr(model.info_column, end - model.info_column);
+  const std::string info = InfoText(model, index);
+  if (info.empty()) return;
   RECT r{text_rect.right + kInfoGap, text_rect.top,
          explorer_window.geometry.area_width - kScrollBarWidth, text_rect.bottom};
   SetBkColor(dc, RGB(255, 255, 255));
@@ -148,9 +145,7 @@ void PaintItem(HDC dc, int index, int column, int row) {
   const bool small = g.mode == kSmallIcons;
   const ItemPlace place = PlaceOf(column, row);
   const bool file = IsFileItem(model, index);
-  const std::string& text = ItemText(model, index);
-  const IconChoice choice =
-      ChooseItemIcon(file ? EntryPath(model, text) : std::string_view(text), !file, icon_cache);
+  const IconChoice choice = ChooseItemIcon(ItemPath(model, index), !file, icon_cache);
   const int size = small ? kSmallIconSize : kBigIconSize;
   if (HICON icon = IconOf(choice))
     DrawIconEx(dc, place.icon_x, place.icon_y, icon, size, size, 0, nullptr, DI_NORMAL);

@@ -79,7 +79,7 @@ bool OnCreate(HWND window) {
   DragAcceptFiles(window, TRUE);
   if (!CreateExplorerChildren(window)) return false;
   windows.explorer_status_bar = explorer_window.status_bar;
-  explorer::model.entries.clear();
+  explorer::ClearEntries(explorer::model);
   explorer::ListArchive(explorer::model);
   explorer::RebuildView(explorer::model);
   SetViewModeChecks();

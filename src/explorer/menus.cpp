@@ -77,7 +77,7 @@ std::vector<MenuItem> ContextMenuItems(const Model& m, const std::string& viewer
   }
   if (count >= 1) {
     if (FileSelected(m)) {
-      const std::string path(EntryPath(m, ItemText(m, m.selection)));
+      const std::string& path = ItemPath(m, m.selection);
       items.push_back({kCmdCaption, path});
       items.push_back({kSeparator, ""});
       // The extension of the entry's own name, split on both separators: a '.' in a folder

@@ -52,29 +52,50 @@ bool IsFileItem(const Model& m, int index) {
   return index >= DirectoryCount(m) && index < ItemCount(m);
 }
 
-const std::string& ItemText(const Model& m, int index) {
-  const int directories = DirectoryCount(m);
-  if (index < directories) return m.directories[static_cast<std::size_t>(index)];
-  return m.files[static_cast<std::size_t>(index - directories)];
+void ClearEntries(Model& m) {
+  m.entries.clear();
+  m.lines.clear();
 }
 
-std::string_view EntryPath(const Model& m, std::string_view line) {
-  return line.size() > m.name_column ? line.substr(m.name_column) : std::string_view();
+namespace {
+
+std::size_t EntryIndex(const Model& m, int index) {
+  return m.files[static_cast<std::size_t>(index - DirectoryCount(m))];
+}
+
+}  // namespace
+
+const std::string& ItemText(const Model& m, int index) {
+  if (index < DirectoryCount(m)) return m.directories[static_cast<std::size_t>(index)];
+  return m.lines[EntryIndex(m, index)];
+}
+
+const archives::Entry& ItemEntry(const Model& m, int index) {
+  return m.entries[EntryIndex(m, index)];
+}
+
+const std::string& ItemPath(const Model& m, int index) {
+  if (index < DirectoryCount(m)) return m.directories[static_cast<std::size_t>(index)];
+  return ItemEntry(m, index).name;
+}
+
+std::string InfoText(const Model& m, int index) {
+  const std::string& line = ItemText(m, index);
+  const std::size_t name_start =
+      line.size() - std::min(line.size(), ItemEntry(m, index).name.size());
+  if (name_start <= m.info_column) return {};
+  return line.substr(m.info_column, name_start - m.info_column);
+}
+
+std::vector<std::string> FileLines(const Model& m) {
+  std::vector<std::string> lines;
+  for (const std::size_t i : m.files) lines.push_back(m.lines[i]);
+  return lines;
 }
 
 std::string_view LastComponent(std::string_view entry_path) {
   const std::size_t slash = entry_path.rfind('/');
   return slash == std::string_view::npos ? entry_path : entry_path.substr(slash + 1);
-}
-
-std::uint32_t SizeField(std::string_view line, std::size_t from) {
-  std::uint32_t value = 0;
-  std::size_t i = from;
-  const std::size_t end = std::min(line.size(), from + 8);
-  while (i < end && line[i] == ' ') ++i;
-  for (; i < end && line[i] >= '0' && line[i] <= '9'; ++i)
-    value = value * 10 + static_cast<std::uint32_t>(line[i] - '0');
-  return value;
 }
 
 void RebuildView(Model& m) {
@@ -83,8 +104,9 @@ void RebuildView(Model& m) {
   std::vector<std::string> names;
   m.directory_total = 0;
   m.directory_total2 = 0;
-  for (const std::string& line : m.entries) {
-    const std::string_view path = EntryPath(m, line);
+  for (std::size_t i = 0; i < m.entries.size(); ++i) {
+    const archives::Entry& entry = m.entries[i];
+    const std::string_view path = entry.name;
     if (!StartsWithIgnoringCase(path, m.prefix)) continue;
     const std::string_view rest = path.substr(m.prefix.size());
     if (rest.empty()) continue;
@@ -94,9 +116,10 @@ void RebuildView(Model& m) {
       if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
       continue;
     }
-    m.files.push_back(line);
-    m.directory_total += SizeField(line, 0);
-    if (m.kind != kKindTar) m.directory_total2 += SizeField(line, 8);
+    m.files.push_back(i);
+    // Byte counts of 32 bits, as the status bar shows them.
+    m.directory_total += static_cast<std::uint32_t>(m.kind == kKindTar ? entry.size : entry.packed);
+    if (m.kind != kKindTar) m.directory_total2 += static_cast<std::uint32_t>(entry.size);
   }
   std::stable_sort(names.begin(), names.end(), LessIgnoringCase);
   if (!m.prefix.empty()) m.directories.push_back(kParentItem);

@@ -1,11 +1,13 @@
-// The explorer's model of an archive: the lister's lines kept as they are, and the view of
-// the current virtual directory derived from them by plain string work on the entry names.
+// The explorer's model of an archive: the lister's entries with their listing lines, and the
+// view of the current virtual directory derived from the entries' names.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "archives/common/entry.h"
 
 namespace explorer {
 
@@ -28,14 +30,15 @@ struct Model {
   std::size_t info_column = 0;
   bool listing_valid = false;
 
-  std::vector<std::string> entries;  // the lister's lines, in archive order
+  archives::EntryList entries;     // the lister's entries, in archive order
+  std::vector<std::string> lines;  // their listing lines, shown beside the names
   ArchiveTotals totals;
 
   std::string prefix;                    // "" at the root, else "a/" "a/b/"...
   std::vector<std::string> directories;  // ".." first, then case-insensitive order
-  std::vector<std::string> files;        // whole lines of the entries directly here
-  std::uint32_t directory_total = 0;     // first size figures of `files`
-  std::uint32_t directory_total2 = 0;    // second size figures (not for TAR)
+  std::vector<std::size_t> files;        // the entries directly here (indexes of `entries`)
+  std::uint32_t directory_total = 0;     // TAR: sizes; ZIP/ARJ: compressed sizes of `files`
+  std::uint32_t directory_total2 = 0;    // uncompressed sizes (not for TAR)
 
   int selection = 0;
   int selection_column = 0;
@@ -56,17 +59,27 @@ int ItemCount(const Model& m);
 // True when view index `index` is a file item (not a directory item).
 bool IsFileItem(const Model& m, int index);
 
+// Empties the entry list and its lines.
+void ClearEntries(Model& m);
+
 // The text of view item `index`: a directory name, or a file's whole listing line.
 const std::string& ItemText(const Model& m, int index);
 
-// The entry path of a listing line: from the name column to the end.
-std::string_view EntryPath(const Model& m, std::string_view line);
+// The entry of file item `index`.
+const archives::Entry& ItemEntry(const Model& m, int index);
+
+// The path of view item `index`: a file's entry name, or a directory name.
+const std::string& ItemPath(const Model& m, int index);
+
+// The size, date and time (and method) text of file item `index`: its listing line from the
+// info column up to the name.
+std::string InfoText(const Model& m, int index);
+
+// The listing lines of the files directly in the current directory, in entry-list order.
+std::vector<std::string> FileLines(const Model& m);
 
 // The last component of an entry path (after the last '/').
 std::string_view LastComponent(std::string_view entry_path);
-
-// The number in columns [from, from + 8): blanks skipped, reading stops at a non-digit.
-std::uint32_t SizeField(std::string_view line, std::size_t from);
 
 // Rebuilds the directory and file lists, the totals, and resets selection and scroll.
 void RebuildView(Model& m);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "archives/formats.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/temporary.h"
@@ -32,11 +33,9 @@ std::string TypeOf(const std::string& path) {
 }
 
 int KindOfType(const std::string& type) {
-  if (type == ".tar") return kKindTar;
-  if (type == ".zip") return kKindZip;
-  if (type == ".arj") return kKindArj;
   if (type == ".exe") return kKindExe;
-  return kKindNone;
+  const archives::ArchiveFormat* format = archives::FormatOfExtension(type);
+  return format != nullptr ? static_cast<int>(format->id) : kKindNone;
 }
 
 // Decompresses a compressed archive; returns the written file's name. An archive on a drive

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/entry.h"
 #include "archives/common/extract_report.h"
 
 namespace arj {
@@ -93,9 +94,15 @@ extern ArjState state;
 // Closes what a walk left open and clears everything, settings included.
 void ResetArjState();
 
-// Appends one listing line per member to `entries`. 0 on success, 1 when an error was
-// reported, -1 when the probe found no ARJ archive.
-int ListArjArchive(const std::string& path, std::vector<std::string>& entries);
+// Appends one entry per member to `entries`. 0 on success, 1 when an error was reported, -1
+// when the probe found no ARJ archive.
+int ListArjArchive(const std::string& path, archives::EntryList& entries);
+// The same as listing lines.
+int ListArjArchive(const std::string& path, std::vector<std::string>& lines);
+
+// "%8u%8u%6u Kb%6u Kb %s %s %-s": the compressed and the uncompressed size, both in Kb, the
+// date and time, the method (six characters) and the name.
+std::string FormatListingLine(const archives::Entry& entry);
 
 // Extracts every member, or only the member whose stored name equals `member_name`: the
 // members refused (silently skipped ones included) or found damaged, and whether the

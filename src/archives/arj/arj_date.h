@@ -10,14 +10,7 @@ namespace arj {
 
 inline constexpr std::uint8_t kHostUnix = 2;
 
-struct MemberDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
+using MemberDate = archives::EntryTime;
 
 MemberDate DecodeMemberDate(const MemberHeader& header);
 

@@ -1,4 +1,4 @@
-// The listing: one fixed-column line per member for the explorer's entry list.
+// The listing: one entry per member, and its fixed-column line.
 #include <array>
 #include <cstdio>
 
@@ -15,42 +15,61 @@ constexpr const char* kGarbledName = "crypte";
 constexpr std::array<const char*, 5> kMethodNames = {"stored", "compr1", "compr2", "compr3",
                                                      "unknow"};
 constexpr std::uint8_t kGarbledFlag = 0x01;
+constexpr std::uint8_t kDirectoryType = 3;
 
 // Six characters, like the named methods, so that the name stays in its column.
-std::string MethodName(const MemberHeader& header) {
-  if (header.flags & kGarbledFlag) return kGarbledName;
-  if (header.method < kMethodNames.size()) return kMethodNames[header.method];
+std::string MethodName(const archives::Entry& entry) {
+  if (entry.enciphered) return kGarbledName;
+  if (entry.method >= 0 && static_cast<std::size_t>(entry.method) < kMethodNames.size())
+    return kMethodNames[static_cast<std::size_t>(entry.method)];
   std::array<char, 16> name{};
-  std::snprintf(name.data(), name.size(), "mth%03u", static_cast<unsigned>(header.method));
+  std::snprintf(name.data(), name.size(), "mth%03u", static_cast<unsigned>(entry.method));
   return name.data();
 }
 
-unsigned KibRoundedUp(std::uint32_t bytes) {
-  return static_cast<unsigned>((static_cast<std::uint64_t>(bytes) + 1023) / 1024);
+unsigned KibRoundedUp(std::uint64_t bytes) {
+  return static_cast<unsigned>((bytes + 1023) / 1024);
 }
 
-std::string ListingLine(const MemberHeader& header) {
-  const MemberDate date = DecodeMemberDate(header);
-  std::array<char, 32> date_text{};
-  std::snprintf(date_text.data(), date_text.size(), kDateFormat, date.day, date.month,
-                date.year % 100, static_cast<unsigned>(date.hour),
-                static_cast<unsigned>(date.minute));
-  const std::string method = MethodName(header);
-  std::array<char, 128 + kNameBufferSize> line{};
-  std::snprintf(
-      line.data(), line.size(), kLineFormat, static_cast<unsigned>(header.compressed_size),
-      static_cast<unsigned>(header.original_size), KibRoundedUp(header.compressed_size),
-      KibRoundedUp(header.original_size), date_text.data(), method.c_str(), header.name.c_str());
-  return line.data();
+archives::Entry EntryOf(const MemberHeader& header) {
+  archives::Entry entry;
+  entry.name = header.name;
+  entry.size = header.original_size;
+  entry.packed = header.compressed_size;
+  entry.time = DecodeMemberDate(header);
+  entry.method = header.method;
+  entry.enciphered = (header.flags & kGarbledFlag) != 0;
+  if (header.file_type == kDirectoryType) entry.kind = archives::EntryKind::kDirectory;
+  return entry;
 }
 
 }  // namespace
 
-int ListArjArchive(const std::string& path, std::vector<std::string>& entries) {
+std::string FormatListingLine(const archives::Entry& entry) {
+  const archives::EntryTime& t = entry.time;
+  std::array<char, 32> date_text{};
+  std::snprintf(date_text.data(), date_text.size(), kDateFormat, t.day, t.month, t.year % 100,
+                static_cast<unsigned>(t.hour), static_cast<unsigned>(t.minute));
+  const std::string method = MethodName(entry);
+  std::array<char, 128 + kNameBufferSize> line{};
+  std::snprintf(line.data(), line.size(), kLineFormat, static_cast<unsigned>(entry.packed),
+                static_cast<unsigned>(entry.size), KibRoundedUp(entry.packed),
+                KibRoundedUp(entry.size), date_text.data(), method.c_str(), entry.name.c_str());
+  return line.data();
+}
+
+int ListArjArchive(const std::string& path, archives::EntryList& entries) {
   if (!BeginArjWalk(path)) return state.not_arj ? -1 : 1;
-  while (NextArjMember()) entries.push_back(ListingLine(state.header));
+  while (NextArjMember()) entries.push_back(EntryOf(state.header));
   EndArjWalk();
   return state.boxes_shown == 0 ? 0 : 1;
+}
+
+int ListArjArchive(const std::string& path, std::vector<std::string>& lines) {
+  archives::EntryList entries;
+  const int result = ListArjArchive(path, entries);
+  archives::AppendListingLines(entries, FormatListingLine, lines);
+  return result;
 }
 
 }  // namespace arj

@@ -161,7 +161,8 @@ void TarCreateArchive(const std::string& archive_path) {
   TarCleanup();
 }
 
-void TarAddPath(const std::string& archive_path, const std::string& path, EntryList& entries) {
+void TarAddPath(const std::string& archive_path, const std::string& path,
+                archives::EntryList& entries) {
   TarState& s = State();
   if (s.archive_invalid) return;
   TarBeginOperation(archive_path);

@@ -12,7 +12,8 @@ void TarCreateArchive(const std::string& archive_path);
 // Adds the file or directory `path` ('/' between its components) after the last member.
 // New names are made unique against `entries`, and announced there. Nothing happens while
 // `archive_invalid` is set.
-void TarAddPath(const std::string& archive_path, const std::string& path, EntryList& entries);
+void TarAddPath(const std::string& archive_path, const std::string& path,
+                archives::EntryList& entries);
 // One file, or one directory with everything below it.
 void AddFile(const std::string& path);
 

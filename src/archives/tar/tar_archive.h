@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/entry.h"
 #include "archives/common/extract_report.h"
 
 namespace tar {
@@ -25,9 +26,6 @@ inline constexpr std::int64_t kMinimumArchiveSize = static_cast<std::int64_t>(kR
 // damaged size field cannot ask for an absurd allocation.
 inline constexpr std::int64_t kMaxLongNameBytes = 65536;
 inline constexpr std::size_t kMaxSparseEntries = 1u << 18;
-
-// The explorer's entry list: one listing line per member, in archive order.
-using EntryList = std::vector<std::string>;
 
 // Access modes of the archive.
 inline constexpr int kModeWrite = 0;
@@ -97,7 +95,7 @@ struct TarState {
   int listing_level = 0;
   std::uint32_t entry_count = 0;
   std::uint64_t byte_total = 0;
-  EntryList* entries = nullptr;  // where announced listing lines go
+  archives::EntryList* entries = nullptr;  // where announced entries go
   ExtractRequest extract;
   DeleteRequest deletion;
 };

@@ -39,8 +39,8 @@ bool LooksLikeTar(const std::string& path) {
 }
 
 // The names the new members are compared with, as the explorer would show them.
-EntryList ListQuietly(const std::string& archive) {
-  EntryList entries;
+archives::EntryList ListQuietly(const std::string& archive) {
+  archives::EntryList entries;
   TarListArchive(archive, entries);
   return entries;
 }
@@ -48,7 +48,7 @@ EntryList ListQuietly(const std::string& archive) {
 int Add(const std::vector<std::string>& args) {
   const std::string& archive = args[1];
   if (!files::Exists(archive)) TarCreateArchive(archive);
-  EntryList entries = ListQuietly(archive);
+  archives::EntryList entries = ListQuietly(archive);
   for (std::size_t i = 2; i < args.size() && !State().archive_invalid; ++i) {
     std::string path = args[i];
     for (char& c : path) {

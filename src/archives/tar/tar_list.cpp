@@ -14,13 +14,8 @@
 namespace tar {
 namespace {
 
-
-struct CivilTime {
-  int year, month, day, hour, minute;
-};
-
 // Seconds since 1970 as a UTC calendar time, for any 64-bit value on every platform.
-CivilTime BreakDownUtc(std::int64_t t) {
+archives::EntryTime BreakDownUtc(std::int64_t t) {
   std::int64_t days = t / 86400;
   std::int64_t seconds = t % 86400;
   if (seconds < 0) {
@@ -36,8 +31,12 @@ CivilTime BreakDownUtc(std::int64_t t) {
   const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
   const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
   const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day),
-          static_cast<int>(seconds / 3600), static_cast<int>(seconds % 3600 / 60)};
+  return {static_cast<int>(year),
+          static_cast<int>(month),
+          static_cast<int>(day),
+          static_cast<int>(seconds / 3600),
+          static_cast<int>(seconds % 3600 / 60),
+          static_cast<int>(seconds % 60)};
 }
 
 void ListMember() {
@@ -52,15 +51,32 @@ void ListMember() {
   TarSkipMember(ar.status.size);
 }
 
+archives::EntryKind KindOf(char typeflag, const std::string& name) {
+  if (typeflag == '5' || (!name.empty() && name.back() == '/'))
+    return archives::EntryKind::kDirectory;
+  if (typeflag == '1' || typeflag == '2') return archives::EntryKind::kLink;
+  if (typeflag == '0' || typeflag == '\0' || typeflag == '7' || typeflag == 'S')
+    return archives::EntryKind::kFile;
+  return archives::EntryKind::kOther;
+}
+
 }  // namespace
 
-std::string FormatListingLine(std::uint64_t size, std::int64_t mtime, const std::string& name) {
-  const CivilTime t = BreakDownUtc(mtime);
+std::string FormatListingLine(const archives::Entry& entry) {
+  const archives::EntryTime& t = entry.time;
   std::array<char, 64> head{};
   std::snprintf(head.data(), head.size(), "%8" PRIu64 "%6" PRIu64 " Kb %.2d/%.2d/%.2d %.2d:%.2d ",
-                size, (size + 1023) / 1024, t.day, t.month, ((t.year % 100) + 100) % 100,
-                t.hour, t.minute);
-  return std::string(head.data()) + name;
+                entry.size, (entry.size + 1023) / 1024, t.day, t.month,
+                ((t.year % 100) + 100) % 100, t.hour, t.minute);
+  return std::string(head.data()) + entry.name;
+}
+
+std::string FormatListingLine(std::uint64_t size, std::int64_t mtime, const std::string& name) {
+  archives::Entry entry;
+  entry.name = name;
+  entry.size = size;
+  entry.time = BreakDownUtc(mtime);
+  return FormatListingLine(entry);
 }
 
 void TarAnnounceEntry() {
@@ -68,14 +84,24 @@ void TarAnnounceEntry() {
   TarArchive& ar = s.archive;
   ++s.entry_count;
   s.byte_total += static_cast<std::uint64_t>(ar.status.size);
+  if (s.entries == nullptr) return;
   const std::uint8_t* header = ar.held_header != nullptr ? ar.held_header : ar.current_header;
-  const std::int64_t mtime = FromOctalField(kWideWidth, header + kMtimeOffset);
-  const std::string line = FormatListingLine(static_cast<std::uint64_t>(ar.status.size), mtime,
-                                             ar.member_name.value_or(std::string()));
-  if (s.entries != nullptr) s.entries->push_back(line);
+  archives::Entry entry;
+  entry.name = ar.member_name.value_or(std::string());
+  entry.size = static_cast<std::uint64_t>(ar.status.size);
+  entry.packed = entry.size;
+  entry.time = BreakDownUtc(FromOctalField(kWideWidth, header + kMtimeOffset));
+  entry.kind = KindOf(Typeflag(header), entry.name);
+  s.entries->push_back(std::move(entry));
 }
 
-void TarListArchive(const std::string& archive_path, EntryList& entries) {
+void TarListArchive(const std::string& archive_path, std::vector<std::string>& lines) {
+  archives::EntryList entries;
+  TarListArchive(archive_path, entries);
+  archives::AppendListingLines(entries, FormatListingLine, lines);
+}
+
+void TarListArchive(const std::string& archive_path, archives::EntryList& entries) {
   TarState& s = State();
   files::FileStatus status;
   const bool found = files::Stat(archive_path, status);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "archives/common/entry.h"
 #include "archives/tar/tar_archive.h"
 
 namespace tar {
@@ -13,14 +14,18 @@ namespace tar {
 inline constexpr std::size_t kListingNameColumn = 33;
 inline constexpr std::size_t kListingInfoColumn = 8;
 
-// "%8u%6u Kb %.2d/%.2d/%.2d %.2d:%.2d %-s": size, size in Kb rounded up, the UTC date and
-// time of `mtime`, the name. Sizes of 100,000,000 bytes and more widen their field.
+// "%8u%6u Kb %.2d/%.2d/%.2d %.2d:%.2d %-s": size, size in Kb rounded up, the date and time,
+// the name. Sizes of 100,000,000 bytes and more widen their field.
+std::string FormatListingLine(const archives::Entry& entry);
+// The same for a member of `size` bytes made at `mtime` (seconds since 1970, shown in UTC).
 std::string FormatListingLine(std::uint64_t size, std::int64_t mtime, const std::string& name);
 
-// Appends the listing line of the current header to the entry list and counts it.
+// Appends the entry of the current header to the entry list and counts it.
 void TarAnnounceEntry();
 
 // Lists the archive into `entries` (appending); sets or clears `archive_invalid`.
-void TarListArchive(const std::string& archive_path, EntryList& entries);
+void TarListArchive(const std::string& archive_path, archives::EntryList& entries);
+// The same as listing lines.
+void TarListArchive(const std::string& archive_path, std::vector<std::string>& lines);
 
 }  // namespace tar

@@ -4,16 +4,13 @@
 #include <cstdio>
 
 #include "archives/tar/tar_archive.h"
-#include "archives/tar/tar_list.h"
 
 namespace tar {
 namespace {
 
-bool ListShows(const EntryList& entries, const std::string& candidate) {
-  for (const std::string& line : entries) {
-    if (line.size() >= kListingNameColumn &&
-        line.compare(kListingNameColumn, std::string::npos, candidate) == 0)
-      return true;
+bool ListShows(const archives::EntryList& entries, const std::string& candidate) {
+  for (const archives::Entry& entry : entries) {
+    if (entry.name == candidate) return true;
   }
   return false;
 }
@@ -21,7 +18,7 @@ bool ListShows(const EntryList& entries, const std::string& candidate) {
 }  // namespace
 
 std::string MakeUniqueName(const std::string& name) {
-  const EntryList* entries = State().entries;
+  const archives::EntryList* entries = State().entries;
   if (entries == nullptr) return name;
   std::string candidate = name;
   for (unsigned n = 1; ListShows(*entries, candidate); ++n) {

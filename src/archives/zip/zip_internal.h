@@ -19,10 +19,10 @@ void ShowMemberError(std::string_view member_name, std::string_view text);
 // The extension of a path from its last dot, in lower case ("" without a dot).
 std::string LowerExtension(const std::string& path);
 
-// The listing line of a member, for the explorer's fixed columns.
+// The entry of a member as the listing yields it.
+archives::Entry EntryOf(const Member& member);
+// The listing line of a member.
 std::string FormatListingLine(const Member& member);
-// The method as the listing shows it (6 characters at most).
-const char* MethodName(const Member& member);
 
 // Extracts zip_reader.member, whose data starts at the archive's current position.
 // 0 to go on with the walk, 1 when the walk must stop (a full disk has been reported).

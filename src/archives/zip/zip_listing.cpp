@@ -11,33 +11,51 @@ constexpr const char* kLineFormat = "%8u%8u%6u Kb%6u Kb %.2d/%.2d/%.2d %.2d:%.2d
 // Sizes, Kb, date, time, method and the blanks between them, plus the stored name.
 constexpr std::size_t kLineBufferSize = 96 + kNameMax + 1;
 
-unsigned KbRoundedUp(std::uint32_t bytes) {
-  return static_cast<unsigned>((static_cast<std::uint64_t>(bytes) + 1023) / 1024);
+unsigned KbRoundedUp(std::uint64_t bytes) {
+  return static_cast<unsigned>((bytes + 1023) / 1024);
+}
+
+// The method as the listing shows it (6 characters at most).
+const char* MethodName(const archives::Entry& entry) {
+  static constexpr std::array<const char*, 9> kNames = {
+      "stored", "shrink", "reduce", "reduce", "reduce", "reduce", "Implod", "Tokeni", "deflat"};
+  if (entry.enciphered) return "crypte";
+  if (entry.method >= 0 && static_cast<std::size_t>(entry.method) < kNames.size())
+    return kNames[static_cast<std::size_t>(entry.method)];
+  return "unknow";
 }
 
 }  // namespace
 
-const char* MethodName(const Member& member) {
-  static constexpr std::array<const char*, 9> kNames = {
-      "stored", "shrink", "reduce", "reduce", "reduce", "reduce", "Implod", "Tokeni", "deflat"};
-  if (member.flags & kFlagEnciphered) return "crypte";
-  if (member.method < kNames.size()) return kNames[member.method];
-  return "unknow";
+archives::Entry EntryOf(const Member& member) {
+  archives::Entry entry;
+  entry.name = member.name;
+  entry.size = member.uncompressed_size;
+  entry.packed = member.compressed_size;
+  entry.time.day = member.date & 0x1F;
+  entry.time.month = (member.date >> 5) & 0x0F;
+  entry.time.year = (member.date >> 9) + 1980;
+  entry.time.hour = member.time >> 11;
+  entry.time.minute = (member.time >> 5) & 0x3F;
+  entry.time.second = (member.time & 0x1F) * 2;
+  entry.method = member.method;
+  entry.enciphered = (member.flags & kFlagEnciphered) != 0;
+  if (!member.name.empty() && member.name.back() == '/')
+    entry.kind = archives::EntryKind::kDirectory;
+  return entry;
+}
+
+std::string FormatListingLine(const archives::Entry& entry) {
+  std::array<char, kLineBufferSize> line{};
+  std::snprintf(line.data(), line.size(), kLineFormat, static_cast<unsigned>(entry.packed),
+                static_cast<unsigned>(entry.size), KbRoundedUp(entry.packed),
+                KbRoundedUp(entry.size), entry.time.day, entry.time.month, entry.time.year % 100,
+                entry.time.hour, entry.time.minute, MethodName(entry), entry.name.c_str());
+  return line.data();
 }
 
 std::string FormatListingLine(const Member& member) {
-  std::array<char, kLineBufferSize> line{};
-  const int day = member.date & 0x1F;
-  const int month = (member.date >> 5) & 0x0F;
-  const int year = ((member.date >> 9) + 1980) % 100;
-  const int hour = member.time >> 11;
-  const int minute = (member.time >> 5) & 0x3F;
-  std::snprintf(line.data(), line.size(), kLineFormat,
-                static_cast<unsigned>(member.compressed_size),
-                static_cast<unsigned>(member.uncompressed_size),
-                KbRoundedUp(member.compressed_size), KbRoundedUp(member.uncompressed_size), day,
-                month, year, hour, minute, MethodName(member), member.name.c_str());
-  return line.data();
+  return FormatListingLine(EntryOf(member));
 }
 
 }  // namespace zip

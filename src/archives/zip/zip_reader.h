@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archives/common/entry.h"
 #include "archives/common/extract_report.h"
 
 namespace zip {
@@ -44,10 +45,10 @@ struct ZipReader {
   std::uint64_t total_uncompressed = 0;
   bool overwrite_all = false;
   bool skip_all = false;
-  bool listing_valid = true;             // cleared when the file is no readable ZIP archive
-  std::string destination;               // extraction directory; empty: the current one
-  std::vector<std::string>* entry_list = nullptr;  // where listing lines go
-  archives::ExtractReport report;                  // of the extraction walking now
+  bool listing_valid = true;                  // cleared when the file is no readable ZIP archive
+  std::string destination;                    // extraction directory; empty: the current one
+  archives::EntryList* entry_list = nullptr;  // where the listing's entries go
+  archives::ExtractReport report;             // of the extraction walking now
   Member member;
 };
 
@@ -56,9 +57,15 @@ extern ZipReader zip_reader;
 // Everything back to its start (tests).
 void ResetZipReader();
 
-// Appends one listing line per member to `entry_list`, keeps the member count and the
-// totals. 0 when the walk reached the end record, 1 when it stopped on an error (reported).
-int ListZipArchive(const std::string& path, std::vector<std::string>& entry_list);
+// Appends one entry per member to `entry_list`, keeps the member count and the totals. 0 when
+// the walk reached the end record, 1 when it stopped on an error (reported).
+int ListZipArchive(const std::string& path, archives::EntryList& entry_list);
+// The same as listing lines.
+int ListZipArchive(const std::string& path, std::vector<std::string>& lines);
+
+// The listing line of an entry: "%8u%8u%6u Kb%6u Kb %.2d/%.2d/%.2d %.2d:%.2d %6s %-s" with
+// the compressed and the uncompressed size, both in Kb, the date, time, method and name.
+std::string FormatListingLine(const archives::Entry& entry);
 
 // Extracts every member below the destination: the members refused or found damaged, and
 // whether the walk stopped on an error.

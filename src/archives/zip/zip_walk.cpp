@@ -175,7 +175,7 @@ int HandleLocalHeader() {
   if (zip_reader.mode == Mode::kList) {
     zip_reader.total_compressed += m.compressed_size;
     zip_reader.total_uncompressed += m.uncompressed_size;
-    if (zip_reader.entry_list != nullptr) zip_reader.entry_list->push_back(FormatListingLine(m));
+    if (zip_reader.entry_list != nullptr) zip_reader.entry_list->push_back(EntryOf(m));
   } else if (WantsMember(m)) {
     if (m.flags & kFlagEnciphered) {
       ShowMemberError(m.name, kEncipheredText);
@@ -365,7 +365,14 @@ std::string LowerExtension(const std::string& path) {
   return extension;
 }
 
-int ListZipArchive(const std::string& path, std::vector<std::string>& entry_list) {
+int ListZipArchive(const std::string& path, std::vector<std::string>& lines) {
+  archives::EntryList entries;
+  const int result = ListZipArchive(path, entries);
+  archives::AppendListingLines(entries, FormatListingLine, lines);
+  return result;
+}
+
+int ListZipArchive(const std::string& path, archives::EntryList& entry_list) {
   zip_reader.member_count = 0;
   zip_reader.total_compressed = 0;
   zip_reader.total_uncompressed = 0;

@@ -44,8 +44,7 @@ class CommandsTest : public explorer_test::ExplorerTest {
   // Selects the file item whose entry path is `entry`.
   static void Select(Model& m, const std::string& entry) {
     for (int i = 0; i < explorer::ItemCount(m); ++i) {
-      if (explorer::IsFileItem(m, i) &&
-          explorer::EntryPath(m, explorer::ItemText(m, i)) == entry) {
+      if (explorer::IsFileItem(m, i) && explorer::ItemPath(m, i) == entry) {
         m.selection = i;
         return;
       }
@@ -54,7 +53,7 @@ class CommandsTest : public explorer_test::ExplorerTest {
   }
   static std::vector<std::string> FileNames(const Model& m) {
     std::vector<std::string> names;
-    for (const std::string& line : m.files) names.emplace_back(explorer::EntryPath(m, line));
+    for (const std::size_t i : m.files) names.push_back(m.entries[i].name);
     return names;
   }
   const std::vector<scripted::Box>& Boxes() const { return scripted::Current().boxes; }

@@ -47,9 +47,9 @@ TEST(ExplorerEngineSettings, TheSwitchesReachTheTarEngineOnEveryCall) {
   archives::archive_settings.save_directory_info = false;
   explorer::AddToArchive(m, Slashed(dir.File("d/y.txt")));
   ASSERT_EQ(m.entries.size(), 2u);
-  const std::string first(explorer::EntryPath(m, m.entries[0]));
+  const std::string first = m.entries[0].name;
   EXPECT_NE(first.find("/d/x.txt"), std::string::npos) << first;
-  EXPECT_EQ(explorer::EntryPath(m, m.entries[1]), "y.txt");
+  EXPECT_EQ(m.entries[1].name, "y.txt");
   EXPECT_EQ(m.totals.entries, 2u);  // the status bar's archive totals follow the adds
   EXPECT_EQ(m.totals.size, 4u);
 

@@ -19,6 +19,13 @@
 #include "treatment/state.h"
 
 namespace explorer_test {
+
+void AddTarEntry(explorer::Model& m, const std::string& name) {
+  archives::Entry entry;
+  entry.name = name;
+  m.entries.push_back(entry);
+  m.lines.push_back(std::string(33, ' ') + name);
+}
 namespace {
 
 constexpr std::size_t kBlock = 512;

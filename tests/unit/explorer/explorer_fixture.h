@@ -13,6 +13,9 @@
 
 namespace explorer_test {
 
+// Appends a TAR entry named `name` with a listing line that holds only the name, at its column.
+void AddTarEntry(explorer::Model& m, const std::string& name);
+
 // A ustar archive of regular members, written byte by byte.
 std::string TarBytes(const std::vector<std::pair<std::string, std::string>>& members);
 

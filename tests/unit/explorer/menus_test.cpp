@@ -5,6 +5,7 @@
 
 #include "explorer/menus.h"
 #include "explorer/model.h"
+#include "explorer_fixture.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ Model TarWith(const std::vector<std::string>& names) {
   m.kind = explorer::kKindTar;
   m.archive_path = "/tmp/a.tar";
   explorer::SetColumns(m, m.kind);
-  for (const auto& n : names) m.entries.push_back(std::string(33, ' ') + n);
+  for (const auto& n : names) explorer_test::AddTarEntry(m, n);
   explorer::RebuildView(m);
   return m;
 }

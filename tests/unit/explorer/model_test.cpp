@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/tar/tar_list.h"
 #include "explorer/model.h"
 
 namespace {
@@ -23,14 +24,21 @@ Model MakeModel(int kind, const std::vector<std::pair<unsigned, std::string>>& n
   Model m;
   m.kind = kind;
   explorer::SetColumns(m, kind);
-  for (const auto& [size, name] : names) m.entries.push_back(Line(m, size, size * 2, name));
+  for (const auto& [size, name] : names) {
+    archives::Entry entry;
+    entry.name = name;
+    entry.packed = m.kind == explorer::kKindTar ? size * 2 : size;
+    entry.size = m.kind == explorer::kKindTar ? size : size * 2;
+    m.entries.push_back(entry);
+    m.lines.push_back(Line(m, size, size * 2, name));
+  }
   explorer::RebuildView(m);
   return m;
 }
 
 std::vector<std::string> FileNames(const Model& m) {
   std::vector<std::string> names;
-  for (const auto& line : m.files) names.emplace_back(explorer::EntryPath(m, line));
+  for (const std::size_t i : m.files) names.push_back(m.entries[i].name);
   return names;
 }
 
@@ -109,7 +117,7 @@ TEST(ExplorerModel, ViewIndexesDirectoriesFirst) {
   EXPECT_TRUE(explorer::IsFileItem(m, 1));
   EXPECT_TRUE(explorer::IsFileItem(m, 2));
   EXPECT_FALSE(explorer::IsFileItem(m, 3));
-  EXPECT_EQ(explorer::EntryPath(m, explorer::ItemText(m, 2)), "f2");
+  EXPECT_EQ(explorer::ItemPath(m, 2), "f2");
 }
 
 TEST(ExplorerModel, RebuildResetsSelectionAndScroll) {
@@ -123,22 +131,37 @@ TEST(ExplorerModel, RebuildResetsSelectionAndScroll) {
   EXPECT_EQ(m.selection_row, 0);
 }
 
-TEST(ExplorerModel, SizeFieldsAndCaption) {
-  EXPECT_EQ(explorer::SizeField("     123     456", 0), 123u);
-  EXPECT_EQ(explorer::SizeField("     123     456", 8), 456u);
-  EXPECT_EQ(explorer::SizeField("  12x456", 0), 12u);
-  EXPECT_EQ(explorer::SizeField("", 0), 0u);
+// A size of nine digits widens the TAR line: the name and the size still come from the entry.
+TEST(ExplorerModel, WideSizesKeepTheirNameAndTotal) {
+  Model m;
+  m.kind = explorer::kKindTar;
+  explorer::SetColumns(m, m.kind);
+  archives::Entry entry;
+  entry.name = "big.bin";
+  entry.size = 123456789;
+  entry.time = {2004, 3, 5, 14, 7, 0};
+  m.lines.push_back(tar::FormatListingLine(entry));
+  m.entries.push_back(entry);
+  explorer::RebuildView(m);
+  ASSERT_EQ(explorer::ItemCount(m), 1);
+  EXPECT_EQ(explorer::ItemPath(m, 0), "big.bin");
+  EXPECT_EQ(m.directory_total, 123456789u);
+  EXPECT_EQ(explorer::InfoText(m, 0), "9120564 Kb 05/03/04 14:07 ");
+}
+
+TEST(ExplorerModel, Caption) {
   Model m;
   m.archive_path = "c:\\x.tar";
   m.prefix = "docs/";
   EXPECT_EQ(explorer::Caption(m), "Brivana Explorer -[c:\\x.tar/docs/]");
 }
 
-TEST(ExplorerModel, ShortLinesHaveNoName) {
+TEST(ExplorerModel, EntriesWithoutANameAreNotShown) {
   Model m;
   m.kind = explorer::kKindZip;
   explorer::SetColumns(m, m.kind);
-  m.entries = {"short line", std::string(57, ' ')};
+  m.entries.resize(2);
+  m.lines = {"short line", std::string(57, ' ')};
   explorer::RebuildView(m);
   EXPECT_EQ(explorer::ItemCount(m), 0);
 }

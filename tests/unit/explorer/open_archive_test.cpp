@@ -27,7 +27,7 @@ class OpenArchiveTest : public explorer_test::ExplorerTest {};
 
 std::vector<std::string> Entries(const Model& m) {
   std::vector<std::string> names;
-  for (const std::string& line : m.entries) names.emplace_back(explorer::EntryPath(m, line));
+  for (const archives::Entry& entry : m.entries) names.push_back(entry.name);
   return names;
 }
 

@@ -4,6 +4,7 @@
 
 #include "explorer/model.h"
 #include "explorer/view.h"
+#include "explorer_fixture.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ Model ModelWithItems(int n) {
   Model m;
   m.kind = explorer::kKindTar;
   explorer::SetColumns(m, m.kind);
-  for (int i = 0; i < n; ++i) m.entries.push_back(std::string(33, ' ') + "f" + std::to_string(i));
+  for (int i = 0; i < n; ++i) explorer_test::AddTarEntry(m, "f" + std::to_string(i));
   explorer::RebuildView(m);
   return m;
 }

@@ -38,7 +38,7 @@ class TarLostData : public ::testing::Test {
     testing_support::WriteFile("first.bin", testing_support::RandomBytes(kMemberSize, 1));
     testing_support::WriteFile("second.bin", testing_support::RandomBytes(kMemberSize, 2));
     testing_support::WriteFile("third.bin", testing_support::RandomBytes(kMemberSize, 3));
-    tar::EntryList entries;
+    archives::EntryList entries;
     tar::TarCreateArchive(archive_);
     tar::TarAddPath(archive_, "first.bin", entries);
     tar::TarAddPath(archive_, "second.bin", entries);
@@ -54,7 +54,7 @@ class TarLostData : public ::testing::Test {
   // The archive still lists its two members and extracts them whole.
   void ExpectArchiveWhole() {
     tar::ResetTarState();
-    tar::EntryList entries;
+    archives::EntryList entries;
     tar::TarListArchive(archive_, entries);
     ASSERT_EQ(entries.size(), 2u);
     testing_support::TempDir check;
@@ -74,7 +74,7 @@ class TarLostData : public ::testing::Test {
 };
 
 TEST_F(TarLostData, DiskFullWhileAddingKeepsTheArchiveWhole) {
-  tar::EntryList entries;
+  archives::EntryList entries;
   {
     ArmedFault full(20000, ArmedFault::kOff);
     tar::TarAddPath(archive_, "third.bin", entries);
@@ -156,7 +156,7 @@ TEST_F(TarLostData, ReadErrorWhileExtractingLeavesNoCutShortMember) {
 // ends, with what the first record held, instead of taking the old record for the next one.
 TEST_F(TarLostData, ReadErrorAfterARecordOfHeadersEndsTheExtraction) {
   const std::string archive = dir_.File("small.tar");
-  tar::EntryList entries;
+  archives::EntryList entries;
   tar::TarCreateArchive(archive);
   for (int i = 0; i < 20; ++i) {
     const std::string name = "small" + std::to_string(i) + ".txt";

@@ -38,13 +38,13 @@ class TarAdd : public tar_test::TarTest {
   std::string NewArchive() {
     const std::string archive = Path("new.tar");
     tar::TarCreateArchive(archive);
-    entries_ = tar_test::ListLines(archive);
+    entries_ = tar_test::ListEntries(archive);
     return archive;
   }
   void Add(const std::string& archive, const std::string& path) {
     tar::TarAddPath(archive, Slashed(path), entries_);
   }
-  tar::EntryList entries_;
+  archives::EntryList entries_;
 };
 
 TEST_F(TarAdd, CreateWritesOneRecordOfZeros) {
@@ -116,7 +116,7 @@ TEST_F(TarAdd, HeaderFieldsAreWrittenAsDescribed) {
   EXPECT_EQ(Block(ReadFile(archive), 1).substr(0, 6), std::string("12345\0", 6));
   // The new member is announced at once.
   ASSERT_EQ(entries_.size(), 1u);
-  EXPECT_EQ(entries_[0], "       5     1 Kb 05/03/04 14:07 five.txt");
+  EXPECT_EQ(tar::FormatListingLine(entries_[0]), "       5     1 Kb 05/03/04 14:07 five.txt");
 }
 
 TEST_F(TarAdd, UniqueNameSuffixes) {
@@ -160,7 +160,7 @@ TEST_F(TarAdd, LongNameRecordAcrossTheRecordEnd) {
   const std::string archive = Path("edge.tar");
   // Header and 18 data blocks: the end block is the record's last block.
   WriteFile(archive, tar_test::BuildArchive({{"fill.bin", std::string(18 * 512, 'f')}}));
-  entries_ = tar_test::ListLines(archive);
+  entries_ = tar_test::ListEntries(archive);
   const std::string name(150, 'e');
   WriteFile(Path(name), "edge");
   Add(archive, Path(name));
@@ -211,7 +211,7 @@ TEST_F(TarAdd, EndBlockIsOverwrittenInPlace) {
   archives::archive_settings.save_directory_info = false;
   const std::string archive = Path("a.tar");
   WriteFile(archive, tar_test::BuildArchive({{"first.txt", "one"}}));
-  entries_ = tar_test::ListLines(archive);
+  entries_ = tar_test::ListEntries(archive);
   WriteFile(Path("small"), "small");
   Add(archive, Path("small"));
   std::string bytes = ReadFile(archive);
@@ -221,7 +221,7 @@ TEST_F(TarAdd, EndBlockIsOverwrittenInPlace) {
 
   // Data that ends exactly at the record's end: one more record of zeros follows.
   WriteFile(archive, tar_test::BuildArchive({{"first.txt", "one"}}));
-  entries_ = tar_test::ListLines(archive);
+  entries_ = tar_test::ListEntries(archive);
   const std::string fill = testing_support::RandomBytes(10240 - 3 * 512, 9);
   WriteFile(Path("fill"), fill);
   Add(archive, Path("fill"));
@@ -242,7 +242,7 @@ TEST_F(TarAdd, ArchiveLengthNotAMultipleOfTheRecord) {
   ASSERT_EQ(bytes.size() % 10240, 8704u);
   const std::string archive = Path("odd.tar");
   WriteFile(archive, bytes);
-  entries_ = tar_test::ListLines(archive);
+  entries_ = tar_test::ListEntries(archive);
   ASSERT_EQ(entries_.size(), 2u);
   // Long enough to run past the 8,704 bytes that were read of the last record.
   const std::string data = testing_support::TextBytes(5500, 5);
@@ -264,7 +264,7 @@ TEST_F(TarAdd, ArchiveWithoutEndBlockIsAppendedTo) {
   // One record filled to its end by a member: no end block anywhere.
   const std::string archive = Path("full.tar");
   WriteFile(archive, tar_test::MemberBlocks(Member{"full.bin", std::string(10240 - 512, 'f')}));
-  entries_ = tar_test::ListLines(archive);
+  entries_ = tar_test::ListEntries(archive);
   WriteFile(Path("more.txt"), "more");
   Add(archive, Path("more.txt"));
   const std::string after = ReadFile(archive);
@@ -282,7 +282,7 @@ TEST_F(TarAdd, UnreadableLastRecordLeavesTheArchive) {
       tar_test::MemberBlocks(Member{"full.bin", std::string(10240 - 512, 'f')}) +
       std::string(100, 'r');
   WriteFile(archive, before);
-  entries_ = tar_test::ListLines(archive);
+  entries_ = tar_test::ListEntries(archive);
   scripted::Reset();
   WriteFile(Path("more.txt"), "more");
   Add(archive, Path("more.txt"));
@@ -381,7 +381,7 @@ TEST_F(TarAdd, PeerToolsReadOurArchives) {
   archives::archive_settings.save_drive_info = false;
   InFolder("", [&] {
     tar::TarCreateArchive("ours.tar");
-    entries_ = tar_test::ListLines("ours.tar");
+    entries_ = tar_test::ListEntries("ours.tar");
     tar::TarAddPath("ours.tar", "tree", entries_);
     tar::TarAddPath("ours.tar", "loose.txt", entries_);
   });

@@ -56,7 +56,7 @@ TEST_F(TarBounds, AbsurdLongNameStopsAddAndDeleteWithoutWriting) {
   const std::string archive = Path("l.tar");
   const std::string before = AbsurdLongNameArchive();
   WriteFile(archive, before);
-  tar::EntryList entries = tar_test::ListLines(archive);
+  archives::EntryList entries = tar_test::ListEntries(archive);
   WriteFile(Path("new.txt"), "new");
   tar::TarAddPath(archive, Path("new.txt"), entries);
   EXPECT_EQ(tar::TarDeleteMember(archive, "after.txt"), 0);

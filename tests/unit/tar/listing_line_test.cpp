@@ -39,7 +39,7 @@ class TarListing : public tar_test::TarTest {};
 
 TEST_F(TarListing, ListsTheUstarFixtureWithTotals) {
   const auto lines = tar_test::ListLines(CopyFixture("tar_ustar_basic.tar"));
-  const tar::EntryList expected = {
+  const std::vector<std::string> expected = {
       "      13     1 Kb 05/03/04 14:07 hello.txt",
       "       0     0 Kb 05/03/04 14:07 hardlink_to_hello.txt",
       "       0     0 Kb 05/03/04 14:07 empty.txt",

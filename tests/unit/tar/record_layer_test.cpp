@@ -107,7 +107,7 @@ TEST_F(TarRecordLayer, DeclinedRecoveryStopsEveryLaterOperation) {
   const std::string archive = CopyFixture("tar_truncated_in_data.tar");
   const std::string before = testing_support::ReadFile(archive);
   scripted::Current().box_answers.push_back(host::kAnswerNo);
-  tar::EntryList entries = tar_test::ListLines(archive);
+  archives::EntryList entries = tar_test::ListEntries(archive);
   ASSERT_TRUE(tar::State().archive_invalid);
   const std::size_t boxes = scripted::Current().boxes.size();
 

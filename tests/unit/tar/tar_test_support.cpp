@@ -112,13 +112,25 @@ std::string BuildArchive(const std::vector<Member>& members) {
   return PadToRecord(out);
 }
 
-tar::EntryList ListLines(const std::string& archive) {
-  tar::EntryList lines;
+std::vector<std::string> ListLines(const std::string& archive) {
+  std::vector<std::string> lines;
   tar::TarListArchive(archive, lines);
   return lines;
 }
 
-std::vector<std::string> Names(const tar::EntryList& lines) {
+archives::EntryList ListEntries(const std::string& archive) {
+  archives::EntryList entries;
+  tar::TarListArchive(archive, entries);
+  return entries;
+}
+
+std::vector<std::string> Names(const archives::EntryList& entries) {
+  std::vector<std::string> names;
+  for (const archives::Entry& entry : entries) names.push_back(entry.name);
+  return names;
+}
+
+std::vector<std::string> Names(const std::vector<std::string>& lines) {
   std::vector<std::string> names;
   for (const std::string& line : lines) names.push_back(line.size() > 33 ? line.substr(33) : "");
   return names;

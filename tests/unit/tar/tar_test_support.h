@@ -53,9 +53,13 @@ std::string BuildArchive(const std::vector<Member>& members);
 std::string PadToRecord(std::string bytes);
 
 // The listing lines of an archive, listed into a fresh entry list.
-tar::EntryList ListLines(const std::string& archive);
+std::vector<std::string> ListLines(const std::string& archive);
+// The entries of an archive, listed into a fresh entry list.
+archives::EntryList ListEntries(const std::string& archive);
 // The names (column 33 on) of listing lines.
-std::vector<std::string> Names(const tar::EntryList& lines);
+std::vector<std::string> Names(const std::vector<std::string>& lines);
+// The names of entries.
+std::vector<std::string> Names(const archives::EntryList& entries);
 
 // Peer tools (Linux only).
 bool HaveTool(const std::string& name);

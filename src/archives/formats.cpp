@@ -1,0 +1,90 @@
+#include "archives/formats.h"
+
+#include <array>
+
+#include "archives/arj/arj.h"
+#include "archives/tar/tar_add.h"
+#include "archives/tar/tar_archive.h"
+#include "archives/tar/tar_delete.h"
+#include "archives/tar/tar_extract.h"
+#include "archives/tar/tar_list.h"
+#include "archives/zip/zip_reader.h"
+
+namespace archives {
+namespace {
+
+ListOutcome TarTotals() {
+  ListOutcome outcome;
+  outcome.failed = tar::State().archive_invalid;
+  outcome.entries = tar::State().entry_count;
+  outcome.size = tar::State().byte_total;
+  return outcome;
+}
+
+ListOutcome ListTar(const std::string& path, bool, EntryList& entries) {
+  tar::TarListArchive(path, entries);
+  return TarTotals();
+}
+
+ListOutcome AddToTar(const std::string& archive, const std::string& path, EntryList& entries) {
+  tar::TarAddPath(archive, path, entries);
+  // The add announces each new entry as the lister does: the totals count it too.
+  return TarTotals();
+}
+
+bool RemoveFromTar(const std::string& archive, const std::string& name) {
+  return tar::TarDeleteMember(archive, name) == 1;
+}
+
+ListOutcome ListZip(const std::string& path, bool, EntryList& entries) {
+  ListOutcome outcome;
+  outcome.failed = zip::ListZipArchive(path, entries) != 0;
+  outcome.valid = zip::zip_reader.listing_valid;
+  outcome.entries = zip::zip_reader.member_count;
+  outcome.size = zip::zip_reader.total_uncompressed;
+  outcome.packed = zip::zip_reader.total_compressed;
+  return outcome;
+}
+
+ExtractReport ExtractOneZip(const std::string& path, const std::string& name) {
+  return zip::ExtractZipMember(path, name);
+}
+
+ListOutcome ListArj(const std::string& path, bool probe, EntryList& entries) {
+  ListOutcome outcome;
+  arj::state.probe = probe;
+  outcome.failed = arj::ListArjArchive(path, entries) != 0;
+  arj::state.probe = false;
+  outcome.not_this_format = probe && arj::state.not_arj;
+  outcome.entries = arj::state.member_count;
+  outcome.size = arj::state.total_uncompressed;
+  outcome.packed = arj::state.total_compressed;
+  return outcome;
+}
+
+constexpr std::array<ArchiveFormat, 3> kFormats = {{
+    {FormatId::kTar, ".tar", tar::FormatListingLine, ListTar, tar::TarExtractAll,
+     tar::TarExtractMember, AddToTar, RemoveFromTar},
+    {FormatId::kZip, ".zip", zip::FormatListingLine, ListZip, zip::ExtractZipArchive, ExtractOneZip,
+     nullptr, nullptr},
+    {FormatId::kArj, ".arj", arj::FormatListingLine, ListArj, arj::ExtractArjArchive,
+     arj::ExtractArjMember, nullptr, nullptr},
+}};
+
+}  // namespace
+
+const ArchiveFormat& FormatOf(FormatId id) {
+  for (const ArchiveFormat& format : kFormats) {
+    if (format.id == id) return format;
+  }
+  return kFormats[0];
+}
+
+const ArchiveFormat* FormatOfExtension(const std::string& extension) {
+  for (const ArchiveFormat& format : kFormats) {
+    if (extension == format.extension) return &format;
+  }
+  return nullptr;
+}
+
+}  // namespace archives

@@ -1,0 +1,48 @@
+// The archive formats the readers know, as one table: how each lists its entries, formats a
+// listing line, extracts, and (TAR only) adds and removes members.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "archives/common/entry.h"
+#include "archives/common/extract_report.h"
+
+namespace archives {
+
+enum class FormatId : int { kTar = 1, kZip = 2, kArj = 3 };
+
+// What a listing (or an add, which lists the entries it writes) leaves beside its entries.
+struct ListOutcome {
+  bool failed = false;           // a problem was reported, or the probe found nothing
+  bool valid = true;             // false: the file is no readable archive (ZIP only)
+  bool not_this_format = false;  // the probe found no archive of this format
+  std::uint32_t entries = 0;
+  std::uint64_t size = 0;    // sum of the uncompressed sizes
+  std::uint64_t packed = 0;  // sum of the compressed sizes (not kept for TAR)
+};
+
+struct ArchiveFormat {
+  FormatId id;
+  const char* extension;  // lower case, with its dot
+  LineFormatter format_line;
+  // Appends the archive's entries. With `probe` a file that holds no archive of this format
+  // is answered by not_this_format, silently (ARJ; the others ignore it).
+  ListOutcome (*list)(const std::string& path, bool probe, EntryList& entries);
+  ExtractReport (*extract_all)(const std::string& path);
+  // The members stored under exactly `name`.
+  ExtractReport (*extract_one)(const std::string& path, const std::string& name);
+  // Null for read-only formats. Adds a file or folder ('/' separators), naming it apart from
+  // `entries` and appending the new entries; the outcome counts the whole archive.
+  ListOutcome (*add)(const std::string& archive, const std::string& path, EntryList& entries);
+  // Null for read-only formats. Removes the first member of that name (true when removed).
+  bool (*remove)(const std::string& archive, const std::string& name);
+};
+
+// The format of that id.
+const ArchiveFormat& FormatOf(FormatId id);
+
+// The format whose extension is `extension` (lower case, with its dot), or null.
+const ArchiveFormat* FormatOfExtension(const std::string& extension);
+
+}  // namespace archives
