@@ -57,6 +57,39 @@ TEST_F(ArjListTest, LineHasTheFixedColumns) {
   EXPECT_TRUE(scripted::Current().boxes.empty());
 }
 
+// The entries carry what the lines show, and what a line cannot: seconds, kind, the flag.
+TEST_F(ArjListTest, EntriesCarryTheHeaderFields) {
+  CraftedMember file;
+  file.name = "dir/file.txt";
+  file.data = std::string(1025, 'x');
+  file.original_size = 4096;
+  file.method = 2;
+  CraftedMember garbled = file;
+  garbled.name = "secret.bin";
+  garbled.flags = 0x01;
+  CraftedMember folder;
+  folder.name = "dir";
+  folder.file_type = 3;
+  archives::EntryList entries;
+  ASSERT_EQ(arj::ListArjArchive(Write(CraftArchive({file, garbled, folder})), entries), 0);
+  ASSERT_EQ(entries.size(), 3u);
+  const archives::Entry& e = entries[0];
+  EXPECT_EQ(e.name, "dir/file.txt");
+  EXPECT_EQ(e.packed, 1025u);
+  EXPECT_EQ(e.size, 4096u);
+  EXPECT_EQ(e.method, 2);
+  EXPECT_FALSE(e.enciphered);
+  EXPECT_EQ(e.kind, archives::EntryKind::kFile);
+  EXPECT_EQ(e.time.year, 2004);
+  EXPECT_EQ(e.time.month, 2);
+  EXPECT_EQ(e.time.day, 29);
+  EXPECT_EQ(e.time.hour, 12);
+  EXPECT_EQ(e.time.second, 10);
+  EXPECT_TRUE(entries[1].enciphered);
+  EXPECT_EQ(arj::FormatListingLine(entries[1]).substr(50, 6), "crypte");
+  EXPECT_EQ(entries[2].kind, archives::EntryKind::kDirectory);
+}
+
 TEST_F(ArjListTest, MethodNamesKeepTheNameColumn) {
   struct Case {
     std::uint8_t method;

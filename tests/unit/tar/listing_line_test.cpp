@@ -51,6 +51,15 @@ TEST_F(TarListing, ListsTheUstarFixtureWithTotals) {
       "      55     1 Kb 05/03/04 14:07 dir/sub/lines.txt",
   };
   EXPECT_EQ(lines, expected);
+  const archives::EntryList entries = tar_test::ListEntries(CopyFixture("tar_ustar_basic.tar"));
+  ASSERT_EQ(entries.size(), expected.size());
+  EXPECT_EQ(entries[0].size, 13u);
+  EXPECT_EQ(entries[0].packed, 13u);
+  EXPECT_EQ(entries[0].kind, archives::EntryKind::kFile);
+  EXPECT_EQ(entries[1].kind, archives::EntryKind::kLink);
+  EXPECT_EQ(entries[6].kind, archives::EntryKind::kDirectory);
+  EXPECT_EQ(entries[0].time.year, 2004);
+  EXPECT_EQ(entries[0].time.second, 1078495620 % 60);
   EXPECT_EQ(tar::State().entry_count, 9u);
   EXPECT_EQ(tar::State().byte_total, 13u + 1 + 1024 + 1025 + 55);
   EXPECT_FALSE(tar::State().archive_invalid);

@@ -24,6 +24,24 @@ zip::Member MakeMember(std::uint32_t compressed, std::uint32_t uncompressed, std
   return m;
 }
 
+TEST(ZipListingEntry, CarriesTheHeaderFields) {
+  const archives::Entry e = zip::EntryOf(MakeMember(1024, 2049, 8, 0, "dir/sub/k.bin"));
+  EXPECT_EQ(e.name, "dir/sub/k.bin");
+  EXPECT_EQ(e.packed, 1024u);
+  EXPECT_EQ(e.size, 2049u);
+  EXPECT_EQ(e.method, 8);
+  EXPECT_FALSE(e.enciphered);
+  EXPECT_EQ(e.kind, archives::EntryKind::kFile);
+  EXPECT_EQ(e.time.year, 2003);
+  EXPECT_EQ(e.time.month, 7);
+  EXPECT_EQ(e.time.day, 14);
+  EXPECT_EQ(e.time.hour, 10);
+  EXPECT_EQ(e.time.minute, 30);
+  EXPECT_EQ(e.time.second, 20);
+  EXPECT_TRUE(zip::EntryOf(MakeMember(0, 0, 8, 1, "x")).enciphered);
+  EXPECT_EQ(zip::EntryOf(MakeMember(0, 0, 0, 0, "dir/")).kind, archives::EntryKind::kDirectory);
+}
+
 TEST(ZipListingLine, TableOfCases) {
   struct Case {
     zip::Member member;
