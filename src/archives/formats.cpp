@@ -63,11 +63,11 @@ ListOutcome ListArj(const std::string& path, bool probe, EntryList& entries) {
 }
 
 constexpr std::array<ArchiveFormat, 3> kFormats = {{
-    {FormatId::kTar, ".tar", tar::FormatListingLine, ListTar, tar::TarExtractAll,
+    {FormatId::kTar, ".tar", "TAR", tar::FormatListingLine, ListTar, tar::TarExtractAll,
      tar::TarExtractMember, AddToTar, RemoveFromTar},
-    {FormatId::kZip, ".zip", zip::FormatListingLine, ListZip, zip::ExtractZipArchive, ExtractOneZip,
-     nullptr, nullptr},
-    {FormatId::kArj, ".arj", arj::FormatListingLine, ListArj, arj::ExtractArjArchive,
+    {FormatId::kZip, ".zip", "ZIP", zip::FormatListingLine, ListZip, zip::ExtractZipArchive,
+     ExtractOneZip, nullptr, nullptr},
+    {FormatId::kArj, ".arj", "ARJ", arj::FormatListingLine, ListArj, arj::ExtractArjArchive,
      arj::ExtractArjMember, nullptr, nullptr},
 }};
 

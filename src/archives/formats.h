@@ -25,6 +25,7 @@ struct ListOutcome {
 struct ArchiveFormat {
   FormatId id;
   const char* extension;  // lower case, with its dot
+  const char* label;      // the format's name in the explorer's texts
   LineFormatter format_line;
   // Appends the archive's entries. With `probe` a file that holds no archive of this format
   // is answered by not_this_format, silently (ARJ; the others ignore it).

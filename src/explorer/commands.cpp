@@ -34,9 +34,9 @@ std::string Format(const char* format, const std::string& a, const std::string& 
   return buffer.data();
 }
 
-void ShowLimitation(int kind) {
-  const char* name = kind == kKindZip ? "ZIP" : "ARJ";
-  host::ShowBox(host::Owner::kExplorer, kLimitationCaption, Format(kLimitationText, name),
+// The box for a change asked of a read-only format.
+void ShowLimitation(const archives::ArchiveFormat& format) {
+  host::ShowBox(host::Owner::kExplorer, kLimitationCaption, Format(kLimitationText, format.label),
                 host::kBoxOk | host::kBoxIconWarning);
 }
 
@@ -186,11 +186,12 @@ void PasteFiles(Model& m) { AddDroppedFiles(m, host::ClipboardFiles()); }
 void DeleteSelected(Model& m, const Geometry& g) {
   std::string entry;
   if (!SelectedEntry(m, entry)) return;
-  if (m.kind == kKindZip || m.kind == kKindArj) {
-    ShowLimitation(m.kind);
+  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
+  if (format == nullptr) return;
+  if (format->remove == nullptr) {
+    ShowLimitation(*format);
     return;
   }
-  if (m.kind != kKindTar) return;
   if (!DeleteFromArchive(m, entry)) {
     host::ShowBox(host::Owner::kExplorer, kDeleteErrorCaption,
                   Format(kDeleteErrorText, entry, m.archive_path),
@@ -216,14 +217,16 @@ void DeleteSelected(Model& m, const Geometry& g) {
 }
 
 void AddDroppedFiles(Model& m, const std::vector<std::string>& paths) {
+  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
   for (std::string path : paths) {
     for (char& c : path) {
       if (c == '\\') c = '/';
     }
-    if (m.kind == kKindTar) {
+    if (format == nullptr) continue;
+    if (format->add != nullptr) {
       AddToArchive(m, path);
-    } else if (m.kind == kKindZip || m.kind == kKindArj) {
-      ShowLimitation(m.kind);
+    } else {
+      ShowLimitation(*format);
     }
   }
   RebuildView(m);

@@ -12,12 +12,6 @@ static_assert(kKindArj == static_cast<int>(archives::FormatId::kArj));
 
 bool last_listing_failed = false;
 
-// The format that reads a resolved kind; null for none and for an unresolved self-extractor.
-const archives::ArchiveFormat* FormatOfKind(int kind) {
-  if (kind != kKindTar && kind != kKindZip && kind != kKindArj) return nullptr;
-  return &archives::FormatOf(static_cast<archives::FormatId>(kind));
-}
-
 // Appends the listing lines of the entries that have none yet.
 void FormatNewLines(Model& m, const archives::ArchiveFormat& format) {
   for (std::size_t i = m.lines.size(); i < m.entries.size(); ++i)
@@ -42,6 +36,11 @@ void ListAs(Model& m, int kind, bool probe) {
 }
 
 }  // namespace
+
+const archives::ArchiveFormat* FormatOfKind(int kind) {
+  if (kind != kKindTar && kind != kKindZip && kind != kKindArj) return nullptr;
+  return &archives::FormatOf(static_cast<archives::FormatId>(kind));
+}
 
 void ListArchive(Model& m) {
   m.listing_valid = true;

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "archives/common/extract_report.h"
+#include "archives/formats.h"
 #include "explorer/model.h"
 
 namespace explorer {
+
+// The format that reads a resolved kind; null for none and for an unresolved self-extractor.
+const archives::ArchiveFormat* FormatOfKind(int kind);
 
 // Fills the entry list by the engine of the model's kind (a self-extractor is probed for
 // ARJ, then read as ZIP) and sets listing_valid and the archive totals.
