@@ -58,6 +58,7 @@ struct ArjState {
   int archive_fd = -1;
   std::int64_t archive_size = 0;
   bool read_error = false;  // set by the first failed read; later reads give nothing
+  std::int64_t next_header = 0;  // where the walk reads the next local header
   Mode mode = Mode::kList;
   std::string wanted_name;
   bool wanted_found = false;  // the wanted member was in the archive

@@ -100,11 +100,10 @@ int DecodeDistance(const BlockTables& tables) {
   return (1 << (code - 1)) + static_cast<int>(GetBits(code - 1));
 }
 
-BlockTables tables;
-
 }  // namespace
 
 int DecodeCompressed(std::uint32_t original_size) {
+  BlockTables tables;  // read at the start of each block
   Window window;
   window.limit = original_size;
   std::uint16_t block_left = 0;

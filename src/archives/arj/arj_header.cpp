@@ -36,8 +36,6 @@ constexpr std::size_t kFileCrc = 20;
 constexpr std::size_t kAccessMode = 26;
 
 constexpr std::size_t kSearchChunk = 32768;
-std::array<std::uint8_t, kSearchChunk + kIdAndSize + kMaxBasicHeaderSize + kCrcSize> search_buffer;
-std::array<std::uint8_t, kMaxBasicHeaderSize + kCrcSize> header_buffer;
 
 std::uint16_t Le16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -113,6 +111,8 @@ bool SkipExtendedHeaders() {
 }  // namespace
 
 std::int64_t FindArjHeader(std::int64_t first, std::int64_t last) {
+  std::array<std::uint8_t, kSearchChunk + kIdAndSize + kMaxBasicHeaderSize + kCrcSize>
+      search_buffer;  // filled by each read before it is looked at
   for (std::int64_t start = first; start <= last; start += kSearchChunk) {
     const std::size_t available = ReadAt(start, search_buffer.data(), search_buffer.size());
     for (std::size_t i = 0; i < kSearchChunk && start + static_cast<std::int64_t>(i) <= last; ++i) {
@@ -140,7 +140,7 @@ HeaderResult ReadLocalHeader() {
       continue;
     }
     if (size == 0) return HeaderResult::kEnd;
-    header_buffer.fill(0);
+    std::array<std::uint8_t, kMaxBasicHeaderSize + kCrcSize> header_buffer{};
     if (!ReadArchive(header_buffer.data(), size + kCrcSize)) return HeaderResult::kEnd;
     if (engine::Crc32(0, header_buffer.data(), size) != Le32(header_buffer.data() + size)) {
       ReportArjError(kHeaderCrcText, state.archive_path);

@@ -11,8 +11,6 @@ namespace {
 
 constexpr const char* kNotArjText = "is Not an ARJ archive ";
 
-std::int64_t next_header = 0;
-
 void ReportNotArj() {
   if (state.probe) {
     state.not_arj = true;
@@ -48,14 +46,14 @@ bool BeginArjWalk(const std::string& path) {
     return false;
   }
   // The main header carries no data; its size fields mean other things.
-  next_header = state.header.data_offset;
+  state.next_header = state.header.data_offset;
   return true;
 }
 
 bool NextArjMember() {
-  if (state.read_error || !SeekArchive(next_header)) return false;
+  if (state.read_error || !SeekArchive(state.next_header)) return false;
   if (ReadLocalHeader() != HeaderResult::kMember) return false;
-  next_header = state.header.data_offset + state.header.compressed_size;
+  state.next_header = state.header.data_offset + state.header.compressed_size;
   ++state.member_count;
   state.total_uncompressed += state.header.original_size;
   state.total_compressed += state.header.compressed_size;
