@@ -45,6 +45,7 @@ struct TarArchive {
   std::string path;
   int fd = -1;
   std::vector<std::uint8_t> record;  // the record buffer, sized when the archive is opened
+  std::vector<std::uint8_t> transfer;  // whole records read past the record buffer
   std::size_t current = 0;           // offset of the next unconsumed block in `record`
   std::size_t end = 0;               // end of the valid bytes in `record`
   int access_mode = kModeRead;

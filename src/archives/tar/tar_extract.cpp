@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "archives/common/archive_settings.h"
@@ -150,13 +151,21 @@ bool EndedWithoutReadError() { return State().archive.record_read_failures == 0;
 bool WriteRegularData(int fd, const std::string& name, std::int64_t remaining, bool& complete) {
   // Whole records of data go from the archive to the file several at a time, past the
   // record buffer: fewer, larger reads and writes.
+  // Without room for them, every byte goes through the record buffer.
   constexpr std::int64_t kRecordsAtOnce = 6;
-  static std::array<std::uint8_t, kRecordsAtOnce * kRecordSize> records;
+  std::vector<std::uint8_t>& records = State().archive.transfer;
+  try {
+    records.resize(kRecordsAtOnce * kRecordSize);
+  } catch (const std::bad_alloc&) {
+    records.clear();
+  }
   const auto record = static_cast<std::int64_t>(kRecordSize);
+  const std::int64_t at_once = records.empty() ? 0 : kRecordsAtOnce;
   complete = false;
   while (remaining > 0) {
     const std::int64_t read =
-        TarReadRecordsInto(records.data(), std::min(remaining / record, kRecordsAtOnce));
+        at_once == 0 ? 0
+                     : TarReadRecordsInto(records.data(), std::min(remaining / record, at_once));
     if (read > 0) {
       const std::int64_t n = read * record;
       if (files::Write(fd, records.data(), static_cast<std::size_t>(n)) < n) {

@@ -16,8 +16,10 @@ void TarBeginOperation(const std::string& path) {
   if (ar.fd >= 0) files::Close(ar.fd);
   const int run_failures = ar.run_read_failures;
   std::vector<std::uint8_t> keep_buffer = std::move(ar.record);
+  std::vector<std::uint8_t> keep_transfer = std::move(ar.transfer);
   ar = TarArchive{};
   ar.record = std::move(keep_buffer);
+  ar.transfer = std::move(keep_transfer);
   ar.run_read_failures = run_failures;
   ar.path = path;
 }
