@@ -10,8 +10,6 @@ static_assert(kKindTar == static_cast<int>(archives::FormatId::kTar));
 static_assert(kKindZip == static_cast<int>(archives::FormatId::kZip));
 static_assert(kKindArj == static_cast<int>(archives::FormatId::kArj));
 
-bool last_listing_failed = false;
-
 // Appends the listing lines of the entries that have none yet.
 void FormatNewLines(Model& m, const archives::ArchiveFormat& format) {
   for (std::size_t i = m.lines.size(); i < m.entries.size(); ++i)
@@ -27,7 +25,7 @@ void TakeTotals(Model& m, const archives::ListOutcome& outcome) {
 void ListAs(Model& m, int kind, bool probe) {
   const archives::ArchiveFormat& format = *FormatOfKind(kind);
   const archives::ListOutcome outcome = format.list(m.archive_path, probe, m.entries);
-  last_listing_failed = outcome.failed;
+  m.listing_failed = outcome.failed;
   m.listing_valid = outcome.valid;
   if (outcome.not_this_format) return;
   m.kind = kind;
@@ -45,7 +43,7 @@ const archives::ArchiveFormat* FormatOfKind(int kind) {
 void ListArchive(Model& m) {
   m.listing_valid = true;
   m.totals = ArchiveTotals{};
-  last_listing_failed = false;
+  m.listing_failed = false;
   if (m.kind == kKindExe) {
     // A self-extractor: an ARJ archive when the probe finds one, else read as ZIP.
     ListAs(m, kKindArj, true);
@@ -53,11 +51,9 @@ void ListArchive(Model& m) {
   } else if (FormatOfKind(m.kind) != nullptr) {
     ListAs(m, m.kind, false);
   } else {
-    last_listing_failed = true;
+    m.listing_failed = true;
   }
 }
-
-bool LastListingFailed() { return last_listing_failed; }
 
 archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_name) {
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);

@@ -15,12 +15,8 @@ namespace explorer {
 const archives::ArchiveFormat* FormatOfKind(int kind);
 
 // Fills the entry list by the engine of the model's kind (a self-extractor is probed for
-// ARJ, then read as ZIP) and sets listing_valid and the archive totals.
+// ARJ, then read as ZIP) and sets listing_valid, listing_failed and the archive totals.
 void ListArchive(Model& m);
-
-// True when the engine reported a problem during the last ListArchive: a bad TAR or ARJ
-// archive still opens as an empty view, but a console listing of it fails.
-bool LastListingFailed();
 
 // Extracts one entry (its name as it stands in the line) or every entry into the current
 // directory: the members refused or found damaged, and whether the archive failed (also

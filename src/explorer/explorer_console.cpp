@@ -278,14 +278,14 @@ int ConsoleListArchive(const std::string& path, std::ostream& out) {
   for (const std::string& line : m.lines) out << line << "\n";
   out << TotalStatus(m) << "\n";
   DeleteDecompressedCopy();
-  return LastListingFailed() ? 1 : 0;
+  return m.listing_failed ? 1 : 0;
 }
 
 int ConsoleExtractArchive(const std::string& path, const std::string& destination,
                           const std::vector<std::string>& members) {
   Model m;
   if (!OpenAndList(m, path)) return 1;
-  const int status = LastListingFailed() ? 1 : ExtractInto(m, destination, members);
+  const int status = m.listing_failed ? 1 : ExtractInto(m, destination, members);
   DeleteDecompressedCopy();
   return status;
 }

@@ -29,6 +29,9 @@ struct Model {
   std::size_t name_column = 0;
   std::size_t info_column = 0;
   bool listing_valid = false;
+  // The engine reported a problem during the last listing: a bad TAR or ARJ archive still
+  // opens as an empty view, but a console listing of it fails.
+  bool listing_failed = false;
 
   archives::EntryList entries;     // the lister's entries, in archive order
   std::vector<std::string> lines;  // their listing lines, shown beside the names
