@@ -26,22 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> clear(data + key_length, data + size);
 
   std::vector<std::uint8_t> whole = clear;
-  engine::ResetCipher();
-  engine::ApplyCipher(whole.data(), whole.size(), key);
+  engine::Cipher cipher;
+  cipher.Apply(whole.data(), whole.size(), key);
 
   std::vector<std::uint8_t> pieces = clear;
-  engine::ResetCipher();
+  cipher.Reset();
   for (std::size_t at = 0; at < pieces.size(); at += piece) {
     const std::size_t count = std::min(piece, pieces.size() - at);
-    engine::ApplyCipher(pieces.data() + at, count, key);
+    cipher.Apply(pieces.data() + at, count, key);
   }
   if (pieces != whole) std::abort();
   // The clear part stays clear.
   const std::size_t clear_part = std::min(engine::kCipherStart, clear.size());
   if (clear_part > 0 && std::memcmp(whole.data(), clear.data(), clear_part) != 0) std::abort();
 
-  engine::ResetCipher();
-  engine::ApplyCipher(whole.data(), whole.size(), key);
+  cipher.Reset();
+  cipher.Apply(whole.data(), whole.size(), key);
   if (whole != clear) std::abort();
   return 0;
 }

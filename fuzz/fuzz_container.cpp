@@ -14,6 +14,7 @@
 #include "scratch.h"
 #include "shell/settings.h"
 #include "treatment/driver.h"
+#include "treatment/engine_link.h"
 #include "treatment/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -30,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((mode & 4) != 0) shell::settings.key_text = shell::kDefaultKey;
   treatment::ResetTreatmentState();
   treatment::ResetDriver();
-  engine::ResetIo();
-  engine::ResetContainer();
+  treatment::ResetEngineLink();
 
   treatment::RunTreatment(path, treatment::kModeRestore, 6, 0, (mode & 2) != 0 ? 1 : 0);
 

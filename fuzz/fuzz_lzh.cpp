@@ -4,9 +4,10 @@
 #include <cstdint>
 
 #include "engine/legacy.h"
+#include "legacy_decoders.h"
 #include "restore_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz_restore::Run(engine::RestoreLzh, data, size);
+  fuzz_restore::Run(testing_support::RestoreLzh, data, size);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "engine/io.h"
 #include "platform/files.h"
 #include "scratch.h"
+#include "treatment/engine_link.h"
 #include "treatment/state.h"
 
 namespace fuzz_restore {
@@ -45,23 +46,23 @@ int Run(Step step, const std::uint8_t* data, std::size_t size) {
   treatment::state.restoring = true;
   treatment::state.input_name.Set(input);
   treatment::state.output_name.Set(output);
-  engine::ResetIo();
-  engine::UpdateCrc(nullptr, 0);
-  engine::io.input_fd = files::OpenRead(input);
-  engine::io.output_fd = files::CreateTruncate(output);
-  engine::io.input_size = size;
+  treatment::ResetEngineLink();
+  treatment::engine_link.io.UpdateCrc(nullptr, 0);
+  treatment::engine_link.input.fd = files::OpenRead(input);
+  treatment::engine_link.output.fd = files::CreateTruncate(output);
+  treatment::engine_link.io.input_size = size;
   treatment::state.remove_output = true;
 
   int result = 1;
   // The container reader has taken the two signature bytes; an input without them ends here.
-  if (engine::NextInputByte() >= 0 && treatment::state.abort_state == 0 &&
-      engine::NextInputByte() >= 0 && treatment::state.abort_state == 0)
-    result = step(engine::io.input_fd, engine::io.output_fd);
+  if (treatment::engine_link.io.NextInputByte() >= 0 && treatment::state.abort_state == 0 &&
+      treatment::engine_link.io.NextInputByte() >= 0 && treatment::state.abort_state == 0)
+    result = step(treatment::engine_link.input.fd, treatment::engine_link.output.fd);
 
-  files::Close(engine::io.input_fd);
-  if (engine::io.output_fd >= 0) files::Close(engine::io.output_fd);
-  engine::io.input_fd = -1;
-  engine::io.output_fd = -1;
+  files::Close(treatment::engine_link.input.fd);
+  if (treatment::engine_link.output.fd >= 0) files::Close(treatment::engine_link.output.fd);
+  treatment::engine_link.input.fd = -1;
+  treatment::engine_link.output.fd = -1;
 
   const std::vector<std::uint8_t> after = ReadWhole(input);
   if (after.size() != size || (size > 0 && std::memcmp(after.data(), data, size) != 0))

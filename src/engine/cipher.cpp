@@ -1,10 +1,6 @@
 #include "engine/cipher.h"
 
-#include "shell/settings.h"
-
 namespace engine {
-
-CipherState cipher;
 
 namespace {
 
@@ -32,8 +28,6 @@ static_assert(sizeof(kPad) - 1 == 269);
 
 }  // namespace
 
-void ResetCipher() { cipher = CipherState{}; }
-
 std::array<std::uint8_t, kWorkingKeySize> BuildWorkingKey(std::string_view user_key) {
   std::array<std::uint8_t, kWorkingKeySize> key{};
   for (std::size_t i = 0; i < kWorkingKeySize; ++i) {
@@ -43,26 +37,16 @@ std::array<std::uint8_t, kWorkingKeySize> BuildWorkingKey(std::string_view user_
   return key;
 }
 
-void ApplyCipher(std::uint8_t* buffer, std::size_t count, std::string_view user_key) {
+void Cipher::Apply(std::uint8_t* buffer, std::size_t count, std::string_view user_key) {
   const auto key = BuildWorkingKey(user_key);
-  for (std::size_t i = cipher.start_position; i < count; ++i) {
-    buffer[i] ^= static_cast<std::uint8_t>(key[cipher.key_index] ^
-                                           static_cast<std::uint8_t>(kPad[cipher.pad_index]));
-    if (++cipher.pad_index == kPadPeriod) cipher.pad_index = 0;
-    if (++cipher.key_index == kWorkingKeySize) cipher.key_index = 0;
+  for (std::size_t i = start_position_; i < count; ++i) {
+    buffer[i] ^=
+        static_cast<std::uint8_t>(key[key_index_] ^ static_cast<std::uint8_t>(kPad[pad_index_]));
+    if (++pad_index_ == kPadPeriod) pad_index_ = 0;
+    if (++key_index_ == kWorkingKeySize) key_index_ = 0;
   }
   // A first buffer shorter than the clear part leaves the rest of the clear part to the next.
-  cipher.start_position = cipher.start_position > count ? cipher.start_position - count : 0;
+  start_position_ = start_position_ > count ? start_position_ - count : 0;
 }
-
-void EncipherBuffer(std::uint8_t* buffer, std::size_t count) {
-  ApplyCipher(buffer, count, shell::settings.key_text);
-}
-
-void DecipherBuffer(std::uint8_t* buffer, std::size_t count) {
-  ApplyCipher(buffer, count, shell::settings.key_text);
-}
-
-bool EncipherSwitchOn() { return shell::settings.encipher != 0; }
 
 }  // namespace engine

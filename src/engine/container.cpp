@@ -1,26 +1,14 @@
 #include "engine/container.h"
 
+#include <memory>
 #include <string>
 
-#include "archives/common/safe_name.h"
-#include "engine/cipher.h"
 #include "engine/deflate.h"
 #include "engine/inflate.h"
-#include "engine/io.h"
 #include "engine/legacy.h"
-#include "platform/host.h"
-#include "shell/settings.h"
-#include "treatment/driver.h"
-#include "treatment/naming.h"
-#include "treatment/state.h"
 
 namespace engine {
-
-ContainerState container;
-
 namespace {
-
-using treatment::state;
 
 constexpr std::uint8_t kMagic0 = 0x1F;
 constexpr std::uint8_t kMagicGzip = 0x8B;
@@ -41,37 +29,54 @@ constexpr std::size_t kTimeFieldSize = 4;
 constexpr std::size_t kHeaderCrcSize = 2;
 constexpr std::size_t kStoredNameKept = 1024;  // longer names cannot fit a path anyway
 
-constexpr const char* kUnknownMethodText = " Unknow compression method ,  Abort !";
-constexpr const char* kNotOurFormat = " This file has not a Brivana format ";
-constexpr const char* kCannotDecompress = " Impossible to decompress Abort ! ";
-constexpr const char* kIgnoreError = " decompression ok , ignore error  !";
-constexpr const char* kEmptyKeyText =
-    "An empty key cannot restore anything:\nthe previous key is kept.";
-constexpr const char* kCutHeaderCaption = "ERROR when decompress";
-constexpr const char* kCutHeaderText =
-    "Brivana alert message :\n compressed data not valid I \nImpossible to decompress \n\n"
-    "ERRORS in the file : \n";
-
-bool Aborted() {
-  return state.abort_state == treatment::kAbortError;
+void PutWord(IoContext& io, std::uint32_t value) {
+  io.PutShort(static_cast<std::uint16_t>(value & 0xFFFF));
+  io.PutShort(static_cast<std::uint16_t>(value >> 16));
 }
 
-void PutWord(std::uint32_t value) {
-  PutShort(static_cast<std::uint16_t>(value & 0xFFFF));
-  PutShort(static_cast<std::uint16_t>(value >> 16));
+}  // namespace
+
+Status GzipWriter::Write(const MemberSettings& settings) {
+  io_.output_count = 0;
+  io_.PutByte(kMagic0);
+  io_.PutByte(kMagicGzip);
+  io_.PutByte(kMethodDeflate);
+  io_.PutByte(static_cast<std::uint8_t>(kFlagName | (io_.options.encipher ? kFlagEnciphered : 0)));
+  PutWord(io_, settings.time_stamp);
+  io_.UpdateCrc(nullptr, 0);
+  if (io_.Stopped()) return Status::kStopped;
+  std::uint8_t extra_flags = 0;
+  const auto deflater = std::make_unique<Deflater>(io_);
+  deflater->Reset(settings.level, extra_flags);
+  if (io_.Stopped()) return Status::kStopped;
+  io_.PutByte(extra_flags);
+  io_.PutByte(kOsByte);
+  for (char c : settings.stored_name) io_.PutByte(static_cast<std::uint8_t>(c));
+  io_.PutByte(0);
+  if (deflater->Run() != Status::kDone) return Status::kStopped;
+  PutWord(io_, io_.UpdateCrc(io_.window.data(), 0));
+  PutWord(io_, static_cast<std::uint32_t>(io_.bytes_read));  // the size modulo 2^32
+  io_.FlushOutput();
+  return io_.Stopped() ? Status::kStopped : Status::kDone;
+}
+
+void GzipReader::Reset() {
+  method_ = -1;
+  member_count_ = 0;
+  last_member_ = false;
 }
 
 // Skips `count` header bytes; false when the input ended.
-bool SkipBytes(std::size_t count) {
-  for (std::size_t i = 0; i < count && !Aborted(); ++i) NextInputByte();
-  return !Aborted();
+bool GzipReader::SkipBytes(std::size_t count) {
+  for (std::size_t i = 0; i < count && !io_.Stopped(); ++i) io_.NextInputByte();
+  return !io_.Stopped();
 }
 
 // Reads a zero-terminated field, keeping at most `keep` bytes of it.
-bool ReadZeroTerminated(std::string* kept, std::size_t keep) {
+bool GzipReader::ReadZeroTerminated(std::string* kept, std::size_t keep) {
   for (;;) {
-    const int byte = NextInputByte();
-    if (Aborted()) return false;
+    const int byte = io_.NextInputByte();
+    if (io_.Stopped()) return false;
     if (byte == 0) return true;
     if (kept != nullptr && kept->size() < keep) kept->push_back(static_cast<char>(byte));
   }
@@ -79,169 +84,134 @@ bool ReadZeroTerminated(std::string* kept, std::size_t keep) {
 
 // A header cut short before any output exists would otherwise end the file silently. (An
 // interrupted treatment stops here too, with input still buffered: nothing to report.)
-int RefuseCutHeader() {
-  const bool input_ended = io.input_position >= io.input_count;
-  if (input_ended && !state.abandon_handled && !state.remove_output) {
-    host::ShowBox(host::Owner::kMainWindow, kCutHeaderCaption,
-                  std::string(kCutHeaderText) + state.input_name.str(),
-                  host::kBoxOk | host::kBoxIconWarning);
-  }
-  treatment::SetAbortState(treatment::kAbortError);
-  return kHeaderRefused;
+Status GzipReader::RefuseCutHeader() {
+  const bool input_ended = io_.input_position >= io_.input_count;
+  io_.Stop();
+  return input_ended ? Status::kCutHeader : Status::kStopped;
 }
 
-// The key prompt of an enciphered file; false when it was cancelled.
-bool AskKeyAndDecipher() {
-  state.encrypted_input = true;
-  const auto typed = host::AskKey(state.input_name.str(), shell::settings.key_text);
-  if (!typed) return false;
-  if (!shell::SetKeyText(*typed)) {
-    treatment::ShowError(kEmptyKeyText);
-    state.keep_input = true;
-  }
-  // The bytes already buffered were read in clear; from here on every fill is deciphered.
-  DecipherBuffer(io.input.data(), io.input_count);
-  return true;
-}
-
-// Puts the stored name in place of the last component of the output name.
-void UseStoredName(const std::string& stored) {
-  std::string name = safe_name::LastComponent(stored, safe_name::PlatformRules().windows_names);
-  if (name.empty()) return;  // nothing usable: the derived name stays
-  if (shell::settings.old_windows) {
-    const std::size_t last_dot = name.rfind('.');
-    for (std::size_t i = 0; i < name.size(); ++i)
-      if (name[i] == '.' && i != last_dot) name[i] = '_';
-  }
-  const std::string output = state.output_name.str();
-  std::size_t base = output.size();
-  while (base > 0 && !host::IsPathSeparator(output[base - 1])) --base;
-  if (!state.output_name.Set(output.substr(0, base) + name)) {
-    treatment::ShowError(treatment::kNameTooLongText);
-    state.keep_input = true;
-    state.output_name.Set(output);
-  }
-}
-
-int ReadGzipHeader() {
-  const int method = NextInputByte();
-  if (Aborted()) return RefuseCutHeader();
+Status GzipReader::ReadGzipHeader() {
+  const int method = io_.NextInputByte();
+  if (io_.Stopped()) return RefuseCutHeader();
   if (method != kMethodDeflate) {
-    treatment::ShowError(kUnknownMethodText);
-    treatment::SetAbortState(treatment::kAbortError);
-    return kHeaderRefused;
+    io_.Stop();
+    return Status::kUnknownMethod;
   }
-  const int flags = NextInputByte();
-  if (Aborted()) return RefuseCutHeader();
+  const int flags = io_.NextInputByte();
+  if (io_.Stopped()) return RefuseCutHeader();
   if (flags & kFlagEnciphered) {
-    if (container.member_count == 1) {
-      if (!AskKeyAndDecipher()) {
-        treatment::SetAbortState(treatment::kAbortError);
-        return kHeaderRefused;
+    if (member_count_ == 1) {
+      const auto key = io_.events != nullptr ? io_.events->AskKey() : std::nullopt;
+      if (!key) {
+        io_.Stop();
+        return Status::kKeyCancelled;
       }
-    } else if (!state.encrypted_input) {
+      io_.options.key = *key;
+      io_.decipher_input = true;
+      // The bytes already buffered were read in clear; from here on every fill is
+      // deciphered.
+      io_.cipher.Apply(io_.input.data(), io_.input_count, io_.options.key);
+    } else if (!io_.decipher_input) {
       // A later member cannot start a cipher stream that begins at file offset 68.
-      host::LogAdd(kIgnoreError);
-      return kHeaderNoMember;
+      return Status::kNoMoreMembers;
     }
   }
-  container.decoder = RestoreDeflateMember;
   if (flags & kFlagsReserved) {
-    treatment::SetAbortState(treatment::kAbortError);
-    return kHeaderRefused;
+    io_.Stop();
+    return Status::kReservedFlags;
   }
   // The time field is not applied: the restored file takes the compressed file's own time.
   if (!SkipBytes(kTimeFieldSize + 2)) return RefuseCutHeader();  // + extra flags and OS
   if (flags & kFlagExtra) {
-    const int low = NextInputByte();
-    const int high = NextInputByte();
-    if (Aborted() || !SkipBytes(static_cast<std::size_t>(low | (high << 8))))
+    const int low = io_.NextInputByte();
+    const int high = io_.NextInputByte();
+    if (io_.Stopped() || !SkipBytes(static_cast<std::size_t>(low | (high << 8))))
       return RefuseCutHeader();
   }
   if (flags & kFlagName) {
     std::string stored;
-    const bool first = container.member_count == 1;
+    const bool first = member_count_ == 1;
     if (!ReadZeroTerminated(first ? &stored : nullptr, kStoredNameKept)) return RefuseCutHeader();
-    if (first) UseStoredName(stored);
+    if (first && io_.events != nullptr) io_.events->StoredName(stored);
   }
   if ((flags & kFlagComment) && !ReadZeroTerminated(nullptr, 0)) return RefuseCutHeader();
   // RFC 1952 header CRC: accepted and skipped.
   if ((flags & kFlagHeaderCrc) && !SkipBytes(kHeaderCrcSize)) return RefuseCutHeader();
-  container.method = kMethodDeflate;
-  return container.method;
+  method_ = kMethodDeflate;
+  return Status::kDone;
 }
 
-}  // namespace
-
-void ResetContainer() {
-  container = ContainerState{};
-}
-
-int WriteContainer(int input_fd, int output_fd) {
-  io.input_fd = input_fd;
-  io.output_fd = output_fd;
-  io.output_count = 0;
-  container.method = kMethodDeflate;
-  PutByte(kMagic0);
-  PutByte(kMagicGzip);
-  PutByte(kMethodDeflate);
-  PutByte(static_cast<std::uint8_t>(kFlagName | (EncipherSwitchOn() ? kFlagEnciphered : 0)));
-  PutWord(container.time_stamp);
-  UpdateCrc(nullptr, 0);
-  if (Aborted()) return 1;
-  std::uint8_t extra_flags = 0;
-  DeflateInit(container.level, extra_flags);
-  if (Aborted()) return 1;
-  PutByte(extra_flags);
-  PutByte(kOsByte);
-  for (char c : safe_name::LastComponent(state.input_name.str(), false))
-    PutByte(static_cast<std::uint8_t>(c));
-  PutByte(0);
-  Deflate();
-  if (Aborted()) return 1;
-  PutWord(UpdateCrc(io.window.data(), 0));
-  PutWord(static_cast<std::uint32_t>(io.bytes_read));  // the size modulo 2^32
-  FlushOutput();
-  return Aborted() ? 1 : 0;
-}
-
-int ReadContainerHeader(int input_fd) {
-  io.input_fd = input_fd;
-  container.member_count += 1;
-  container.method = -1;
-  container.last_member = false;
-  const bool first = container.member_count == 1;
+Status GzipReader::ReadHeader() {
+  member_count_ += 1;
+  method_ = -1;
+  last_member_ = false;
+  const bool first = member_count_ == 1;
   // After a good member an end of input is no error: it is simply the end.
-  const int b0 = NextInputByte(!first);
-  const int b1 = b0 < 0 ? -1 : NextInputByte(!first);
+  const int b0 = io_.NextInputByte(!first);
+  const int b1 = b0 < 0 ? -1 : io_.NextInputByte(!first);
   if (b0 == kMagic0 && (b1 == kMagicGzip || b1 == kMagicOldGzip)) return ReadGzipHeader();
   if (b0 == kMagic0 && b1 == kMagicPack) {
-    container.method = kMethodPack;
-    container.decoder = RestorePack;
+    method_ = kMethodPack;
   } else if (b0 == kMagic0 && b1 == kMagicLzw) {
-    container.method = kMethodLzw;
-    container.decoder = RestoreLzw;
-    container.last_member = true;
+    method_ = kMethodLzw;
+    last_member_ = true;
   } else if (b0 == kMagic0 && b1 == kMagicLzh) {
-    container.method = kMethodLzh;
-    container.decoder = RestoreLzh;
-    container.last_member = true;
+    method_ = kMethodLzh;
+    last_member_ = true;
   }
-  if (container.method >= 0) return container.method;
+  if (method_ >= 0) return Status::kDone;
   if (first) {  // also a file too short to hold a signature
-    host::LogAdd(kNotOurFormat);
-    host::LogAdd(kCannotDecompress);
-    treatment::SetAbortState(treatment::kAbortError);
-    return kHeaderRefused;
+    io_.Stop();
+    return Status::kNotOurFormat;
   }
-  host::LogAdd(kIgnoreError);
-  return kHeaderNoMember;
+  return Status::kNoMoreMembers;
 }
 
-bool MoreInput() {
-  if (io.input_position < io.input_count) return true;
-  if (FillInput(true) < 0) return false;
-  io.input_position = 0;  // the byte stays for the next header
+Status GzipReader::RestoreMember() {
+  switch (method_) {
+    case kMethodDeflate:
+      return RestoreDeflate();
+    case kMethodPack:
+      return PackDecoder(io_).Run();
+    case kMethodLzw:
+      return LzwDecoder(io_).Run();
+    case kMethodLzh:
+      return LzhDecoder(io_).Run();
+    default:
+      return Status::kStopped;
+  }
+}
+
+// Reads a 32-bit little-endian trailer field.
+std::uint32_t GzipReader::ReadTrailerWord() {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int byte = io_.NextInputByte();
+    value |= static_cast<std::uint32_t>(byte & 0xFF) << (8 * i);
+  }
+  return value;
+}
+
+Status GzipReader::RestoreDeflate() {
+  io_.UpdateCrc(nullptr, 0);
+  const Status result = std::make_unique<Inflater>(io_)->Run();
+  if (result == Status::kBadData || result == Status::kBadBlockType)
+    return io_.decipher_input ? Status::kKeyMismatch : result;
+  if (result != Status::kDone) return result;
+  const std::uint32_t stored_crc = ReadTrailerWord();
+  const std::uint32_t stored_size = ReadTrailerWord();
+  if (io_.Stopped()) return Status::kStopped;
+  if (stored_crc != io_.UpdateCrc(io_.window.data(), 0))
+    return io_.decipher_input ? Status::kKeyMismatch : Status::kCrcMismatch;
+  // The trailer holds the length modulo 2^32.
+  if (stored_size != static_cast<std::uint32_t>(io_.bytes_written)) return Status::kSizeMismatch;
+  return Status::kDone;
+}
+
+bool GzipReader::MoreInput() {
+  if (io_.input_position < io_.input_count) return true;
+  if (io_.FillInput(true) < 0) return false;
+  io_.input_position = 0;  // the byte stays for the next header
   return true;
 }
 

@@ -1,44 +1,78 @@
 // The compressed-file container: a gzip member (RFC 1952) around a deflate stream, with
-// flag 0x20 for a file whose bytes from offset 68 on are enciphered.
+// flag 0x20 for a file whose bytes from offset 68 on are enciphered. The reader also takes
+// the older single-file formats by their signature.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "engine/io.h"
 
 namespace engine {
-
-// A decoder of a member's data, installed by the header reader.
-using Decoder = int (*)(int input_fd, int output_fd);
 
 inline constexpr int kMethodLzw = 1;
 inline constexpr int kMethodPack = 2;
 inline constexpr int kMethodLzh = 3;
 inline constexpr int kMethodDeflate = 8;
 
-inline constexpr int kHeaderRefused = -1;   // abort_state is 1
-inline constexpr int kHeaderNoMember = -2;  // a later member is not valid; earlier ones stand
-
-struct ContainerState {
-  int method = -1;
-  int member_count = 0;
-  bool last_member = false;
-  Decoder decoder = nullptr;
-  std::uint32_t time_stamp = 0;  // the input's modification time, written into the header
+struct MemberSettings {
   int level = 6;                 // the compression level in effect
+  std::uint32_t time_stamp = 0;  // the input's modification time
+  std::string stored_name;       // the input's base name
 };
 
-extern ContainerState container;
+class GzipWriter {
+ public:
+  explicit GzipWriter(IoContext& io) : io_(io) {}
 
-void ResetContainer();
+  // Writes one member through the context: header, deflate stream of the whole input,
+  // CRC-32 and size. kDone, or kStopped when the stream stopped (reported).
+  Status Write(const MemberSettings& settings);
 
-// Writes one member: header, deflate stream of the whole input, CRC-32 and size.
-// 0 on success, 1 when abort_state is or becomes 1.
-int WriteContainer(int input_fd, int output_fd);
+ private:
+  IoContext& io_;
+};
 
-// Reads the header of the next member and selects its decoder. Returns the method number,
-// kHeaderRefused or kHeaderNoMember.
-int ReadContainerHeader(int input_fd);
+class GzipReader {
+ public:
+  explicit GzipReader(IoContext& io) : io_(io) {}
 
-// True when the input holds another byte after the current member.
-bool MoreInput();
+  // Back to the first member of a new input.
+  void Reset();
+
+  // Reads the header of the next member and selects its decoder. kDone, or why the member
+  // is refused (the stream is then stopped): kNotOurFormat, kUnknownMethod, kReservedFlags,
+  // kKeyCancelled, kCutHeader (the input ended), kStopped; or kNoMoreMembers for a later
+  // member that is not valid, whose earlier members stand. The key of an enciphered input
+  // and its stored name go through the context's events while the header is read.
+  Status ReadHeader();
+
+  // Restores the member's data. Deflate: kDone, kBadData, kBadBlockType, kNoMemory,
+  // kCrcMismatch, kSizeMismatch, kKeyMismatch (an enciphered input that fails), kStopped;
+  // the older formats: as their decoders say (legacy.h).
+  Status RestoreMember();
+
+  // Restores a deflate member's data and checks its trailer (as RestoreMember for method 8).
+  Status RestoreDeflate();
+
+  // True when the input holds another byte after the current member.
+  bool MoreInput();
+
+  int method() const { return method_; }
+  bool last_member() const { return last_member_; }
+  int member_count() const { return member_count_; }
+
+ private:
+  Status ReadGzipHeader();
+  Status RefuseCutHeader();
+  bool SkipBytes(std::size_t count);
+  bool ReadZeroTerminated(std::string* kept, std::size_t keep);
+  std::uint32_t ReadTrailerWord();
+
+  IoContext& io_;
+  int method_ = -1;
+  int member_count_ = 0;
+  bool last_member_ = false;
+};
 
 }  // namespace engine

@@ -5,21 +5,11 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/bit_output.h"
-#include "engine/io.h"
-#include "engine/trees.h"
-#include "platform/files.h"
-#include "platform/host.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "treatment/state.h"
-
 namespace engine {
 namespace {
 
-constexpr unsigned kWindowHalf = 32768;  // also the largest distance the format allows
-constexpr unsigned kHashBits = 15;
-constexpr unsigned kHashSize = 1u << kHashBits;
+constexpr unsigned kWindowHalf = kDeflateWindowHalf;
+constexpr unsigned kHashSize = kDeflateHashSize;
 constexpr unsigned kHashMask = kHashSize - 1;
 constexpr unsigned kHashShift = 5;                              // three bytes make a full hash
 constexpr unsigned kMinLookahead = kMaxMatch + kMinMatch + 1;   // 262
@@ -31,14 +21,6 @@ constexpr std::uint8_t kExtraFlagsBest = 2;
 constexpr int kDefaultLevel = 6;
 
 static_assert(kWindowSize == 2 * kWindowHalf);
-
-struct LevelParameters {
-  unsigned good_length;  // past this previous match length, search a quarter of the chain
-  unsigned max_lazy;     // lazy: no search past this; greedy: longest match fully inserted
-  unsigned nice_length;  // a match this long ends the search
-  unsigned max_chain;
-  bool lazy;
-};
 
 // Levels 1 to 9.
 constexpr std::array<LevelParameters, 9> kLevels = {{
@@ -53,130 +35,8 @@ constexpr std::array<LevelParameters, 9> kLevels = {{
     {32, 258, 258, 4096, true},
 }};
 
-struct DeflateState {
-  std::array<std::uint16_t, kHashSize> head{};    // newest position of each hash
-  std::array<std::uint16_t, kWindowHalf> prev{};  // older position with the same hash
-  unsigned strstart = 0;                          // current position in the window
-  std::int64_t block_start = 0;  // negative: the block's start has slid out of the window
-  unsigned lookahead = 0;
-  bool eofile = false;
-  unsigned ins_h = 0;
-  unsigned prev_length = 0;
-  unsigned match_start = 0;
-  LevelParameters params{};
-};
-
-DeflateState ds;
-
-std::uint8_t* Window() {
-  return io.window.data();
-}
-
-bool Aborted() {
-  return treatment::state.abort_state == treatment::kAbortError;
-}
-
 void UpdateHash(unsigned& h, std::uint8_t byte) {
   h = ((h << kHashShift) ^ byte) & kHashMask;
-}
-
-// Puts the string at `pos` at the head of its chain and returns the previous head. The
-// last two bytes of a full window start no string of three (only at the end of the input,
-// where no search follows).
-[[gnu::always_inline]] inline unsigned InsertString(unsigned pos) {
-  if (pos + kMinMatch - 1 >= kWindowSize) return kNil;
-  // The hash in a local: stores into the chains could alias ds.ins_h, which would then be
-  // read back from memory after each of them.
-  unsigned h = ds.ins_h;
-  UpdateHash(h, Window()[pos + kMinMatch - 1]);
-  ds.ins_h = h;
-  const unsigned match_head = ds.head[h];
-  ds.prev[pos & (kWindowHalf - 1)] = static_cast<std::uint16_t>(match_head);
-  ds.head[h] = static_cast<std::uint16_t>(pos);
-  // The next position's chain head is fetched early: on input that rarely matches, the
-  // wait for it is the largest cost of a byte.
-  if (pos + kMinMatch < kWindowSize)
-    __builtin_prefetch(&ds.head[((h << kHashShift) ^ Window()[pos + kMinMatch]) & kHashMask]);
-  return match_head;
-}
-
-// InsertString for `count` strings from `first` on, in one pass over local copies: the
-// strings that follow a match.
-void InsertStrings(unsigned first, unsigned count) {
-  constexpr unsigned kLastStart = kWindowSize - (kMinMatch - 1);  // as InsertString stops
-  const unsigned end = std::min(first + count, kLastStart);
-  const std::uint8_t* window = Window();
-  std::uint16_t* head = ds.head.data();
-  std::uint16_t* prev = ds.prev.data();
-  unsigned h = ds.ins_h;
-  for (unsigned pos = first; pos < end; ++pos) {
-    UpdateHash(h, window[pos + kMinMatch - 1]);
-    prev[pos & (kWindowHalf - 1)] = head[h];
-    head[h] = static_cast<std::uint16_t>(pos);
-  }
-  ds.ins_h = h;
-}
-
-// Reads input into the window, feeding the CRC, the byte count and the progress bar.
-// Returns the count, 0 at the end of the input or -1 after a read error (reported, and
-// abort_state is then 1: a short read must not pass for the whole file).
-long ReadInput(std::uint8_t* into, unsigned count) {
-  const long n = files::Read(io.input_fd, into, count);
-  if (n < 0) {
-    ReadErrorReport();
-    return n;
-  }
-  if (n == 0) return 0;
-  UpdateCrc(into, static_cast<std::size_t>(n));
-  io.bytes_read += static_cast<std::uint64_t>(n);
-  const int percent =
-      shell::ProgressPercent(io.bytes_read, io.input_size, shell::kCompressProgressThreshold);
-  if (percent >= 0) shell::DrawProgress(percent);
-  return n;
-}
-
-// Moves the upper half of the window down and the chains with it.
-void SlideWindow() {
-  std::memcpy(Window(), Window() + kWindowHalf, kWindowHalf);
-  ds.match_start -= kWindowHalf;
-  ds.strstart -= kWindowHalf;
-  ds.block_start -= kWindowHalf;
-  auto rebase = [](std::uint16_t& pos) {
-    pos = static_cast<std::uint16_t>(pos >= kWindowHalf ? pos - kWindowHalf : kNil);
-  };
-  std::for_each(ds.head.begin(), ds.head.end(), rebase);
-  std::for_each(ds.prev.begin(), ds.prev.end(), rebase);
-}
-
-void FillWindow() {
-  unsigned more = kWindowSize - ds.lookahead - ds.strstart;
-  if (ds.strstart >= kWindowHalf + kMaxDistance) {
-    SlideWindow();
-    more += kWindowHalf;
-  }
-  const unsigned end = ds.strstart + ds.lookahead;
-  const long n = ReadInput(Window() + end, more);
-  if (n <= 0) {
-    ds.eofile = true;
-    // Matches may look past the last byte: make what they see there the same every time.
-    std::memset(Window() + end, 0, kWindowSize - end);
-  } else {
-    ds.lookahead += static_cast<unsigned>(n);
-  }
-}
-
-// Tops the lookahead up to a full match plus the next string, keeping old platforms' user
-// interface alive between reads.
-[[gnu::noinline]] void FillLookahead() {
-  while (ds.lookahead < kMinLookahead && !ds.eofile) {
-    if (shell::settings.old_windows) host::PumpMessages();
-    FillWindow();
-  }
-}
-
-// Called after every symbol: the test inline, the reading out of line.
-[[gnu::always_inline]] inline void Refill() {
-  if (ds.lookahead < kMinLookahead && !ds.eofile) FillLookahead();
 }
 
 std::uint64_t Word(const std::uint8_t* p) {
@@ -208,21 +68,121 @@ std::uint16_t Pair(const std::uint8_t* p) {
   return pair;
 }
 
+}  // namespace
+
+// Puts the string at `pos` at the head of its chain and returns the previous head. The
+// last two bytes of a full window start no string of three (only at the end of the input,
+// where no search follows).
+[[gnu::always_inline]] inline unsigned Deflater::InsertString(unsigned pos) {
+  if (pos + kMinMatch - 1 >= kWindowSize) return kNil;
+  // The hash in a local: stores into the chains could alias ins_h_, which would then be
+  // read back from memory after each of them.
+  unsigned h = ins_h_;
+  UpdateHash(h, io_.window.data()[pos + kMinMatch - 1]);
+  ins_h_ = h;
+  const unsigned match_head = head_[h];
+  prev_[pos & (kWindowHalf - 1)] = static_cast<std::uint16_t>(match_head);
+  head_[h] = static_cast<std::uint16_t>(pos);
+  // The next position's chain head is fetched early: on input that rarely matches, the
+  // wait for it is the largest cost of a byte.
+  if (pos + kMinMatch < kWindowSize)
+    __builtin_prefetch(
+        &head_[((h << kHashShift) ^ io_.window.data()[pos + kMinMatch]) & kHashMask]);
+  return match_head;
+}
+
+// InsertString for `count` strings from `first` on, in one pass over local copies: the
+// strings that follow a match.
+void Deflater::InsertStrings(unsigned first, unsigned count) {
+  constexpr unsigned kLastStart = kWindowSize - (kMinMatch - 1);  // as InsertString stops
+  const unsigned end = std::min(first + count, kLastStart);
+  const std::uint8_t* window = io_.window.data();
+  std::uint16_t* head = head_.data();
+  std::uint16_t* prev = prev_.data();
+  unsigned h = ins_h_;
+  for (unsigned pos = first; pos < end; ++pos) {
+    UpdateHash(h, window[pos + kMinMatch - 1]);
+    prev[pos & (kWindowHalf - 1)] = head[h];
+    head[h] = static_cast<std::uint16_t>(pos);
+  }
+  ins_h_ = h;
+}
+
+// Reads input into the window, feeding the CRC, the byte count and the progress bar.
+// Returns the count, 0 at the end of the input or -1 after a read error (reported, and
+// abort_state is then 1: a short read must not pass for the whole file).
+long Deflater::ReadInput(std::uint8_t* into, unsigned count) {
+  const long n = io_.source != nullptr ? io_.source->Read(into, count) : 0;
+  if (n < 0) {
+    io_.ReadFailed();
+    return n;
+  }
+  if (n == 0) return 0;
+  io_.UpdateCrc(into, static_cast<std::size_t>(n));
+  io_.bytes_read += static_cast<std::uint64_t>(n);
+  io_.ShowProgress(ProgressKind::kCompressing);
+  return n;
+}
+
+// Moves the upper half of the window down and the chains with it.
+void Deflater::SlideWindow() {
+  std::memcpy(io_.window.data(), io_.window.data() + kWindowHalf, kWindowHalf);
+  match_start_ -= kWindowHalf;
+  strstart_ -= kWindowHalf;
+  block_start_ -= kWindowHalf;
+  auto rebase = [](std::uint16_t& pos) {
+    pos = static_cast<std::uint16_t>(pos >= kWindowHalf ? pos - kWindowHalf : kNil);
+  };
+  std::for_each(head_.begin(), head_.end(), rebase);
+  std::for_each(prev_.begin(), prev_.end(), rebase);
+}
+
+void Deflater::FillWindow() {
+  unsigned more = kWindowSize - lookahead_ - strstart_;
+  if (strstart_ >= kWindowHalf + kMaxDistance) {
+    SlideWindow();
+    more += kWindowHalf;
+  }
+  const unsigned end = strstart_ + lookahead_;
+  const long n = ReadInput(io_.window.data() + end, more);
+  if (n <= 0) {
+    eofile_ = true;
+    // Matches may look past the last byte: make what they see there the same every time.
+    std::memset(io_.window.data() + end, 0, kWindowSize - end);
+  } else {
+    lookahead_ += static_cast<unsigned>(n);
+  }
+}
+
+// Tops the lookahead up to a full match plus the next string, keeping old platforms' user
+// interface alive between reads.
+[[gnu::noinline]] void Deflater::FillLookahead() {
+  while (lookahead_ < kMinLookahead && !eofile_) {
+    io_.Yield();
+    FillWindow();
+  }
+}
+
+// Called after every symbol: the test inline, the reading out of line.
+[[gnu::always_inline]] inline void Deflater::Refill() {
+  if (lookahead_ < kMinLookahead && !eofile_) FillLookahead();
+}
+
 // Longest match along the chain starting at `cur_match`; sets match_start when it finds
 // one longer than prev_length and returns the best length (not yet clipped to lookahead).
-[[gnu::always_inline]] inline unsigned LongestMatch(unsigned cur_match) {
-  unsigned chain_length = ds.params.max_chain;
-  const unsigned nice_length = ds.params.nice_length;
-  const std::uint8_t* window = Window();
-  const std::uint16_t* prev = ds.prev.data();
-  const std::uint8_t* scan = window + ds.strstart;
-  unsigned best_len = ds.prev_length;
-  unsigned best_start = ds.match_start;
-  const unsigned limit = ds.strstart > kMaxDistance ? ds.strstart - kMaxDistance : kNil;
+[[gnu::always_inline]] inline unsigned Deflater::LongestMatch(unsigned cur_match) {
+  unsigned chain_length = params_.max_chain;
+  const unsigned nice_length = params_.nice_length;
+  const std::uint8_t* window = io_.window.data();
+  const std::uint16_t* prev = prev_.data();
+  const std::uint8_t* scan = window + strstart_;
+  unsigned best_len = prev_length_;
+  unsigned best_start = match_start_;
+  const unsigned limit = strstart_ > kMaxDistance ? strstart_ - kMaxDistance : kNil;
   const std::uint16_t scan_start = Pair(scan);
   std::uint16_t scan_end = Pair(scan + best_len - 1);
 
-  if (ds.prev_length >= ds.params.good_length) chain_length >>= 2;
+  if (prev_length_ >= params_.good_length) chain_length >>= 2;
   do {
     const std::uint8_t* match = window + cur_match;
     // The two bytes at the current best length decide most candidates at once.
@@ -235,144 +195,149 @@ std::uint16_t Pair(const std::uint8_t* p) {
       scan_end = Pair(scan + best_len - 1);
     }
   } while ((cur_match = prev[cur_match & (kWindowHalf - 1)]) > limit && --chain_length != 0);
-  ds.match_start = best_start;
+  match_start_ = best_start;
   return best_len;
 }
 
 // A search only where a whole match fits in the window before the end.
-bool MaySearch(unsigned hash_head) {
-  return hash_head != kNil && ds.strstart - hash_head <= kMaxDistance &&
-         ds.strstart <= kWindowSize - kMinLookahead;
+bool Deflater::MaySearch(unsigned hash_head) const {
+  return hash_head != kNil && strstart_ - hash_head <= kMaxDistance &&
+         strstart_ <= kWindowSize - kMinLookahead;
 }
 
-std::int64_t BlockBytes() {
-  return static_cast<std::int64_t>(ds.strstart) - ds.block_start;
-}
-
-bool RecordMatch(unsigned distance, unsigned length) {
-  return TallyMatch(distance, length, BlockBytes());
+bool Deflater::RecordMatch(unsigned distance, unsigned length) {
+  return coder_.TallyMatch(distance, length, BlockBytes());
 }
 
 // Records the byte at window position `pos` as a literal.
-[[gnu::always_inline]] inline bool RecordLiteral(unsigned pos) {
-  return TallyLiteral(Window()[pos], BlockBytes());
+[[gnu::always_inline]] inline bool Deflater::RecordLiteral(unsigned pos) {
+  return coder_.TallyLiteral(io_.window.data()[pos], BlockBytes());
 }
 
-void FlushBlockHere(bool end_of_stream) {
+void Deflater::FlushBlockHere(bool end_of_stream) {
   const std::uint8_t* bytes =
-      ds.block_start >= 0 ? Window() + static_cast<unsigned>(ds.block_start) : nullptr;
-  FlushBlock(bytes, static_cast<std::int64_t>(ds.strstart) - ds.block_start, end_of_stream);
+      block_start_ >= 0 ? io_.window.data() + static_cast<unsigned>(block_start_) : nullptr;
+  coder_.FlushBlock(bytes, static_cast<std::int64_t>(strstart_) - block_start_, end_of_stream);
 }
 
 // Ends the current block in the middle of the stream. Returns false when a write failed.
-bool EndBlock() {
+bool Deflater::EndBlock() {
   FlushBlockHere(false);
-  ds.block_start = ds.strstart;
-  return !Aborted();
+  block_start_ = strstart_;
+  return !io_.Stopped();
 }
 
 // Levels 1 to 3: take every match found at once.
-int DeflateFast() {
-  ds.prev_length = kMinMatch - 1;
-  while (ds.lookahead != 0) {
-    if (shell::settings.old_windows) host::PumpMessages();
-    const unsigned hash_head = InsertString(ds.strstart);
+Status Deflater::DeflateFast() {
+  prev_length_ = kMinMatch - 1;
+  while (lookahead_ != 0) {
+    io_.Yield();
+    const unsigned hash_head = InsertString(strstart_);
     unsigned match_length = 0;
-    if (MaySearch(hash_head)) match_length = std::min(LongestMatch(hash_head), ds.lookahead);
+    if (MaySearch(hash_head)) match_length = std::min(LongestMatch(hash_head), lookahead_);
 
     bool flush;
     if (match_length >= kMinMatch) {
-      flush = RecordMatch(ds.strstart - ds.match_start, match_length);
-      ds.lookahead -= match_length;
-      if (match_length <= ds.params.max_lazy) {
-        InsertStrings(ds.strstart + 1, match_length - 1);
-        ds.strstart += match_length;
+      flush = RecordMatch(strstart_ - match_start_, match_length);
+      lookahead_ -= match_length;
+      if (match_length <= params_.max_lazy) {
+        InsertStrings(strstart_ + 1, match_length - 1);
+        strstart_ += match_length;
       } else {
-        ds.strstart += match_length;
-        ds.ins_h = Window()[ds.strstart];
-        UpdateHash(ds.ins_h, Window()[ds.strstart + 1]);
+        strstart_ += match_length;
+        ins_h_ = io_.window.data()[strstart_];
+        UpdateHash(ins_h_, io_.window.data()[strstart_ + 1]);
       }
     } else {
-      flush = RecordLiteral(ds.strstart);
-      ds.lookahead--;
-      ds.strstart++;
+      flush = RecordLiteral(strstart_);
+      lookahead_--;
+      strstart_++;
     }
-    if (flush && !EndBlock()) return 1;
-    if (Aborted()) return 1;
+    if (flush && !EndBlock()) return Status::kStopped;
+    if (io_.Stopped()) return Status::kStopped;
     Refill();
   }
-  FlushBlockHere(true);
-  return Aborted() ? 1 : 0;
+  return Finish();
 }
 
 // Levels 4 to 9: a match is kept back one position in case the next one is longer.
-int DeflateLazy() {
+Status Deflater::DeflateLazy() {
   unsigned match_length = kMinMatch - 1;
   bool match_available = false;
-  while (ds.lookahead != 0) {
-    if (shell::settings.old_windows) host::PumpMessages();
-    const unsigned hash_head = InsertString(ds.strstart);
-    ds.prev_length = match_length;
-    const unsigned prev_match = ds.match_start;
+  while (lookahead_ != 0) {
+    io_.Yield();
+    const unsigned hash_head = InsertString(strstart_);
+    prev_length_ = match_length;
+    const unsigned prev_match = match_start_;
     match_length = kMinMatch - 1;
 
-    if (ds.prev_length < ds.params.max_lazy && MaySearch(hash_head)) {
-      match_length = std::min(LongestMatch(hash_head), ds.lookahead);
-      if (match_length == kMinMatch && ds.strstart - ds.match_start > kTooFar)
+    if (prev_length_ < params_.max_lazy && MaySearch(hash_head)) {
+      match_length = std::min(LongestMatch(hash_head), lookahead_);
+      if (match_length == kMinMatch && strstart_ - match_start_ > kTooFar)
         match_length = kMinMatch - 1;
     }
 
-    if (ds.prev_length >= kMinMatch && match_length <= ds.prev_length) {
-      const bool flush = RecordMatch(ds.strstart - 1 - prev_match, ds.prev_length);
-      ds.lookahead -= ds.prev_length - 1;
-      InsertStrings(ds.strstart + 1, ds.prev_length - 2);
+    if (prev_length_ >= kMinMatch && match_length <= prev_length_) {
+      const bool flush = RecordMatch(strstart_ - 1 - prev_match, prev_length_);
+      lookahead_ -= prev_length_ - 1;
+      InsertStrings(strstart_ + 1, prev_length_ - 2);
       match_available = false;
       match_length = kMinMatch - 1;
-      ds.strstart += ds.prev_length - 1;
-      if (flush && !EndBlock()) return 1;
+      strstart_ += prev_length_ - 1;
+      if (flush && !EndBlock()) return Status::kStopped;
     } else if (match_available) {
-      if (RecordLiteral(ds.strstart - 1) && !EndBlock()) return 1;
-      ds.strstart++;
-      ds.lookahead--;
+      if (RecordLiteral(strstart_ - 1) && !EndBlock()) return Status::kStopped;
+      strstart_++;
+      lookahead_--;
     } else {
       match_available = true;
-      ds.strstart++;
-      ds.lookahead--;
+      strstart_++;
+      lookahead_--;
     }
-    if (Aborted()) return 1;
+    if (io_.Stopped()) return Status::kStopped;
     Refill();
   }
-  if (match_available) RecordLiteral(ds.strstart - 1);
-  FlushBlockHere(true);
-  return Aborted() ? 1 : 0;
+  if (match_available) RecordLiteral(strstart_ - 1);
+  return Finish();
 }
 
-}  // namespace
-
-void DeflateInit(int level, std::uint8_t& extra_flags) {
+void Deflater::Reset(int level, std::uint8_t& extra_flags) {
   if (level < 1 || level > 9) level = kDefaultLevel;
-  ds = DeflateState{};
-  ds.params = kLevels[static_cast<std::size_t>(level - 1)];
+  head_.fill(0);
+  prev_.fill(0);
+  strstart_ = 0;
+  block_start_ = 0;
+  lookahead_ = 0;
+  eofile_ = false;
+  ins_h_ = 0;
+  prev_length_ = 0;
+  match_start_ = 0;
+  params_ = kLevels[static_cast<std::size_t>(level - 1)];
   if (level == 1) extra_flags = kExtraFlagsFastest;
   if (level == 9) extra_flags = kExtraFlagsBest;
 
-  InitBitOutput();
-  InitTrees(level);
+  bits_.Reset();
+  coder_.Init(level);
 
-  const long n = ReadInput(Window(), kWindowSize);
+  const long n = ReadInput(io_.window.data(), kWindowSize);
   if (n <= 0) {
-    ds.eofile = true;
+    eofile_ = true;
     return;
   }
-  ds.lookahead = static_cast<unsigned>(n);
+  lookahead_ = static_cast<unsigned>(n);
   Refill();
-  ds.ins_h = 0;
-  for (unsigned j = 0; j < kMinMatch - 1; ++j) UpdateHash(ds.ins_h, Window()[j]);
+  ins_h_ = 0;
+  for (unsigned j = 0; j < kMinMatch - 1; ++j) UpdateHash(ins_h_, io_.window.data()[j]);
 }
 
-int Deflate() {
-  if (Aborted()) return 1;
-  return ds.params.lazy ? DeflateLazy() : DeflateFast();
+Status Deflater::Run() {
+  if (io_.Stopped()) return Status::kStopped;
+  return params_.lazy ? DeflateLazy() : DeflateFast();
+}
+
+Status Deflater::Finish() {
+  FlushBlockHere(true);
+  return io_.Stopped() ? Status::kStopped : Status::kDone;
 }
 
 }  // namespace engine

@@ -2,19 +2,77 @@
 // greedy for levels 1 to 3 and lazy above, and the block-type choice of the Huffman coder.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "engine/bit_output.h"
+#include "engine/io.h"
+#include "engine/trees.h"
 
 namespace engine {
 
-// Prepares a stream at `level` (1..9; any other value is taken as 6) reading from
-// io.input_fd: loads the level's parameters, sets `extra_flags` to 4 for level 1 and 2 for
-// level 9 (else leaves it), empties the bit output and the block, and fills the window.
-// Input bytes update the running CRC-32 (reset it before), io.bytes_read and the progress
-// (inputs above 100 bytes of io.input_size). A read error is reported and sets abort_state.
-void DeflateInit(int level, std::uint8_t& extra_flags);
+inline constexpr unsigned kDeflateWindowHalf = 32768;  // the largest distance the format allows
+inline constexpr unsigned kDeflateHashSize = 1u << 15;
 
-// Compresses the whole input into the output buffer (PutByte / FlushOutput).
-// Returns 0, or 1 when abort_state became 1 during the run.
-int Deflate();
+struct LevelParameters {
+  unsigned good_length;  // past this previous match length, search a quarter of the chain
+  unsigned max_lazy;     // lazy: no search past this; greedy: longest match fully inserted
+  unsigned nice_length;  // a match this long ends the search
+  unsigned max_chain;
+  bool lazy;
+};
+
+// One deflate stream's whole state: the parse over the window of its IoContext, the block
+// coder and the bit output. Reads the input through the context's source (updating the
+// CRC-32, the byte count and the progress) and writes through its output buffer.
+class Deflater {
+ public:
+  explicit Deflater(IoContext& io) : io_(io), bits_(io), coder_(bits_) {}
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  // Prepares a stream at `level` (1..9; any other value is taken as 6): loads the level's
+  // parameters, sets `extra_flags` to 4 for level 1 and 2 for level 9 (else leaves it),
+  // empties the bit output and the block, and fills the window. A read error is reported
+  // and stops the stream.
+  void Reset(int level, std::uint8_t& extra_flags);
+
+  // Compresses the whole input. kDone, or kStopped when the stream stopped during the run
+  // (its cause has been reported).
+  Status Run();
+
+ private:
+  unsigned InsertString(unsigned pos);
+  void InsertStrings(unsigned first, unsigned count);
+  long ReadInput(std::uint8_t* into, unsigned count);
+  void SlideWindow();
+  void FillWindow();
+  void FillLookahead();
+  void Refill();
+  unsigned LongestMatch(unsigned cur_match);
+  bool MaySearch(unsigned hash_head) const;
+  std::int64_t BlockBytes() const { return static_cast<std::int64_t>(strstart_) - block_start_; }
+  bool RecordMatch(unsigned distance, unsigned length);
+  bool RecordLiteral(unsigned pos);
+  void FlushBlockHere(bool end_of_stream);
+  bool EndBlock();
+  Status DeflateFast();
+  Status DeflateLazy();
+  Status Finish();
+
+  IoContext& io_;
+  BitOutput bits_;
+  BlockCoder coder_;
+  std::array<std::uint16_t, kDeflateHashSize> head_{};    // newest position of each hash
+  std::array<std::uint16_t, kDeflateWindowHalf> prev_{};  // older position, same hash
+  unsigned strstart_ = 0;                                 // current position in the window
+  std::int64_t block_start_ = 0;  // negative: the block's start has slid out of the window
+  unsigned lookahead_ = 0;
+  bool eofile_ = false;
+  unsigned ins_h_ = 0;
+  unsigned prev_length_ = 0;
+  unsigned match_start_ = 0;
+  LevelParameters params_{};
+};
 
 }  // namespace engine

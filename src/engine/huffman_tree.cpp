@@ -1,38 +1,22 @@
 #include "engine/huffman_tree.h"
 
-#include <array>
-
-#include "engine/bit_output.h"
-
 namespace engine {
 namespace {
 
-constexpr int kHeapSize = 2 * 286 + 1;  // enough for the largest alphabet
-constexpr int kSmallest = 1;            // heap index of the least frequent node
-
-// Scratch of one tree construction; the heap is 1-based.
-struct HeapState {
-  std::array<int, kHeapSize> heap{};
-  int heap_len = 0;  // heap entries in use
-  int heap_max = 0;  // sorted nodes fill the array from its end
-  std::array<std::uint8_t, kHeapSize> depth{};
-  std::array<int, kMaxCodeBits + 1> bl_count{};
-};
-
-HeapState hs;
+constexpr int kSmallest = 1;  // heap index of the least frequent node
 
 // Smaller frequency first; on a tie the shallower subtree, so that lengths stay short.
-bool Smaller(const TreeNode* tree, int n, int m) {
+bool Smaller(const HeapState& hs, const TreeNode* tree, int n, int m) {
   return tree[n].freq < tree[m].freq ||
          (tree[n].freq == tree[m].freq && hs.depth[n] <= hs.depth[m]);
 }
 
-void SiftDown(const TreeNode* tree, int k) {
+void SiftDown(HeapState& hs, const TreeNode* tree, int k) {
   const int v = hs.heap[k];
   int j = k << 1;
   while (j <= hs.heap_len) {
-    if (j < hs.heap_len && Smaller(tree, hs.heap[j + 1], hs.heap[j])) ++j;
-    if (Smaller(tree, v, hs.heap[j])) break;
+    if (j < hs.heap_len && Smaller(hs, tree, hs.heap[j + 1], hs.heap[j])) ++j;
+    if (Smaller(hs, tree, v, hs.heap[j])) break;
     hs.heap[k] = hs.heap[j];
     k = j;
     j <<= 1;
@@ -42,7 +26,7 @@ void SiftDown(const TreeNode* tree, int k) {
 
 // Moves leaves until no code is longer than the maximum, then gives the lengths back to
 // the leaves in frequency order, keeping the cost in step.
-void RepairOverflow(TreeDesc& desc, int overflow, BlockCost& cost) {
+void RepairOverflow(TreeDesc& desc, int overflow, BlockCost& cost, HeapState& hs) {
   TreeNode* tree = desc.tree;
   const int max_length = desc.max_length;
   do {
@@ -70,7 +54,7 @@ void RepairOverflow(TreeDesc& desc, int overflow, BlockCost& cost) {
 }
 
 // Code lengths from the parent links, walking the sorted nodes from the root down.
-void ComputeLengths(TreeDesc& desc, BlockCost& cost) {
+void ComputeLengths(TreeDesc& desc, BlockCost& cost, HeapState& hs) {
   TreeNode* tree = desc.tree;
   hs.bl_count.fill(0);
   int overflow = 0;
@@ -92,12 +76,12 @@ void ComputeLengths(TreeDesc& desc, BlockCost& cost) {
     if (desc.static_tree != nullptr)
       cost.fixed_bits += f * static_cast<std::uint32_t>(desc.static_tree[n].len + xbits);
   }
-  if (overflow != 0) RepairOverflow(desc, overflow, cost);
+  if (overflow != 0) RepairOverflow(desc, overflow, cost, hs);
 }
 
 }  // namespace
 
-void BuildTree(TreeDesc& desc, BlockCost& cost) {
+void BuildTree(TreeDesc& desc, BlockCost& cost, HeapState& hs) {
   TreeNode* tree = desc.tree;
   hs.heap_len = 0;
   hs.heap_max = kHeapSize;
@@ -122,13 +106,13 @@ void BuildTree(TreeDesc& desc, BlockCost& cost) {
   }
   desc.max_code = max_code;
 
-  for (int n = hs.heap_len / 2; n >= 1; --n) SiftDown(tree, n);
+  for (int n = hs.heap_len / 2; n >= 1; --n) SiftDown(hs, tree, n);
 
   int node = desc.elems;  // next internal node
   do {
     const int n = hs.heap[kSmallest];
     hs.heap[kSmallest] = hs.heap[hs.heap_len--];
-    SiftDown(tree, kSmallest);
+    SiftDown(hs, tree, kSmallest);
     const int m = hs.heap[kSmallest];
 
     hs.heap[--hs.heap_max] = n;
@@ -138,29 +122,12 @@ void BuildTree(TreeDesc& desc, BlockCost& cost) {
         static_cast<std::uint8_t>((hs.depth[n] >= hs.depth[m] ? hs.depth[n] : hs.depth[m]) + 1);
     tree[n].dad = tree[m].dad = static_cast<std::uint16_t>(node);
     hs.heap[kSmallest] = node++;
-    SiftDown(tree, kSmallest);
+    SiftDown(hs, tree, kSmallest);
   } while (hs.heap_len >= 2);
   hs.heap[--hs.heap_max] = hs.heap[kSmallest];
 
-  ComputeLengths(desc, cost);
+  ComputeLengths(desc, cost, hs);
   AssignCodes(tree, max_code);
-}
-
-void AssignCodes(TreeNode* tree, int max_code) {
-  std::array<int, kMaxCodeBits + 1> count{};
-  for (int n = 0; n <= max_code; ++n) count[tree[n].len]++;
-  count[0] = 0;
-  std::array<unsigned, kMaxCodeBits + 1> next_code{};
-  unsigned code = 0;
-  for (int bits = 1; bits <= kMaxCodeBits; ++bits) {
-    code = (code + static_cast<unsigned>(count[bits - 1])) << 1;
-    next_code[bits] = code;
-  }
-  for (int n = 0; n <= max_code; ++n) {
-    const int len = tree[n].len;
-    if (len == 0) continue;
-    tree[n].code = static_cast<std::uint16_t>(ReverseBits(next_code[len]++, len));
-  }
 }
 
 }  // namespace engine

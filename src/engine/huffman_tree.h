@@ -2,7 +2,10 @@
 // frequencies, its code lengths capped at the alphabet's maximum and its canonical codes.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "engine/bit_output.h"
 
 namespace engine {
 
@@ -33,12 +36,38 @@ struct BlockCost {
   std::uint32_t fixed_bits = 0;
 };
 
+inline constexpr int kHeapSize = 2 * 286 + 1;  // enough for the largest alphabet
+
+// Scratch of one tree construction; the heap is 1-based.
+struct HeapState {
+  std::array<int, kHeapSize> heap{};
+  int heap_len = 0;  // heap entries in use
+  int heap_max = 0;  // sorted nodes fill the array from its end
+  std::array<std::uint8_t, kHeapSize> depth{};
+  std::array<int, kMaxCodeBits + 1> bl_count{};
+};
+
 // Builds the tree from the leaves' frequencies, sets code lengths and codes and adds the
 // block's bits to `cost`. A tree always gets at least two codes: symbols with frequency 1
 // are added when fewer than two are used.
-void BuildTree(TreeDesc& desc, BlockCost& cost);
+void BuildTree(TreeDesc& desc, BlockCost& cost, HeapState& hs);
 
 // Canonical codes for the lengths of symbols 0..max_code.
-void AssignCodes(TreeNode* tree, int max_code);
+constexpr void AssignCodes(TreeNode* tree, int max_code) {
+  std::array<int, kMaxCodeBits + 1> count{};
+  for (int n = 0; n <= max_code; ++n) count[tree[n].len]++;
+  count[0] = 0;
+  std::array<unsigned, kMaxCodeBits + 1> next_code{};
+  unsigned code = 0;
+  for (int bits = 1; bits <= kMaxCodeBits; ++bits) {
+    code = (code + static_cast<unsigned>(count[bits - 1])) << 1;
+    next_code[bits] = code;
+  }
+  for (int n = 0; n <= max_code; ++n) {
+    const int len = tree[n].len;
+    if (len == 0) continue;
+    tree[n].code = static_cast<std::uint16_t>(ReverseBits(next_code[len]++, len));
+  }
+}
 
 }  // namespace engine

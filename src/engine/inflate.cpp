@@ -6,22 +6,16 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <string>
 #include <utility>
 
-#include "engine/inflate_tables.h"
-#include "engine/io.h"
-#include "platform/host.h"
-#include "shell/settings.h"
-#include "treatment/state.h"
-
 namespace engine {
-
-InflateState inflate_state;
-
 namespace {
 
-using treatment::state;
+// Decoder results.
+constexpr int kInflateOk = 0;
+constexpr int kInflateBadData = 1;       // invalid code set, code or stored length
+constexpr int kInflateBadBlockType = 2;  // block type 3
+constexpr int kInflateOutOfMemory = 3;
 
 // The window as inflate uses it: the history (the newest 32768 bytes, the longest distance
 // back) lies in front of the bytes being produced, so that a match's source always sits
@@ -44,75 +38,61 @@ constexpr int kCodeLengthCodes = 19;
 constexpr int kFixedLiteralCodes = 288;
 constexpr int kFixedDistanceCodes = 32;  // 30 and 31 complete the code but never occur
 
-constexpr const char* kErrorCaption = "Brivana error";
-constexpr const char* kOutOfMemoryText = "Brivana alert message :\nAttention ! out of memory";
-constexpr const char* kDecryptionCaption = "Decryption error";
-constexpr const char* kDecryptionText =
-    " Brivana alert message :\n\nEncrypted file\nand the key you give me  \ndoes not "
-    "correspond \n\nSorry , I can 't restore this file\n\n ";
-constexpr const char* kCorruptCaption = "ERROR when decompress";
-constexpr const char* kCorruptText =
-    "Brivana alert message :\n compressed data not valid I \nImpossible to decompress \n\n"
-    "ERRORS in the file : \n";
-constexpr const char* kCrcText =
-    "Brivana alert message : \ncompressed data not valid III \nCRC Errors\nImpossible to "
-    "decompress \n";
-constexpr const char* kLengthText =
-    "Brivana alert message : \ncompressed data not valid IV  \nImpossible to decompress \n";
-
 constexpr std::array<std::uint8_t, kCodeLengthCodes> kCodeLengthOrder = {
     16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 // Pulls one byte into the bit buffer. Bytes are pulled only when a code needs them, so at
 // the end of a stream fewer than 8 bits are left and nothing has to be given back.
-bool PullByte() {
-  const int byte = NextInputByte();
+}  // namespace
+
+bool Inflater::PullByte() {
+  const int byte = io_.NextInputByte();
   if (byte < 0) return false;  // the end of a slice the caller accepted: the stream is cut
-  inflate_state.bit_buffer |= static_cast<std::uint64_t>(byte) << inflate_state.bit_count;
-  inflate_state.bit_count += 8;
+  state_.bit_buffer |= static_cast<std::uint64_t>(byte) << state_.bit_count;
+  state_.bit_count += 8;
   return true;
 }
 
-bool NeedBits(int n) {
-  while (inflate_state.bit_count < n) {
+bool Inflater::NeedBits(int n) {
+  while (state_.bit_count < n) {
     if (!PullByte()) return false;
   }
   return true;
 }
 
-std::uint32_t TakeBits(int n) {
-  const auto value = static_cast<std::uint32_t>(inflate_state.bit_buffer & ((1u << n) - 1));
-  inflate_state.bit_buffer >>= n;
-  inflate_state.bit_count -= n;
+std::uint32_t Inflater::TakeBits(int n) {
+  const auto value = static_cast<std::uint32_t>(state_.bit_buffer & ((1u << n) - 1));
+  state_.bit_buffer >>= n;
+  state_.bit_count -= n;
   return value;
 }
 
 // Reads n bits (n <= 16), or -1 when the input is cut.
-long ReadBits(int n) {
+long Inflater::ReadBits(int n) {
   if (!NeedBits(n)) return -1;
   return TakeBits(n);
 }
 
 // Decodes one symbol: its entry, and its value (a literal, or a length or distance with its
 // extra bits), after all of its bits are dropped.
-bool DecodeSymbol(const DecodeTable& table, TableEntry& entry, unsigned& value) {
+bool Inflater::DecodeSymbol(const DecodeTable& table, TableEntry& entry, unsigned& value) {
   const std::uint64_t root_mask = (std::uint64_t{1} << table.root_bits) - 1;
   std::size_t base = 0;
   std::uint64_t mask = root_mask;
   for (;;) {
     // Bits above bit_count are zero: an entry that takes no more than bit_count is the one
     // the whole code leads to.
-    entry = table.entries[base + (inflate_state.bit_buffer & mask)];
-    while (EntryBits(entry) > static_cast<unsigned>(inflate_state.bit_count)) {
+    entry = table.entries[base + (state_.bit_buffer & mask)];
+    while (EntryBits(entry) > static_cast<unsigned>(state_.bit_count)) {
       if (!PullByte()) return false;
-      entry = table.entries[base + (inflate_state.bit_buffer & mask)];
+      entry = table.entries[base + (state_.bit_buffer & mask)];
     }
     if ((entry & kEntrySubTable) == 0) break;  // sub-tables hold no links
     TakeBits(static_cast<int>(EntryBits(entry)));
     base = EntryValue(entry);
     mask = (std::uint64_t{1} << EntryCodeBits(entry)) - 1;
   }
-  value = EntryBasePlusExtra(entry, inflate_state.bit_buffer);
+  value = EntryBasePlusExtra(entry, state_.bit_buffer);
   TakeBits(static_cast<int>(EntryBits(entry)));
   return true;
 }
@@ -121,35 +101,37 @@ bool DecodeSymbol(const DecodeTable& table, TableEntry& entry, unsigned& value) 
 // the 32768 bytes produced since the last slide, always that many so that the output is
 // written in whole pages, and moves them to the front as the history, with what ran past
 // the end behind them.
-void Slide() {
-  std::size_t& position = inflate_state.window_position;
-  FlushWindowRange(kHistorySize, kHistorySize);
-  std::memmove(io.window.data(), &io.window[kHistorySize], position - kHistorySize);
+void Inflater::Slide() {
+  std::size_t& position = state_.window_position;
+  io_.FlushWindowRange(kHistorySize, kHistorySize);
+  std::memmove(io_.window.data(), &io_.window[kHistorySize], position - kHistorySize);
   position -= kHistorySize;
 }
 
-void PutWindowByte(std::uint8_t byte) {
-  io.window[inflate_state.window_position++] = byte;
-  ++inflate_state.produced;
-  if (inflate_state.window_position == kSlideAt) Slide();
+void Inflater::PutWindowByte(std::uint8_t byte) {
+  io_.window[state_.window_position++] = byte;
+  ++state_.produced;
+  if (state_.window_position == kSlideAt) Slide();
 }
 
 // Copies `length` bytes from `distance` back, byte by byte (source and destination may
 // overlap), sliding the window when it fills.
-int CopyMatch(std::size_t length, std::size_t distance) {
+int Inflater::CopyMatch(std::size_t length, std::size_t distance) {
   // A reference before this member's first byte would read what an earlier file left.
-  if (distance > inflate_state.produced || distance > kHistorySize) return kInflateBadData;
-  std::size_t& to = inflate_state.window_position;
+  if (distance > state_.produced || distance > kHistorySize) return kInflateBadData;
+  std::size_t& to = state_.window_position;
   while (length > 0) {
     const std::size_t run = std::min(length, kSlideAt - to);
-    for (std::size_t i = 0; i < run; ++i) io.window[to + i] = io.window[to - distance + i];
+    for (std::size_t i = 0; i < run; ++i) io_.window[to + i] = io_.window[to - distance + i];
     to += run;
     length -= run;
-    inflate_state.produced += run;
+    state_.produced += run;
     if (to == kSlideAt) Slide();
   }
   return kInflateOk;
 }
+
+namespace {
 
 // The fast loop runs while a whole symbol's bits can be taken from one refill without a
 // bounds test: eight readable input bytes, and a window not yet due to slide. A symbol
@@ -181,73 +163,6 @@ std::uint64_t LittleEndianWord(const std::uint8_t* p) {
   return word;
 }
 
-// Back to the slow path's state: the whole bytes of the bit buffer returned to the input
-// buffer (the fast loop loaded them all from there), so that fewer than 8 bits are left and
-// the bytes after the stream are read where they stand.
-void GiveBackBytes() {
-  const auto bytes = static_cast<std::size_t>(inflate_state.bit_count >> 3);
-  io.input_position -= bytes;
-  inflate_state.bit_count &= 7;
-  inflate_state.bit_buffer &= (std::uint64_t{1} << inflate_state.bit_count) - 1;
-}
-
-// The decoder's registers in locals for the fast loop; Store puts them back before any
-// call that looks at the shared state.
-struct FastRegisters {
-  std::uint64_t bits;
-  int count;
-  std::size_t position;
-  std::size_t input_count;
-  std::size_t out;
-  std::size_t first_out;  // `out` when loaded: the bytes produced since are out - first_out
-  std::size_t lowest;     // the window's first byte of this stream (0 once 32768 are made)
-
-  FastRegisters()
-      : bits(inflate_state.bit_buffer),
-        count(inflate_state.bit_count),
-        position(io.input_position),
-        input_count(io.input_count),
-        out(inflate_state.window_position),
-        first_out(out),
-        lowest(out -
-               static_cast<std::size_t>(std::min<std::uint64_t>(inflate_state.produced, out))) {}
-
-  void Store() const {
-    inflate_state.bit_buffer = bits;
-    inflate_state.bit_count = count;
-    io.input_position = position;
-    inflate_state.produced += out - first_out;
-    inflate_state.window_position = out;
-  }
-
-  bool InputFits() const { return input_count - position >= kFastInputBytes; }
-  bool Fits() const { return InputFits() && out < kSlideAt; }
-
-  // Fills the whole buffer with one unaligned load (eight bytes are there), so that at
-  // least 56 bits count. Bits above `count` are loaded too; GiveBackBytes clears them.
-  void Refill() {
-    bits |= LittleEndianWord(&io.input[position]) << count;
-    position += static_cast<std::size_t>(63 - count) >> 3;
-    count |= kFastRefillBits;
-  }
-
-  // Drops the bits an entry takes.
-  void Drop(TableEntry entry) {
-    bits >>= EntryBits(entry);
-    count -= static_cast<int>(EntryBits(entry));
-  }
-
-  // Follows a sub-table link (its root bits already dropped) to the symbol's entry.
-  TableEntry SubEntry(const TableEntry* table, TableEntry link) const {
-    const std::uint64_t index_mask = (std::uint64_t{1} << EntryCodeBits(link)) - 1;
-    return table[EntryValue(link) + (bits & index_mask)];
-  }
-
-  void PutLiteral(TableEntry entry) {
-    io.window[out++] = static_cast<std::uint8_t>(EntryValue(entry));
-  }
-};
-
 std::uint64_t LoadWord(const std::uint8_t* p) {
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
@@ -261,8 +176,8 @@ void StoreWord(std::uint8_t* p, std::uint64_t word) {
 // A match inside the window, its source `distance` (1 to 32768) before `to`. Copies go by
 // whole words and may write up to 15 bytes past the match's end, into the slack or onto
 // bytes not produced yet. Every word read lies at least a word back: it is final.
-void CopyInWindow(std::size_t to, std::size_t distance, std::size_t length) {
-  std::uint8_t* out = io.window.data() + to;
+void CopyInWindow(std::uint8_t* window, std::size_t to, std::size_t distance, std::size_t length) {
+  std::uint8_t* out = window + to;
   const std::uint8_t* in = out - distance;
   std::uint8_t* const end = out + length;
   if (distance >= 2 * sizeof(std::uint64_t)) {
@@ -299,18 +214,93 @@ void CopyInWindow(std::size_t to, std::size_t distance, std::size_t length) {
   }
 }
 
+}  // namespace
+
+// Back to the slow path's state: the whole bytes of the bit buffer returned to the input
+// buffer (the fast loop loaded them all from there), so that fewer than 8 bits are left and
+// the bytes after the stream are read where they stand.
+void Inflater::GiveBackBytes() {
+  const auto bytes = static_cast<std::size_t>(state_.bit_count >> 3);
+  io_.input_position -= bytes;
+  state_.bit_count &= 7;
+  state_.bit_buffer &= (std::uint64_t{1} << state_.bit_count) - 1;
+}
+
+// The decoder's registers in locals for the fast loop; Store puts them back before any
+// call that looks at the shared state.
+class Inflater::FastRegisters {
+ public:
+  std::uint64_t bits;
+  int count;
+  std::size_t position;
+  std::size_t input_count;
+  std::size_t out;
+  std::size_t first_out;  // `out` when loaded: the bytes produced since are out - first_out
+  std::size_t lowest;     // the window's first byte of this stream (0 once 32768 are made)
+  const std::uint8_t* input;
+  std::uint8_t* window;
+
+  explicit FastRegisters(Inflater& inflater)
+      : bits(inflater.state_.bit_buffer),
+        count(inflater.state_.bit_count),
+        position(inflater.io_.input_position),
+        input_count(inflater.io_.input_count),
+        out(inflater.state_.window_position),
+        first_out(out),
+        lowest(out -
+               static_cast<std::size_t>(std::min<std::uint64_t>(inflater.state_.produced, out))),
+        input(inflater.io_.input.data()),
+        window(inflater.io_.window.data()) {}
+
+  void Store(Inflater& inflater) const {
+    inflater.state_.bit_buffer = bits;
+    inflater.state_.bit_count = count;
+    inflater.io_.input_position = position;
+    inflater.state_.produced += out - first_out;
+    inflater.state_.window_position = out;
+  }
+
+  bool InputFits() const { return input_count - position >= kFastInputBytes; }
+  bool Fits() const { return InputFits() && out < kSlideAt; }
+
+  // Fills the whole buffer with one unaligned load (eight bytes are there), so that at
+  // least 56 bits count. Bits above `count` are loaded too; GiveBackBytes clears them.
+  void Refill() {
+    bits |= LittleEndianWord(&input[position]) << count;
+    position += static_cast<std::size_t>(63 - count) >> 3;
+    count |= kFastRefillBits;
+  }
+
+  // Drops the bits an entry takes.
+  void Drop(TableEntry entry) {
+    bits >>= EntryBits(entry);
+    count -= static_cast<int>(EntryBits(entry));
+  }
+
+  // Follows a sub-table link (its root bits already dropped) to the symbol's entry.
+  TableEntry SubEntry(const TableEntry* table, TableEntry link) const {
+    const std::uint64_t index_mask = (std::uint64_t{1} << EntryCodeBits(link)) - 1;
+    return table[EntryValue(link) + (bits & index_mask)];
+  }
+
+  void PutLiteral(TableEntry entry) {
+    window[out++] = static_cast<std::uint8_t>(EntryValue(entry));
+  }
+};
+
 // Decodes symbols while a whole literal/length and distance can be taken from the bit
 // buffer and written without a bounds test. Each turn looks up the next symbol before it
 // copies the current match, so that the look-up overlaps the copy. Returns kInflateOk at
 // the end of the block (with `ended` set) or when the slow path has to take over, or an
 // error. The tables are read through plain pointers held in registers: a byte written to
 // the window could alias anything reached through memory.
-int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_table, bool& ended) {
+int Inflater::DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_table,
+                         bool& ended) {
   constexpr std::uint64_t kLiteralMask = (std::uint64_t{1} << kLiteralRootBits) - 1;
   constexpr std::uint64_t kDistanceMask = (std::uint64_t{1} << kDistanceRootBits) - 1;
   const TableEntry* const literals = literal_table.entries.data();
   const TableEntry* const distances = distance_table.entries.data();
-  FastRegisters r;
+  FastRegisters r(*this);
   if (!r.Fits()) return kInflateOk;
   r.Refill();
   TableEntry entry = literals[r.bits & kLiteralMask];
@@ -341,7 +331,7 @@ int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_tab
           ended = true;
           break;
         }
-        r.Store();
+        r.Store(*this);
         return kInflateBadData;
       } else {
         const std::size_t length = EntryBasePlusExtra(entry, saved);
@@ -356,32 +346,32 @@ int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_tab
         const std::size_t distance = EntryBasePlusExtra(far, saved);
         // A reference before this stream's first byte would read what an earlier file left.
         if ((far & kEntryInvalid) || distance > r.out - r.lowest) {
-          r.Store();
+          r.Store(*this);
           return kInflateBadData;
         }
         entry = literals[r.bits & kLiteralMask];
-        CopyInWindow(r.out, distance, length);
+        CopyInWindow(r.window, r.out, distance, length);
         r.out += length;
       }
     }
     if (r.out >= kSlideAt) {
-      r.Store();
+      r.Store(*this);
       Slide();
-      r = FastRegisters();
-      if (state.abort_state == treatment::kAbortError) break;
+      r = FastRegisters(*this);
+      if (io_.Stopped()) break;
     }
     if (!r.InputFits()) break;
     r.Refill();
   }
-  r.Store();
+  r.Store(*this);
   return kInflateOk;
 }
 
-int DecodeCodes(const DecodeTable& literals, const DecodeTable& distances) {
+int Inflater::DecodeCodes(const DecodeTable& literals, const DecodeTable& distances) {
   for (;;) {
     // An input that ended early has been reported: stop writing at once.
-    if (state.abort_state == treatment::kAbortError) return kInflateOk;
-    if (FastRegisters().Fits()) {
+    if (io_.Stopped()) return kInflateOk;
+    if (FastRegisters(*this).Fits()) {
       bool ended = false;
       const int fast = DecodeFast(literals, distances, ended);
       GiveBackBytes();
@@ -405,8 +395,8 @@ int DecodeCodes(const DecodeTable& literals, const DecodeTable& distances) {
   }
 }
 
-int StoredBlock() {
-  TakeBits(inflate_state.bit_count % 8);  // to the byte boundary
+int Inflater::StoredBlock() {
+  TakeBits(state_.bit_count % 8);  // to the byte boundary
   const long length = ReadBits(16);
   const long complement = ReadBits(16);
   if (length < 0 || complement < 0) return kInflateBadData;
@@ -414,33 +404,30 @@ int StoredBlock() {
     return kInflateBadData;
   // The bit buffer is empty here: the copy takes bytes straight from the input buffer.
   for (long left = length; left > 0;) {
-    if (state.abort_state == treatment::kAbortError) return kInflateOk;
-    if (io.input_position == io.input_count) {
-      const int byte = NextInputByte();
+    if (io_.Stopped()) return kInflateOk;
+    if (io_.input_position == io_.input_count) {
+      const int byte = io_.NextInputByte();
       if (byte < 0) return kInflateBadData;
       PutWindowByte(static_cast<std::uint8_t>(byte));
       --left;
       continue;
     }
-    std::size_t& to = inflate_state.window_position;
+    std::size_t& to = state_.window_position;
     const std::size_t run = std::min(
-        {static_cast<std::size_t>(left), io.input_count - io.input_position, kSlideAt - to});
-    std::memcpy(&io.window[to], &io.input[io.input_position], run);
-    io.input_position += run;
+        {static_cast<std::size_t>(left), io_.input_count - io_.input_position, kSlideAt - to});
+    std::memcpy(&io_.window[to], &io_.input[io_.input_position], run);
+    io_.input_position += run;
     to += run;
-    inflate_state.produced += run;
+    state_.produced += run;
     left -= static_cast<long>(run);
     if (to == kSlideAt) Slide();
   }
   return kInflateOk;
 }
 
-int FixedBlock() {
-  // Built once: the fixed code never changes.
-  static DecodeTable literals;
-  static DecodeTable distances;
-  static bool built = false;
-  if (!built) {
+int Inflater::FixedBlock() {
+  // Built once per decoder: the fixed code never changes.
+  if (!fixed_built_) {
     std::array<std::uint8_t, kFixedLiteralCodes> literal_lengths{};
     std::fill(literal_lengths.begin(), literal_lengths.begin() + 144, 8);
     std::fill(literal_lengths.begin() + 144, literal_lengths.begin() + 256, 9);
@@ -448,21 +435,17 @@ int FixedBlock() {
     std::fill(literal_lengths.begin() + 280, literal_lengths.end(), 8);
     std::array<std::uint8_t, kFixedDistanceCodes> distance_lengths{};
     distance_lengths.fill(5);
-    DecodeTable new_literals;
-    DecodeTable new_distances;
     BuildDecodeTable(literal_lengths.data(), kFixedLiteralCodes, kLiteralRootBits,
-                     TableKind::kLiteralLength, new_literals);
+                     TableKind::kLiteralLength, fixed_literals_);
     BuildDecodeTable(distance_lengths.data(), kFixedDistanceCodes, kDistanceRootBits,
-                     TableKind::kDistance, new_distances);
-    literals = std::move(new_literals);
-    distances = std::move(new_distances);
-    built = true;
+                     TableKind::kDistance, fixed_distances_);
+    fixed_built_ = true;
   }
-  return DecodeCodes(literals, distances);
+  return DecodeCodes(fixed_literals_, fixed_distances_);
 }
 
 // Reads the literal/length and distance code lengths of a dynamic block into `lengths`.
-int ReadCodeLengths(std::uint8_t* lengths, int count) {
+int Inflater::ReadCodeLengths(std::uint8_t* lengths, int count) {
   const long hclen = ReadBits(4);
   if (hclen < 0) return kInflateBadData;
   std::array<std::uint8_t, kCodeLengthCodes> code_length_lengths{};
@@ -477,7 +460,7 @@ int ReadCodeLengths(std::uint8_t* lengths, int count) {
                         TableKind::kCodeLength, code_lengths))
     return kInflateBadData;
   for (int i = 0; i < count;) {
-    if (state.abort_state == treatment::kAbortError) return kInflateBadData;
+    if (io_.Stopped()) return kInflateBadData;
     TableEntry entry;
     unsigned symbol;
     if (!DecodeSymbol(code_lengths, entry, symbol) || !(entry & kEntryLiteral))
@@ -506,7 +489,7 @@ int ReadCodeLengths(std::uint8_t* lengths, int count) {
   return kInflateOk;
 }
 
-int DynamicBlock() {
+int Inflater::DynamicBlock() {
   const long hlit = ReadBits(5);
   const long hdist = ReadBits(5);
   if (hlit < 0 || hdist < 0) return kInflateBadData;
@@ -518,18 +501,15 @@ int DynamicBlock() {
   const int read = ReadCodeLengths(lengths.data(), literal_count + distance_count);
   if (read != kInflateOk) return read;
   if (lengths[256] == 0) return kInflateBadData;  // no end-of-block code: it could never end
-  // Kept from block to block so that their memory is reused.
-  static DecodeTable literals;
-  static DecodeTable distances;
   if (!BuildDecodeTable(lengths.data(), literal_count, kLiteralRootBits, TableKind::kLiteralLength,
-                        literals) ||
+                        literals_) ||
       !BuildDecodeTable(lengths.data() + literal_count, distance_count, kDistanceRootBits,
-                        TableKind::kDistance, distances))
+                        TableKind::kDistance, distances_))
     return kInflateBadData;
-  return DecodeCodes(literals, distances);
+  return DecodeCodes(literals_, distances_);
 }
 
-int DecodeBlocks() {
+int Inflater::DecodeBlocks() {
   for (;;) {
     const long last = ReadBits(1);
     const long type = ReadBits(2);
@@ -550,81 +530,32 @@ int DecodeBlocks() {
     }
     if (result != kInflateOk) return result;
     // The oldest platforms have no other chance to serve their windows during a restore.
-    if (shell::settings.old_windows) host::PumpMessages();
-    if (last == 1 || state.abort_state == treatment::kAbortError) return kInflateOk;
+    io_.Yield();
+    if (last == 1 || io_.Stopped()) return kInflateOk;
   }
 }
 
-void ShowWarning(const char* caption, const std::string& text) {
-  host::ShowBox(host::Owner::kMainWindow, caption, text, host::kBoxOk | host::kBoxIconWarning);
-}
-
-// Reads a 32-bit little-endian trailer field.
-std::uint32_t ReadTrailerWord() {
-  std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int byte = NextInputByte();
-    value |= static_cast<std::uint32_t>(byte & 0xFF) << (8 * i);
-  }
-  return value;
-}
-
-}  // namespace
-
-void ResetInflate() {
-  inflate_state = InflateState{};
-}
-
-int Inflate() {
-  ResetInflate();
+Status Inflater::Run() {
+  Reset();
   int result = kInflateOk;
   try {
     result = DecodeBlocks();
   } catch (const std::bad_alloc&) {
     result = kInflateOutOfMemory;
   }
-  if (result != kInflateOk) return result;
-  FlushWindowRange(kHistorySize, inflate_state.window_position - kHistorySize);
-  inflate_state.window_position = kHistorySize;
-  return kInflateOk;
-}
-
-int RestoreDeflateMember(int input_fd, int output_fd) {
-  io.input_fd = input_fd;
-  io.output_fd = output_fd;
-  UpdateCrc(nullptr, 0);
-  const int result = Inflate();
-  if (result == kInflateOutOfMemory) {
-    ShowWarning(kErrorCaption, kOutOfMemoryText);
-    return 1;
+  switch (result) {
+    case kInflateOk:
+      break;
+    case kInflateBadBlockType:
+      return Status::kBadBlockType;
+    case kInflateOutOfMemory:
+      return Status::kNoMemory;
+    default:
+      return Status::kBadData;
   }
-  if (result != kInflateOk) {
-    // One report per file: a full disk or an early end has already been told.
-    if (io.disk_full || state.abandon_handled) return 1;
-    if (state.encrypted_input) {
-      ShowWarning(kDecryptionCaption, kDecryptionText);
-    } else {
-      ShowWarning(kCorruptCaption, kCorruptText + state.input_name.str());
-    }
-    return 1;
-  }
-  const std::uint32_t stored_crc = ReadTrailerWord();
-  const std::uint32_t stored_size = ReadTrailerWord();
-  if (state.abort_state == treatment::kAbortError) return 1;
-  if (stored_crc != UpdateCrc(io.window.data(), 0)) {
-    if (state.encrypted_input) {
-      ShowWarning(kDecryptionCaption, kDecryptionText);
-    } else {
-      host::ShowBox(host::Owner::kMainWindow, kErrorCaption, kCrcText, host::kBoxOk);
-    }
-    return 1;
-  }
-  // The trailer holds the length modulo 2^32.
-  if (stored_size != static_cast<std::uint32_t>(io.bytes_written)) {
-    host::ShowBox(host::Owner::kMainWindow, kErrorCaption, kLengthText, host::kBoxOk);
-    return 1;
-  }
-  return 0;
+  io_.FlushWindowRange(kHistorySize, state_.window_position - kHistorySize);
+  state_.window_position = kHistorySize;
+  return Status::kDone;
 }
 
 }  // namespace engine

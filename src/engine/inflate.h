@@ -1,16 +1,13 @@
-// The inflate decoder (RFC 1951) and the restore step of a deflate member.
+// The inflate decoder (RFC 1951).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace engine {
+#include "engine/inflate_tables.h"
+#include "engine/io.h"
 
-// Decoder results.
-inline constexpr int kInflateOk = 0;
-inline constexpr int kInflateBadData = 1;       // invalid code set, code or stored length
-inline constexpr int kInflateBadBlockType = 2;  // block type 3
-inline constexpr int kInflateOutOfMemory = 3;
+namespace engine {
 
 struct InflateState {
   std::uint64_t bit_buffer = 0;  // LSB first; bits above bit_count are zero
@@ -21,16 +18,50 @@ struct InflateState {
   std::uint64_t produced = 0;  // bytes this stream has produced so far
 };
 
-extern InflateState inflate_state;
+// One deflate stream's decoder: its bit buffer and tables. Reads from the input buffer of
+// its IoContext and decodes into the context's window (flushed about every 32768 bytes,
+// CRC-32 updated).
+class Inflater {
+ public:
+  explicit Inflater(IoContext& io) : io_(io) {}
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
 
-void ResetInflate();
+  void Reset() { state_ = InflateState{}; }
 
-// Decodes one deflate stream from the input buffer into the window (flushed about every
-// 32768 bytes, CRC-32 updated). Returns 0, or the decoder's error code.
-int Inflate();
+  // Decodes one stream: kDone, kBadData, kBadBlockType or kNoMemory. A stopped stream ends
+  // at once with kDone; what stopped it has been reported.
+  Status Run();
 
-// The restore step of a deflate member (after its header): inflate, then the CRC-32 and
-// length check against the trailer. 0 when restored and verified, 1 otherwise (reported).
-int RestoreDeflateMember(int input_fd, int output_fd);
+ private:
+  class FastRegisters;
+
+  bool PullByte();
+  bool NeedBits(int n);
+  std::uint32_t TakeBits(int n);
+  long ReadBits(int n);
+  bool DecodeSymbol(const DecodeTable& table, TableEntry& entry, unsigned& value);
+  void Slide();
+  void PutWindowByte(std::uint8_t byte);
+  int CopyMatch(std::size_t length, std::size_t distance);
+  void GiveBackBytes();
+  int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_table, bool& ended);
+  int DecodeCodes(const DecodeTable& literals, const DecodeTable& distances);
+  int StoredBlock();
+  int FixedBlock();
+  int ReadCodeLengths(std::uint8_t* lengths, int count);
+  int DynamicBlock();
+  int DecodeBlocks();
+
+  IoContext& io_;
+  InflateState state_;
+  // The fixed code's tables, built on first use; a dynamic block's, kept from block to
+  // block so that their memory is reused.
+  bool fixed_built_ = false;
+  DecodeTable fixed_literals_;
+  DecodeTable fixed_distances_;
+  DecodeTable literals_;
+  DecodeTable distances_;
+};
 
 }  // namespace engine

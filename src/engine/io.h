@@ -1,12 +1,18 @@
 // The engine's buffered input and output: one input buffer, one output buffer and the
 // sliding window, so that counting, CRC-32, progress, the cipher, the end-of-input policy
-// and the reaction to a full disk happen in one place.
+// and the reaction to a full disk happen in one place. The bytes come from a Source and go
+// to a Sink that the caller supplies; problems go to the caller's Events as they happen.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/cipher.h"
+#include "engine/status.h"
 
 namespace engine {
 
@@ -19,7 +25,69 @@ inline constexpr std::size_t kWindowFlushSize = 32768;  // decoders flush every 
 inline constexpr std::size_t kWindowSlack = 320;
 inline constexpr std::uint64_t kDefaultReadAllowance = 20000000;
 
-struct Io {
+// Where the input comes from: Read returns the count (at most `max`), 0 at the end, or a
+// negative value when reading failed.
+class Source {
+ public:
+  virtual ~Source() = default;
+  virtual long Read(std::uint8_t* to, std::size_t max) = 0;
+};
+
+// Where the output goes: Write returns the count taken (0: no room left), or a negative
+// value when writing failed. Close ends the output early (a failed write abandons it).
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual long Write(const std::uint8_t* from, std::size_t count) = 0;
+  virtual void Close() {}
+};
+
+// A file opened by the caller, which also closes it.
+class FileSource : public Source {
+ public:
+  int fd = -1;
+  long Read(std::uint8_t* to, std::size_t max) override;
+};
+
+class FileSink : public Sink {
+ public:
+  int fd = -1;
+  long Write(const std::uint8_t* from, std::size_t count) override;
+  void Close() override;
+};
+
+class IoContext;
+
+// The caller's side of a stream: what it is told as it happens, and what it is asked.
+class Events {
+ public:
+  virtual ~Events() = default;
+  // A problem at the moment it arises (the stream's result follows later).
+  virtual void Report(IoContext& io, Status status) = 0;
+  // The key of an enciphered input; nothing when the user cancelled.
+  virtual std::optional<std::string> AskKey() = 0;
+  // The name stored in the first member's header.
+  virtual void StoredName(const std::string& name) = 0;
+};
+
+enum class ProgressKind { kReading, kCompressing };
+
+// The caller's settings for a stream, by value.
+struct Options {
+  std::string key;        // the user key of the cipher
+  bool encipher = false;  // the output is enciphered
+  // Called between symbols on platforms whose windows need serving during long work.
+  std::function<void()> yield;
+  // Bytes read so far of `total`.
+  std::function<void(std::uint64_t done, std::uint64_t total, ProgressKind kind)> progress;
+};
+
+class IoContext {
+ public:
+  IoContext() = default;
+  IoContext(const IoContext&) = delete;
+  IoContext& operator=(const IoContext&) = delete;
+
   std::array<std::uint8_t, kInputBufferSize> input{};
   std::size_t input_count = 0;     // bytes valid in `input`
   std::size_t input_position = 0;  // next byte to hand out
@@ -27,68 +95,85 @@ struct Io {
   std::size_t output_count = 0;
   std::array<std::uint8_t, kWindowSize + kWindowSlack> window{};
 
-  int input_fd = -1;
-  int output_fd = -1;
+  Source* source = nullptr;
+  Sink* sink = nullptr;
+  Events* events = nullptr;
+  Options options;
+  // The caller's abort state: 1 stops the stream (the engine raises it on a failure; an
+  // interrupt may raise it from outside). Other values do not stop anything.
+  int* abort_state = &own_abort_state;
+
   std::uint64_t bytes_read = 0;
   std::uint64_t bytes_written = 0;
   std::uint64_t input_size = 0;        // for the progress percentage
   std::uint64_t read_allowance = kDefaultReadAllowance;
   bool allowance_reset = true;         // ordinary treatments; the ZIP reader turns it off
   bool end_of_input_accepted = false;  // the ZIP reader turns it on
+  bool decipher_input = false;         // every fill is deciphered
   bool disk_full = false;
   std::uint32_t crc_register = 0xFFFFFFFFu;  // running CRC-32, kept inverted
+  Cipher cipher;
+
+  // Buffers, counters, switches and the cipher back to their start; the source, sink,
+  // events, options and abort state stay.
+  void Reset();
+
+  // Output count, input position, input count, bytes read and bytes written back to 0.
+  void ResetCounters();
+
+  bool Stopped() const { return *abort_state == kStop; }
+  void Stop() { *abort_state = kStop; }
+
+  // Refills the input buffer. Returns the first byte, or -1 at the end of the input when
+  // the caller (or the switch) accepts it. Otherwise an early end is reported (kTruncated),
+  // stops the stream and returns 1. A read error always fails the stream: the input is
+  // never taken as ending early.
+  int FillInput(bool accept_end);
+
+  // A failed read of the input: reported once (kReadFailed), and the stream stops.
+  void ReadFailed();
+
+  // The next input byte, or what FillInput gives.
+  int NextInputByte(bool accept_end = false) {
+    if (input_position < input_count) return input[input_position++];
+    return FillInput(accept_end);
+  }
+
+  void FlushOutput();
+  void PutByte(std::uint8_t byte) {
+    output[output_count++] = byte;
+    if (output_count == kOutputBufferSize) FlushOutput();
+  }
+  void PutShort(std::uint16_t value) {
+    PutByte(static_cast<std::uint8_t>(value & 0xFF));
+    PutByte(static_cast<std::uint8_t>(value >> 8));
+  }
+
+  // Writes the first `count` bytes of the window (CRC-32 updated over them).
+  void FlushWindow(std::size_t count) { FlushWindowRange(0, count); }
+  // The same for the `count` bytes from `start`.
+  void FlushWindowRange(std::size_t start, std::size_t count);
+
+  // Writes to the sink; a failure is reported (kWriteFailed) and stops the stream.
+  void WriteBuffer(const std::uint8_t* bytes, std::size_t count);
+
+  // CRC-32 register: bytes == nullptr resets it and returns 0; count 0 returns the CRC.
+  std::uint32_t UpdateCrc(const std::uint8_t* bytes, std::size_t count);
+
+  // Tells the caller about a problem, if anyone listens.
+  void Report(Status status) {
+    if (events != nullptr) events->Report(*this, status);
+  }
+  void Yield() {
+    if (options.yield) options.yield();
+  }
+  void ShowProgress(ProgressKind kind) {
+    if (options.progress) options.progress(bytes_read, input_size, kind);
+  }
+
+ private:
+  static constexpr int kStop = 1;
+  int own_abort_state = 0;
 };
-
-extern Io io;
-
-// Everything back to its start: buffers empty, counters zero, no files, switches as for an
-// ordinary treatment.
-void ResetIo();
-
-// Output count, input position, input count, bytes read and bytes written back to 0.
-void ResetCounters();
-
-// Refills the input buffer. Returns the first byte, or -1 at the end of the input when the
-// caller (or the switch) accepts it. Otherwise an early end abandons the output, sets
-// abort_state to 1 and returns 1. A read error always fails the file: the input is never
-// taken as ending early.
-int FillInput(bool accept_end);
-
-// A failed read of the input: reported once per file ("Brivana error" box, output
-// abandoned), and abort_state becomes 1.
-void ReadErrorReport();
-
-// The next input byte, or what FillInput gives.
-inline int NextInputByte(bool accept_end = false) {
-  if (io.input_position < io.input_count) return io.input[io.input_position++];
-  return FillInput(accept_end);
-}
-
-void FlushOutput();
-inline void PutByte(std::uint8_t byte) {
-  io.output[io.output_count++] = byte;
-  if (io.output_count == kOutputBufferSize) FlushOutput();
-}
-inline void PutShort(std::uint16_t value) {
-  PutByte(static_cast<std::uint8_t>(value & 0xFF));
-  PutByte(static_cast<std::uint8_t>(value >> 8));
-}
-
-// Writes the first `count` bytes of the window (CRC-32 updated over them).
-void FlushWindow(std::size_t count);
-// The same for the `count` bytes from `start`.
-void FlushWindowRange(std::size_t start, std::size_t count);
-
-// Writes to the output file with the disk-full handling.
-void WriteBuffer(int fd, const std::uint8_t* bytes, std::size_t count);
-
-// CRC-32 register: bytes == nullptr resets it and returns 0; count 0 returns the current CRC.
-std::uint32_t UpdateCrc(const std::uint8_t* bytes, std::size_t count);
-
-// A box "Brivana error" with the input path followed by `text`, then the output abandoned.
-void ErrorReport(std::string_view text);
-
-// The "Brivana error IV - Disk full" report, also used when closing the output fails.
-void ChangeDiskReport();
 
 }  // namespace engine

@@ -1,39 +1,31 @@
 #include "engine/legacy_bits.h"
 
-#include "engine/io.h"
+namespace engine {
 
-namespace engine::legacy_bits {
-
-BitInput bits;
-
-void ResetBits() { bits = BitInput{}; }
-
-unsigned PeekBits(int n) {
-  while (bits.count < n) {
-    int byte = NextInputByte(true);
+unsigned LegacyBitInput::PeekBits(int n) {
+  while (count_ < n) {
+    int byte = io_.NextInputByte(true);
     if (byte < 0) {
       byte = 0;
-      bits.padding += 8;
+      padding_ += 8;
     }
-    bits.buffer = (bits.buffer << 8) | static_cast<unsigned>(byte);
-    bits.count += 8;
+    buffer_ = (buffer_ << 8) | static_cast<unsigned>(byte);
+    count_ += 8;
   }
-  return static_cast<unsigned>(bits.buffer >> (bits.count - n)) & ((1u << n) - 1);
+  return static_cast<unsigned>(buffer_ >> (count_ - n)) & ((1u << n) - 1);
 }
 
-void SkipBits(int n) {
+void LegacyBitInput::SkipBits(int n) {
   PeekBits(n);
-  bits.count -= n;
-  bits.buffer &= (std::uint64_t{1} << bits.count) - 1;
-  if (bits.count < bits.padding) bits.overrun = true;
+  count_ -= n;
+  buffer_ &= (std::uint64_t{1} << count_) - 1;
+  if (count_ < padding_) overrun_ = true;
 }
 
-unsigned TakeBits(int n) {
+unsigned LegacyBitInput::TakeBits(int n) {
   const unsigned value = PeekBits(n);
   SkipBits(n);
   return value;
 }
 
-void FailAtEndOfInput() { FillInput(false); }
-
-}  // namespace engine::legacy_bits
+}  // namespace engine

@@ -7,25 +7,37 @@
 
 #include <cstdint>
 
-namespace engine::legacy_bits {
+#include "engine/io.h"
 
-struct BitInput {
-  std::uint64_t buffer = 0;  // the low `count` bits are pending, oldest first
-  int count = 0;
-  int padding = 0;           // zero bits appended after the end of the input
-  bool overrun = false;
+namespace engine {
+
+class LegacyBitInput {
+ public:
+  explicit LegacyBitInput(IoContext& io) : io_(io) {}
+
+  void Reset() {
+    buffer_ = 0;
+    count_ = 0;
+    padding_ = 0;
+    overrun_ = false;
+  }
+
+  // The next `n` bits (n <= 24) without taking them.
+  unsigned PeekBits(int n);
+  void SkipBits(int n);
+  unsigned TakeBits(int n);
+
+  bool overrun() const { return overrun_; }
+
+  // The engine's end-of-input failure, for a decoder whose input ran out before its end code.
+  void FailAtEndOfInput() { io_.FillInput(false); }
+
+ private:
+  IoContext& io_;
+  std::uint64_t buffer_ = 0;  // the low `count_` bits are pending, oldest first
+  int count_ = 0;
+  int padding_ = 0;  // zero bits appended after the end of the input
+  bool overrun_ = false;
 };
 
-extern BitInput bits;
-
-void ResetBits();
-
-// The next `n` bits (n <= 24) without taking them.
-unsigned PeekBits(int n);
-void SkipBits(int n);
-unsigned TakeBits(int n);
-
-// The engine's end-of-input failure, for a decoder whose input ran out before its end code.
-void FailAtEndOfInput();
-
-}  // namespace engine::legacy_bits
+}  // namespace engine

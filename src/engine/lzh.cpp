@@ -5,18 +5,11 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/io.h"
 #include "engine/legacy.h"
 #include "engine/legacy_bits.h"
-#include "treatment/state.h"
 
 namespace engine {
 namespace {
-
-using legacy_bits::PeekBits;
-using legacy_bits::SkipBits;
-using legacy_bits::TakeBits;
-using treatment::state;
 
 constexpr std::size_t kDictionarySize = 8192;
 constexpr unsigned kDictionaryMask = kDictionarySize - 1;
@@ -34,8 +27,6 @@ constexpr unsigned kPositionCodes = 14;
 constexpr int kPositionCountBits = 4;
 constexpr int kSmallLookupBits = 8;
 
-constexpr const char* kBadTableText = "Bad table\n";
-
 // A canonical Huffman code: short codes by direct lookup, longer ones by length.
 struct HuffmanCode {
   int single = -1;  // the only symbol, sent with no bits at all
@@ -47,7 +38,23 @@ struct HuffmanCode {
   std::array<std::uint16_t, std::size_t{1} << kCharLookupBits> lookup{};  // symbol << 5 | length
 };
 
-struct LzhState {
+}  // namespace
+
+struct LzhDecoder::State {
+  explicit State(IoContext& context) : io(context), bits(context) {}
+
+  bool BuildCode(HuffmanCode& code, unsigned n, int lookup_bits);
+  unsigned DecodeSymbol(const HuffmanCode& code);
+  bool ReadSmallCode(HuffmanCode& code, unsigned symbols, int count_bits, unsigned zeros_after);
+  bool ReadCharCode();
+  bool ReadTables();
+  unsigned DecodeDistance();
+  void WriteDictionary(std::size_t count);
+  Status Fail(std::size_t held, bool bad_table);
+  Status Run();
+
+  IoContext& io;
+  LegacyBitInput bits;
   std::array<std::uint8_t, kCharCodes> lengths{};
   HuffmanCode length_code;
   HuffmanCode char_code;
@@ -55,13 +62,11 @@ struct LzhState {
   std::array<std::uint8_t, kDictionarySize> dictionary{};
 };
 
-LzhState lzh;
-
 // Builds `code` from `n` lengths; false unless they fill the code space exactly.
-bool BuildCode(HuffmanCode& code, unsigned n, int lookup_bits) {
+bool LzhDecoder::State::BuildCode(HuffmanCode& code, unsigned n, int lookup_bits) {
   code = HuffmanCode{};
   code.lookup_bits = lookup_bits;
-  for (unsigned s = 0; s < n; ++s) ++code.count[lzh.lengths[s]];
+  for (unsigned s = 0; s < n; ++s) ++code.count[lengths[s]];
   std::uint32_t filled = 0;
   std::uint32_t next = 0;
   std::uint16_t index = 0;
@@ -76,7 +81,7 @@ bool BuildCode(HuffmanCode& code, unsigned n, int lookup_bits) {
 
   std::array<std::uint16_t, kMaxCodeLength + 1> place = code.offset;
   for (unsigned s = 0; s < n; ++s) {
-    const int length = lzh.lengths[s];
+    const int length = lengths[s];
     if (length == 0) continue;
     const std::uint32_t value = code.first[length] + (place[length] - code.offset[length]);
     code.sorted[place[length]++] = static_cast<std::uint16_t>(s);
@@ -88,18 +93,18 @@ bool BuildCode(HuffmanCode& code, unsigned n, int lookup_bits) {
   return true;
 }
 
-unsigned DecodeSymbol(const HuffmanCode& code) {
+unsigned LzhDecoder::State::DecodeSymbol(const HuffmanCode& code) {
   if (code.single >= 0) return static_cast<unsigned>(code.single);
-  const std::uint32_t bits = PeekBits(kMaxCodeLength);
-  const std::uint16_t entry = code.lookup[bits >> (kMaxCodeLength - code.lookup_bits)];
+  const std::uint32_t peeked = bits.PeekBits(kMaxCodeLength);
+  const std::uint16_t entry = code.lookup[peeked >> (kMaxCodeLength - code.lookup_bits)];
   if (entry != 0) {
-    SkipBits(entry & 0x1F);
+    bits.SkipBits(entry & 0x1F);
     return entry >> 5;
   }
   for (int length = code.lookup_bits + 1; length <= kMaxCodeLength; ++length) {
-    const std::uint32_t value = bits >> (kMaxCodeLength - length);
+    const std::uint32_t value = peeked >> (kMaxCodeLength - length);
     if (value - code.first[length] < code.count[length]) {
-      SkipBits(length);
+      bits.SkipBits(length);
       return code.sorted[code.offset[length] + (value - code.first[length])];
     }
   }
@@ -107,139 +112,147 @@ unsigned DecodeSymbol(const HuffmanCode& code) {
 }
 
 // The length and position codes: 3-bit lengths, 7 extended by one per following 1 bit.
-bool ReadSmallCode(HuffmanCode& code, unsigned symbols, int count_bits, unsigned zeros_after) {
-  const unsigned n = TakeBits(count_bits);
+bool LzhDecoder::State::ReadSmallCode(HuffmanCode& code, unsigned symbols, int count_bits,
+                                      unsigned zeros_after) {
+  const unsigned n = bits.TakeBits(count_bits);
   if (n == 0) {
-    const unsigned only = TakeBits(count_bits);
+    const unsigned only = bits.TakeBits(count_bits);
     if (only >= symbols) return false;
     code = HuffmanCode{};
     code.single = static_cast<int>(only);
     return true;
   }
   if (n > symbols) return false;
-  lzh.lengths.fill(0);
+  lengths.fill(0);
   unsigned i = 0;
   while (i < n) {
-    unsigned length = PeekBits(3);
+    unsigned length = bits.PeekBits(3);
     if (length < 7) {
-      SkipBits(3);
+      bits.SkipBits(3);
     } else {
-      SkipBits(3);
-      while (TakeBits(1) == 1) {
+      bits.SkipBits(3);
+      while (bits.TakeBits(1) == 1) {
         if (++length > kMaxCodeLength) return false;
       }
     }
-    lzh.lengths[i++] = static_cast<std::uint8_t>(length);
+    lengths[i++] = static_cast<std::uint8_t>(length);
     if (i == zeros_after) {
-      for (unsigned zeros = TakeBits(2); zeros > 0 && i < symbols; --zeros) lzh.lengths[i++] = 0;
+      for (unsigned zeros = bits.TakeBits(2); zeros > 0 && i < symbols; --zeros) lengths[i++] = 0;
     }
-    if (legacy_bits::bits.overrun) return true;  // the caller fails at the end of the input
+    if (bits.overrun()) return true;  // the caller fails at the end of the input
   }
   return BuildCode(code, symbols, kSmallLookupBits);
 }
 
 // The literal/length code, its lengths sent with the length code; 0, 1 and 2 are runs of
 // zero lengths (1, 3 + 4 bits, 20 + 9 bits), c from 3 on is length c - 2.
-bool ReadCharCode() {
-  const unsigned n = TakeBits(kCharCountBits);
+bool LzhDecoder::State::ReadCharCode() {
+  const unsigned n = bits.TakeBits(kCharCountBits);
   if (n == 0) {
-    const unsigned only = TakeBits(kCharCountBits);
+    const unsigned only = bits.TakeBits(kCharCountBits);
     if (only >= kCharCodes) return false;
-    lzh.char_code = HuffmanCode{};
-    lzh.char_code.single = static_cast<int>(only);
+    char_code = HuffmanCode{};
+    char_code.single = static_cast<int>(only);
     return true;
   }
   if (n > kCharCodes) return false;
-  lzh.lengths.fill(0);
+  lengths.fill(0);
   unsigned i = 0;
   while (i < n) {
-    const unsigned c = DecodeSymbol(lzh.length_code);
+    const unsigned c = DecodeSymbol(length_code);
     if (c <= 2) {
-      const unsigned zeros = c == 0 ? 1 : c == 1 ? TakeBits(4) + 3 : TakeBits(kCharCountBits) + 20;
+      const unsigned zeros = c == 0   ? 1
+                             : c == 1 ? bits.TakeBits(4) + 3
+                                      : bits.TakeBits(kCharCountBits) + 20;
       if (i + zeros > kCharCodes) return false;
       i += zeros;
     } else {
-      lzh.lengths[i++] = static_cast<std::uint8_t>(c - 2);
+      lengths[i++] = static_cast<std::uint8_t>(c - 2);
     }
-    if (legacy_bits::bits.overrun) return true;
+    if (bits.overrun()) return true;
   }
-  return BuildCode(lzh.char_code, kCharCodes, kCharLookupBits);
+  return BuildCode(char_code, kCharCodes, kCharLookupBits);
 }
 
-bool ReadTables() {
-  return ReadSmallCode(lzh.length_code, kLengthCodes, kLengthCountBits, kLengthZerosAfter) &&
-         ReadCharCode() &&
-         ReadSmallCode(lzh.position_code, kPositionCodes, kPositionCountBits, 0);
+bool LzhDecoder::State::ReadTables() {
+  return ReadSmallCode(length_code, kLengthCodes, kLengthCountBits, kLengthZerosAfter) &&
+         ReadCharCode() && ReadSmallCode(position_code, kPositionCodes, kPositionCountBits, 0);
 }
 
-unsigned DecodeDistance() {
-  const unsigned p = DecodeSymbol(lzh.position_code);
+unsigned LzhDecoder::State::DecodeDistance() {
+  const unsigned p = DecodeSymbol(position_code);
   if (p <= 1) return p;
-  return (1u << (p - 1)) + TakeBits(static_cast<int>(p - 1));
+  return (1u << (p - 1)) + bits.TakeBits(static_cast<int>(p - 1));
 }
 
-void WriteDictionary(std::size_t count) {
-  if (state.abort_state == treatment::kAbortError || count == 0) return;
-  WriteBuffer(io.output_fd, lzh.dictionary.data(), count);
+void LzhDecoder::State::WriteDictionary(std::size_t count) {
+  if (io.Stopped() || count == 0) return;
+  io.WriteBuffer(dictionary.data(), count);
   io.bytes_written += count;
 }
 
 // What is restored so far is written before the input's failure is reported.
-int Fail(std::size_t held, bool bad_table) {
+Status LzhDecoder::State::Fail(std::size_t held, bool bad_table) {
   WriteDictionary(held);
-  if (state.abort_state == treatment::kAbortError) return 1;
+  if (io.Stopped()) return Status::kStopped;
   if (bad_table) {
-    state.keep_input = true;
-    ErrorReport(kBadTableText);
-    treatment::SetAbortState(treatment::kAbortError);
-  } else {
-    legacy_bits::FailAtEndOfInput();
+    io.Report(Status::kBadTable);
+    io.Stop();
+    return Status::kBadTable;
   }
-  return 1;
+  bits.FailAtEndOfInput();
+  return Status::kTruncated;
 }
 
-}  // namespace
-
-int RestoreLzh(int input_fd, int output_fd) {
-  io.input_fd = input_fd;
-  io.output_fd = output_fd;
-  lzh = LzhState{};
-  legacy_bits::ResetBits();
+Status LzhDecoder::State::Run() {
+  lengths.fill(0);
+  length_code = HuffmanCode{};
+  char_code = HuffmanCode{};
+  position_code = HuffmanCode{};
+  dictionary.fill(0);
+  bits.Reset();
   std::size_t held = 0;  // bytes of the dictionary not yet written
   unsigned codes_left = 0;
   for (;;) {
     if (codes_left == 0) {
-      codes_left = TakeBits(16);
-      if (state.abort_state == treatment::kAbortError) return 1;
-      if (legacy_bits::bits.overrun) return Fail(held, false);
+      codes_left = bits.TakeBits(16);
+      if (io.Stopped()) return Status::kStopped;
+      if (bits.overrun()) return Fail(held, false);
       if (codes_left == 0) break;
       const bool tables_good = ReadTables();
-      if (state.abort_state == treatment::kAbortError) return 1;
-      if (legacy_bits::bits.overrun) return Fail(held, false);
+      if (io.Stopped()) return Status::kStopped;
+      if (bits.overrun()) return Fail(held, false);
       if (!tables_good) return Fail(held, true);
     }
     --codes_left;
-    const unsigned c = DecodeSymbol(lzh.char_code);
+    const unsigned c = DecodeSymbol(char_code);
     unsigned length = 1;
     unsigned from = 0;
     if (c >= kLiteralCodes) {
       length = c - kMatchLengthBias;
       from = static_cast<unsigned>(held) - DecodeDistance() - 1;
     }
-    if (state.abort_state == treatment::kAbortError) return 1;
-    if (legacy_bits::bits.overrun) return Fail(held, false);
+    if (io.Stopped()) return Status::kStopped;
+    if (bits.overrun()) return Fail(held, false);
     for (unsigned k = 0; k < length; ++k) {
-      lzh.dictionary[held++] = c < kLiteralCodes ? static_cast<std::uint8_t>(c)
-                                                 : lzh.dictionary[from++ & kDictionaryMask];
+      dictionary[held++] =
+          c < kLiteralCodes ? static_cast<std::uint8_t>(c) : dictionary[from++ & kDictionaryMask];
       if (held == kDictionarySize) {
         WriteDictionary(held);
         held = 0;
-        if (state.abort_state == treatment::kAbortError) return 1;
+        if (io.Stopped()) return Status::kStopped;
       }
     }
   }
   WriteDictionary(held);
-  return state.abort_state == treatment::kAbortError ? 1 : 0;
+  return io.Stopped() ? Status::kStopped : Status::kDone;
+}
+
+LzhDecoder::LzhDecoder(IoContext& io) : state_(std::make_unique<State>(io)) {}
+LzhDecoder::~LzhDecoder() = default;
+
+Status LzhDecoder::Run() {
+  return state_->Run();
 }
 
 }  // namespace engine

@@ -3,15 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/io.h"
 #include "engine/legacy.h"
-#include "platform/host.h"
-#include "treatment/state.h"
 
 namespace engine {
 namespace {
-
-using treatment::state;
 
 constexpr int kInitialWidth = 9;
 constexpr int kMaxWidth = 16;
@@ -21,12 +16,12 @@ constexpr unsigned kClearCode = 256;
 constexpr unsigned kWidthMask = 0x1F;
 constexpr unsigned kReservedFlags = 0x60;
 constexpr unsigned kBlockModeFlag = 0x80;
-constexpr const char* kErrorCaption = "Brivana error";
-constexpr const char* kUnknownFlagsText =
-    "Unknow Flags  \n,I can't decompress \nLZW file format \n";
-constexpr const char* kCorruptText = "corrupted input";
+}  // namespace
 
-struct LzwState {
+struct LzwDecoder::State {
+  explicit State(IoContext& context) : io(context) {}
+
+  IoContext& io;
   // Entry c (257 and up) is the string of `prefix[c]` followed by `suffix[c]`; every entry's
   // prefix is an older code, so expanding a string always ends at a literal.
   std::array<std::uint16_t, kTableSize> prefix{};
@@ -35,93 +30,95 @@ struct LzwState {
   std::uint32_t bit_buffer = 0;
   int bit_count = 0;
   std::uint64_t bits_in_run = 0;  // bits taken since the width last changed
+
+  void Reset();
+  bool ReadCode(int width, unsigned& code);
+  void SkipRestOfGroup(int width);
+  void WriteHeldOutput();
+  Status Corrupt();
+  void PutStack(std::size_t depth);
+  Status Run();
 };
 
-LzwState lzw;
-
-void ResetLzw() {
-  lzw = LzwState{};
-  for (unsigned c = 0; c < kLiteralCodes; ++c) lzw.suffix[c] = static_cast<std::uint8_t>(c);
+void LzwDecoder::State::Reset() {
+  prefix.fill(0);
+  suffix.fill(0);
+  stack.fill(0);
+  bit_buffer = 0;
+  bit_count = 0;
+  bits_in_run = 0;
+  for (unsigned c = 0; c < kLiteralCodes; ++c) suffix[c] = static_cast<std::uint8_t>(c);
 }
 
 // The next code, or false at the end of the input (fewer than `width` bits left).
-bool ReadCode(int width, unsigned& code) {
-  while (lzw.bit_count < width) {
-    const int byte = NextInputByte(true);
+bool LzwDecoder::State::ReadCode(int width, unsigned& code) {
+  while (bit_count < width) {
+    const int byte = io.NextInputByte(true);
     if (byte < 0) return false;
-    lzw.bit_buffer |= static_cast<std::uint32_t>(byte) << lzw.bit_count;
-    lzw.bit_count += 8;
+    bit_buffer |= static_cast<std::uint32_t>(byte) << bit_count;
+    bit_count += 8;
   }
-  code = lzw.bit_buffer & ((1u << width) - 1);
-  lzw.bit_buffer >>= width;
-  lzw.bit_count -= width;
-  lzw.bits_in_run += static_cast<unsigned>(width);
+  code = bit_buffer & ((1u << width) - 1);
+  bit_buffer >>= width;
+  bit_count -= width;
+  bits_in_run += static_cast<unsigned>(width);
   return true;
 }
 
 // Skips to the end of the current group of eight codes of `width` bits.
-void SkipRestOfGroup(int width) {
+void LzwDecoder::State::SkipRestOfGroup(int width) {
   const std::uint64_t group_bits = static_cast<std::uint64_t>(width) * 8;
-  std::uint64_t skip = (group_bits - lzw.bits_in_run % group_bits) % group_bits;
-  lzw.bits_in_run = 0;
+  std::uint64_t skip = (group_bits - bits_in_run % group_bits) % group_bits;
+  bits_in_run = 0;
   while (skip > 0) {
-    if (lzw.bit_count == 0) {
-      const int byte = NextInputByte(true);
+    if (bit_count == 0) {
+      const int byte = io.NextInputByte(true);
       if (byte < 0) return;
-      lzw.bit_buffer = static_cast<std::uint32_t>(byte);
-      lzw.bit_count = 8;
+      bit_buffer = static_cast<std::uint32_t>(byte);
+      bit_count = 8;
     }
-    const int n = skip < static_cast<std::uint64_t>(lzw.bit_count) ? static_cast<int>(skip)
-                                                                     : lzw.bit_count;
-    lzw.bit_buffer >>= n;
-    lzw.bit_count -= n;
+    const int n = skip < static_cast<std::uint64_t>(bit_count) ? static_cast<int>(skip) : bit_count;
+    bit_buffer >>= n;
+    bit_count -= n;
     skip -= static_cast<std::uint64_t>(n);
   }
 }
 
-void WriteHeldOutput() {
-  if (state.abort_state == treatment::kAbortError || io.output_count == 0) return;
-  WriteBuffer(io.output_fd, io.output.data(), io.output_count);
+void LzwDecoder::State::WriteHeldOutput() {
+  if (io.Stopped() || io.output_count == 0) return;
+  io.WriteBuffer(io.output.data(), io.output_count);
   io.bytes_written += io.output_count;
   io.output_count = 0;
 }
 
 // What is restored so far is written, then the file ends as corrupt.
-int Corrupt() {
+Status LzwDecoder::State::Corrupt() {
   WriteHeldOutput();
-  state.keep_input = true;
-  ErrorReport(kCorruptText);
-  treatment::SetAbortState(treatment::kAbortError);
-  return 1;
+  io.Report(Status::kCorruptInput);
+  io.Stop();
+  return Status::kCorruptInput;
 }
 
-void PutStack(std::size_t depth) {
+void LzwDecoder::State::PutStack(std::size_t depth) {
   while (depth > 0) {
-    io.output[io.output_count++] = lzw.stack[--depth];
+    io.output[io.output_count++] = stack[--depth];
     if (io.output_count == kOutputBufferSize) WriteHeldOutput();
   }
 }
 
-}  // namespace
-
-int RestoreLzw(int input_fd, int output_fd) {
-  io.input_fd = input_fd;
-  io.output_fd = output_fd;
-  const int flags = NextInputByte();
-  if (state.abort_state == treatment::kAbortError) return 1;
-  if ((flags & kReservedFlags) != 0) {
-    state.keep_input = true;
-    host::ShowBox(host::Owner::kMainWindow, kErrorCaption, kUnknownFlagsText, host::kBoxOk);
-  }
+Status LzwDecoder::State::Run() {
+  const int flags = io.NextInputByte();
+  if (io.Stopped()) return Status::kStopped;
+  if ((flags & kReservedFlags) != 0) io.Report(Status::kUnknownFlags);
   const int max_width = static_cast<int>(flags & kWidthMask);
   if (max_width > kMaxWidth) {
-    treatment::SetAbortState(treatment::kAbortError);
-    return 1;
+    io.Stop();
+    return Status::kBadWidth;
   }
   const bool block_mode = (flags & kBlockModeFlag) != 0;
   const unsigned table_limit = 1u << max_width;
 
-  ResetLzw();
+  Reset();
   int width = kInitialWidth;
   unsigned max_code = (1u << kInitialWidth) - 1;
   unsigned free_code = block_mode ? kClearCode + 1 : kLiteralCodes;
@@ -151,7 +148,7 @@ int RestoreLzw(int input_fd, int output_fd) {
       have_previous = true;
       previous = code;
       first_byte = static_cast<std::uint8_t>(code);
-      lzw.stack[0] = first_byte;
+      stack[0] = first_byte;
       PutStack(1);
       continue;
     }
@@ -161,26 +158,33 @@ int RestoreLzw(int input_fd, int output_fd) {
       // Only the entry about to be made may be named before it exists; anything further
       // would refer to itself or to entries that never were.
       if (code > free_code || free_code >= table_limit) return Corrupt();
-      lzw.stack[depth++] = first_byte;
+      stack[depth++] = first_byte;
       code = previous;
     }
     while (code >= kLiteralCodes) {
-      lzw.stack[depth++] = lzw.suffix[code];
-      code = lzw.prefix[code];
+      stack[depth++] = suffix[code];
+      code = prefix[code];
     }
     first_byte = static_cast<std::uint8_t>(code);
-    lzw.stack[depth++] = first_byte;
+    stack[depth++] = first_byte;
     PutStack(depth);
-    if (state.abort_state == treatment::kAbortError) return 1;
+    if (io.Stopped()) return Status::kStopped;
     if (free_code < table_limit) {
-      lzw.prefix[free_code] = static_cast<std::uint16_t>(previous);
-      lzw.suffix[free_code] = first_byte;
+      prefix[free_code] = static_cast<std::uint16_t>(previous);
+      suffix[free_code] = first_byte;
       ++free_code;
     }
     previous = incoming;
   }
   WriteHeldOutput();
-  return state.abort_state == treatment::kAbortError ? 1 : 0;
+  return io.Stopped() ? Status::kStopped : Status::kDone;
+}
+
+LzwDecoder::LzwDecoder(IoContext& io) : state_(std::make_unique<State>(io)) {}
+LzwDecoder::~LzwDecoder() = default;
+
+Status LzwDecoder::Run() {
+  return state_->Run();
 }
 
 }  // namespace engine

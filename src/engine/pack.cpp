@@ -5,25 +5,15 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/io.h"
 #include "engine/legacy.h"
 #include "engine/legacy_bits.h"
-#include "platform/host.h"
-#include "treatment/abandon.h"
-#include "treatment/state.h"
 
 namespace engine {
 namespace {
 
-using legacy_bits::PeekBits;
-using legacy_bits::SkipBits;
-using treatment::state;
-
 constexpr int kMaxCodeLength = 24;
 constexpr int kLookupBits = 12;
 constexpr std::size_t kByteValues = 256;
-constexpr const char* kErrorCaption = "Brivana error";
-constexpr const char* kNotValidText = "Compressed data not valid";
 
 struct PackTree {
   int max_length = 0;
@@ -35,18 +25,30 @@ struct PackTree {
   std::array<std::uint8_t, std::size_t{1} << kLookupBits> lookup{};  // length, 0 = longer
 };
 
-PackTree tree;
+}  // namespace
 
-bool ReadTree() {
-  tree.max_length = NextInputByte();
-  if (state.abort_state == treatment::kAbortError) return false;
+struct PackDecoder::State {
+  explicit State(IoContext& context) : io(context), bits(context) {}
+
+  bool ReadTree();
+  std::uint32_t DecodeLeaf();
+  Status Run();
+
+  IoContext& io;
+  LegacyBitInput bits;
+  PackTree tree;
+};
+
+bool PackDecoder::State::ReadTree() {
+  tree.max_length = io.NextInputByte();
+  if (io.Stopped()) return false;
   if (tree.max_length < 1 || tree.max_length > kMaxCodeLength) return false;
   std::uint32_t byte_leaves = 0;
   for (int length = 1; length <= tree.max_length; ++length) {
-    tree.leaves[length] = static_cast<std::uint32_t>(NextInputByte());
+    tree.leaves[length] = static_cast<std::uint32_t>(io.NextInputByte());
     byte_leaves += tree.leaves[length];
   }
-  if (state.abort_state == treatment::kAbortError) return false;
+  if (io.Stopped()) return false;
   // The longest length is sent less two: one more leaf with a byte, and the end code.
   ++tree.leaves[tree.max_length];
   ++byte_leaves;
@@ -55,9 +57,9 @@ bool ReadTree() {
   for (int length = 1; length <= tree.max_length; ++length) {
     tree.base[length] = index;
     for (std::uint32_t n = 0; n < tree.leaves[length]; ++n)
-      tree.bytes[index++] = static_cast<std::uint8_t>(NextInputByte());
+      tree.bytes[index++] = static_cast<std::uint8_t>(io.NextInputByte());
   }
-  if (state.abort_state == treatment::kAbortError) return false;
+  if (io.Stopped()) return false;
   ++tree.leaves[tree.max_length];
 
   // The code must fill its space exactly: no length may hold more leaves than it has
@@ -83,44 +85,34 @@ bool ReadTree() {
 }
 
 // The index of the next leaf in `bytes` (the end code's index is one past the last byte).
-std::uint32_t DecodeLeaf() {
+std::uint32_t PackDecoder::State::DecodeLeaf() {
   int length = tree.lookup_bits;
-  std::uint32_t code = PeekBits(length);
+  std::uint32_t code = bits.PeekBits(length);
   if (tree.lookup[code] != 0) {
     length = tree.lookup[code];
     code >>= tree.lookup_bits - length;
   } else {
     while (code < tree.internal[length]) {
       ++length;
-      code = PeekBits(length);
+      code = bits.PeekBits(length);
     }
   }
-  SkipBits(length);
+  bits.SkipBits(length);
   return tree.base[length] + (code - tree.internal[length]);
 }
 
-void ShowNotValid() {
-  state.keep_input = true;
-  host::ShowBox(host::Owner::kMainWindow, kErrorCaption, kNotValidText, host::kBoxOk);
-}
-
-}  // namespace
-
-int RestorePack(int input_fd, int output_fd) {
-  io.input_fd = input_fd;
-  io.output_fd = output_fd;
+Status PackDecoder::State::Run() {
   std::uint64_t stored_length = 0;
   for (int i = 0; i < 4; ++i)
-    stored_length = (stored_length << 8) | static_cast<unsigned>(NextInputByte());
-  if (state.abort_state == treatment::kAbortError) return 1;
+    stored_length = (stored_length << 8) | static_cast<unsigned>(io.NextInputByte());
+  if (io.Stopped()) return Status::kStopped;
   tree = PackTree{};
-  legacy_bits::ResetBits();
+  bits.Reset();
   if (!ReadTree()) {
-    if (state.abort_state == treatment::kAbortError) return 1;
-    ShowNotValid();
-    treatment::AbandonOutput();
-    treatment::SetAbortState(treatment::kAbortError);
-    return 1;
+    if (io.Stopped()) return Status::kStopped;
+    io.Report(Status::kBadTree);
+    io.Stop();
+    return Status::kBadTree;
   }
 
   const std::uint32_t end_index = tree.base[tree.max_length] + tree.leaves[tree.max_length] - 1;
@@ -128,26 +120,32 @@ int RestorePack(int input_fd, int output_fd) {
   std::uint64_t restored = 0;
   for (;;) {
     const std::uint32_t leaf = DecodeLeaf();
-    if (state.abort_state == treatment::kAbortError) return 1;
-    if (legacy_bits::bits.overrun) {
-      FlushWindow(held);
-      legacy_bits::FailAtEndOfInput();
-      return 1;
+    if (io.Stopped()) return Status::kStopped;
+    if (bits.overrun()) {
+      io.FlushWindow(held);
+      bits.FailAtEndOfInput();
+      return Status::kTruncated;
     }
     if (leaf == end_index) break;
     io.window[held++] = tree.bytes[leaf];
     ++restored;
     if (held == kWindowFlushSize) {
-      FlushWindow(held);
+      io.FlushWindow(held);
       held = 0;
-      if (state.abort_state == treatment::kAbortError) return 1;
+      if (io.Stopped()) return Status::kStopped;
     }
   }
-  FlushWindow(held);
-  if (state.abort_state == treatment::kAbortError) return 1;
-  // The bytes stand as restored; the user is told they do not match the stored length.
-  if (restored != stored_length) ShowNotValid();
-  return 0;
+  io.FlushWindow(held);
+  if (io.Stopped()) return Status::kStopped;
+  // The bytes stand as restored; the caller tells the user they do not match the length.
+  return restored != stored_length ? Status::kLengthMismatch : Status::kDone;
+}
+
+PackDecoder::PackDecoder(IoContext& io) : state_(std::make_unique<State>(io)) {}
+PackDecoder::~PackDecoder() = default;
+
+Status PackDecoder::Run() {
+  return state_->Run();
 }
 
 }  // namespace engine

@@ -22,8 +22,7 @@ inline constexpr int kBlCodes = 19;
 inline constexpr std::size_t kLitBufSize = 32768;
 inline constexpr std::size_t kDistBufSize = 32768;
 
-// One block's symbols and trees. In the open so that a literal, the symbol of nearly every
-// byte that does not compress, is recorded inline (TallyLiteral).
+// One block's symbols and trees.
 struct BlockState {
   int level = 6;
   std::array<TreeNode, 2 * kLCodes + 1> dyn_ltree{};
@@ -39,33 +38,62 @@ struct BlockState {
   unsigned flag_bit = 1;
 };
 
-extern BlockState block;
+// The code-length sequence of the literal and distance trees, run-length encoded.
+struct LengthRun {
+  std::uint8_t symbol;  // 0..18
+  std::uint8_t extra;   // repeat count above the minimum, for 16, 17 and 18
+};
+struct LengthRuns {
+  std::array<LengthRun, kLCodes + kDCodes> runs{};
+  int count = 0;
+  int literal_runs = 0;  // the first runs belong to the literal/length tree
+};
 
-// Prepares a stream: code tables (built once), empty block. `level` is the level in effect.
-void InitTrees(int level);
+class BlockCoder {
+ public:
+  explicit BlockCoder(BitOutput& bits) : bits_(bits) {}
 
-// Records a match (`distance` 1..32768, `length` 3..258). `block_bytes` is the input
-// covered by the block so far. Returns true when the block should end now.
-bool TallyMatch(unsigned distance, unsigned length, std::int64_t block_bytes);
+  // Prepares a stream: an empty block. `level` is the level in effect.
+  void Init(int level);
 
-// After a symbol: closes a byte of flags every eighth symbol and says whether the block
-// should end now.
-bool TallyCheckpoint(std::int64_t block_bytes);
+  // Records a match (`distance` 1..32768, `length` 3..258). `block_bytes` is the input
+  // covered by the block so far. Returns true when the block should end now.
+  bool TallyMatch(unsigned distance, unsigned length, std::int64_t block_bytes);
 
-// The same for a literal, inline.
-inline bool TallyLiteral(std::uint8_t byte, std::int64_t block_bytes) {
-  block.l_buf[block.last_lit++] = byte;
-  block.dyn_ltree[byte].freq++;
-  block.flag_bit <<= 1;
-  // Between the checkpoints nothing is due: they come every eighth symbol, and at the last
-  // literal a block can take (a full match buffer ends the block when the match is recorded).
-  if ((block.last_lit & 7) != 0 && block.last_lit != kLitBufSize - 1) return false;
-  return TallyCheckpoint(block_bytes);
-}
+  // The same for a literal, inline: the symbol of nearly every byte that does not compress.
+  bool TallyLiteral(std::uint8_t byte, std::int64_t block_bytes) {
+    block_.l_buf[block_.last_lit++] = byte;
+    block_.dyn_ltree[byte].freq++;
+    block_.flag_bit <<= 1;
+    // Between the checkpoints nothing is due: they come every eighth symbol, and at the
+    // last literal a block can take (a full match buffer ends the block when the match is
+    // recorded).
+    if ((block_.last_lit & 7) != 0 && block_.last_lit != kLitBufSize - 1) return false;
+    return TallyCheckpoint(block_bytes);
+  }
 
-// Writes the recorded block. `bytes` points at its input bytes when they are still in the
-// window (else nullptr), `stored_length` is their count. At the end of the stream the bits
-// are padded to a byte boundary.
-void FlushBlock(const std::uint8_t* bytes, std::int64_t stored_length, bool end_of_stream);
+  // Writes the recorded block. `bytes` points at its input bytes when they are still in
+  // the window (else nullptr), `stored_length` is their count. At the end of the stream
+  // the bits are padded to a byte boundary.
+  void FlushBlock(const std::uint8_t* bytes, std::int64_t stored_length, bool end_of_stream);
+
+ private:
+  // After a symbol: closes a byte of flags every eighth symbol and says whether the block
+  // should end now.
+  bool TallyCheckpoint(std::int64_t block_bytes);
+  void InitBlock();
+  void SendCode(int symbol, const TreeNode* tree) {
+    bits_.SendBits(tree[symbol].code, tree[symbol].len);
+  }
+  void EncodeLengths(const TreeNode* tree, int max_code);
+  int BuildBitLengthTree(int lmax_code, int dmax_code, BlockCost& cost);
+  void SendAllTrees(int lcodes, int dcodes, int blcodes);
+  void CompressBlock(const TreeNode* ltree, const TreeNode* dtree);
+
+  BitOutput& bits_;
+  BlockState block_;
+  LengthRuns length_runs_;
+  HeapState heap_;
+};
 
 }  // namespace engine

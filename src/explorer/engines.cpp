@@ -2,6 +2,8 @@
 
 #include "archives/formats.h"
 #include "archives/tar/tar_add.h"
+#include "archives/zip/zip_output.h"
+#include "treatment/engine_link.h"
 
 namespace explorer {
 namespace {
@@ -16,6 +18,9 @@ void FormatNewLines(Model& m, const archives::ArchiveFormat& format) {
     m.lines.push_back(format.format_line(m.entries[i]));
 }
 
+// The ZIP reader's decoders report damage through the treatment, as a restore's do.
+void ConnectReaders() { treatment::ConnectEngine(zip::zip_engine.io); }
+
 void TakeTotals(Model& m, const archives::ListOutcome& outcome) {
   m.totals.entries = outcome.entries;
   m.totals.size = static_cast<std::uint32_t>(outcome.size);
@@ -24,6 +29,7 @@ void TakeTotals(Model& m, const archives::ListOutcome& outcome) {
 
 void ListAs(Model& m, int kind, bool probe) {
   const archives::ArchiveFormat& format = *FormatOfKind(kind);
+  ConnectReaders();
   const archives::ListOutcome outcome = format.list(m.archive_path, probe, m.entries);
   m.listing_failed = outcome.failed;
   m.listing_valid = outcome.valid;
@@ -58,12 +64,14 @@ void ListArchive(Model& m) {
 archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_name) {
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
   if (format == nullptr) return archives::ExtractReport::ArchiveFailed();
+  ConnectReaders();
   return format->extract_one(m.archive_path, entry_name);
 }
 
 archives::ExtractReport ExtractAllEntries(const Model& m) {
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
   if (format == nullptr) return archives::ExtractReport::ArchiveFailed();
+  ConnectReaders();
   return format->extract_all(m.archive_path);
 }
 

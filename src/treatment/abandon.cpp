@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/io.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "treatment/engine_link.h"
 #include "treatment/state.h"
 
 namespace treatment {
@@ -19,18 +19,11 @@ constexpr const char* kThirsty = "thirsty compressed file ";
 constexpr const char* kPartlyRecovered = "partly recovered ";
 constexpr const char* kNotRecovered = " not recovered";
 
-void CloseOutput() {
-  if (engine::io.output_fd >= 0) {
-    files::Close(engine::io.output_fd);
-    engine::io.output_fd = -1;
-  }
-}
-
 }  // namespace
 
 void AbandonOutput() {
   if (!state.remove_output) return;
-  CloseOutput();
+  engine_link.output.Close();
   if (!state.restoring) {
     files::Remove(state.output_name.str());
     return;

@@ -3,12 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "engine/cipher.h"
-#include "engine/container.h"
-#include "engine/io.h"
 #include "platform/host.h"
 #include "shell/settings.h"
 #include "treatment/classify.h"
+#include "treatment/engine_link.h"
 #include "treatment/naming.h"
 #include "treatment/state.h"
 
@@ -100,8 +98,8 @@ bool LocateInput(const std::string& name) {
   return fail(name + kNotFound);
 }
 
-int RestoreMember(int input_fd, int output_fd) {
-  return engine::container.decoder(input_fd, output_fd);
+int CompressInput() {
+  return CompressMember(driver.level, static_cast<std::uint32_t>(driver.input_status.modify_time));
 }
 
 void ResetFile() {
@@ -113,45 +111,47 @@ void ResetFile() {
   state.keep_input = false;
   driver.method_failed = false;
   driver.earlier_members_out = 0;
-  engine::ResetCipher();
-  engine::ResetContainer();
-  engine::io.disk_full = false;
-  engine::io.input_fd = -1;
-  engine::io.output_fd = -1;
+  engine_link.io.cipher.Reset();
+  engine_link.io.decipher_input = false;
+  engine_link.io.disk_full = false;
+  engine_link.reader.Reset();
+  engine_link.input.fd = -1;
+  engine_link.output.fd = -1;
+  ConfigureEngine();
 }
 
 // Runs the engine over the open files; restores every member of the input.
-void RunEngine(int input_fd) {
+void RunEngine() {
   for (;;) {
-    if (driver.work_operation(input_fd, engine::io.output_fd) != 0) {
+    if (driver.work_operation() != 0) {
       driver.method_failed = true;
       return;
     }
-    if (!state.restoring || engine::container.last_member || interrupted ||
-        state.abort_state == kAbortError || !engine::MoreInput())
+    if (!state.restoring || engine_link.reader.last_member() || interrupted ||
+        state.abort_state == kAbortError || !engine_link.reader.MoreInput())
       return;
-    const int header = engine::ReadContainerHeader(input_fd);
-    if (header == engine::kHeaderNoMember) state.keep_input = true;
+    const int header = ReadMemberHeader();
+    if (header == kHeaderNoMember) state.keep_input = true;
     if (header < 0) return;
-    driver.earlier_members_out += engine::io.bytes_written;
-    engine::io.bytes_written = 0;
+    driver.earlier_members_out += engine_link.io.bytes_written;
+    engine_link.io.bytes_written = 0;
   }
 }
 
 void CloseOutput() {
-  if (engine::io.output_fd < 0) return;
-  const int closed = files::Close(engine::io.output_fd);
-  engine::io.output_fd = -1;
+  if (engine_link.output.fd < 0) return;
+  const int closed = files::Close(engine_link.output.fd);
+  engine_link.output.fd = -1;
   if (closed != 0) {
-    engine::ChangeDiskReport();
+    ChangeDiskReport();
     Fail();
   }
 }
 
 void ListStatistics() {
   host::LogAdd(kToLine + state.output_name.str());
-  const std::uint64_t in = engine::io.bytes_read;
-  const std::uint64_t out = driver.earlier_members_out + engine::io.bytes_written;
+  const std::uint64_t in = engine_link.io.bytes_read;
+  const std::uint64_t out = driver.earlier_members_out + engine_link.io.bytes_written;
   ++driver.files_treated;
   driver.total_in += in;
   driver.total_out += out;
@@ -171,9 +171,7 @@ void TreatFile() {
   const std::string_view kind = ClassifyByMagic(state.input_name.str());
   state.restoring =
       choice == -1 || (choice == 0 && !kind.empty() && (kind.back() == 'z' || kind.back() == 'Z'));
-  driver.work_operation = state.restoring ? RestoreMember : engine::WriteContainer;
-  engine::container.time_stamp = static_cast<std::uint32_t>(driver.input_status.modify_time);
-  engine::container.level = driver.level;
+  driver.work_operation = state.restoring ? RestoreMember : CompressInput;
 
   host::LogAdd((state.restoring ? kRestoreLine : kCompressLine) + state.input_name.str());
   host::LogRedraw();
@@ -189,10 +187,10 @@ void TreatFile() {
     Fail();
     return;
   }
-  engine::ResetCounters();
-  engine::io.input_fd = input_fd;
-  engine::io.input_size = static_cast<std::uint64_t>(driver.input_status.size);
-  if (state.restoring && engine::ReadContainerHeader(input_fd) < 0) {
+  engine_link.io.ResetCounters();
+  engine_link.input.fd = input_fd;
+  engine_link.io.input_size = static_cast<std::uint64_t>(driver.input_status.size);
+  if (state.restoring && ReadMemberHeader() < 0) {
     files::Close(input_fd);
     Fail();
     return;
@@ -211,9 +209,9 @@ void TreatFile() {
     return;
   }
 
-  RunEngine(input_fd);
+  RunEngine();
   files::Close(input_fd);
-  engine::io.input_fd = -1;
+  engine_link.input.fd = -1;
   CloseOutput();
   if (interrupted && !state.recovered) driver.method_failed = true;
   if (state.run_failed || (driver.method_failed && !state.recovered)) {

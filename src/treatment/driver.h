@@ -22,7 +22,7 @@ inline constexpr int kOutputDeclined = 3;   // the user kept the existing file
 inline constexpr int kOutputDirectory = 4;  // a directory has the output's name
 
 // The engine's compress or restore operation for one file (or member).
-using WorkOperation = int (*)(int input_fd, int output_fd);
+using WorkOperation = int (*)();
 
 struct DriverState {
   bool busy = false;

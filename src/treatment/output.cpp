@@ -2,11 +2,11 @@
 // creation, and what happens once it is complete.
 #include <string_view>
 
-#include "engine/io.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "shell/settings.h"
 #include "treatment/driver.h"
+#include "treatment/engine_link.h"
 #include "treatment/naming.h"
 #include "treatment/state.h"
 
@@ -113,7 +113,7 @@ int CheckOutputName() {
 int CreateOutput() {
   if (!PlaceInDestination()) {
     ShowError(kNameTooLongText);
-    files::Close(engine::io.input_fd);
+    files::Close(engine_link.input.fd);
     SetAbortState(kAbortError);
     return kOutputFailed;
   }
@@ -121,26 +121,26 @@ int CreateOutput() {
   for (;;) {
     const int checked = CheckOutputName();
     if (checked != kOutputReady) {
-      files::Close(engine::io.input_fd);
+      files::Close(engine_link.input.fd);
       return checked;
     }
     const std::string output = state.output_name.str();
     const int fd = files::CreateExclusive(output);
     if (fd < 0) {
       host::LogAdd(output + kCannotOpenOutput);
-      files::Close(engine::io.input_fd);
+      files::Close(engine_link.input.fd);
       SetAbortState(kAbortError);
       return kOutputFailed;
     }
     // Only a file that this treatment created may be removed when it is abandoned.
     state.remove_output = true;
-    engine::io.output_fd = fd;
+    engine_link.output.fd = fd;
     files::FileStatus created;
     if (!files::FStat(fd, created)) {
       ShowError(output);
       files::Close(fd);
-      files::Close(engine::io.input_fd);
-      engine::io.output_fd = -1;
+      files::Close(engine_link.input.fd);
+      engine_link.output.fd = -1;
       files::Remove(output);
       state.remove_output = false;
       SetAbortState(kAbortError);
@@ -153,12 +153,12 @@ int CreateOutput() {
       return kOutputReady;
     }
     files::Close(fd);
-    engine::io.output_fd = -1;
+    engine_link.output.fd = -1;
     files::Remove(output);
     state.remove_output = false;
     std::string shorter = output;
     if (ShortenName(shorter) != 0) {
-      files::Close(engine::io.input_fd);
+      files::Close(engine_link.input.fd);
       SetAbortState(kAbortError);
       return kOutputFailed;
     }

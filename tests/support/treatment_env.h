@@ -7,15 +7,12 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/cipher.h"
-#include "engine/container.h"
-#include "engine/inflate.h"
-#include "engine/io.h"
 #include "scripted_host.h"
 #include "shell/progress.h"
 #include "shell/settings.h"
 #include "test_files.h"
 #include "treatment/driver.h"
+#include "treatment/engine_link.h"
 #include "treatment/state.h"
 
 namespace testing_support {
@@ -42,10 +39,7 @@ class TreatmentTest : public ::testing::Test {
 #else
     treatment::driver.explorer_program = "true";
 #endif
-    engine::ResetIo();
-    engine::ResetCipher();
-    engine::ResetContainer();
-    engine::ResetInflate();
+    treatment::ResetEngineLink();
   }
 
   // Copies tests/fixtures/<relative> into the scratch folder under `name`.

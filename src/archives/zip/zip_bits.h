@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/io.h"
+#include "archives/zip/zip_output.h"
 
 namespace zip {
 
@@ -17,7 +17,7 @@ struct BitReader {
 // The next `n` bits (n <= 16), or -1 once the data has run out.
 inline int ReadBits(BitReader& reader, int n) {
   while (reader.count < n) {
-    const int byte = engine::NextInputByte(true);
+    const int byte = zip_engine.io.NextInputByte(true);
     if (byte < 0) {
       reader.ended = true;
       return -1;

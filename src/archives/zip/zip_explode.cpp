@@ -32,11 +32,11 @@ struct Tree {
 // over-subscribed.
 bool ReadTree(Tree& tree, int codes) {
   std::array<int, kLiteralCodes> lengths{};
-  const int first = engine::NextInputByte(true);
+  const int first = zip_engine.io.NextInputByte(true);
   if (first < 0) return false;
   int filled = 0;
   for (int i = 0; i <= first; ++i) {
-    const int byte = engine::NextInputByte(true);
+    const int byte = zip_engine.io.NextInputByte(true);
     if (byte < 0) return false;
     const int length = (byte & 0x0F) + 1;
     const int repeat = (byte >> 4) + 1;
@@ -83,10 +83,10 @@ struct Window {
 };
 
 void PutWindowByte(Window& w, std::uint8_t byte) {
-  engine::io.window[w.position++] = byte;
+  zip_engine.io.window[w.position++] = byte;
   ++w.produced;
   if (w.position == engine::kWindowFlushSize) {
-    engine::FlushWindow(w.position);
+    zip_engine.io.FlushWindow(w.position);
     w.position = 0;
   }
 }
@@ -128,11 +128,11 @@ void Explode(std::uint8_t flags, std::uint32_t limit) {
     for (int i = 0; i < length && w.produced < limit; ++i) {
       // Positions before the member's start read as 0.
       const std::uint8_t byte =
-          distance > w.produced ? 0 : engine::io.window[(w.position - distance) & kWindowMask];
+          distance > w.produced ? 0 : zip_engine.io.window[(w.position - distance) & kWindowMask];
       PutWindowByte(w, byte);
     }
   }
-  engine::FlushWindow(w.position);
+  zip_engine.io.FlushWindow(w.position);
 }
 
 }  // namespace zip

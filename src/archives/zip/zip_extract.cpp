@@ -14,6 +14,14 @@
 #include "treatment/state.h"
 
 namespace zip {
+
+ZipEngine::ZipEngine() {
+  io.source = &input;
+  io.sink = &output;
+  io.abort_state = &treatment::state.abort_state;
+}
+
+ZipEngine zip_engine;
 namespace {
 
 constexpr const char* kUnsafeNameText = "This name is refused, the file is not extracted: ";
@@ -98,7 +106,7 @@ bool Decode(const Member& m) {
     Explode(m.flags, limit);
   } else if (m.method == kDeflated) {
     // A damaged stream keeps what was flushed; the CRC-32 check reports it.
-    engine::Inflate();
+    engine::Inflater(zip_engine.io).Run();
   } else {
     return false;
   }
@@ -107,16 +115,16 @@ bool Decode(const Member& m) {
 }
 
 void CloseTarget() {
-  if (engine::io.output_fd >= 0) files::Close(engine::io.output_fd);
-  engine::io.output_fd = -1;
+  if (zip_engine.output.fd >= 0) files::Close(zip_engine.output.fd);
+  zip_engine.output.fd = -1;
 }
 
 }  // namespace
 
 int ExtractCurrentMember() {
   const Member& m = zip_reader.member;
-  engine::ResetCounters();
-  engine::io.disk_full = false;
+  zip_engine.io.ResetCounters();
+  zip_engine.io.disk_full = false;
   treatment::state.abort_state = treatment::kAbortNone;
 
   const bool keep_directories = archives::archive_settings.extract_keep_directories;
@@ -139,8 +147,8 @@ int ExtractCurrentMember() {
 
   const std::string target = InDestination(relative);
   if (!MayReplace(target, relative)) return 0;
-  engine::io.output_fd = files::CreateTruncate(target, 0666);
-  if (engine::io.output_fd < 0) {
+  zip_engine.output.fd = files::CreateTruncate(target, 0666);
+  if (zip_engine.output.fd < 0) {
     ++zip_reader.report.refused;
     return 0;
   }
@@ -149,7 +157,7 @@ int ExtractCurrentMember() {
   StartMemberOutput();
   const bool supported = m.compressed_size == 0 || Decode(m);
   CloseTarget();
-  if (engine::io.disk_full) {  // reported; the rest would fail the same way
+  if (zip_engine.io.disk_full) {  // reported; the rest would fail the same way
     ++zip_reader.report.damaged;
     return 1;
   }
@@ -161,7 +169,7 @@ int ExtractCurrentMember() {
     ShowMemberError(m.name, kCrcErrorText);
     ++zip_reader.report.damaged;
   }
-  engine::ResetCounters();
+  zip_engine.io.ResetCounters();
   if (m.compressed_size == 0) return 0;  // an empty member keeps today's date
 
   const std::int64_t seconds = DosTimeToSeconds(m.date, m.time);

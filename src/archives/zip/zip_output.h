@@ -9,6 +9,18 @@
 
 namespace zip {
 
+// The engine's buffers and files for the archive being read: the input is the archive, the
+// output the member being extracted. Its events and options come from the caller
+// (explorer), its abort state is the treatment's.
+struct ZipEngine {
+  ZipEngine();
+  engine::IoContext io;
+  engine::FileSource input;
+  engine::FileSink output;
+};
+
+extern ZipEngine zip_engine;
+
 // Empties the buffer and restarts the CRC-32.
 void StartMemberOutput();
 
@@ -17,19 +29,19 @@ void FlushMemberOutput();
 
 // Bytes produced for the member so far.
 inline std::uint64_t MemberBytesProduced() {
-  return engine::io.bytes_written + engine::io.output_count;
+  return zip_engine.io.bytes_written + zip_engine.io.output_count;
 }
 
 inline void PutMemberByte(std::uint8_t byte) {
-  engine::io.output[engine::io.output_count++] = byte;
-  if (engine::io.output_count == engine::kOutputBufferSize) FlushMemberOutput();
+  zip_engine.io.output[zip_engine.io.output_count++] = byte;
+  if (zip_engine.io.output_count == engine::kOutputBufferSize) FlushMemberOutput();
 }
 
 // The byte `distance` positions back in the member's output; 0 before its start.
 inline std::uint8_t HistoryByte(std::uint32_t distance) {
   const std::uint64_t produced = MemberBytesProduced();
   if (distance == 0 || distance > produced) return 0;
-  return engine::io.output[(produced - distance) % engine::kOutputBufferSize];
+  return zip_engine.io.output[(produced - distance) % engine::kOutputBufferSize];
 }
 
 // The CRC-32 of everything produced and flushed.

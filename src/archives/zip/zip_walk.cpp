@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "archives/zip/zip_internal.h"
-#include "engine/io.h"
+#include "archives/zip/zip_output.h"
 #include "platform/files.h"
 #include "treatment/state.h"
 
@@ -169,8 +169,8 @@ int HandleLocalHeader() {
   m.data_offset = files::Seek(zip_reader.fd, 0, SEEK_CUR);
   if (m.name_cut) ShowMemberError(m.name, kNameCutText);
 
-  engine::io.allowance_reset = false;
-  engine::io.read_allowance = m.compressed_size;
+  zip_engine.io.allowance_reset = false;
+  zip_engine.io.read_allowance = m.compressed_size;
   int result = 0;
   if (zip_reader.mode == Mode::kList) {
     zip_reader.total_compressed += m.compressed_size;
@@ -182,10 +182,10 @@ int HandleLocalHeader() {
       ++zip_reader.report.refused;
     } else {
       if (zip_reader.mode == Mode::kExtractOne) {
-        engine::ResetCounters();
-        engine::io.input_size = m.compressed_size;
+        zip_engine.io.ResetCounters();
+        zip_engine.io.input_size = m.compressed_size;
       } else {
-        engine::io.input_size = zip_reader.total_compressed;
+        zip_engine.io.input_size = zip_reader.total_compressed;
       }
       result = ExtractCurrentMember();
     }
@@ -329,18 +329,18 @@ int Walk(const std::string& path, Mode mode) {
     return 1;
   }
   treatment::state.input_name.Set(path);
-  engine::io.input_fd = zip_reader.fd;
-  engine::io.end_of_input_accepted = true;
+  zip_engine.input.fd = zip_reader.fd;
+  zip_engine.io.end_of_input_accepted = true;
 
   const int result = WalkRecords();
 
   files::Close(zip_reader.fd);
   zip_reader.fd = -1;
   // The engine goes back to what ordinary treatments expect.
-  engine::io.input_fd = -1;
-  engine::io.allowance_reset = true;
-  engine::io.end_of_input_accepted = false;
-  engine::ResetCounters();
+  zip_engine.input.fd = -1;
+  zip_engine.io.allowance_reset = true;
+  zip_engine.io.end_of_input_accepted = false;
+  zip_engine.io.ResetCounters();
   return result;
 }
 

@@ -14,6 +14,7 @@
 #include "archives/arj/arj.h"
 #include "archives/zip/zip_reader.h"
 #include "engine/legacy.h"
+#include "legacy_decoders.h"
 #include "legacy_encoders.h"
 #include "legacy_step.h"
 #include "platform/files.h"
@@ -71,12 +72,12 @@ TEST(Bomb, SingleFilesExpandingTo128MegabytesAndMoreRunInConstantMemory) {
     };
   };
   const Case cases[] = {
-      {"bomb.Z", "compress -b16 -c", "", kExpanded, 4u << 20, legacy(engine::RestoreLzw)},
+      {"bomb.Z", "compress -b16 -c", "", kExpanded, 4u << 20, legacy(testing_support::RestoreLzw)},
       {"bomb.gz", "gzip -9 -c", "", 2 * kExpanded, 1u << 20,
        [](const std::string& bomb, const std::string& never) {
          return bounds::RunContainerStep(bomb, never, "/dev/null");
        }},
-      {"bomb.lzh", "", lzh_stream, 8ull * 65535 * 256, 100, legacy(engine::RestoreLzh)},
+      {"bomb.lzh", "", lzh_stream, 8ull * 65535 * 256, 100, legacy(testing_support::RestoreLzh)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 
 #include "engine/crc32.h"
 #include "engine/legacy.h"
+#include "legacy_decoders.h"
 #include "legacy_step.h"
 #include "platform/files.h"
 #include "scripted_host.h"
@@ -22,11 +23,11 @@ struct Fixture {
 };
 
 const Fixture kFixtures[] = {
-    {"legacy/lzw_words_b10.Z", engine::RestoreLzw, false},
-    {"legacy/lzw_hello_b16.Z", engine::RestoreLzw, false},
-    {"legacy/pack_alice.z", engine::RestorePack, true},
-    {"legacy/lzh_k1025.Z", engine::RestoreLzh, true},
-    {"legacy/lzh_text40k_endblock.Z", engine::RestoreLzh, true},
+    {"legacy/lzw_words_b10.Z", testing_support::RestoreLzw, false},
+    {"legacy/lzw_hello_b16.Z", testing_support::RestoreLzw, false},
+    {"legacy/pack_alice.z", testing_support::RestorePack, true},
+    {"legacy/lzh_k1025.Z", testing_support::RestoreLzh, true},
+    {"legacy/lzh_text40k_endblock.Z", testing_support::RestoreLzh, true},
 };
 
 constexpr std::size_t kCuts = 40;

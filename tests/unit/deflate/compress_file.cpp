@@ -1,5 +1,7 @@
 #include "compress_file.h"
 
+#include <memory>
+
 #include "engine/deflate.h"
 #include "engine/io.h"
 #include "platform/files.h"
@@ -7,6 +9,7 @@
 #include "scripted_host.h"
 #include "shell/progress.h"
 #include "test_files.h"
+#include "treatment/engine_link.h"
 #include "treatment/state.h"
 
 namespace deflate_test {
@@ -16,35 +19,49 @@ void PutLittleEndian(std::string& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
+// One compressor for the test program: its state is large.
+engine::Deflater& TreatmentDeflater() {
+  static const auto deflater = std::make_unique<engine::Deflater>(treatment::engine_link.io);
+  return *deflater;
+}
+
 }  // namespace
+
+void DeflateInit(int level, std::uint8_t& extra_flags) {
+  TreatmentDeflater().Reset(level, extra_flags);
+}
+
+int Deflate() {
+  return TreatmentDeflater().Run() == engine::Status::kDone ? 0 : 1;
+}
 
 void ResetForCompression(const std::string& input_path, const std::string& output_path) {
   treatment::ResetTreatmentState();
-  engine::ResetIo();
+  treatment::ResetEngineLink();
   shell::progress = shell::ProgressState{};
   scripted::Reset();
   treatment::state.input_name.Set(input_path);
   treatment::state.output_name.Set(output_path);
   files::FileStatus status;
   files::Stat(input_path, status);
-  engine::io.input_size = static_cast<std::uint64_t>(status.size);
-  engine::UpdateCrc(nullptr, 0);
+  treatment::engine_link.io.input_size = static_cast<std::uint64_t>(status.size);
+  treatment::engine_link.io.UpdateCrc(nullptr, 0);
 }
 
 Compressed CompressFile(const std::string& input_path, const std::string& stream_path, int level) {
   ResetForCompression(input_path, stream_path);
-  engine::io.input_fd = files::OpenRead(input_path);
-  engine::io.output_fd = files::CreateTruncate(stream_path);
+  treatment::engine_link.input.fd = files::OpenRead(input_path);
+  treatment::engine_link.output.fd = files::CreateTruncate(stream_path);
 
   Compressed c;
-  engine::DeflateInit(level, c.extra_flags);
-  c.result = engine::Deflate();
-  engine::FlushOutput();
-  c.crc = engine::UpdateCrc(engine::io.window.data(), 0);
-  c.bytes_read = engine::io.bytes_read;
-  files::Close(engine::io.input_fd);
-  if (engine::io.output_fd >= 0) files::Close(engine::io.output_fd);
-  engine::io.input_fd = engine::io.output_fd = -1;
+  deflate_test::DeflateInit(level, c.extra_flags);
+  c.result = deflate_test::Deflate();
+  treatment::engine_link.io.FlushOutput();
+  c.crc = treatment::engine_link.io.UpdateCrc(treatment::engine_link.io.window.data(), 0);
+  c.bytes_read = treatment::engine_link.io.bytes_read;
+  files::Close(treatment::engine_link.input.fd);
+  if (treatment::engine_link.output.fd >= 0) files::Close(treatment::engine_link.output.fd);
+  treatment::engine_link.input.fd = treatment::engine_link.output.fd = -1;
   if (testing_support::FileExists(stream_path)) c.stream = testing_support::ReadFile(stream_path);
   return c;
 }

@@ -25,6 +25,12 @@ Compressed CompressFile(const std::string& input_path, const std::string& stream
 // `bytes` written to a scratch file of `dir` and compressed.
 Compressed CompressBytes(const std::string& dir, const std::string& bytes, int level);
 
+// The compressor on the treatment's engine context, as the container writer runs it:
+// prepares a stream at `level` (reading the first window), then compresses the rest
+// (0, or 1 when abort_state became 1).
+void DeflateInit(int level, std::uint8_t& extra_flags);
+int Deflate();
+
 // A gzip member around `c.stream`: no name, time 0, OS 3, CRC-32 and size at the end.
 std::string GzipMember(const Compressed& c);
 

@@ -14,6 +14,7 @@
 #include "shell/progress.h"
 #include "shell/settings.h"
 #include "test_files.h"
+#include "treatment/engine_link.h"
 #include "treatment/state.h"
 
 namespace {
@@ -69,21 +70,21 @@ ReadErrorRun CompressWithUnreadableInput(const TempDir& dir, const std::string& 
   testing_support::WriteFile(input, bytes);
   deflate_test::ResetForCompression(input, output);
   treatment::state.remove_output = true;  // as the driver marks an unfinished output
-  engine::io.output_fd = files::CreateTruncate(output);
+  treatment::engine_link.output.fd = files::CreateTruncate(output);
   const int readable = files::OpenRead(input);
   const int unreadable = files::CreateTruncate(dir.File("write-only"));
-  engine::io.input_fd = after_first_window ? readable : unreadable;
+  treatment::engine_link.input.fd = after_first_window ? readable : unreadable;
 
   std::uint8_t extra_flags = 0;
-  engine::DeflateInit(6, extra_flags);
-  engine::io.input_fd = unreadable;
+  deflate_test::DeflateInit(6, extra_flags);
+  treatment::engine_link.input.fd = unreadable;
   ReadErrorRun run;
-  run.result = engine::Deflate();
-  run.bytes_read = engine::io.bytes_read;
+  run.result = deflate_test::Deflate();
+  run.bytes_read = treatment::engine_link.io.bytes_read;
   files::Close(readable);
   files::Close(unreadable);
-  if (engine::io.output_fd >= 0) files::Close(engine::io.output_fd);
-  engine::io.output_fd = -1;
+  if (treatment::engine_link.output.fd >= 0) files::Close(treatment::engine_link.output.fd);
+  treatment::engine_link.output.fd = -1;
   return run;
 }
 
@@ -111,22 +112,22 @@ TEST(CompressionWriteError, StopsAtTheNextBlockAndWritesNoMore) {
   testing_support::WriteFile(input, testing_support::RandomBytes(400000));
   testing_support::WriteFile(output, "");
   deflate_test::ResetForCompression(input, output);
-  engine::io.input_fd = files::OpenRead(input);
-  engine::io.output_fd = files::OpenRead(output);  // every write fails
+  treatment::engine_link.input.fd = files::OpenRead(input);
+  treatment::engine_link.output.fd = files::OpenRead(output);  // every write fails
 
   std::uint8_t extra_flags = 0;
-  engine::DeflateInit(6, extra_flags);
-  EXPECT_EQ(engine::Deflate(), 1);
-  engine::FlushOutput();
+  deflate_test::DeflateInit(6, extra_flags);
+  EXPECT_EQ(deflate_test::Deflate(), 1);
+  treatment::engine_link.io.FlushOutput();
   EXPECT_EQ(treatment::state.abort_state, treatment::kAbortError);
-  EXPECT_TRUE(engine::io.disk_full);
-  EXPECT_LT(engine::io.bytes_read, 400000u);  // it did not run on to the end
-  EXPECT_LE(engine::io.output_count, engine::kOutputBufferSize);
+  EXPECT_TRUE(treatment::engine_link.io.disk_full);
+  EXPECT_LT(treatment::engine_link.io.bytes_read, 400000u);  // it did not run on to the end
+  EXPECT_LE(treatment::engine_link.io.output_count, engine::kOutputBufferSize);
   const auto& boxes = scripted::Current().boxes;
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, kDiskFullCaption);
-  files::Close(engine::io.input_fd);
-  engine::io.input_fd = -1;
+  files::Close(treatment::engine_link.input.fd);
+  treatment::engine_link.input.fd = -1;
   EXPECT_FALSE(testing_support::FileExists(output));
 }
 
@@ -135,10 +136,11 @@ TEST(CompressionWriteError, LaterPutsStayInsideTheOutputBuffer) {
   const std::string output = dir.File("output.raw");
   testing_support::WriteFile(output, "");
   deflate_test::ResetForCompression(dir.File("input.bin"), output);
-  engine::io.output_fd = files::OpenRead(output);  // every write fails
-  for (std::size_t i = 0; i < 3 * engine::kOutputBufferSize; ++i) engine::PutByte(0x5A);
+  treatment::engine_link.output.fd = files::OpenRead(output);  // every write fails
+  for (std::size_t i = 0; i < 3 * engine::kOutputBufferSize; ++i)
+    treatment::engine_link.io.PutByte(0x5A);
   EXPECT_EQ(treatment::state.abort_state, treatment::kAbortError);
-  EXPECT_LT(engine::io.output_count, engine::kOutputBufferSize);
+  EXPECT_LT(treatment::engine_link.io.output_count, engine::kOutputBufferSize);
 }
 
 TEST(CompressionOnOldWindows, PendingMessagesAreServedWhileCompressing) {

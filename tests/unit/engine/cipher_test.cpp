@@ -19,14 +19,14 @@ TEST(Cipher, EncipheringTwiceGivesBackTheBytesAndSpansBuffers) {
   std::string work = data;
   auto* bytes = reinterpret_cast<std::uint8_t*>(work.data());
   // First pass in 16384-byte pieces (as written), second in 32768-byte pieces (as read).
-  engine::ResetCipher();
+  engine::Cipher cipher;
   for (std::size_t at = 0; at < work.size(); at += 16384)
-    engine::ApplyCipher(bytes + at, std::min<std::size_t>(16384, work.size() - at), "key");
+    cipher.Apply(bytes + at, std::min<std::size_t>(16384, work.size() - at), "key");
   EXPECT_EQ(work.substr(0, 68), data.substr(0, 68));  // the clear part
   EXPECT_NE(work.substr(68), data.substr(68));
-  engine::ResetCipher();
+  cipher.Reset();
   for (std::size_t at = 0; at < work.size(); at += 32768)
-    engine::ApplyCipher(bytes + at, std::min<std::size_t>(32768, work.size() - at), "key");
+    cipher.Apply(bytes + at, std::min<std::size_t>(32768, work.size() - at), "key");
   EXPECT_EQ(work, data);
 }
 

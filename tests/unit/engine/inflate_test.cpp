@@ -8,6 +8,7 @@
 
 #include "engine/crc32.h"
 #include "platform/files.h"
+#include "treatment/engine_link.h"
 #include "treatment_env.h"
 
 namespace {
@@ -381,9 +382,11 @@ TEST_F(Inflate, TrailerSizeIsComparedModulo4GiB) {
   treatment::state.output_name.Set(out);
   const int in_fd = files::OpenRead(file);
   const int out_fd = files::CreateTruncate(out);
-  engine::io.bytes_written = std::uint64_t{1} << 32;
-  EXPECT_EQ(engine::RestoreDeflateMember(in_fd, out_fd), 0);
-  EXPECT_EQ(engine::io.bytes_written, (std::uint64_t{1} << 32) + 5);
+  treatment::engine_link.io.bytes_written = std::uint64_t{1} << 32;
+  treatment::engine_link.input.fd = in_fd;
+  treatment::engine_link.output.fd = out_fd;
+  EXPECT_EQ(treatment::ReportRestore(treatment::engine_link.reader.RestoreDeflate()), 0);
+  EXPECT_EQ(treatment::engine_link.io.bytes_written, (std::uint64_t{1} << 32) + 5);
   files::Close(in_fd);
   files::Close(out_fd);
   EXPECT_EQ(ReadFile(out), "hello");

@@ -16,6 +16,7 @@
 #include "stored_archives.h"
 #include "test_files.h"
 #include "treatment/driver.h"
+#include "treatment/engine_link.h"
 #include "treatment/state.h"
 
 namespace {
@@ -34,8 +35,7 @@ class GzipHostile : public ::testing::Test {
     shell::settings.destroy = 0;
     treatment::ResetTreatmentState();
     treatment::ResetDriver();
-    engine::ResetIo();
-    engine::ResetContainer();
+    treatment::ResetEngineLink();
   }
 
   std::string Restore(const std::string& stored_name) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/legacy.h"
+#include "legacy_decoders.h"
 #include "legacy_encoders.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -54,7 +55,7 @@ TEST_F(Lzh, CommittedStreamsRestoreAsGzipDoes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string packed = LegacyFixture(c.name);
-    const auto r = RunDecoder(engine::RestoreLzh, packed, dir);
+    const auto r = RunDecoder(testing_support::RestoreLzh, packed, dir);
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.abort_state, 0);
     EXPECT_EQ(r.output.size(), c.size);
@@ -91,7 +92,7 @@ TEST_F(Lzh, StreamsOfTheInstalledLhaRestore) {
         testing_support::CarveLh5Stream(testing_support::ReadFile(dir.File("made.lzh")));
     ASSERT_FALSE(packed.empty());
     ASSERT_TRUE(legacy_test::GzipRestore(packed, dir) == data);
-    const auto r = RunDecoder(engine::RestoreLzh, packed, dir);
+    const auto r = RunDecoder(testing_support::RestoreLzh, packed, dir);
     EXPECT_EQ(r.result, 0);
     EXPECT_TRUE(r.output == data);
     EXPECT_EQ(r.bytes_written, data.size());
@@ -128,7 +129,7 @@ TEST_F(Lzh, TablesThatDoNotFillTheirCodeSpaceEndTheFileAsCorrupt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     scripted::Reset();
-    const auto r = RunDecoder(engine::RestoreLzh, c.packed + std::string(8, '\0'), dir);
+    const auto r = RunDecoder(testing_support::RestoreLzh, c.packed + std::string(8, '\0'), dir);
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.abort_state, 1);
     EXPECT_TRUE(r.keep_input);
@@ -145,7 +146,7 @@ TEST_F(Lzh, BadTableAfterGoodBlocksKeepsWhatWasRestored) {
   const std::string packed =
       Lh5Stream({Lh5SingleCodeBlock(3000, 'k', 0), {{1, 16}, {1, 5}, {1, 3}}});
   scripted::Current().box_answers = {host::kAnswerYes};
-  const auto r = RunDecoder(engine::RestoreLzh, packed + std::string(4, '\0'), dir);
+  const auto r = RunDecoder(testing_support::RestoreLzh, packed + std::string(4, '\0'), dir);
   EXPECT_EQ(r.result, 1);
   EXPECT_EQ(r.output, std::string(3000, 'k'));
   EXPECT_EQ(scripted::Current().boxes[0].text, legacy_test::InputPath(dir) + kBadTable);
@@ -176,7 +177,7 @@ TEST_F(Lzh, StreamsWithoutTheirEndBlockEndAsCorrupt) {
     SCOPED_TRACE(c.what);
     scripted::Reset();
     scripted::Current().box_answers = {host::kAnswerYes};
-    const auto r = RunDecoder(engine::RestoreLzh, c.packed, dir);
+    const auto r = RunDecoder(testing_support::RestoreLzh, c.packed, dir);
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.abort_state, 1);
     const auto& s = scripted::Current();
@@ -190,10 +191,10 @@ TEST_F(Lzh, StreamsWithoutTheirEndBlockEndAsCorrupt) {
 
 TEST_F(Lzh, TruncatedStreamKeepsAPrefixOfTheContent) {
   const std::string ended = LegacyFixture("lzh_text40k_endblock.Z");
-  const std::string whole = RunDecoder(engine::RestoreLzh, ended, dir).output;
+  const std::string whole = RunDecoder(testing_support::RestoreLzh, ended, dir).output;
   ASSERT_EQ(whole.size(), kText40kSize);
   scripted::Current().box_answers = {host::kAnswerYes};
-  const auto r = RunDecoder(engine::RestoreLzh, ended.substr(0, ended.size() / 2), dir);
+  const auto r = RunDecoder(testing_support::RestoreLzh, ended.substr(0, ended.size() / 2), dir);
   EXPECT_EQ(r.result, 1);
   EXPECT_GT(r.output.size(), 8192u);
   EXPECT_LT(r.output.size(), kText40kSize);
@@ -204,16 +205,17 @@ TEST_F(Lzh, TruncatedStreamKeepsAPrefixOfTheContent) {
 // the previous file, whichever decoder ran before.
 TEST_F(Lzh, EachFileStartsWithFreshTablesAndDictionary) {
   const std::string text = testing_support::TextBytes(20000, 21);
-  const auto first = RunDecoder(engine::RestoreLzh, LegacyFixture("lzh_text40k_endblock.Z"), dir);
+  const auto first =
+      RunDecoder(testing_support::RestoreLzh, LegacyFixture("lzh_text40k_endblock.Z"), dir);
   ASSERT_EQ(first.output.size(), kText40kSize);
   const auto between =
-      RunDecoder(engine::RestoreLzw, testing_support::LzwEncode(text, 16, true), dir);
+      RunDecoder(testing_support::RestoreLzw, testing_support::LzwEncode(text, 16, true), dir);
   ASSERT_EQ(between.output, text);
   const std::string reaching_back = Lh5Stream({Lh5SingleCodeBlock(1, 256, 1), kEnd});
-  const auto r = RunDecoder(engine::RestoreLzh, reaching_back, dir);
+  const auto r = RunDecoder(testing_support::RestoreLzh, reaching_back, dir);
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.output, std::string(3, '\0'));
-  const auto again = RunDecoder(engine::RestoreLzh, LegacyFixture("lzh_k1025.Z"), dir);
+  const auto again = RunDecoder(testing_support::RestoreLzh, LegacyFixture("lzh_k1025.Z"), dir);
   EXPECT_EQ(Crc(again.output), 0x4cd17162u);
   EXPECT_TRUE(scripted::Current().boxes.empty());
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/legacy.h"
+#include "legacy_decoders.h"
 #include "legacy_encoders.h"
 #include "platform/host.h"
 #include "restore_harness.h"
@@ -43,7 +44,7 @@ TEST_F(Lzw, CommittedFilesRestoreAsGzipDoes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string packed = LegacyFixture(c.name);
-    const auto r = RunDecoder(engine::RestoreLzw, packed, dir);
+    const auto r = RunDecoder(testing_support::RestoreLzw, packed, dir);
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.abort_state, 0);
     EXPECT_EQ(r.output.size(), c.size);
@@ -82,7 +83,7 @@ TEST_F(Lzw, EncodedFilesOfEveryWidthAndModeRestore) {
 #ifndef _WIN32
     ASSERT_EQ(legacy_test::GzipRestore(packed, dir), c.data);
 #endif
-    const auto r = RunDecoder(engine::RestoreLzw, packed, dir);
+    const auto r = RunDecoder(testing_support::RestoreLzw, packed, dir);
     EXPECT_EQ(r.result, 0);
     EXPECT_TRUE(r.output == c.data);
     EXPECT_EQ(r.bytes_written, c.data.size());
@@ -104,7 +105,8 @@ TEST_F(Lzw, CompressOutputOfWidths10To16Restores) {
     ASSERT_TRUE(legacy_test::RunIn(
         dir, "compress -c -f -b" + std::to_string(width) + " < plain > " + name));
     ASSERT_TRUE(legacy_test::RunIn(dir, "gzip -t < " + name));
-    const auto r = RunDecoder(engine::RestoreLzw, testing_support::ReadFile(dir.File(name)), dir);
+    const auto r =
+        RunDecoder(testing_support::RestoreLzw, testing_support::ReadFile(dir.File(name)), dir);
     EXPECT_EQ(r.result, 0);
     EXPECT_TRUE(r.output == data);
   }
@@ -117,7 +119,7 @@ TEST_F(Lzw, RestoredBytesAreNeverEnciphered) {
   const std::string data = testing_support::TextBytes(40000, 17);
   shell::settings.encipher = 1;
   shell::settings.key_text = "secret";
-  const auto r = RunDecoder(engine::RestoreLzw, LzwEncode(data, 14, true), dir);
+  const auto r = RunDecoder(testing_support::RestoreLzw, LzwEncode(data, 14, true), dir);
   shell::ResetSettings();
   EXPECT_EQ(r.result, 0);
   EXPECT_TRUE(r.output == data);
@@ -129,7 +131,7 @@ TEST_F(Lzw, ReservedFlagBitsShowTheBoxAndStillRestore) {
     scripted::Reset();
     std::string packed = LzwEncode(data, 12, true);
     packed[2] = static_cast<char>(packed[2] | bit);
-    const auto r = RunDecoder(engine::RestoreLzw, packed, dir);
+    const auto r = RunDecoder(testing_support::RestoreLzw, packed, dir);
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.output, data);
     EXPECT_TRUE(r.keep_input);
@@ -145,7 +147,7 @@ TEST_F(Lzw, ReservedFlagBitsShowTheBoxAndStillRestore) {
 TEST_F(Lzw, WidthAbove16IsRefusedWithoutAMessage) {
   std::string packed = LzwEncode(testing_support::TextBytes(3000), 16, true);
   packed[2] = static_cast<char>(0x91);  // block mode, 17 bits
-  const auto r = RunDecoder(engine::RestoreLzw, packed, dir);
+  const auto r = RunDecoder(testing_support::RestoreLzw, packed, dir);
   EXPECT_EQ(r.result, 1);
   EXPECT_EQ(r.abort_state, 1);
   EXPECT_EQ(r.output, "");
@@ -153,7 +155,8 @@ TEST_F(Lzw, WidthAbove16IsRefusedWithoutAMessage) {
 }
 
 TEST_F(Lzw, FirstCodeAbove255IsCorruptedInput) {
-  const auto r = RunDecoder(engine::RestoreLzw, LegacyFixture("lzw_first_code_257.Z"), dir);
+  const auto r =
+      RunDecoder(testing_support::RestoreLzw, LegacyFixture("lzw_first_code_257.Z"), dir);
   EXPECT_EQ(r.result, 1);
   EXPECT_EQ(r.abort_state, 1);
   EXPECT_TRUE(r.keep_input);
@@ -192,8 +195,8 @@ TEST_F(Lzw, CodesBeyondTheTableEndTheFileAsCorrupt) {
     SCOPED_TRACE(c.what);
     scripted::Reset();
     scripted::Current().box_answers = {host::kAnswerYes};
-    const auto r = RunDecoder(engine::RestoreLzw, LzwPackCodes(c.codes, c.width, c.block_mode),
-                              dir);
+    const auto r =
+        RunDecoder(testing_support::RestoreLzw, LzwPackCodes(c.codes, c.width, c.block_mode), dir);
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.abort_state, 1);
     ASSERT_EQ(scripted::Current().boxes.size(), 2u);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/legacy.h"
+#include "legacy_decoders.h"
 #include "legacy_encoders.h"
 #include "platform/host.h"
 #include "restore_harness.h"
@@ -52,7 +53,7 @@ void ExpectNotValidBox(const scripted::Box& box) {
 
 TEST_F(Pack, RealFileRestoresByteForByte) {
   const std::string packed = LegacyFixture("pack_alice.z");
-  const auto r = RunDecoder(engine::RestorePack, packed, dir);
+  const auto r = RunDecoder(testing_support::RestorePack, packed, dir);
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.abort_state, 0);
   EXPECT_FALSE(r.keep_input);
@@ -82,7 +83,7 @@ TEST_F(Pack, EncodedFilesRestoreAsGzipDoes) {
 #ifndef _WIN32
     ASSERT_TRUE(legacy_test::GzipRestore(packed, dir) == data);
 #endif
-    const auto r = RunDecoder(engine::RestorePack, packed, dir);
+    const auto r = RunDecoder(testing_support::RestorePack, packed, dir);
     EXPECT_EQ(r.result, 0);
     EXPECT_TRUE(r.output == data);
     EXPECT_EQ(r.crc, Crc(data));
@@ -95,7 +96,7 @@ TEST_F(Pack, EncodedFilesRestoreAsGzipDoes) {
 TEST_F(Pack, BytesAfterTheEndCodeStayForTheNextMember) {
   const std::string next_member = "\x1f\x8b\x08\x08rest";
   for (const std::string& data : {std::string("ab"), testing_support::TextBytes(9000, 31)}) {
-    const auto r = RunDecoder(engine::RestorePack, PackEncode(data) + next_member, dir);
+    const auto r = RunDecoder(testing_support::RestorePack, PackEncode(data) + next_member, dir);
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.output, data);
     EXPECT_EQ(r.unread, next_member.size());
@@ -113,7 +114,7 @@ TEST_F(Pack, StoredLengthOneMoreThanTheContentShowsNotValid) {
   };
   for (const auto& [packed, expected] : cases) {
     scripted::Reset();
-    const auto r = RunDecoder(engine::RestorePack, packed, dir);
+    const auto r = RunDecoder(testing_support::RestorePack, packed, dir);
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.abort_state, 0);
     EXPECT_TRUE(r.keep_input);
@@ -155,7 +156,7 @@ TEST_F(Pack, TreesThatCannotBeACodeEndTheFileAsCorrupt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     scripted::Reset();
-    const auto r = RunDecoder(engine::RestorePack, c.packed, dir);
+    const auto r = RunDecoder(testing_support::RestorePack, c.packed, dir);
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.abort_state, 1);
     EXPECT_TRUE(r.keep_input);
@@ -173,7 +174,7 @@ TEST_F(Pack, DataWithoutItsEndCodeEndsAsCorrupt) {
   std::string packed = PackEncode(data);
   packed.pop_back();
   scripted::Current().box_answers = {host::kAnswerYes};
-  const auto r = RunDecoder(engine::RestorePack, packed, dir);
+  const auto r = RunDecoder(testing_support::RestorePack, packed, dir);
   EXPECT_EQ(r.result, 1);
   EXPECT_EQ(r.abort_state, 1);
   ASSERT_TRUE(r.output_exists);
@@ -187,7 +188,7 @@ TEST_F(Pack, DataWithoutItsEndCodeEndsAsCorrupt) {
 
 TEST_F(Pack, InputEndingInsideTheTreeEndsAsCorrupt) {
   const std::string packed = PackEncode(testing_support::TextBytes(2000)).substr(0, 12);
-  const auto r = RunDecoder(engine::RestorePack, packed, dir);
+  const auto r = RunDecoder(testing_support::RestorePack, packed, dir);
   EXPECT_EQ(r.result, 1);
   EXPECT_EQ(r.abort_state, 1);
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);

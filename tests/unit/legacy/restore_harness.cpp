@@ -7,6 +7,7 @@
 #include "engine/crc32.h"
 #include "engine/io.h"
 #include "platform/files.h"
+#include "treatment/engine_link.h"
 #include "treatment/state.h"
 
 namespace legacy_test {
@@ -25,28 +26,28 @@ Restore RunDecoder(Decoder decoder, const std::string& compressed, const TempDir
   treatment::state.restoring = true;
   treatment::state.input_name.Set(input);
   treatment::state.output_name.Set(output);
-  engine::ResetIo();
-  engine::UpdateCrc(nullptr, 0);
-  engine::io.input_fd = files::OpenRead(input);
-  engine::io.output_fd = files::CreateTruncate(output);
-  engine::io.input_size = compressed.size();
+  treatment::ResetEngineLink();
+  treatment::engine_link.io.UpdateCrc(nullptr, 0);
+  treatment::engine_link.input.fd = files::OpenRead(input);
+  treatment::engine_link.output.fd = files::CreateTruncate(output);
+  treatment::engine_link.io.input_size = compressed.size();
   treatment::state.remove_output = true;
 
   Restore r;
-  const int first = engine::NextInputByte();
-  const int second = engine::NextInputByte();
+  const int first = treatment::engine_link.io.NextInputByte();
+  const int second = treatment::engine_link.io.NextInputByte();
   EXPECT_EQ(first, 0x1F);
   EXPECT_EQ(second, static_cast<unsigned char>(compressed.at(1)));
-  r.result = decoder(engine::io.input_fd, engine::io.output_fd);
+  r.result = decoder(treatment::engine_link.input.fd, treatment::engine_link.output.fd);
   r.abort_state = treatment::state.abort_state;
   r.keep_input = treatment::state.keep_input;
-  r.bytes_written = engine::io.bytes_written;
-  r.unread = engine::io.input_count - engine::io.input_position;
-  r.crc = engine::UpdateCrc(reinterpret_cast<const std::uint8_t*>(""), 0);
-  files::Close(engine::io.input_fd);
-  if (engine::io.output_fd >= 0) files::Close(engine::io.output_fd);
-  engine::io.input_fd = -1;
-  engine::io.output_fd = -1;
+  r.bytes_written = treatment::engine_link.io.bytes_written;
+  r.unread = treatment::engine_link.io.input_count - treatment::engine_link.io.input_position;
+  r.crc = treatment::engine_link.io.UpdateCrc(reinterpret_cast<const std::uint8_t*>(""), 0);
+  files::Close(treatment::engine_link.input.fd);
+  if (treatment::engine_link.output.fd >= 0) files::Close(treatment::engine_link.output.fd);
+  treatment::engine_link.input.fd = -1;
+  treatment::engine_link.output.fd = -1;
   r.output_exists = testing_support::FileExists(output);
   if (r.output_exists) r.output = testing_support::ReadFile(output);
   return r;

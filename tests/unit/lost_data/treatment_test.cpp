@@ -16,6 +16,7 @@
 #include "shell/settings.h"
 #include "test_files.h"
 #include "treatment/driver.h"
+#include "treatment/engine_link.h"
 #include "treatment/state.h"
 
 namespace {
@@ -40,8 +41,7 @@ class TreatmentLostData : public ::testing::Test {
     shell::settings.destroy = 1;  // the input may go only once its output is whole
     treatment::ResetTreatmentState();
     treatment::ResetDriver();
-    engine::ResetIo();
-    engine::ResetContainer();
+    treatment::ResetEngineLink();
   }
 
   std::string Run(const std::string& path, int mode) {

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "treatment/abandon.h"
+#include "treatment/engine_link.h"
 #include "treatment_env.h"
 
 namespace {
@@ -180,8 +181,9 @@ TEST_F(SoundBehaviour, ReadErrorWhileCompressingFailsTheFile) {
   ASSERT_GE(input_fd, 0);
   const int output_fd = files::CreateExclusive(output);
   treatment::state.remove_output = true;
-  engine::io.output_fd = output_fd;
-  EXPECT_EQ(engine::WriteContainer(input_fd, output_fd), 1);
+  treatment::engine_link.input.fd = input_fd;
+  treatment::engine_link.output.fd = output_fd;
+  EXPECT_EQ(treatment::CompressMember(6, 0), 1);
   files::Close(input_fd);
   EXPECT_EQ(treatment::state.abort_state, treatment::kAbortError);
   EXPECT_FALSE(files::Exists(output));

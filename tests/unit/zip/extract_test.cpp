@@ -3,6 +3,7 @@
 #include <string>
 
 #include "archives/common/archive_settings.h"
+#include "archives/zip/zip_output.h"
 #include "archives/zip/zip_reader.h"
 #include "engine/io.h"
 #include "platform/files.h"
@@ -168,10 +169,10 @@ TEST_F(ZipExtractTest, UnsupportedMethodsLeaveAnEmptyFileAndSaySo) {
 TEST_F(ZipExtractTest, ExtractionDoesNotDisturbOrdinaryTreatments) {
   const std::string path = WriteArchive("s.zip", BuildZip({{"a", TextBytes(5000)}}));
   EXPECT_EQ(ExtractAll(path), 0);
-  EXPECT_TRUE(engine::io.allowance_reset);
-  EXPECT_FALSE(engine::io.end_of_input_accepted);
-  EXPECT_EQ(engine::io.input_fd, -1);
-  EXPECT_EQ(engine::io.output_fd, -1);
+  EXPECT_TRUE(zip::zip_engine.io.allowance_reset);
+  EXPECT_FALSE(zip::zip_engine.io.end_of_input_accepted);
+  EXPECT_EQ(zip::zip_engine.input.fd, -1);
+  EXPECT_EQ(zip::zip_engine.output.fd, -1);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <ctime>
 
 #include "archives/common/archive_settings.h"
+#include "archives/zip/zip_output.h"
 #include "engine/io.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
 #include "test_files.h"
+#include "treatment/engine_link.h"
 #include "treatment/state.h"
 
 namespace zip_testing {
@@ -35,7 +37,9 @@ std::string BitWriter::Finish() {
 
 void ZipTest::SetUp() {
   scripted::Reset();
-  engine::ResetIo();
+  treatment::ResetEngineLink();
+  zip::zip_engine.io.Reset();
+  treatment::ConnectEngine(zip::zip_engine.io);
   treatment::ResetTreatmentState();
   zip::ResetZipReader();
   archives::ResetArchiveSettings();
