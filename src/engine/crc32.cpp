@@ -79,9 +79,10 @@ __attribute__((target("pclmul,sse2"))) std::uint32_t Fold(std::uint32_t c, const
   return SliceBy8(SliceBy8(0, folded.data(), kFoldBytes), p, count);
 }
 
+// Asked on every call rather than kept: the engine keeps no state outside its objects, and
+// the question costs a few instructions per buffer.
 bool HasCarrylessMultiply() {
-  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
-  return has;
+  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
 }
 #endif
 

@@ -230,8 +230,11 @@ bool Deflater::EndBlock() {
 // Levels 1 to 3: take every match found at once.
 Status Deflater::DeflateFast() {
   prev_length_ = kMinMatch - 1;
+  // Per symbol: what the context's options and abort state say, read through locals.
+  const bool yield = static_cast<bool>(io_.options.yield);
+  const int* const abort_state = io_.abort_state;
   while (lookahead_ != 0) {
-    io_.Yield();
+    if (yield) io_.Yield();
     const unsigned hash_head = InsertString(strstart_);
     unsigned match_length = 0;
     if (MaySearch(hash_head)) match_length = std::min(LongestMatch(hash_head), lookahead_);
@@ -254,7 +257,7 @@ Status Deflater::DeflateFast() {
       strstart_++;
     }
     if (flush && !EndBlock()) return Status::kStopped;
-    if (io_.Stopped()) return Status::kStopped;
+    if (*abort_state == IoContext::kStopState) return Status::kStopped;
     Refill();
   }
   return Finish();
@@ -264,8 +267,10 @@ Status Deflater::DeflateFast() {
 Status Deflater::DeflateLazy() {
   unsigned match_length = kMinMatch - 1;
   bool match_available = false;
+  const bool yield = static_cast<bool>(io_.options.yield);
+  const int* const abort_state = io_.abort_state;
   while (lookahead_ != 0) {
-    io_.Yield();
+    if (yield) io_.Yield();
     const unsigned hash_head = InsertString(strstart_);
     prev_length_ = match_length;
     const unsigned prev_match = match_start_;
@@ -294,7 +299,7 @@ Status Deflater::DeflateLazy() {
       strstart_++;
       lookahead_--;
     }
-    if (io_.Stopped()) return Status::kStopped;
+    if (*abort_state == IoContext::kStopState) return Status::kStopped;
     Refill();
   }
   if (match_available) RecordLiteral(strstart_ - 1);

@@ -121,8 +121,9 @@ class IoContext {
   // Output count, input position, input count, bytes read and bytes written back to 0.
   void ResetCounters();
 
-  bool Stopped() const { return *abort_state == kStop; }
-  void Stop() { *abort_state = kStop; }
+  static constexpr int kStopState = 1;  // the abort state that stops a stream
+  bool Stopped() const { return *abort_state == kStopState; }
+  void Stop() { *abort_state = kStopState; }
 
   // Refills the input buffer. Returns the first byte, or -1 at the end of the input when
   // the caller (or the switch) accepts it. Otherwise an early end is reported (kTruncated),
@@ -172,7 +173,6 @@ class IoContext {
   }
 
  private:
-  static constexpr int kStop = 1;
   int own_abort_state = 0;
 };
 

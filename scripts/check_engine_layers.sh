@@ -1,0 +1,35 @@
+#!/bin/sh
+# check_engine_layers.sh SOURCE_DIR OBJECT_DIR
+# The engine is a library of objects that own their state: fails when a file of src/engine
+# includes a layer above it, or when its compiled objects (OBJECT_DIR, the engine's .o
+# files) hold a mutable namespace-scope or static variable, that is any symbol in a data or
+# BSS section (constants go to read-only sections and are not listed).
+set -u
+SOURCE_DIR=$1
+OBJECT_DIR=$2
+status=0
+
+upward=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(shell|treatment|explorer|archives|split|setup)/|"platform/host\.h"' \
+  "$SOURCE_DIR"/src/engine/*.h "$SOURCE_DIR"/src/engine/*.cpp)
+if [ -n "$upward" ]; then
+  echo "src/engine includes a layer above it:"
+  echo "$upward"
+  status=1
+fi
+
+objects=$(find "$OBJECT_DIR" -name '*.o' -o -name '*.obj')
+if [ -z "$objects" ]; then
+  echo "no engine objects under $OBJECT_DIR"
+  exit 1
+fi
+# nm types: b/B BSS, d/D data, u unique global (an inline or template static); typeinfo,
+# vtables and personality references are weak read-only objects (V) and pass.
+mutable=$(nm -C $objects 2>/dev/null | grep -E '^[0-9a-fA-F]* [bBdDu] ' | grep -v ' __odr_asan' |
+  grep -v '\.L' | grep -v ' ___asan_gen_')
+if [ -n "$mutable" ]; then
+  echo "src/engine holds mutable variables outside its objects:"
+  echo "$mutable"
+  status=1
+fi
+[ "$status" = 0 ] && echo "engine layers: no upward include, no mutable static variable"
+exit "$status"
