@@ -62,7 +62,8 @@ class IoContext;
 class Events {
  public:
   virtual ~Events() = default;
-  // A problem at the moment it arises (the stream's result follows later).
+  // A problem at the moment it arises (the stream's result follows later). An early end
+  // of the input is told again by every read that meets it.
   virtual void Report(IoContext& io, Status status) = 0;
   // The key of an enciphered input; nothing when the user cancelled.
   virtual std::optional<std::string> AskKey() = 0;

@@ -1,5 +1,5 @@
-// The state that the treatment driver shares with the compression engine: the two path
-// buffers, abort_state and the per-file flags.
+// The state of the treatment driver: the two path buffers, abort_state (which the engine
+// raises and reads through its context) and the per-file flags.
 #pragma once
 
 #include <array>
