@@ -170,7 +170,7 @@ void BlockCoder::CompressBlock(const TreeNode* ltree, const TreeNode* dtree) {
   unsigned flag = 0;
   while (lx < block_.last_lit) {
     if ((lx & 7) == 0) flag = block_.flag_buf[fx++];
-    unsigned lc = block_.l_buf[lx++];
+    unsigned lc = static_cast<unsigned>(block_.l_buf[lx++]);
     if ((flag & 1) == 0) {
       SendCode(static_cast<int>(lc), ltree);
     } else {
@@ -196,7 +196,7 @@ void BlockCoder::Init(int level) {
 
 bool BlockCoder::TallyMatch(unsigned distance, unsigned length, std::int64_t block_bytes) {
   const unsigned lc = length - kMinMatch;
-  block_.l_buf[block_.last_lit++] = static_cast<std::uint8_t>(lc);
+  block_.l_buf[block_.last_lit++] = static_cast<SymbolByte>(lc);
   --distance;
   block_.dyn_ltree[tables.length_code[lc] + kLiterals + 1].freq++;
   block_.dyn_dtree[DistCode(distance)].freq++;

@@ -22,13 +22,17 @@ inline constexpr int kBlCodes = 19;
 inline constexpr std::size_t kLitBufSize = 32768;
 inline constexpr std::size_t kDistBufSize = 32768;
 
+// A byte of the symbol buffer. Not a character type: a store of one cannot alias the
+// compressor's other state, which the parse loop can then keep in registers.
+enum class SymbolByte : std::uint8_t {};
+
 // One block's symbols and trees.
 struct BlockState {
   int level = 6;
   std::array<TreeNode, 2 * kLCodes + 1> dyn_ltree{};
   std::array<TreeNode, 2 * kDCodes + 1> dyn_dtree{};
   std::array<TreeNode, 2 * kBlCodes + 1> bl_tree{};
-  std::array<std::uint8_t, kLitBufSize> l_buf{};         // literal or length - 3
+  std::array<SymbolByte, kLitBufSize> l_buf{};           // literal or length - 3
   std::array<std::uint16_t, kDistBufSize> d_buf{};       // distance - 1 of each match
   std::array<std::uint8_t, kLitBufSize / 8> flag_buf{};  // 1 = match, low bit first
   unsigned last_lit = 0;
@@ -62,7 +66,7 @@ class BlockCoder {
 
   // The same for a literal, inline: the symbol of nearly every byte that does not compress.
   bool TallyLiteral(std::uint8_t byte, std::int64_t block_bytes) {
-    block_.l_buf[block_.last_lit++] = byte;
+    block_.l_buf[block_.last_lit++] = static_cast<SymbolByte>(byte);
     block_.dyn_ltree[byte].freq++;
     block_.flag_bit <<= 1;
     // Between the checkpoints nothing is due: they come every eighth symbol, and at the
