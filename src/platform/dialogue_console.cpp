@@ -51,7 +51,9 @@ int AskOnTerminal(unsigned buttons) {
     if (!std::cin) return SafeAnswer(buttons);
     std::string answer = ReadAnswerLine();
     if (!std::cin) return SafeAnswer(buttons);
-    char c = answer.empty() ? '\0' : static_cast<char>(std::tolower(answer[0]));
+    // A reply typed in another script starts with a byte above 127: tolower takes it unsigned.
+    const unsigned char first = answer.empty() ? 0 : static_cast<unsigned char>(answer[0]);
+    const char c = static_cast<char>(std::tolower(first));
     if (buttons == kBoxOk) return kAnswerOk;
     if ((buttons == kBoxYesNo || buttons == kBoxYesNoCancel) && c == 'y') return kAnswerYes;
     if ((buttons == kBoxYesNo || buttons == kBoxYesNoCancel) && c == 'n') return kAnswerNo;

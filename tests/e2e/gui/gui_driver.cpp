@@ -36,6 +36,7 @@ constexpr Scenario kScenarios[] = {
     {"explorer_destination", scenarios::ExplorerDestination},
     {"explorer_toolbar", scenarios::ExplorerToolbar},
     {"paths_with_blanks", scenarios::PathsWithBlanks},
+    {"names_in_any_script", scenarios::NamesInAnyScript},
 };
 
 }  // namespace

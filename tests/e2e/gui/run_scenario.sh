@@ -15,6 +15,7 @@ mkdir -p "$work" "$shots"
 cp "$brivana" "$work/brivana.exe"
 case "$scenario" in
   explorer_* | paths_with_blanks) bash "$here/make_archives.sh" "$work" || exit 1 ;;
+  names_in_any_script) bash "$here/named_files.sh" make "$work" || exit 1 ;;
 esac
 if [ -z "${DISPLAY:-}" ]; then
   echo "no display: run through scripts/test.sh, which starts Xvfb" >&2
@@ -82,5 +83,8 @@ if [ "$scenario" = registration ] && [ "$status" = 0 ]; then
     echo "FAIL reg query finds the open command"
     status=1
   fi
+fi
+if [ "$scenario" = names_in_any_script ]; then
+  bash "$here/named_files.sh" check "$work" || status=1
 fi
 exit "$status"

@@ -1,4 +1,4 @@
-// Start-up roles, forwarding and drops.
+// Start-up roles, forwarding and drops, names in any script.
 #include <string>
 #include <vector>
 
@@ -346,6 +346,59 @@ void Progress() {
   if (painted) Screenshot("progress");
   Check(WaitForExit(forwarder, 60000), "the large file is treated");
   CheckCompressed(ListLines(zone), big);
+}
+
+}  // namespace scenarios
+
+namespace scenarios {
+
+// Names outside any one Windows code page reach the drop zone by a drop, by a second start's
+// command line and by its open-file dialog, and its outputs keep them (UTF-8 is the ANSI code
+// page of brivana.exe and of this driver). run_scenario.sh made the inputs with a copy of
+// each in expected\, and checks the compressed and restored files on the Linux side too.
+void NamesInAnyScript() {
+  WriteIni("destroy", "0");  // the compressed files stay for that check
+  HWND zone = StartDropZone("");
+  if (zone == nullptr) return;
+  const std::string cyrillic = run.work + "\\отчёт.txt";
+  const std::string japanese = run.work + "\\テキスト.txt";
+  const auto expected = [](const std::string& path) {
+    const std::size_t cut = path.rfind('\\');
+    return ReadText(run.work + "\\expected" + path.substr(cut));
+  };
+
+  HWND list = FindWindowExA(zone, nullptr, "ListBox", nullptr);
+  Check(DropFiles(list, {cyrillic}), "a drop of a Cyrillic name is taken");
+  auto lines = WaitForTreated(zone, cyrillic);
+  if (!CheckEqual(lines.size() > 1 ? lines[1] : "", "To   :" + cyrillic + ".bvz",
+                  "the dropped Cyrillic name is compressed under its own name")) {
+    return;
+  }
+  Screenshot("cyrillic_compressed");
+  DeleteFileA(cyrillic.c_str());
+  Check(DropFiles(list, {cyrillic + ".bvz"}), "its compressed file is dropped");
+  lines = WaitForTreated(zone, cyrillic + ".bvz");
+  CheckTreated(lines, "To   :" + cyrillic, "it is restored under the Cyrillic name");
+  CheckEqual(ReadText(cyrillic), expected(cyrillic), "the restored Cyrillic file's bytes");
+
+  HANDLE forwarder = Start(japanese);
+  Check(WaitForExit(forwarder, 15000), "a second start with a Japanese name ends");
+  lines = ListLines(zone);
+  if (!CheckEqual(lines.size() > 1 ? lines[1] : "", "To   :" + japanese + ".bvz",
+                  "the forwarded Japanese name is compressed under its own name")) {
+    return;
+  }
+  DeleteFileA(japanese.c_str());
+  SysCommand(zone, SYS_OPEN_FILE);
+  HWND open = WaitForDialog("Look for Brivana file", 10000);
+  if (!Check(open != nullptr, "the open-file dialog appears")) return;
+  SetControlText(open, 1148, japanese + ".bvz");  // the dialog's file-name box
+  Click(open, IDOK);
+  Check(WaitForClose(open, 5000), "the open-file dialog takes the Japanese name");
+  lines = WaitForTreated(zone, japanese + ".bvz");
+  CheckTreated(lines, "To   :" + japanese, "the chosen file is restored under its name");
+  CheckEqual(ReadText(japanese), expected(japanese), "the restored Japanese file's bytes");
+  Screenshot("japanese_restored");
 }
 
 }  // namespace scenarios
