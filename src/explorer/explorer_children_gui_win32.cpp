@@ -75,15 +75,7 @@ void FillList(HWND list, const std::vector<std::string>& lines) {
 
 // The width of a text as the status bar draws it, in its own font.
 int StatusTextWidth(const std::string& text) {
-  HWND status = explorer_window.status_bar;
-  HDC dc = GetDC(status);
-  auto* font = reinterpret_cast<HFONT>(SendMessageA(status, WM_GETFONT, 0, 0));
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(status, dc);
-  return size.cx;
+  return TextWidth(explorer_window.status_bar, text.c_str());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "explorer/model.h"
 #include "explorer/open_archive.h"
 #include "resources/resource_ids.h"
+#include "shell/dpi_scale.h"
 #include "shell/gui_win32.h"
 #include "shell/progress.h"
 
@@ -30,6 +31,7 @@ namespace {
 constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
 constexpr const char* kExplorerMenu = "BRIVANAEXPLORER";
 constexpr const char* kExplorerTitle = "Brivana explorer";
+// The first size, at 96 dpi: scaled to the screen's dpi, within the screen.
 constexpr int kStartWidth = 650;
 constexpr int kStartHeight = 550;
 constexpr UINT kTimerPeriod = 1000;
@@ -264,9 +266,15 @@ int RunExplorer(const std::string& command_line) {
 
   const int x = GetSystemMetrics(SM_CXSCREEN) / 6;
   const int y = GetSystemMetrics(SM_CYSCREEN) / 6;
+  // What the screen leaves right of and below that corner.
+  const int room_x = GetSystemMetrics(SM_CXSCREEN) - x;
+  const int room_y = GetSystemMetrics(SM_CYSCREEN) - y;
+  const int dpi = ScreenDpi();
   HWND window = CreateWindowExA(0, kExplorerClass, kExplorerTitle,
-                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, kStartWidth,
-                                kStartHeight, nullptr, nullptr, windows.hInst, nullptr);
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y,
+                                shell::ScaleForDpiWithin(kStartWidth, dpi, room_x),
+                                shell::ScaleForDpiWithin(kStartHeight, dpi, room_y), nullptr,
+                                nullptr, windows.hInst, nullptr);
   if (window == nullptr) {
     explorer::CloseExplorer();
     OleUninitialize();

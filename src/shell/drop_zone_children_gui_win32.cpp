@@ -70,7 +70,7 @@ HWND CreateLogList(HWND parent) {
   GetWindowRect(windows.status_bar, &status_rect);
   GetClientRect(parent, &client);
   const int top = toolbar_rect.bottom - toolbar_rect.top;
-  const int height = 150 - (status_rect.bottom - status_rect.top);
+  const int height = ScaledForScreen(150) - (status_rect.bottom - status_rect.top);
   HWND list = CreateWindowExA(
       0, "Listbox", "",
       WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_HASSTRINGS |

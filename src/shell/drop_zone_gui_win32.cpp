@@ -11,6 +11,7 @@
 #include "shell/drop_block.h"
 #include "shell/drop_zone.h"
 #include "shell/drop_zone_children.h"
+#include "shell/dpi_scale.h"
 #include "shell/help_text.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr UINT kClassStyle = 0x000B;  // vertical and horizontal redraw, double clicks
 constexpr DWORD kWindowStyle = 0x000F0000;
+// Sizes in pixels at 96 dpi; the window scales them to the screen's dpi.
 constexpr int kStartWidth = 300;
 constexpr int kStartHeight = 150;
 constexpr int kWidth = 370;
@@ -85,7 +87,7 @@ void OnSize(int width, int height) {
   const int status_height = status_rect.bottom - status_rect.top;
   MoveWindow(windows.log_list, 0, toolbar_height, width,
              height - toolbar_height - status_height, TRUE);
-  SendMessageA(windows.log_list, LB_SETHORIZONTALEXTENT, kListExtent, 0);
+  SendMessageA(windows.log_list, LB_SETHORIZONTALEXTENT, ScaledForScreen(kListExtent), 0);
   LayOutStatusParts(windows.status_bar);
 }
 
@@ -206,11 +208,23 @@ std::string LoadText(UINT id) {
 
 int TextWidth(HWND window, const char* text) {
   HDC dc = GetDC(window);
+  auto* font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
   SIZE size{};
   GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+  if (old != nullptr) SelectObject(dc, old);
   ReleaseDC(window, dc);
   return size.cx;
 }
+
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+int ScaledForScreen(int pixels) { return shell::ScaleForDpi(pixels, ScreenDpi()); }
 
 bool RegisterDropZoneClass() {
   static const std::string class_name = ClassName();
@@ -237,14 +251,15 @@ HWND CreateDropZone(bool minimised) {
   const int stored_x = shell::settings.zx;
   const int stored_y = shell::settings.zy;
   HWND window = CreateWindowExA(0, class_name.c_str(), title.c_str(), kWindowStyle,
-                                CW_USEDEFAULT, CW_USEDEFAULT, kStartWidth, kStartHeight, nullptr,
-                                nullptr, windows.hInst, nullptr);
+                                CW_USEDEFAULT, CW_USEDEFAULT, ScaledForScreen(kStartWidth),
+                                ScaledForScreen(kStartHeight), nullptr, nullptr, windows.hInst,
+                                nullptr);
   if (window == nullptr) return nullptr;
   // A stored position replaces the system's choice; without one only the size changes.
   const bool stored =
       stored_x != shell::kUseDefaultPosition && stored_y != shell::kUseDefaultPosition;
-  SetWindowPos(window, nullptr, stored_x, stored_y, kWidth, kHeight,
-               SWP_NOZORDER | SWP_NOACTIVATE | (stored ? 0 : SWP_NOMOVE));
+  SetWindowPos(window, nullptr, stored_x, stored_y, ScaledForScreen(kWidth),
+               ScaledForScreen(kHeight), SWP_NOZORDER | SWP_NOACTIVATE | (stored ? 0 : SWP_NOMOVE));
   DragAcceptFiles(window, TRUE);
   ShowWindow(window, minimised ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
   UpdateWindow(window);

@@ -27,8 +27,13 @@ extern WindowState windows;
 // The window class name and the main title, from the string table.
 std::string LoadText(UINT id);
 
-// The width in pixels of `text` in the font of `window`'s device context.
+// The width in pixels of `text` in the font `window` draws with (its device context's font
+// when it has none of its own).
 int TextWidth(HWND window, const char* text);
+// The screen's dots per inch: 96 on a classic screen.
+int ScreenDpi();
+// A size of `pixels` at 96 dpi as pixels on this screen.
+int ScaledForScreen(int pixels);
 
 // The drop zone (drop_zone_gui_win32.cpp).
 bool RegisterDropZoneClass();
