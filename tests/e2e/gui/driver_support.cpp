@@ -1,5 +1,8 @@
 #include "driver_support.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -222,6 +225,70 @@ void Click(HWND dialog, int id) {
 void Command(HWND window, int id) { PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 void SysCommand(HWND window, int id) { PostMessageA(window, WM_SYSCOMMAND, id, 0); }
+
+// Read through memory lent by that process.
+RemoteStatus ReadStatus(HWND status) {
+  RemoteStatus result;
+  DWORD id = 0;
+  GetWindowThreadProcessId(status, &id);
+  HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+  if (process == nullptr) return result;
+  constexpr SIZE_T kSize = 1024;
+  void* remote = VirtualAllocEx(process, nullptr, kSize, MEM_COMMIT, PAGE_READWRITE);
+  std::array<char, kSize> local{};
+  if (remote != nullptr) {
+    const int parts =
+        static_cast<int>(SendMessageA(status, SB_GETPARTS, 8, reinterpret_cast<LPARAM>(remote)));
+    ReadProcessMemory(process, remote, local.data(), local.size(), nullptr);
+    const auto* edges = reinterpret_cast<const int*>(local.data());
+    result.edges.assign(edges, edges + std::max(0, std::min(parts, 8)));
+    for (int part = 0; part < static_cast<int>(result.edges.size()); ++part) {
+      local.fill('\0');
+      WriteProcessMemory(process, remote, local.data(), local.size(), nullptr);
+      SendMessageA(status, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(remote));
+      ReadProcessMemory(process, remote, local.data(), local.size() - 1, nullptr);
+      result.texts.emplace_back(local.data());
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return result;
+}
+
+// The width of a text in the status bar's font (the system's status font).
+static int StatusFontWidth(const std::string& text) {
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  HFONT font = CreateFontIndirectA(&metrics.lfStatusFont);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return size.cx;
+}
+
+void CheckStatusTextsFit(HWND status, const std::vector<int>& parts, const std::string& what) {
+  constexpr int kTextBorder = 6;  // the status bar's own margins around a part's text
+  const RemoteStatus read = ReadStatus(status);
+  RECT client{};
+  GetClientRect(status, &client);
+  for (int part : parts) {
+    if (!Check(part < static_cast<int>(read.edges.size()),
+               what + ": the status bar has part " + std::to_string(part))) {
+      continue;
+    }
+    const int left = part == 0 ? 0 : read.edges[part - 1];
+    const int right = read.edges[part] < 0 ? client.right : read.edges[part];
+    const std::string& text = read.texts[part];
+    Check(StatusFontWidth(text) + kTextBorder <= right - left,
+          what + ": status part " + std::to_string(part) + " holds \"" + text + "\"");
+  }
+}
 
 std::string IniPath() { return run.work + "\\brivana.INI"; }
 

@@ -57,6 +57,16 @@ void Click(HWND dialog, int id);        // a button press, as the user would
 void Command(HWND window, int id);      // WM_COMMAND, posted
 void SysCommand(HWND window, int id);   // WM_SYSCOMMAND, posted
 
+// A status bar of another process: its parts' right edges (-1: to the bar's end) and texts.
+struct RemoteStatus {
+  std::vector<int> edges;
+  std::vector<std::string> texts;
+};
+RemoteStatus ReadStatus(HWND status);
+// Records whether each of these status parts is wide enough for its whole text, in the
+// system's status font.
+void CheckStatusTextsFit(HWND status, const std::vector<int>& parts, const std::string& what);
+
 // The INI file of the program under test.
 std::string IniPath();
 std::string IniValue(const char* key);  // "<missing>" when absent

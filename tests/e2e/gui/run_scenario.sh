@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs one GUI scenario under Wine in a virtual desktop:
-#   run_scenario.sh <gui_driver.exe> <brivana.exe> <scenario> <work root> <screenshot dir>
+#   run_scenario.sh <gui_driver.exe> <brivana.exe> <scenario> <work root> <screenshot dir> [dpi]
 # The scenario gets a fresh folder with its own copy of brivana.exe (so its own INI file).
+# With a dpi (144: 150 %), the screen has that dpi for this run only.
 # The driver asks for screenshots and file drops through a request file; this script takes
 # the screenshots with ImageMagick and drops files with xdnd_drop.py. Every wait is bounded.
 set -u
-driver=$1 brivana=$2 scenario=$3 root=$4 shots=$5
+driver=$1 brivana=$2 scenario=$3 root=$4 shots=$5 dpi=${6:-}
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$root/$scenario"
+work="$root/$scenario${dpi:+_${dpi}dpi}"
 # That scenario's program is installed in a folder whose name holds a blank.
 [ "$scenario" = paths_with_blanks ] && work="$root/Program Files/$scenario"
 rm -rf "$work"
@@ -26,6 +27,10 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winedbg.exe=d"
 winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 
+desktop_key='HKCU\Control Panel\Desktop'
+if [ -n "$dpi" ]; then
+  wine reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+fi
 wine explorer "/desktop=brivana-gui,1024x768" "$(winpath "$driver")" "$scenario" \
   "$(winpath "$work")" >"$work/wine.out" 2>&1 &
 pid=$!
@@ -38,7 +43,7 @@ serve_request() {
   read -r verb name y <<<"$(head -n 1 "$request" | tr -d '\r')"
   case "$verb" in
     screenshot)
-      import -window root "$shots/$scenario-$name.png" 2>>"$work/wine.out"
+      import -window root "$shots/$scenario${dpi:+-${dpi}dpi}-$name.png" 2>>"$work/wine.out"
       ;;
     drop)
       x=$name
@@ -69,6 +74,7 @@ for _ in $(seq 1 50); do
 done
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
+[ -n "$dpi" ] && wine reg delete "$desktop_key" /v LogPixels /f >/dev/null 2>&1
 
 cat "$work/driver.log" 2>/dev/null
 status=1

@@ -22,7 +22,6 @@ constexpr int kCmdCompressTar = 2628, kCmdHelp = 2629, kCmdOpen = 2631, kCmdView
               kCmdSaveDrive = 2634;
 constexpr int kCmdExplorerRequest = 1002;  // the drop zone's button
 constexpr int kHelpText = 7001;
-constexpr int kStatusTextBorder = 6;  // the status bar's own margins around a part's text
 constexpr const char* kViewerRecord = "viewed.txt";
 
 bool Hidden(HWND window, int command) {
@@ -58,70 +57,9 @@ void CheckDestinationButton(HWND window, const std::string& when) {
         when + ": the destination button ends inside the window");
 }
 
-// A status bar of another process: its parts' right edges and texts, read through memory
-// lent by that process.
-struct RemoteStatus {
-  std::vector<int> edges;
-  std::vector<std::string> texts;
-};
-
-RemoteStatus ReadStatus(HWND status) {
-  RemoteStatus result;
-  DWORD id = 0;
-  GetWindowThreadProcessId(status, &id);
-  HANDLE process =
-      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
-  if (process == nullptr) return result;
-  constexpr SIZE_T kSize = 1024;
-  void* remote = VirtualAllocEx(process, nullptr, kSize, MEM_COMMIT, PAGE_READWRITE);
-  std::array<char, kSize> local{};
-  if (remote != nullptr) {
-    const int parts =
-        static_cast<int>(SendMessageA(status, SB_GETPARTS, 8, reinterpret_cast<LPARAM>(remote)));
-    ReadProcessMemory(process, remote, local.data(), local.size(), nullptr);
-    const auto* edges = reinterpret_cast<const int*>(local.data());
-    result.edges.assign(edges, edges + std::max(0, std::min(parts, 8)));
-    for (int part = 0; part < static_cast<int>(result.edges.size()); ++part) {
-      local.fill('\0');
-      WriteProcessMemory(process, remote, local.data(), local.size(), nullptr);
-      SendMessageA(status, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(remote));
-      ReadProcessMemory(process, remote, local.data(), local.size() - 1, nullptr);
-      result.texts.emplace_back(local.data());
-    }
-    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  }
-  CloseHandle(process);
-  return result;
-}
-
-// The width of a text in the status bar's font (the system's status font).
-int StatusFontWidth(const std::string& text) {
-  NONCLIENTMETRICSA metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  HFONT font = CreateFontIndirectA(&metrics.lfStatusFont);
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  DeleteObject(font);
-  return size.cx;
-}
-
 // Status parts 1 and 2 hold their whole texts.
 void CheckStatusParts(HWND window, const std::string& kind) {
-  const RemoteStatus status = ReadStatus(GetDlgItem(window, kStatusId));
-  if (!Check(status.edges.size() == 3, kind + ": the status bar has three parts")) return;
-  RECT client{};
-  GetClientRect(window, &client);
-  const int widths[] = {status.edges[1] - status.edges[0], client.right - status.edges[1]};
-  for (int part = 1; part <= 2; ++part) {
-    const std::string& text = status.texts[part];
-    Check(StatusFontWidth(text) + kStatusTextBorder <= widths[part - 1],
-          kind + ": status part " + std::to_string(part) + " holds \"" + text + "\"");
-  }
+  CheckStatusTextsFit(GetDlgItem(window, kStatusId), {1, 2}, kind);
 }
 
 std::string ViewerPath() {

@@ -1,4 +1,7 @@
 // Start-up roles, forwarding and drops, names in any script.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -171,6 +174,13 @@ void Drops() {
   for (const std::string& name : names) {
     Check(ReadText(name + ".bvz").size() > 0, "each dropped file is compressed: " + name);
   }
+  // The window's room grows with the dpi: a whole log and whole status texts at any dpi.
+  RECT list_client{};
+  GetClientRect(list, &list_client);
+  const LRESULT line_height = SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+  Check(line_height > 0 && list_client.bottom / line_height >= 5, "the log shows five lines");
+  CheckStatusTextsFit(FindWindowExA(zone, nullptr, STATUSCLASSNAMEA, nullptr), {0, 1},
+                      "drop zone");
   Screenshot("after_three_drops");
 
   // A dropped directory is walked (recursif is on by default).
