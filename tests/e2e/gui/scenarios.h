@@ -23,8 +23,8 @@ void ExplorerClicks();   // hit-test below the items, double click, up
 void ExplorerDestination();  // the destination browser; the context menu
 void ExplorerState();    // scroll bar, size and view mode through the INI section
 void ExplorerToolbar();  // TAR-only buttons, help, status parts, a narrow window
-void PathsWithBlanks();
-void NamesInAnyScript();  // Cyrillic and Japanese names dropped, forwarded and opened  // installation, temporary and viewer folders with a blank
+void PathsWithBlanks();  // installation, temporary and viewer folders with a blank
+void NamesInAnyScript();  // Cyrillic and Japanese names dropped, forwarded and opened
 
 // Records its arguments when this program runs as the viewer of PathsWithBlanks; false
 // otherwise.

@@ -179,8 +179,7 @@ void Drops() {
   GetClientRect(list, &list_client);
   const LRESULT line_height = SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
   Check(line_height > 0 && list_client.bottom / line_height >= 5, "the log shows five lines");
-  CheckStatusTextsFit(FindWindowExA(zone, nullptr, STATUSCLASSNAMEA, nullptr), {0, 1},
-                      "drop zone");
+  CheckStatusTextsFit(FindWindowExA(zone, nullptr, STATUSCLASSNAMEA, nullptr), {0, 1}, "drop zone");
   Screenshot("after_three_drops");
 
   // A dropped directory is walked (recursif is on by default).
