@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The installer under Wine: a good install, a second install over a changed configuration,
-# a medium with a file missing (every other file copied, the error box, Go again), Abort.
+# a medium with a file missing (every other file copied, the error box, Go again), Abort, and
+# the manifests of setup.exe and brivana.exe as the system reads them (manifest_probe).
 # Needs WINEPREFIX and DISPLAY (scripts/wine_env.sh sets them up).
 set -uo pipefail
 driver="$1"
 medium="$2"
+probe="$3"
 failures=0
 work="$(mktemp -d)"
 trap 'rm -rf "$work"; wine taskkill /F /IM brivana.exe >/dev/null 2>&1 || true' EXIT
@@ -78,6 +80,16 @@ fresh
 run_driver "$medium" abort
 check "the installer closes" grep -qx closed <<<"$out"
 check "nothing is copied" test ! -e "$target"
+
+echo "# the manifests, as the system reads them"
+for program in setup.exe brivana.exe; do
+  manifest="$(wine "$probe" "$(winepath -w "$medium/$program")" 2>/dev/null | tr -d '\r')"
+  printf '%s\n' "$manifest" | sed 's/^/    | /'
+  # Without "as invoker", a program named setup.exe is elevated by the installer detection.
+  check "$program runs as its invoker" grep -qx 'run level: 1' <<<"$manifest"
+  check "$program takes UTF-8 in its ANSI calls" grep -qx 'activeCodePage: UTF-8' <<<"$manifest"
+  check "$program is aware of the system's dpi" grep -qx 'dpiAware: true' <<<"$manifest"
+done
 
 fresh
 echo "$failures failures"
