@@ -20,8 +20,8 @@ struct RunLevelInformation {
   ULONG ui_access;
 };
 
-using QuerySettings = BOOL(WINAPI*)(DWORD, HANDLE, const wchar_t*, const wchar_t*, wchar_t*,
-                                    SIZE_T, SIZE_T*);
+using QuerySettings = BOOL(WINAPI*)(DWORD, HANDLE, const wchar_t*, const wchar_t*, wchar_t*, SIZE_T,
+                                    SIZE_T*);
 
 std::string Setting(HANDLE context, const wchar_t* space, const wchar_t* name) {
   auto query = reinterpret_cast<QuerySettings>(reinterpret_cast<void*>(
@@ -54,14 +54,14 @@ int main(int argc, char** argv) {
   if (QueryActCtxW(0, context, nullptr, kRunLevelClass, &level, sizeof level, nullptr)) {
     std::printf("run level: %lu\n", level.run_level);
   }
-  std::printf("activeCodePage: %s\n",
-              Setting(context, L"http://schemas.microsoft.com/SMI/2019/WindowsSettings",
-                      L"activeCodePage")
-                  .c_str());
-  std::printf("dpiAware: %s\n",
-              Setting(context, L"http://schemas.microsoft.com/SMI/2005/WindowsSettings",
-                      L"dpiAware")
-                  .c_str());
+  std::printf(
+      "activeCodePage: %s\n",
+      Setting(context, L"http://schemas.microsoft.com/SMI/2019/WindowsSettings", L"activeCodePage")
+          .c_str());
+  std::printf(
+      "dpiAware: %s\n",
+      Setting(context, L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware")
+          .c_str());
   ReleaseActCtx(context);
   return 0;
 }
