@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: natively with ASan + UBSan, then the same unit tests built
-# for 32-bit Windows and run under Wine, then every fuzz target briefly with its kept
-# regression files replayed. Each stage ends with its own summary; the last line counts the
-# stages that passed and failed.
+# Builds and runs every test: natively with ASan + UBSan, then the concurrency test with
+# ThreadSanitizer, then the same unit tests built for 32-bit Windows and run under Wine,
+# then every fuzz target briefly with its kept regression files replayed. Each stage ends
+# with its own summary; the last line counts the stages that passed and failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +26,13 @@ stage() {  # stage NAME COMMAND...: runs one test stage and counts it
 }
 
 stage "native-asan: tests" ctest --preset native-asan -j "$jobs"
+
+# Only the engine and its concurrency test are built with ThreadSanitizer.
+tsan_stage() {
+  cmake --preset native-tsan >/dev/null && cmake --build --preset native-tsan -j "$jobs" &&
+    ctest --preset native-tsan
+}
+stage "native-tsan: concurrent codecs" tsan_stage
 
 source scripts/wine_env.sh
 wine_env_setup

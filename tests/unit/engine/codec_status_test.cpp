@@ -2,7 +2,6 @@
 // in is its status; what went wrong on the way reaches the caller's events.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,41 +10,12 @@
 #include "engine/container.h"
 #include "engine/crc32.h"
 #include "engine/io.h"
+#include "engine/memory_io.h"
 #include "test_files.h"
 
 namespace {
 
 using engine::Status;
-
-class MemorySource : public engine::Source {
- public:
-  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-  long Read(std::uint8_t* to, std::size_t max) override {
-    const std::size_t n = std::min(max, bytes_.size() - at_);
-    std::copy_n(bytes_.data() + at_, n, to);
-    at_ += n;
-    return static_cast<long>(n);
-  }
-
- private:
-  std::string bytes_;
-  std::size_t at_ = 0;
-};
-
-// Takes at most `room` bytes, then no more (a full disk).
-class MemorySink : public engine::Sink {
- public:
-  explicit MemorySink(std::size_t room = std::string::npos) : room_(room) {}
-  long Write(const std::uint8_t* from, std::size_t count) override {
-    const std::size_t n = std::min(count, room_ - bytes.size());
-    bytes.append(reinterpret_cast<const char*>(from), n);
-    return static_cast<long>(n);
-  }
-  std::string bytes;
-
- private:
-  std::size_t room_;
-};
 
 // Each status once in a row: every read past a cut input tells it again.
 class RecordedEvents : public engine::Events {
@@ -62,13 +32,14 @@ class RecordedEvents : public engine::Events {
 // A context of its own over `source` and `sink`.
 struct Stream {
   Stream(const std::string& input, std::size_t room = std::string::npos)
-      : source(input), sink(room) {
+      : bytes(input), source(bytes), sink(room) {
     io.source = &source;
     io.sink = &sink;
     io.events = &events;
   }
-  MemorySource source;
-  MemorySink sink;
+  std::string bytes;
+  engine::MemorySource source;
+  engine::MemorySink sink;
   RecordedEvents events;
   engine::IoContext io;
 };

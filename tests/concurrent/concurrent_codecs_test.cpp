@@ -1,0 +1,182 @@
+// Several streams at once: each thread compresses or restores through contexts of its own
+// over memory, and every result must match, byte for byte and status for status, what the
+// same job gives alone. State shared between the engine's objects shows here as a
+// mismatch, or as a data race under ThreadSanitizer (the native-tsan preset).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <latch>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/container.h"
+#include "engine/io.h"
+#include "engine/memory_io.h"
+
+namespace {
+
+using engine::Status;
+
+std::string Fixture(const std::string& relative) {
+  std::ifstream in(std::string(BRIVANA_FIXTURE_DIR) + "/" + relative, std::ios::binary);
+  EXPECT_TRUE(in.good()) << relative;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every report in order, and the key it was configured with when asked.
+class JobEvents : public engine::Events {
+ public:
+  explicit JobEvents(std::string key) : key_(std::move(key)) {}
+  void Report(engine::IoContext&, Status status) override { reports.push_back(status); }
+  std::optional<std::string> AskKey() override { return key_; }
+  void StoredName(const std::string& name) override { stored_name = name; }
+  std::vector<Status> reports;
+  std::string stored_name;
+
+ private:
+  std::string key_;
+};
+
+// What a job produced; two runs of one job must give equal outcomes.
+struct Outcome {
+  std::vector<Status> statuses;  // the results of the steps, then every report
+  std::string stored_name;
+  std::string bytes;
+  bool operator==(const Outcome&) const = default;
+};
+
+// One context of its own over `input`, with its own events and output.
+struct Stream {
+  Stream(const std::string& input, const std::string& key) : source(input), events(key) {
+    io.source = &source;
+    io.sink = &sink;
+    io.events = &events;
+    io.options.key = key;
+    io.options.encipher = !key.empty();
+    io.input_size = input.size();
+  }
+  Outcome Finish(std::vector<Status> statuses) {
+    statuses.insert(statuses.end(), events.reports.begin(), events.reports.end());
+    return {statuses, events.stored_name, sink.bytes};
+  }
+  engine::MemorySource source;
+  engine::MemorySink sink;
+  JobEvents events;
+  engine::IoContext io;
+};
+
+// Every member of a compressed input restored, as the container reader goes through them.
+Outcome Restore(const std::string& compressed, const std::string& key) {
+  Stream s(compressed, key);
+  engine::GzipReader reader(s.io);
+  std::vector<Status> statuses;
+  do {
+    const Status header = reader.ReadHeader();
+    statuses.push_back(header);
+    if (header != Status::kDone) break;
+    statuses.push_back(reader.RestoreMember());
+    if (statuses.back() != Status::kDone) break;
+  } while (reader.MoreInput());
+  return s.Finish(statuses);
+}
+
+// A gzip-format member at `level`, enciphered when there is a key; its restore follows in
+// the same job, so the outcome holds both.
+Outcome CompressAndRestore(const std::string& input, int level, const std::string& key) {
+  Stream s(input, key);
+  engine::MemberSettings settings;
+  settings.level = level;
+  settings.time_stamp = 1700000000;
+  settings.stored_name = "member.txt";
+  Outcome out = s.Finish({engine::GzipWriter(s.io).Write(settings)});
+  const Outcome restored = Restore(out.bytes, key);
+  out.statuses.insert(out.statuses.end(), restored.statuses.begin(), restored.statuses.end());
+  out.stored_name = restored.stored_name;
+  out.bytes += restored.bytes;
+  return out;
+}
+
+struct Job {
+  std::string what;
+  std::function<Outcome()> run;
+};
+
+const char* const kLegacyFixtures[] = {
+    "legacy/lzw_hello_b16.Z",        "legacy/lzw_words_b10.Z",      "legacy/lzw_words_b13.Z",
+    "legacy/lzw_b9_head.Z",          "legacy/lzw_first_code_257.Z", "legacy/pack_alice.z",
+    "legacy/pack_too_few_leaves.z",  "legacy/lzh_k1025.Z",          "legacy/lzh_rle5000.Z",
+    "legacy/lzh_text40k_endblock.Z", "legacy/lzh_window100k.Z",
+};
+
+// Restores of every legacy fixture (sound and damaged), and compressions of different
+// inputs (text restored from the fixtures, and the fixtures' own incompressible bytes) at
+// levels 1, 6 and 9, with and without a key.
+std::vector<Job> Jobs() {
+  std::vector<Job> jobs;
+  std::vector<std::string> inputs;
+  for (const char* name : kLegacyFixtures) {
+    const std::string packed = Fixture(name);
+    jobs.push_back({name, [packed] { return Restore(packed, ""); }});
+  }
+  inputs.push_back(Restore(Fixture("legacy/lzh_window100k.Z"), "").bytes);
+  inputs.push_back(Restore(Fixture("legacy/lzw_words_b13.Z"), "").bytes);
+  inputs.push_back(Fixture("legacy/lzh_text40k_endblock.Z"));
+  int variant = 0;
+  for (const std::string& input : inputs) {
+    for (const int level : {1, 6, 9}) {
+      const std::string key = (variant++ % 2 == 0) ? "" : "key " + std::to_string(level);
+      jobs.push_back({"compress " + std::to_string(input.size()) + " bytes at level " +
+                          std::to_string(level) + (key.empty() ? "" : " with a key"),
+                      [input, level, key] { return CompressAndRestore(input, level, key); }});
+    }
+  }
+  return jobs;
+}
+
+TEST(ConcurrentCodecs, EveryJobGivesAtOnceWhatItGivesAlone) {
+  const std::vector<Job> jobs = Jobs();
+  std::vector<Outcome> alone;
+  for (const Job& job : jobs) alone.push_back(job.run());
+
+  // Every job twice, all threads released together so that the streams overlap.
+  constexpr int kRounds = 2;
+  std::vector<Outcome> together(jobs.size() * kRounds);
+  std::latch start(static_cast<std::ptrdiff_t>(together.size()));
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < together.size(); ++i) {
+    threads.emplace_back([&, i] {
+      start.arrive_and_wait();
+      together[i] = jobs[i % jobs.size()].run();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  for (std::size_t i = 0; i < together.size(); ++i) {
+    const Job& job = jobs[i % jobs.size()];
+    const Outcome& expected = alone[i % jobs.size()];
+    EXPECT_TRUE(together[i].bytes == expected.bytes) << job.what;
+    EXPECT_EQ(together[i].statuses, expected.statuses) << job.what;
+    EXPECT_EQ(together[i].stored_name, expected.stored_name) << job.what;
+  }
+}
+
+// The reference runs are themselves sound: the compressed members restore to their input,
+// and the sound fixtures restore without a report.
+TEST(ConcurrentCodecs, TheJobsAloneRestoreTheirInputs) {
+  const std::string text = Restore(Fixture("legacy/lzw_words_b13.Z"), "").bytes;
+  EXPECT_EQ(text.size(), 24000u);
+  for (const std::string key : {"", "a key"}) {
+    const Outcome out = CompressAndRestore(text, 9, key);
+    EXPECT_EQ(out.bytes.substr(out.bytes.size() - text.size()), text) << key;
+    EXPECT_EQ(out.statuses, (std::vector<Status>{Status::kDone, Status::kDone, Status::kDone}))
+        << key;
+    EXPECT_EQ(out.stored_name, "member.txt");
+  }
+}
+
+}  // namespace
