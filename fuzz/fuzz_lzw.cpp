@@ -1,13 +1,12 @@
-// The LZW (".Z") decoder on arbitrary bytes: the input is a whole file whose first two
-// bytes stand for the signature the container reader has already taken.
+// The LZW (".Z") decoder on arbitrary bytes from memory: the input is a whole file whose first
+// two bytes stand for the signature the container reader has already taken.
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/legacy.h"
-#include "legacy_decoders.h"
 #include "restore_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz_restore::Run(testing_support::RestoreLzw, data, size);
+  fuzz_restore::Run([](engine::IoContext& io) { return engine::LzwDecoder(io).Run(); }, data, size);
   return 0;
 }

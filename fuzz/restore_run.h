@@ -1,18 +1,20 @@
-// Runs one restore step of the engine over the fuzz input, the way the container reader
-// does: the input file opened through the engine's buffer with its two signature bytes
-// taken, the output a fresh file in the scratch folder. Afterwards the input must be whole
-// and a failed restore must have left no output behind (the silent dialogue declines
-// recovery).
+// Runs one restore step of the engine over the fuzz input from memory, the way the
+// container reader does: the input's two signature bytes taken through the context's
+// buffer, the output counted and dropped, and what the step ends in reported by the
+// treatment (its events, boxes and recovery question answered by the silent dialogue).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/io.h"
+
 namespace fuzz_restore {
 
-using Step = int (*)(int input_fd, int output_fd);
+using Decode = engine::Status (*)(engine::IoContext& io);
 
-// Returns the step's result; aborts when the input changed or a failure kept its output.
-int Run(Step step, const std::uint8_t* data, std::size_t size);
+// Returns the treatment's result for the step (0 restored, 1 not); aborts when a stream
+// that was stopped is reported as restored.
+int Run(Decode decode, const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzz_restore
