@@ -3,12 +3,14 @@
 #include <array>
 
 #include "archives/arj/arj.h"
+#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_add.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_delete.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
 #include "archives/zip/zip_reader.h"
+#include "platform/files.h"
 
 namespace archives {
 namespace {
@@ -21,22 +23,39 @@ ListOutcome TarTotals() {
   return outcome;
 }
 
-ListOutcome ListTar(const std::string& path, bool, EntryList& entries) {
-  tar::TarListArchive(path, entries);
+ListOutcome ListTar(const std::string& path, bool, EntryList& entries, Events& events) {
+  tar::TarListArchive(path, entries, events);
   return TarTotals();
 }
 
-ListOutcome AddToTar(const std::string& archive, const std::string& path, EntryList& entries) {
-  tar::TarAddPath(archive, path, entries);
+ListOutcome AddToTar(const std::string& archive, const std::string& path, EntryList& entries,
+                     Events& events) {
+  tar::TarAddPath(archive, path, entries, events);
   // The add announces each new entry as the lister does: the totals count it too.
   return TarTotals();
 }
 
-bool RemoveFromTar(const std::string& archive, const std::string& name) {
-  return tar::TarDeleteMember(archive, name) == 1;
+bool RemoveFromTar(const std::string& archive, const std::string& name, Events& events) {
+  return tar::TarDeleteMember(archive, name, events) == 1;
 }
 
-ListOutcome ListZip(const std::string& path, bool, EntryList& entries) {
+// ZIP and ARJ still extract into the current directory with the shared setting: their calls
+// run from inside the destination with the options' setting, and both are put back after.
+template <typename Extract>
+ExtractReport InsideDestination(const ExtractOptions& options, Extract extract) {
+  const std::string here = files::CurrentDirectory();
+  const bool elsewhere = !options.destination.empty();
+  if (elsewhere && !files::ChangeDirectory(options.destination))
+    return ExtractReport::ArchiveFailed();
+  const bool keep = archive_settings.extract_keep_directories;
+  archive_settings.extract_keep_directories = options.keep_directories;
+  const ExtractReport report = extract();
+  archive_settings.extract_keep_directories = keep;
+  if (elsewhere) files::ChangeDirectory(here);
+  return report;
+}
+
+ListOutcome ListZip(const std::string& path, bool, EntryList& entries, Events&) {
   ListOutcome outcome;
   outcome.failed = zip::ListZipArchive(path, entries) != 0;
   outcome.valid = zip::zip_reader.listing_valid;
@@ -46,11 +65,16 @@ ListOutcome ListZip(const std::string& path, bool, EntryList& entries) {
   return outcome;
 }
 
-ExtractReport ExtractOneZip(const std::string& path, const std::string& name) {
-  return zip::ExtractZipMember(path, name);
+ExtractReport ExtractAllZip(const std::string& path, ExtractOptions options, Events&) {
+  return InsideDestination(options, [&] { return zip::ExtractZipArchive(path); });
 }
 
-ListOutcome ListArj(const std::string& path, bool probe, EntryList& entries) {
+ExtractReport ExtractOneZip(const std::string& path, const std::string& name,
+                            ExtractOptions options, Events&) {
+  return InsideDestination(options, [&] { return zip::ExtractZipMember(path, name); });
+}
+
+ListOutcome ListArj(const std::string& path, bool probe, EntryList& entries, Events&) {
   ListOutcome outcome;
   arj::state.probe = probe;
   outcome.failed = arj::ListArjArchive(path, entries) != 0;
@@ -62,13 +86,22 @@ ListOutcome ListArj(const std::string& path, bool probe, EntryList& entries) {
   return outcome;
 }
 
+ExtractReport ExtractAllArj(const std::string& path, ExtractOptions options, Events&) {
+  return InsideDestination(options, [&] { return arj::ExtractArjArchive(path); });
+}
+
+ExtractReport ExtractOneArj(const std::string& path, const std::string& name,
+                            ExtractOptions options, Events&) {
+  return InsideDestination(options, [&] { return arj::ExtractArjMember(path, name); });
+}
+
 constexpr std::array<ArchiveFormat, 3> kFormats = {{
     {FormatId::kTar, ".tar", "TAR", tar::FormatListingLine, ListTar, tar::TarExtractAll,
      tar::TarExtractMember, AddToTar, RemoveFromTar},
-    {FormatId::kZip, ".zip", "ZIP", zip::FormatListingLine, ListZip, zip::ExtractZipArchive,
-     ExtractOneZip, nullptr, nullptr},
-    {FormatId::kArj, ".arj", "ARJ", arj::FormatListingLine, ListArj, arj::ExtractArjArchive,
-     arj::ExtractArjMember, nullptr, nullptr},
+    {FormatId::kZip, ".zip", "ZIP", zip::FormatListingLine, ListZip, ExtractAllZip, ExtractOneZip,
+     nullptr, nullptr},
+    {FormatId::kArj, ".arj", "ARJ", arj::FormatListingLine, ListArj, ExtractAllArj, ExtractOneArj,
+     nullptr, nullptr},
 }};
 
 }  // namespace

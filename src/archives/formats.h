@@ -6,6 +6,8 @@
 #include <string>
 
 #include "archives/common/entry.h"
+#include "archives/common/events.h"
+#include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
 
 namespace archives {
@@ -29,15 +31,19 @@ struct ArchiveFormat {
   LineFormatter format_line;
   // Appends the archive's entries. With `probe` a file that holds no archive of this format
   // is answered by not_this_format, silently (ARJ; the others ignore it).
-  ListOutcome (*list)(const std::string& path, bool probe, EntryList& entries);
-  ExtractReport (*extract_all)(const std::string& path);
+  // Every operation asks and reports through the `events` it is given (ZIP and ARJ still
+  // show their own boxes and ignore them).
+  ListOutcome (*list)(const std::string& path, bool probe, EntryList& entries, Events& events);
+  ExtractReport (*extract_all)(const std::string& path, ExtractOptions options, Events& events);
   // The members stored under exactly `name`.
-  ExtractReport (*extract_one)(const std::string& path, const std::string& name);
+  ExtractReport (*extract_one)(const std::string& path, const std::string& name,
+                               ExtractOptions options, Events& events);
   // Null for read-only formats. Adds a file or folder ('/' separators), naming it apart from
   // `entries` and appending the new entries; the outcome counts the whole archive.
-  ListOutcome (*add)(const std::string& archive, const std::string& path, EntryList& entries);
+  ListOutcome (*add)(const std::string& archive, const std::string& path, EntryList& entries,
+                     Events& events);
   // Null for read-only formats. Removes the first member of that name (true when removed).
-  bool (*remove)(const std::string& archive, const std::string& name);
+  bool (*remove)(const std::string& archive, const std::string& name, Events& events);
 };
 
 // The format of that id.

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <filesystem>
 
-#include "archives/common/archive_settings.h"
 #include "archives/common/safe_name.h"
 #include "explorer/engines.h"
 #include "explorer/open_archive.h"
@@ -40,22 +39,15 @@ void ShowLimitation(const archives::ArchiveFormat& format) {
                 host::kBoxOk | host::kBoxIconWarning);
 }
 
-// Makes `directory` the current directory; false when it cannot be entered.
-bool EnterDirectory(const std::string& directory) {
-  std::error_code ec;
-  std::filesystem::current_path(directory.empty() ? "." : directory, ec);
-  return !ec;
-}
-
-// Makes the destination the current directory, creating it when it is missing (as the
-// destination button's folder command does). An empty destination leaves the current
-// directory. False, after a box, when the destination cannot be entered.
-bool EnterDestination() {
+// The destination's folder exists, created when it was missing (as the destination button's
+// folder command does); an empty destination is the current directory. False, after a box,
+// when there is no such folder.
+bool DestinationReady() {
   const std::string& destination = commands.destination;
-  if (EnterDirectory(destination)) return true;
+  if (destination.empty() || files::IsDirectory(destination)) return true;
   std::error_code ec;
   std::filesystem::create_directories(destination, ec);
-  if (EnterDirectory(destination)) return true;
+  if (files::IsDirectory(destination)) return true;
   host::ShowBox(host::Owner::kExplorer, kDestinationCaption, Format(kDestinationText, destination),
                 host::kBoxOk | host::kBoxIconWarning);
   return false;
@@ -88,19 +80,20 @@ bool SelectedEntry(const Model& m, std::string& entry_name) {
 archives::ExtractReport ExtractSelected(const Model& m) {
   std::string entry;
   if (!SelectedEntry(m, entry)) return {};
-  if (!EnterDestination()) return archives::ExtractReport::ArchiveFailed();
-  return ExtractEntry(m, entry);
+  if (!DestinationReady()) return archives::ExtractReport::ArchiveFailed();
+  return ExtractEntry(m, entry, ExtractOptionsInto(commands.destination));
 }
 
 archives::ExtractReport ExtractAll(const Model& m) {
-  if (!EnterDestination()) return archives::ExtractReport::ArchiveFailed();
-  return ExtractAllEntries(m);
+  if (!DestinationReady()) return archives::ExtractReport::ArchiveFailed();
+  return ExtractAllEntries(m, ExtractOptionsInto(commands.destination));
 }
 
 archives::ExtractReport ExtractCurrentDirectory(const Model& m) {
-  if (!EnterDestination()) return archives::ExtractReport::ArchiveFailed();
+  if (!DestinationReady()) return archives::ExtractReport::ArchiveFailed();
+  const archives::ExtractOptions options = ExtractOptionsInto(commands.destination);
   archives::ExtractReport report;
-  for (const std::size_t i : m.files) report += ExtractEntry(m, m.entries[i].name);
+  for (const std::size_t i : m.files) report += ExtractEntry(m, m.entries[i].name, options);
   return report;
 }
 
@@ -118,17 +111,13 @@ std::string ExtractForUse(const Model& m) {
   std::string entry;
   if (!SelectedEntry(m, entry)) return {};
   const std::string path = TemporaryPathOf(entry);
-  // Back where it was afterwards: an extraction with an empty destination goes into the
-  // current directory, which must not have become the temporary one.
-  const std::string here = files::CurrentDirectory();
-  if (path.empty() || !EnterDirectory(temporary::TemporaryDirectory())) return {};
+  const std::string folder = temporary::TemporaryDirectory();
+  if (path.empty() || !files::IsDirectory(folder)) return {};
   files::FileStatus before;
   const bool existed = files::Stat(path, before);
-  const bool keep = archives::archive_settings.extract_keep_directories;
-  archives::archive_settings.extract_keep_directories = false;
-  ExtractEntry(m, entry);
-  archives::archive_settings.extract_keep_directories = keep;
-  files::ChangeDirectory(here);
+  archives::ExtractOptions options = ExtractOptionsInto(folder);
+  options.keep_directories = false;  // the file itself, beside the other temporary copies
+  ExtractEntry(m, entry, options);
   // Only a file this explorer wrote may be deleted when it closes: a user's file of the same
   // name that the extraction left alone is never recorded.
   files::FileStatus after;
@@ -267,12 +256,13 @@ bool OpenCommand(Model& m) {
   request.title = kOpenTitle;
   request.initial_dir = "c:\\";
   request.must_exist = false;
-  request.filters = {{"all archive (arj tar tgz zip exe spt) ", "*.spt;*.arj;*.exe;*.tar;*.zip;*.tgz"},
-                     {"File TAR (*.tar)(*.tgz)", "*.tar;*.tgz"},
-                     {"File ZIP (*.zip)", "*.ZIP"},
-                     {"File ARJ(*.arj)", "*.arj"},
-                     {"auto extract archive (zip or arj)", "*.exe"},
-                     {"split file (*.spt)", "*.spt"}};
+  request.filters = {
+      {"all archive (arj tar tgz zip exe spt) ", "*.spt;*.arj;*.exe;*.tar;*.zip;*.tgz"},
+      {"File TAR (*.tar)(*.tgz)", "*.tar;*.tgz"},
+      {"File ZIP (*.zip)", "*.ZIP"},
+      {"File ARJ(*.arj)", "*.arj"},
+      {"auto extract archive (zip or arj)", "*.exe"},
+      {"split file (*.spt)", "*.spt"}};
   for (;;) {
     const auto chosen = host::AskOpenFile(request);
     if (!chosen) break;

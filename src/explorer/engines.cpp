@@ -1,8 +1,10 @@
 #include "explorer/engines.h"
 
+#include "archives/common/archive_settings.h"
 #include "archives/formats.h"
 #include "archives/tar/tar_add.h"
 #include "archives/zip/zip_output.h"
+#include "explorer/archive_boxes.h"
 #include "treatment/engine_link.h"
 
 namespace explorer {
@@ -29,8 +31,9 @@ void TakeTotals(Model& m, const archives::ListOutcome& outcome) {
 
 void ListAs(Model& m, int kind, bool probe) {
   const archives::ArchiveFormat& format = *FormatOfKind(kind);
+  ArchiveBoxes boxes;
   ConnectReaders();
-  const archives::ListOutcome outcome = format.list(m.archive_path, probe, m.entries);
+  const archives::ListOutcome outcome = format.list(m.archive_path, probe, m.entries, boxes);
   m.listing_failed = outcome.failed;
   m.listing_valid = outcome.valid;
   if (outcome.not_this_format) return;
@@ -61,33 +64,49 @@ void ListArchive(Model& m) {
   }
 }
 
-archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_name) {
-  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
-  if (format == nullptr) return archives::ExtractReport::ArchiveFailed();
-  ConnectReaders();
-  return format->extract_one(m.archive_path, entry_name);
+archives::ExtractOptions ExtractOptionsInto(const std::string& destination) {
+  archives::ExtractOptions options;
+  options.destination = destination;
+  options.keep_directories = archives::archive_settings.extract_keep_directories;
+  options.keep_drive = archives::archive_settings.save_drive_info;
+  return options;
 }
 
-archives::ExtractReport ExtractAllEntries(const Model& m) {
+archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_name,
+                                     const archives::ExtractOptions& options) {
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
   if (format == nullptr) return archives::ExtractReport::ArchiveFailed();
+  ArchiveBoxes boxes;
   ConnectReaders();
-  return format->extract_all(m.archive_path);
+  return format->extract_one(m.archive_path, entry_name, options, boxes);
+}
+
+archives::ExtractReport ExtractAllEntries(const Model& m, const archives::ExtractOptions& options) {
+  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
+  if (format == nullptr) return archives::ExtractReport::ArchiveFailed();
+  ArchiveBoxes boxes;
+  ConnectReaders();
+  return format->extract_all(m.archive_path, options, boxes);
 }
 
 void AddToArchive(Model& m, const std::string& path) {
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
   if (format == nullptr || format->add == nullptr) return;
-  TakeTotals(m, format->add(m.archive_path, path, m.entries));
+  ArchiveBoxes boxes;
+  TakeTotals(m, format->add(m.archive_path, path, m.entries, boxes));
   FormatNewLines(m, *format);
 }
 
 bool DeleteFromArchive(const Model& m, const std::string& entry_name) {
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
+  ArchiveBoxes boxes;
   return format != nullptr && format->remove != nullptr &&
-         format->remove(m.archive_path, entry_name);
+         format->remove(m.archive_path, entry_name, boxes);
 }
 
-void CreateTarArchive(const std::string& path) { tar::TarCreateArchive(path); }
+void CreateTarArchive(const std::string& path) {
+  ArchiveBoxes boxes;
+  tar::TarCreateArchive(path, boxes);
+}
 
 }  // namespace explorer

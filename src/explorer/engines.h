@@ -1,5 +1,6 @@
-// The archive engines behind the explorer, by kind: listing, extraction into the current
-// directory, and for TAR adding and deleting.
+// The archive engines behind the explorer, by kind: listing, extraction into a destination,
+// and for TAR adding and deleting. The engines' questions and reports become the explorer's
+// boxes.
 #pragma once
 
 #include <string>
@@ -18,11 +19,16 @@ const archives::ArchiveFormat* FormatOfKind(int kind);
 // ARJ, then read as ZIP) and sets listing_valid, listing_failed and the archive totals.
 void ListArchive(Model& m);
 
-// Extracts one entry (its name as it stands in the line) or every entry into the current
-// directory: the members refused or found damaged, and whether the archive failed (also
-// when no engine reads the model's kind).
-archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_name);
-archives::ExtractReport ExtractAllEntries(const Model& m);
+// The options of an extraction into `destination` (empty: the current directory) with the
+// user's archive settings.
+archives::ExtractOptions ExtractOptionsInto(const std::string& destination);
+
+// Extracts one entry (its name as it stands in the line) or every entry as `options` say:
+// the members refused or found damaged, and whether the archive failed (also when no engine
+// reads the model's kind).
+archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_name,
+                                     const archives::ExtractOptions& options);
+archives::ExtractReport ExtractAllEntries(const Model& m, const archives::ExtractOptions& options);
 
 // TAR only: adds a file or folder ('/' separators) and appends its listing lines; deletes
 // the first entry of that name (true when removed).

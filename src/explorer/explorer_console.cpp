@@ -128,34 +128,30 @@ bool HasEntry(const Model& m, const std::string& member) {
   return false;
 }
 
-// Extracts into `destination` (created when missing) with the directories kept, and comes
-// back to the directory it started in.
+// Extracts into `destination` (created when missing) with the directories kept.
 int ExtractInto(const Model& m, const std::string& destination,
                 const std::vector<std::string>& members) {
-  std::error_code ec;
-  const std::filesystem::path here = std::filesystem::current_path(ec);
   if (!destination.empty()) {
+    std::error_code ec;
     std::filesystem::create_directories(destination, ec);
-    if (!files::IsDirectory(destination) || !files::ChangeDirectory(destination)) {
+    if (!files::IsDirectory(destination)) {
       std::fprintf(stderr, kNoDestination, destination.c_str());
       return 1;
     }
   }
-  const bool keep = archives::archive_settings.extract_keep_directories;
-  archives::archive_settings.extract_keep_directories = true;
+  archives::ExtractOptions options = ExtractOptionsInto(destination);
+  options.keep_directories = true;
   archives::ExtractReport report;
-  if (members.empty()) report = ExtractAllEntries(m);
+  if (members.empty()) report = ExtractAllEntries(m, options);
   bool missing = false;
   for (const std::string& member : members) {
     if (HasEntry(m, member)) {
-      report += ExtractEntry(m, member);
+      report += ExtractEntry(m, member, options);
     } else {
       std::fprintf(stderr, kNoMember, member.c_str(), m.archive_path.c_str());
       missing = true;
     }
   }
-  archives::archive_settings.extract_keep_directories = keep;
-  std::filesystem::current_path(here, ec);
   ReportMembersFailed(m, report);
   return missing || report.Failed() ? 1 : 0;
 }
@@ -256,15 +252,10 @@ int RunConsoleExplorer(const std::string& argument, std::istream& in, std::ostre
     return 1;
   }
   PrintView(m, mode, out);
-  // Extraction moves into the destination or the temporary directory; every command starts
-  // again where the user started, so that relative paths keep their meaning.
-  const std::string start = files::CurrentDirectory();
   for (std::string line;;) {
     if (interactive) out << "> " << std::flush;
     if (!std::getline(in, line)) break;
-    const bool go_on = RunCommand(m, mode, line, out);
-    files::ChangeDirectory(start);
-    if (!go_on) break;
+    if (!RunCommand(m, mode, line, out)) break;
   }
   CloseExplorer();
   explorer_settings.destination = commands.destination;

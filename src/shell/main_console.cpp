@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archives/tar/tar_console.h"
+#include "explorer/archive_boxes.h"
 #include "explorer/explorer_console.h"
 #include "platform/dialogue_console.h"
 #include "shell/configuration.h"
@@ -74,7 +75,8 @@ int RunArchiveCommand(const std::vector<std::string>& args) {
   shell::ReadConfiguration();
   dialogue_console::CurrentOptions().interactive = OnTerminal();
   if (args[0] == "-l" || args[0] == "-x") return explorer::RunListOrExtractCommand(args, std::cout);
-  if (const int rc = tar::TarConsoleCommand(args); rc != tar::kNotTarCommand) return rc;
+  explorer::ArchiveBoxes boxes;
+  if (const int rc = tar::TarConsoleCommand(args, boxes); rc != tar::kNotTarCommand) return rc;
   std::fprintf(stderr, "brivana: %s: not an archive this program reads\n",
                args.size() >= 2 ? args[1].c_str() : "");
   return args.size() >= 2 ? kExitFailed : kExitUsage;

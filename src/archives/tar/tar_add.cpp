@@ -30,7 +30,7 @@ bool FindEnd() {
     if (status == 0) {
       TarUseBlock(ar.current_header);
       if (previous == kNothingRead) {
-        TarErrorBox(kNotValidTarText, "", "");
+        TarReportArchiveFault(kNotValidTarText, "", "");
         State().archive_invalid = true;
         return false;
       }
@@ -62,13 +62,13 @@ void CopyFileData(int fd, const std::string& path, std::int64_t remaining) {
     }
     const long n = files::Read(fd, b, static_cast<std::size_t>(space));
     if (n < 0) {
-      TarCErrorBox(kReadError, "", path);
+      TarReportSystemFault(kReadError, "", path);
       break;
     }
     remaining -= n;
     if (n > 0) TarUseBlock(b + n - 1);
     if (n < space) {
-      TarCErrorBox(kDirectoryError, path, " ");
+      TarReportSystemFault(kDirectoryError, path, " ");
       // The partly filled block is complete: zero what the file did not give.
       const std::int64_t tail = n % static_cast<std::int64_t>(kBlockSize);
       if (tail != 0) std::memset(b + n, 0, kBlockSize - static_cast<std::size_t>(tail));
@@ -90,7 +90,7 @@ void AddRegularFile(const std::string& path, const files::FileStatus& status) {
   if (status.size != 0 || (status.mode & kAllReadBits) != kAllReadBits) {
     fd = files::OpenRead(path);
     if (fd < 0) {
-      TarCErrorBox(kCannotAdd, path, "");
+      TarReportSystemFault(kCannotAdd, path, "");
       return;
     }
   }
@@ -113,7 +113,7 @@ void AddDirectory(const std::string& path, files::FileStatus status) {
   TarFinishHeader(header);
   std::vector<std::string> children;
   if (!files::ListDirectory(path, children)) {
-    TarCErrorBox(kDirectoryError, path, "");
+    TarReportSystemFault(kDirectoryError, path, "");
     return;
   }
   const std::string prefix = name == "./" ? std::string() : name;
@@ -140,7 +140,7 @@ void UndoFailedAppend() {
 void AddFile(const std::string& path) {
   files::FileStatus status;
   if (!files::Stat(path, status)) {
-    TarCErrorBox(kCannotAdd, path, "");
+    TarReportSystemFault(kCannotAdd, path, "");
     return;
   }
   if (status.is_regular)
@@ -148,12 +148,12 @@ void AddFile(const std::string& path) {
   else if (status.is_directory)
     AddDirectory(path, status);
   else
-    TarCErrorBox(kUnknownType, path, "");
+    TarReportSystemFault(kUnknownType, path, "");
 }
 
-void TarCreateArchive(const std::string& archive_path) {
+void TarCreateArchive(const std::string& archive_path, archives::Events& events) {
   State().listing_level += 1;
-  TarBeginOperation(archive_path);
+  TarBeginOperation(archive_path, events);
   if (TarOpenArchive(kModeWrite) == 0) {
     TarWriteEndOfArchive();
     TarCloseArchive();
@@ -162,10 +162,10 @@ void TarCreateArchive(const std::string& archive_path) {
 }
 
 void TarAddPath(const std::string& archive_path, const std::string& path,
-                archives::EntryList& entries) {
+                archives::EntryList& entries, archives::Events& events) {
   TarState& s = State();
   if (s.archive_invalid) return;
-  TarBeginOperation(archive_path);
+  TarBeginOperation(archive_path, events);
   s.entries = &entries;
   if (TarOpenArchive(kModeUpdate) == 0 && FindEnd()) {
     files::FileStatus status;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "archives/common/entry.h"
+#include "archives/common/events.h"
+#include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
 
 namespace tar {
@@ -71,8 +73,9 @@ struct TarArchive {
   std::int64_t append_offset = -1;  // where an add began writing: the old end-of-archive
 };
 
-// One extraction request: the replace choices and the single-member target.
+// One extraction request: its options, the replace choices and the single-member target.
 struct ExtractRequest {
+  archives::ExtractOptions options;
   bool replace_all = false;
   bool replace_none = false;
   bool single_member = false;
@@ -97,6 +100,7 @@ struct TarState {
   std::uint32_t entry_count = 0;
   std::uint64_t byte_total = 0;
   archives::EntryList* entries = nullptr;  // where announced entries go
+  archives::Events* events = nullptr;       // the running operation's questions and reports
   ExtractRequest extract;
   DeleteRequest deletion;
 };
@@ -105,7 +109,8 @@ TarState& State();
 // Back to the state of a freshly started process (for tests).
 void ResetTarState();
 
-// Resets the archive record for a new operation on `path` (the run-wide failure count stays).
-void TarBeginOperation(const std::string& path);
+// Resets the archive record for a new operation on `path` (the run-wide failure count stays);
+// the operation asks and reports through `events`.
+void TarBeginOperation(const std::string& path, archives::Events& events);
 
 }  // namespace tar

@@ -39,36 +39,36 @@ bool LooksLikeTar(const std::string& path) {
 }
 
 // The names the new members are compared with, as the explorer would show them.
-archives::EntryList ListQuietly(const std::string& archive) {
+archives::EntryList ListQuietly(const std::string& archive, archives::Events& events) {
   archives::EntryList entries;
-  TarListArchive(archive, entries);
+  TarListArchive(archive, entries, events);
   return entries;
 }
 
-int Add(const std::vector<std::string>& args) {
+int Add(const std::vector<std::string>& args, archives::Events& events) {
   const std::string& archive = args[1];
-  if (!files::Exists(archive)) TarCreateArchive(archive);
-  archives::EntryList entries = ListQuietly(archive);
+  if (!files::Exists(archive)) TarCreateArchive(archive, events);
+  archives::EntryList entries = ListQuietly(archive, events);
   for (std::size_t i = 2; i < args.size() && !State().archive_invalid; ++i) {
     std::string path = args[i];
     for (char& c : path) {
       if (c == '\\') c = '/';
     }
-    TarAddPath(archive, path, entries);
+    TarAddPath(archive, path, entries, events);
   }
   return State().archive_invalid ? 1 : 0;
 }
 
-int Delete(const std::vector<std::string>& args) {
-  ListQuietly(args[1]);
-  if (TarDeleteMember(args[1], args[2]) == 1) return 0;
+int Delete(const std::vector<std::string>& args, archives::Events& events) {
+  ListQuietly(args[1], events);
+  if (TarDeleteMember(args[1], args[2], events) == 1) return 0;
   std::fprintf(stderr, "brivana: %s was not deleted from %s\n", args[2].c_str(), args[1].c_str());
   return 1;
 }
 
 }  // namespace
 
-int TarConsoleCommand(const std::vector<std::string>& args) {
+int TarConsoleCommand(const std::vector<std::string>& args, archives::Events& events) {
   if (args.size() < 2) return kNotTarCommand;
   const std::string& option = args[0];
   if (option != "--add" && option != "--delete") return kNotTarCommand;
@@ -78,8 +78,8 @@ int TarConsoleCommand(const std::vector<std::string>& args) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (option == "--add") return Add(args);
-  return Delete(args);
+  if (option == "--add") return Add(args, events);
+  return Delete(args, events);
 }
 
 }  // namespace tar

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/events.h"
+
 namespace tar {
 
 // Returned when the arguments are not a TAR command, so that other archive kinds may try.
@@ -12,6 +14,6 @@ inline constexpr int kNotTarCommand = -1;
 
 // Runs `args` (the command line without the program name) when it is --add or --delete, and
 // returns the process's exit code: 0 success, 1 failure, 2 wrong usage.
-int TarConsoleCommand(const std::vector<std::string>& args);
+int TarConsoleCommand(const std::vector<std::string>& args, archives::Events& events);
 
 }  // namespace tar

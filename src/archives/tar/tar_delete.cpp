@@ -117,11 +117,12 @@ bool WriteCopy(const std::string& archive_path, std::string& copy_path) {
 
 }  // namespace
 
-int TarDeleteMember(const std::string& archive_path, const std::string& member_name) {
+int TarDeleteMember(const std::string& archive_path, const std::string& member_name,
+                    archives::Events& events) {
   TarState& s = State();
   Request() = DeleteRequest{};
   Request().target = member_name;
-  TarBeginOperation(archive_path);
+  TarBeginOperation(archive_path, events);
   if (!s.archive_invalid) TarScanArchive(DeleteScanMember);
   TarCleanup();
   if (s.archive_invalid || !Request().found || s.archive.abandoned) return 0;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "archives/common/events.h"
+
 namespace tar {
 
 // The name of the copy, in the archive's own folder so that the final rename is atomic; when
@@ -11,6 +13,7 @@ namespace tar {
 inline constexpr const char* kDeletionCopyName = "ttw~~tar.tmp";
 
 // 1 when the first member named `member_name` was removed, 0 otherwise (archive unchanged).
-int TarDeleteMember(const std::string& archive_path, const std::string& member_name);
+int TarDeleteMember(const std::string& archive_path, const std::string& member_name,
+                    archives::Events& events);
 
 }  // namespace tar

@@ -5,9 +5,9 @@
 #include <cctype>
 #include <cstdio>
 #include <new>
+#include <utility>
 #include <vector>
 
-#include "archives/common/archive_settings.h"
 #include "archives/common/safe_name.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_header.h"
@@ -45,15 +45,17 @@ bool HasDrive(const std::string& name) {
   return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
 }
 
-// A stored name as a path below the current directory. Leading '/' are always dropped; a drive
+// A stored name as a path below the destination. Leading '/' are always dropped; a drive
 // prefix is dropped unless the user keeps drive information; ".." is refused.
 safe_name::Result CreationPath(std::string name) {
-  const bool keep_drive = archives::archive_settings.save_drive_info;
-  if (!keep_drive && HasDrive(name)) name.erase(0, 2);
+  const archives::ExtractOptions& options = Request().options;
+  if (!options.keep_drive && HasDrive(name)) name.erase(0, 2);
   safe_name::Rules rules = safe_name::PlatformRules();
   rules.drop_leading_separators = true;
-  rules.keep_drive = keep_drive;
-  return safe_name::MakeSafeRelativePath(name, rules);
+  rules.keep_drive = options.keep_drive;
+  safe_name::Result result = safe_name::MakeSafeRelativePath(name, rules);
+  if (result.ok()) result.path = archives::InDestination(options, result.path);
+  return result;
 }
 
 // Creates every directory on the way to `path`, and `path` itself when asked.
@@ -71,16 +73,16 @@ bool MayReplace(const std::string& creation, const std::string& shown_name) {
   files::FileStatus status;
   if (!files::Stat(creation, status) || status.is_directory) return true;
   if (r.replace_none) return false;
-  switch (host::AskReplace(State().archive.path, shown_name)) {
-    case host::ReplaceAnswer::kYes: return true;
-    case host::ReplaceAnswer::kAll:
+  switch (State().events->AskReplace(State().archive.path, shown_name)) {
+    case archives::ReplaceAnswer::kYes: return true;
+    case archives::ReplaceAnswer::kAll:
       r.replace_all = true;
       r.replace_none = false;
       return true;
-    case host::ReplaceAnswer::kNone:
+    case archives::ReplaceAnswer::kNone:
       r.replace_none = true;
       return false;
-    case host::ReplaceAnswer::kNo: return false;
+    case archives::ReplaceAnswer::kNo: return false;
   }
   return false;
 }
@@ -129,7 +131,7 @@ bool ReadSparseMap(std::vector<SparseEntry>& map) {
     std::uint8_t* b = TarNextBlock();
     if (b == nullptr) return true;
     if (map.size() + kExtensionEntries > kMaxSparseEntries) {
-      TarErrorBox(kNoMemoryText, "", "");
+      TarReportArchiveFault(kNoMemoryText, "", "");
       State().archive.abandoned = true;
       return false;
     }
@@ -169,7 +171,7 @@ bool WriteRegularData(int fd, const std::string& name, std::int64_t remaining, b
     if (read > 0) {
       const std::int64_t n = read * record;
       if (files::Write(fd, records.data(), static_cast<std::size_t>(n)) < n) {
-        TarErrorBox(kCannotWrite, name, "");
+        TarReportArchiveFault(kCannotWrite, name, "");
         return TarSkipMember(remaining - n) != 0;
       }
       remaining -= n;
@@ -177,7 +179,7 @@ bool WriteRegularData(int fd, const std::string& name, std::int64_t remaining, b
     }
     std::uint8_t* b = TarNextBlock();
     if (b == nullptr) {
-      TarErrorBox(kBadEof, "", "");
+      TarReportArchiveFault(kBadEof, "", "");
       complete = EndedWithoutReadError();
       return true;
     }
@@ -186,7 +188,7 @@ bool WriteRegularData(int fd, const std::string& name, std::int64_t remaining, b
     const long written = files::Write(fd, b, static_cast<std::size_t>(n));
     TarUseBlock(b + n - 1);
     if (written < n) {
-      TarErrorBox(kCannotWrite, name, "");
+      TarReportArchiveFault(kCannotWrite, name, "");
       return TarSkipMember(remaining - n) != 0;
     }
     remaining -= n;
@@ -206,7 +208,7 @@ bool WriteSparseData(int fd, const std::string& name, const std::vector<SparseEn
     for (std::int64_t count = entry.count; count > 0 && remaining > 0;) {
       std::uint8_t* b = TarNextBlock();
       if (b == nullptr) {
-        TarErrorBox(kBadSparseEof, "", "");
+        TarReportArchiveFault(kBadSparseEof, "", "");
         complete = EndedWithoutReadError();
         return true;
       }
@@ -216,7 +218,7 @@ bool WriteSparseData(int fd, const std::string& name, const std::vector<SparseEn
       remaining -= static_cast<std::int64_t>(kBlockSize);
       count -= piece;
       if (written < piece) {
-        TarErrorBox(kCannotWrite, name, "");
+        TarReportArchiveFault(kCannotWrite, name, "");
         return TarSkipMember(remaining) != 0;
       }
     }
@@ -260,7 +262,7 @@ bool ExtractFile(const std::string& creation, const std::string& name, bool empt
                                  : WriteRegularData(fd, name, ar.status.size, complete);
   if (type == 'S' && complete) ExtendToRealSize(fd, Held());
   if (files::Close(fd) != 0) {
-    TarErrorBox(kCloseError, "?", " ");
+    TarReportArchiveFault(kCloseError, "?", " ");
     complete = false;
   }
   // A member cut short by a full disk or a failing read would pass for a whole file: it goes,
@@ -273,7 +275,7 @@ bool ExtractFile(const std::string& creation, const std::string& name, bool empt
   host::SetFileTimes(creation, ar.status.mtime, ar.status.mtime);
   host::FixCreationTime(creation);
   if (!files::SetMode(creation, Request().permission_mask & ar.status.mode))
-    TarErrorBox(kCannotChangeAttributes, "", "");
+    TarReportArchiveFault(kCannotChangeAttributes, "", "");
   return go_on;
 }
 
@@ -288,7 +290,7 @@ bool TreatMember() {
   const char type = Typeflag(Held());
   std::string name = ar.member_name.value_or(std::string());
   if (Request().single_member && name != Request().target) return SkipRest(ar.status.size);
-  if (!archives::archive_settings.extract_keep_directories) {
+  if (!Request().options.keep_directories) {
     // Flat: the last component split on both separators, so that no name climbs out.
     const std::size_t cut = name.find_last_of("/\\");
     if (cut != std::string::npos) name.erase(0, cut + 1);
@@ -303,8 +305,9 @@ bool TreatMember() {
                        IsDirectoryMember(type, ar.member_name.value_or(std::string()));
     if (!quiet) {
       const bool bad_link = creation.ok();
-      TarErrorBox(kUnsafeName, bad_link ? ar.link_name : ar.member_name.value_or(std::string()),
-                  safe_name::Describe(bad_link ? link.refusal : creation.refusal));
+      TarReportArchiveFault(kUnsafeName,
+                            bad_link ? ar.link_name : ar.member_name.value_or(std::string()),
+                            safe_name::Describe(bad_link ? link.refusal : creation.refusal));
       ++Request().report.refused;
     }
     return SkipRest(ar.status.size);
@@ -342,8 +345,8 @@ void ExtractMember() {
   TarHoldHeader(nullptr);
 }
 
-archives::ExtractReport RunExtraction(const std::string& archive_path) {
-  TarBeginOperation(archive_path);
+archives::ExtractReport RunExtraction(const std::string& archive_path, archives::Events& events) {
+  TarBeginOperation(archive_path, events);
   Request().permission_mask = ~files::CreationMask() & 07777;
   const ScanResult scan = TarScanArchive(ExtractMember);
   TarCleanup();
@@ -357,21 +360,26 @@ archives::ExtractReport RunExtraction(const std::string& archive_path) {
 
 }  // namespace
 
-archives::ExtractReport TarExtractAll(const std::string& archive_path) {
+archives::ExtractReport TarExtractAll(const std::string& archive_path,
+                                      archives::ExtractOptions options, archives::Events& events) {
   TarState& s = State();
   if (s.archive_invalid) return archives::ExtractReport::ArchiveFailed();
   Request() = ExtractRequest{};
+  Request().options = std::move(options);
   s.listing_level += 1;
-  return RunExtraction(archive_path);
+  return RunExtraction(archive_path, events);
 }
 
 archives::ExtractReport TarExtractMember(const std::string& archive_path,
-                                         const std::string& member_name) {
+                                         const std::string& member_name,
+                                         archives::ExtractOptions options,
+                                         archives::Events& events) {
   if (State().archive_invalid) return archives::ExtractReport::ArchiveFailed();
   Request() = ExtractRequest{};
+  Request().options = std::move(options);
   Request().single_member = true;
   Request().target = member_name;
-  return RunExtraction(archive_path);
+  return RunExtraction(archive_path, events);
 }
 
 }  // namespace tar

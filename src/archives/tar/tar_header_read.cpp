@@ -22,7 +22,7 @@ bool ReadLongText(std::int64_t size, std::optional<std::string>& target) {
   TarArchive& ar = State().archive;
   target.reset();
   if (size > kMaxLongNameBytes) {
-    TarErrorBox(kNoMemoryText, "", "");
+    TarReportArchiveFault(kNoMemoryText, "", "");
     ar.abandoned = true;
     return false;
   }
@@ -31,7 +31,7 @@ bool ReadLongText(std::int64_t size, std::optional<std::string>& target) {
   while (remaining > 0) {
     std::uint8_t* b = TarNextBlock();
     if (b == nullptr) {
-      TarErrorBox(kLongNameCut, "", "");
+      TarReportArchiveFault(kLongNameCut, "", "");
       break;
     }
     const auto piece = static_cast<std::size_t>(remaining < 512 ? remaining : 512);

@@ -95,21 +95,23 @@ void TarAnnounceEntry() {
   s.entries->push_back(std::move(entry));
 }
 
-void TarListArchive(const std::string& archive_path, std::vector<std::string>& lines) {
+void TarListArchive(const std::string& archive_path, std::vector<std::string>& lines,
+                    archives::Events& events) {
   archives::EntryList entries;
-  TarListArchive(archive_path, entries);
+  TarListArchive(archive_path, entries, events);
   archives::AppendListingLines(entries, FormatListingLine, lines);
 }
 
-void TarListArchive(const std::string& archive_path, archives::EntryList& entries) {
+void TarListArchive(const std::string& archive_path, archives::EntryList& entries,
+                    archives::Events& events) {
   TarState& s = State();
   files::FileStatus status;
   const bool found = files::Stat(archive_path, status);
   s.entry_count = 0;
   s.byte_total = 0;
-  TarBeginOperation(archive_path);
+  TarBeginOperation(archive_path, events);
   if (!found || status.size < kMinimumArchiveSize) {
-    TarErrorBox(archive_path, kNotValidTarText, "");
+    TarReportArchiveFault(archive_path, kNotValidTarText, "");
     s.archive_invalid = true;
     return;
   }

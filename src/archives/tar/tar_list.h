@@ -24,8 +24,10 @@ std::string FormatListingLine(std::uint64_t size, std::int64_t mtime, const std:
 void TarAnnounceEntry();
 
 // Lists the archive into `entries` (appending); sets or clears `archive_invalid`.
-void TarListArchive(const std::string& archive_path, archives::EntryList& entries);
+void TarListArchive(const std::string& archive_path, archives::EntryList& entries,
+                    archives::Events& events);
 // The same as listing lines.
-void TarListArchive(const std::string& archive_path, std::vector<std::string>& lines);
+void TarListArchive(const std::string& archive_path, std::vector<std::string>& lines,
+                    archives::Events& events);
 
 }  // namespace tar

@@ -67,7 +67,7 @@ bool ReadRecord() {
       const bool giving_up = ar.run_read_failures > kMaxRunFailures;
       if (giving_up || (ar.blocks_passed != 0 && (ar.record_read_failures > kMaxRecordFailures ||
                                                   ar.run_read_failures > kMaxRecordFailures)))
-        TarCErrorBox(kReadError, ar.path, "");
+        TarReportSystemFault(kReadError, ar.path, "");
       if (giving_up) return false;
       continue;
     }
@@ -75,11 +75,11 @@ bool ReadRecord() {
     if (static_cast<std::size_t>(n) == kRecordSize) return true;
     if ((kRecordSize - static_cast<std::size_t>(n)) % kBlockSize == 0) {
       if (ar.blocks_passed == 0 && n > 0 && State().listing_level != 0)
-        TarCErrorBox(kBlockSizeUnknown, "", "");
+        TarReportSystemFault(kBlockSizeUnknown, "", "");
       ar.end = static_cast<std::size_t>(n);
       return true;
     }
-    TarCErrorBox("", kNotValid, ar.path);
+    TarReportSystemFault("", kNotValid, ar.path);
     TarCleanup();
     return false;
   }
@@ -88,9 +88,9 @@ bool ReadRecord() {
 void ReportWrite(long written) {
   const TarArchive& ar = Archive();
   if (written < 0)
-    TarCErrorBox(kCannotWrite, ar.path, "");
+    TarReportSystemFault(kCannotWrite, ar.path, "");
   else
-    TarCErrorBox(ar.path, kOnlyWrote, " ");
+    TarReportSystemFault(ar.path, kOnlyWrote, " ");
 }
 
 void WriteRecord() {
@@ -112,7 +112,7 @@ void StepBack() {
   const std::int64_t here = files::Seek(ar.fd, 0, SEEK_CUR);
   const std::int64_t target = here - ar.last_read_bytes;
   if (here < 0 || target < 0 || files::Seek(ar.fd, target, SEEK_SET) != target) {
-    TarCErrorBox(kCannotStepBack, "", "");
+    TarReportSystemFault(kCannotStepBack, "", "");
     std::memset(ar.record.data(), 0, ar.output_start);
   }
 }
@@ -124,7 +124,7 @@ int TarOpenArchive(int mode) {
   try {
     ar.record.assign(kRecordSize, 0);
   } catch (const std::bad_alloc&) {
-    TarCErrorBox(kNoBuffer, " ", "");
+    TarReportSystemFault(kNoBuffer, " ", "");
     return 1;
   }
   if (mode == kModeUpdate) {
@@ -134,19 +134,19 @@ int TarOpenArchive(int mode) {
     }
     ar.fd = files::OpenReadWrite(ar.path);
     if (ar.fd < 0) {
-      TarCErrorBox(kCannotOpen, ar.path, kReadOnly);
+      TarReportSystemFault(kCannotOpen, ar.path, kReadOnly);
       return 1;
     }
   } else if (mode == kModeWrite) {
     ar.fd = files::CreateTruncate(ar.path, kNewArchivePermission);
     if (ar.fd < 0) {
-      TarCErrorBox(kCannotCreate, ar.path, kCreateDetail);
+      TarReportSystemFault(kCannotCreate, ar.path, kCreateDetail);
       return 1;
     }
   } else {
     ar.fd = files::OpenRead(ar.path);
     if (ar.fd < 0) {
-      TarCErrorBox(kCannotOpen, ar.path, kDoesNotExist);
+      TarReportSystemFault(kCannotOpen, ar.path, kDoesNotExist);
       return 1;
     }
   }
@@ -276,9 +276,10 @@ void TarWriteEndOfArchive() {
 void TarPrepareAppend() {
   TarArchive& ar = Archive();
   const std::int64_t here = ar.fd < 0 ? -1 : files::Seek(ar.fd, 0, SEEK_CUR);
-  ar.append_offset = here < 0  ? -1
-                     : ar.at_end ? here
-                                 : here - ar.last_read_bytes + static_cast<std::int64_t>(ar.current);
+  ar.append_offset = here < 0 ? -1
+                     : ar.at_end
+                         ? here
+                         : here - ar.last_read_bytes + static_cast<std::int64_t>(ar.current);
   if (ar.at_end) {
     // No end block: new records follow the last one read, at the end of the file.
     ar.at_end = false;
@@ -303,7 +304,7 @@ void TarCloseArchive() {
   }
   const int result = files::Close(ar.fd);
   ar.fd = -1;
-  if (result != 0) TarCErrorBox(kCannotClose, ar.path, "");
+  if (result != 0) TarReportSystemFault(kCannotClose, ar.path, "");
 }
 
 void TarCleanup() {

@@ -23,7 +23,7 @@ ScanResult TarScanArchive(TarMemberCallback callback) {
     if (status == 0) {
       TarUseBlock(ar.current_header);
       if (previous == kNothingRead) {
-        TarErrorBox(kNotTar, "", "");
+        TarReportArchiveFault(kNotTar, "", "");
         State().archive_invalid = true;
         return result;
       }

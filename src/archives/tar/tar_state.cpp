@@ -11,7 +11,7 @@ TarState& State() {
 
 void ResetTarState() { State() = TarState{}; }
 
-void TarBeginOperation(const std::string& path) {
+void TarBeginOperation(const std::string& path, archives::Events& events) {
   TarArchive& ar = State().archive;
   if (ar.fd >= 0) files::Close(ar.fd);
   const int run_failures = ar.run_read_failures;
@@ -22,6 +22,7 @@ void TarBeginOperation(const std::string& path) {
   ar.transfer = std::move(keep_transfer);
   ar.run_read_failures = run_failures;
   ar.path = path;
+  State().events = &events;
 }
 
 }  // namespace tar

@@ -283,6 +283,27 @@ TEST_F(CommandsTest, DestinationIsMadeOrItsFailureShown) {
   }
 }
 
+// Extraction leaves the current directory where it was: a relative destination names the same
+// folder on every command, for TAR and for ZIP alike.
+TEST_F(CommandsTest, ExtractionLeavesTheCurrentDirectoryAlone) {
+  const std::string tar = WriteTar("t.tar", {{"a.txt", "alpha"}});
+  const std::string zip = Path("z.zip");
+  WriteFile(zip, zip_testing::BuildZip({{"b.txt", "beta"}}));
+  ASSERT_TRUE(files::ChangeDirectory(dir_.path()));
+  const std::string here = files::CurrentDirectory();
+  explorer::commands.destination = "rel";
+  const char sep = host::PathSeparator();
+  for (const std::string& archive : {tar, zip}) {
+    Model m;
+    ASSERT_TRUE(Open(m, archive));
+    EXPECT_FALSE(explorer::ExtractAll(m).Failed());
+    EXPECT_EQ(files::CurrentDirectory(), here);
+  }
+  EXPECT_EQ(ReadFile(Path("rel") + sep + "a.txt"), "alpha");
+  EXPECT_EQ(ReadFile(Path("rel") + sep + "b.txt"), "beta");
+  EXPECT_FALSE(files::Exists(Path("rel") + sep + "rel"));
+}
+
 // The explorer's extract commands count what their engine calls refused or found damaged.
 TEST_F(CommandsTest, ExtractCommandsCountRefusedMembers) {
   const std::string archive = Path("e.zip");

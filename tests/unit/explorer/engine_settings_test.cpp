@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "archive_events.h"
 #include "archives/common/archive_settings.h"
 #include "archives/tar/tar_archive.h"
 #include "explorer/engines.h"
@@ -59,7 +60,7 @@ TEST(ExplorerEngineSettings, TheSwitchesReachTheTarEngineOnEveryCall) {
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(out);
   archives::archive_settings.extract_keep_directories = false;
-  explorer::ExtractEntry(m, first);
+  explorer::ExtractEntry(m, first, explorer::ExtractOptionsInto(""));
   std::filesystem::current_path(before);
   EXPECT_EQ(testing_support::ReadFile(In(dir, "out", "x.txt")), "x\n");
   EXPECT_TRUE(scripted::Current().boxes.empty());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_events.h"
 #include "explorer/commands.h"
 #include "explorer/engines.h"
 #include "explorer/model.h"
@@ -64,7 +65,7 @@ TEST_F(OpenArchiveTest, RelativeArchivePathSurvivesAChangeOfDirectory) {
   ASSERT_TRUE(Open(m, "t.tar"));
   files::MakeDirectory(Path("out"));
   ASSERT_TRUE(files::ChangeDirectory(Path("out")));
-  explorer::ExtractEntry(m, "docs/a.txt");
+  explorer::ExtractEntry(m, "docs/a.txt", explorer::ExtractOptionsInto(""));
   const char sep = host::PathSeparator();
   EXPECT_EQ(ReadFile(Path("out") + sep + "docs" + sep + "a.txt"), "alpha");
   EXPECT_TRUE(scripted::Current().boxes.empty());

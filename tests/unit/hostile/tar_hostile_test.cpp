@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_events.h"
 #include "archives/common/archive_settings.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_extract.h"
@@ -56,7 +57,7 @@ class TarHostile : public ::testing::Test {
     tar::ResetTarState();
     archives::archive_settings.extract_keep_directories = keep_directories;
     ASSERT_TRUE(files::ChangeDirectory(out_));
-    tar::TarExtractAll(archive_);
+    tar::TarExtractAll(archive_, testing_support::HereWithSettings(), testing_support::Boxes());
     ASSERT_TRUE(files::ChangeDirectory(saved_directory_));
   }
 

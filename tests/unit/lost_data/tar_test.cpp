@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_events.h"
 #include "archives/tar/tar_add.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_delete.h"
@@ -39,9 +40,9 @@ class TarLostData : public ::testing::Test {
     testing_support::WriteFile("second.bin", testing_support::RandomBytes(kMemberSize, 2));
     testing_support::WriteFile("third.bin", testing_support::RandomBytes(kMemberSize, 3));
     archives::EntryList entries;
-    tar::TarCreateArchive(archive_);
-    tar::TarAddPath(archive_, "first.bin", entries);
-    tar::TarAddPath(archive_, "second.bin", entries);
+    tar::TarCreateArchive(archive_, testing_support::Boxes());
+    tar::TarAddPath(archive_, "first.bin", entries, testing_support::Boxes());
+    tar::TarAddPath(archive_, "second.bin", entries, testing_support::Boxes());
     ASSERT_EQ(entries.size(), 2u);
     archive_bytes_ = ReadFile(archive_);
     scripted::Reset();
@@ -55,11 +56,11 @@ class TarLostData : public ::testing::Test {
   void ExpectArchiveWhole() {
     tar::ResetTarState();
     archives::EntryList entries;
-    tar::TarListArchive(archive_, entries);
+    tar::TarListArchive(archive_, entries, testing_support::Boxes());
     ASSERT_EQ(entries.size(), 2u);
     testing_support::TempDir check;
     ASSERT_TRUE(files::ChangeDirectory(check.path()));
-    tar::TarExtractAll(archive_);
+    tar::TarExtractAll(archive_, testing_support::HereWithSettings(), testing_support::Boxes());
     EXPECT_TRUE(ReadFile(check.File("first.bin")) == testing_support::RandomBytes(kMemberSize, 1));
     EXPECT_TRUE(ReadFile(check.File("second.bin")) == testing_support::RandomBytes(kMemberSize, 2));
     ASSERT_TRUE(files::ChangeDirectory(work_));
@@ -77,7 +78,7 @@ TEST_F(TarLostData, DiskFullWhileAddingKeepsTheArchiveWhole) {
   archives::EntryList entries;
   {
     ArmedFault full(20000, ArmedFault::kOff);
-    tar::TarAddPath(archive_, "third.bin", entries);
+    tar::TarAddPath(archive_, "third.bin", entries, testing_support::Boxes());
   }
   // The box of the write that failed (the rest of the add then writes nothing).
   ASSERT_FALSE(scripted::Current().boxes.empty());
@@ -98,7 +99,7 @@ TEST_F(TarLostData, InterruptedDeletionLeavesTheArchiveAndNoCopy) {
       if (occupied) testing_support::WriteFile(occupant, occupant_bytes);
       {
         ArmedFault full(writable, ArmedFault::kOff);
-        EXPECT_EQ(tar::TarDeleteMember(archive_, "first.bin"), 0);
+        EXPECT_EQ(tar::TarDeleteMember(archive_, "first.bin", testing_support::Boxes()), 0);
       }
       EXPECT_TRUE(ReadFile(archive_) == archive_bytes_) << "the archive changed";
       std::vector<std::string> expected = {"a.tar", "out/", "work/", "work/first.bin",
@@ -116,7 +117,7 @@ TEST_F(TarLostData, InterruptedDeletionLeavesTheArchiveAndNoCopy) {
 TEST_F(TarLostData, ReadErrorDuringDeletionLeavesTheArchiveAndNoCopy) {
   {
     ArmedFault failing(ArmedFault::kOff, 30000);
-    EXPECT_EQ(tar::TarDeleteMember(archive_, "second.bin"), 0);
+    EXPECT_EQ(tar::TarDeleteMember(archive_, "second.bin", testing_support::Boxes()), 0);
   }
   EXPECT_TRUE(ReadFile(archive_) == archive_bytes_) << "the archive changed";
   EXPECT_FALSE(testing_support::FileExists(dir_.File(tar::kDeletionCopyName)));
@@ -127,7 +128,7 @@ TEST_F(TarLostData, DiskFullWhileExtractingLeavesNoCutShortMember) {
   ASSERT_TRUE(files::ChangeDirectory(out_));
   {
     ArmedFault full(kMemberSize + 1000, ArmedFault::kOff);
-    tar::TarExtractAll(archive_);
+    tar::TarExtractAll(archive_, testing_support::HereWithSettings(), testing_support::Boxes());
   }
   ASSERT_TRUE(files::ChangeDirectory(work_));
   EXPECT_TRUE(ReadFile(archive_) == archive_bytes_) << "the archive changed";
@@ -144,7 +145,7 @@ TEST_F(TarLostData, ReadErrorWhileExtractingLeavesNoCutShortMember) {
   ASSERT_TRUE(files::ChangeDirectory(out_));
   {
     ArmedFault failing(ArmedFault::kOff, 30000);
-    tar::TarExtractAll(archive_);
+    tar::TarExtractAll(archive_, testing_support::HereWithSettings(), testing_support::Boxes());
   }
   ASSERT_TRUE(files::ChangeDirectory(work_));
   EXPECT_TRUE(ReadFile(archive_) == archive_bytes_) << "the archive changed";
@@ -157,11 +158,11 @@ TEST_F(TarLostData, ReadErrorWhileExtractingLeavesNoCutShortMember) {
 TEST_F(TarLostData, ReadErrorAfterARecordOfHeadersEndsTheExtraction) {
   const std::string archive = dir_.File("small.tar");
   archives::EntryList entries;
-  tar::TarCreateArchive(archive);
+  tar::TarCreateArchive(archive, testing_support::Boxes());
   for (int i = 0; i < 20; ++i) {
     const std::string name = "small" + std::to_string(i) + ".txt";
     testing_support::WriteFile(name, std::string(500, static_cast<char>('a' + i)));
-    tar::TarAddPath(archive, name, entries);
+    tar::TarAddPath(archive, name, entries, testing_support::Boxes());
   }
   const std::string bytes = ReadFile(archive);
   ASSERT_GT(bytes.size(), 2 * tar::kRecordSize);
@@ -170,7 +171,7 @@ TEST_F(TarLostData, ReadErrorAfterARecordOfHeadersEndsTheExtraction) {
   ASSERT_TRUE(files::ChangeDirectory(out_));
   {
     ArmedFault failing(ArmedFault::kOff, tar::kRecordSize + 100);
-    tar::TarExtractAll(archive);
+    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
   }
   ASSERT_TRUE(files::ChangeDirectory(work_));
   EXPECT_TRUE(ReadFile(archive) == bytes) << "the archive changed";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "archive_events.h"
 #include "archives/common/archive_settings.h"
 #include "archives/tar/tar_add.h"
 #include "archives/tar/tar_header.h"
@@ -37,19 +38,19 @@ class TarAdd : public tar_test::TarTest {
   // An empty archive, listed as the explorer lists it before adding.
   std::string NewArchive() {
     const std::string archive = Path("new.tar");
-    tar::TarCreateArchive(archive);
+    tar::TarCreateArchive(archive, testing_support::Boxes());
     entries_ = tar_test::ListEntries(archive);
     return archive;
   }
   void Add(const std::string& archive, const std::string& path) {
-    tar::TarAddPath(archive, Slashed(path), entries_);
+    tar::TarAddPath(archive, Slashed(path), entries_, testing_support::Boxes());
   }
   archives::EntryList entries_;
 };
 
 TEST_F(TarAdd, CreateWritesOneRecordOfZeros) {
   const std::string archive = Path("c.tar");
-  tar::TarCreateArchive(archive);
+  tar::TarCreateArchive(archive, testing_support::Boxes());
   EXPECT_EQ(ReadFile(archive), std::string(10240, '\0'));
   EXPECT_EQ(tar::State().listing_level, 1);
   EXPECT_TRUE(tar_test::ListLines(archive).empty());
@@ -80,7 +81,7 @@ TEST_F(TarAdd, NameRulesTable) {
   for (const Case& c : cases) {
     archives::archive_settings.save_directory_info = c.save_directory_info;
     archives::archive_settings.save_drive_info = c.save_drive_info;
-    tar::TarBeginOperation(Path("names.tar"));
+    tar::TarBeginOperation(Path("names.tar"), testing_support::Boxes());
     ASSERT_EQ(tar::TarOpenArchive(tar::kModeWrite), 0);
     files::FileStatus status;
     status.mode = c.directory ? 040755 : 0100644;
@@ -176,7 +177,7 @@ TEST_F(TarAdd, LongNameRecordAcrossTheRecordEnd) {
 TEST_F(TarAdd, LongNameOfSeveralBlocks) {
   const std::string name = std::string(300, 'a') + "/" + std::string(300, 'b') + "/c.txt";
   const std::string archive = Path("several.tar");
-  tar::TarBeginOperation(archive);
+  tar::TarBeginOperation(archive, testing_support::Boxes());
   ASSERT_EQ(tar::TarOpenArchive(tar::kModeWrite), 0);
   files::FileStatus status;
   status.mode = 0100644;
@@ -236,7 +237,8 @@ TEST_F(TarAdd, EndBlockIsOverwrittenInPlace) {
 TEST_F(TarAdd, ArchiveLengthNotAMultipleOfTheRecord) {
   archives::archive_settings.save_directory_info = false;
   // 18,944 bytes: a full record, then a short one of 8,704 bytes holding the end block.
-  std::string bytes = tar_test::MemberBlocks(Member{"big.bin", testing_support::RandomBytes(12000, 3)});
+  std::string bytes =
+      tar_test::MemberBlocks(Member{"big.bin", testing_support::RandomBytes(12000, 3)});
   bytes += tar_test::MemberBlocks(Member{"next.txt", "next"});
   bytes.resize(18944, '\0');
   ASSERT_EQ(bytes.size() % 10240, 8704u);
@@ -380,10 +382,10 @@ TEST_F(TarAdd, PeerToolsReadOurArchives) {
 
   archives::archive_settings.save_drive_info = false;
   InFolder("", [&] {
-    tar::TarCreateArchive("ours.tar");
+    tar::TarCreateArchive("ours.tar", testing_support::Boxes());
     entries_ = tar_test::ListEntries("ours.tar");
-    tar::TarAddPath("ours.tar", "tree", entries_);
-    tar::TarAddPath("ours.tar", "loose.txt", entries_);
+    tar::TarAddPath("ours.tar", "tree", entries_, testing_support::Boxes());
+    tar::TarAddPath("ours.tar", "loose.txt", entries_, testing_support::Boxes());
   });
   EXPECT_TRUE(scripted::Current().boxes.empty());
   const std::string archive = Path("ours.tar");
@@ -393,9 +395,11 @@ TEST_F(TarAdd, PeerToolsReadOurArchives) {
   EXPECT_EQ(ReadFile(Path("gnu/tree/big.bin")), big);
   EXPECT_EQ(ReadFile(Path("gnu/tree/empty")), "");
   EXPECT_EQ(ReadFile(Path("gnu/tree/sub/" + long_name)), "long");
-  EXPECT_EQ(ReadFile(Path("gnu/tree/sub/deeper/text.txt")), ReadFile(Path("tree/sub/deeper/text.txt")));
+  EXPECT_EQ(ReadFile(Path("gnu/tree/sub/deeper/text.txt")),
+            ReadFile(Path("tree/sub/deeper/text.txt")));
   EXPECT_EQ(ReadFile(Path("gnu/loose.txt")), "loose");
-  EXPECT_EQ(tar_test::ModifyTime(Path("gnu/tree/big.bin")), tar_test::ModifyTime(Path("tree/big.bin")));
+  EXPECT_EQ(tar_test::ModifyTime(Path("gnu/tree/big.bin")),
+            tar_test::ModifyTime(Path("tree/big.bin")));
 
   if (!tar_test::HaveTool("bsdtar")) GTEST_SKIP() << "bsdtar is not installed";
   std::filesystem::create_directories(Path("bsd"));

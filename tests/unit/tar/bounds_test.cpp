@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archive_events.h"
 #include "archives/tar/tar_add.h"
 #include "archives/tar/tar_delete.h"
 #include "archives/tar/tar_extract.h"
@@ -58,10 +59,12 @@ TEST_F(TarBounds, AbsurdLongNameStopsAddAndDeleteWithoutWriting) {
   WriteFile(archive, before);
   archives::EntryList entries = tar_test::ListEntries(archive);
   WriteFile(Path("new.txt"), "new");
-  tar::TarAddPath(archive, Path("new.txt"), entries);
-  EXPECT_EQ(tar::TarDeleteMember(archive, "after.txt"), 0);
+  tar::TarAddPath(archive, Path("new.txt"), entries, testing_support::Boxes());
+  EXPECT_EQ(tar::TarDeleteMember(archive, "after.txt", testing_support::Boxes()), 0);
   EXPECT_EQ(ReadFile(archive), before);
-  InFolder("out", [&] { tar::TarExtractAll(archive); });
+  InFolder("out", [&] {
+    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+  });
   EXPECT_EQ(ReadFile(Path("out/before.txt")), "b");
   EXPECT_FALSE(testing_support::FileExists(Path("out/after.txt")));
 }
@@ -74,7 +77,8 @@ TEST_F(TarBounds, EndlessSparseMapIsRefused) {
   header[482] = 1;
   Rechecksum(header);
   std::string extension(512, '\0');
-  for (int i = 0; i < 21; ++i) std::memcpy(&extension[static_cast<std::size_t>(i) * 24], "00000000000 00000001000 ", 24);
+  for (int i = 0; i < 21; ++i)
+    std::memcpy(&extension[static_cast<std::size_t>(i) * 24], "00000000000 00000001000 ", 24);
   extension[504] = 1;
   std::string bytes = header;
   const std::size_t blocks = tar::kMaxSparseEntries / 21 + 2;
@@ -85,7 +89,9 @@ TEST_F(TarBounds, EndlessSparseMapIsRefused) {
   tar_test::ListLines(archive);
   ASSERT_FALSE(tar::State().archive_invalid);
   scripted::Reset();
-  InFolder("out", [&] { tar::TarExtractAll(archive); });
+  InFolder("out", [&] {
+    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+  });
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].text, kNoMemoryText);
   EXPECT_FALSE(testing_support::FileExists(Path("out/holes.bin")));
@@ -111,7 +117,8 @@ TEST_F(TarBounds, MembersAbove4GiBKeepTheirSize) {
     const auto lines = tar_test::ListLines(archive);
     ASSERT_EQ(lines.size(), 1u);
     const std::uint64_t expected = header == nine_header ? nine_gib : 5368709120ull;
-    EXPECT_EQ(lines[0], tar::FormatListingLine(expected, 1078495620, header == nine_header ? "nine.bin" : "five.bin"));
+    EXPECT_EQ(lines[0], tar::FormatListingLine(expected, 1078495620,
+                                               header == nine_header ? "nine.bin" : "five.bin"));
     EXPECT_EQ(tar::State().byte_total, expected);
     ASSERT_EQ(scripted::Current().boxes.size(), 1u);  // the recovery question
   }
@@ -130,7 +137,9 @@ TEST_F(TarBounds, IsExtendedCountsOnlyForSparseMembers) {
   WriteFile(archive, tar_test::PadToRecord(bytes));
   EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
             (std::vector<std::string>{"file.txt", "next.txt"}));
-  InFolder("out", [&] { tar::TarExtractAll(archive); });
+  InFolder("out", [&] {
+    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+  });
   EXPECT_EQ(ReadFile(Path("out/file.txt")), std::string(600, 'd'));
   EXPECT_EQ(ReadFile(Path("out/next.txt")), "n");
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "archive_events.h"
 #include "archives/common/archive_settings.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
@@ -26,10 +27,15 @@ class TarExtract : public tar_test::TarTest {
     return archive;
   }
   void ExtractAll(const std::string& archive) {
-    InFolder("out", [&] { tar::TarExtractAll(archive); });
+    InFolder("out", [&] {
+      tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+    });
   }
   void ExtractOne(const std::string& archive, const std::string& name) {
-    InFolder("out", [&] { tar::TarExtractMember(archive, name); });
+    InFolder("out", [&] {
+      tar::TarExtractMember(archive, name, testing_support::HereWithSettings(),
+                            testing_support::Boxes());
+    });
   }
 };
 
@@ -141,7 +147,9 @@ TEST_F(TarExtract, TraversalFixturesWriteNothingOutside) {
                               "tar_traversal_absolute.tar"}) {
     const std::string archive = CopyFixture(fixture);
     tar_test::ListLines(archive);
-    InFolder("deep/out", [&] { tar::TarExtractAll(archive); });
+    InFolder("deep/out", [&] {
+      tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+    });
   }
   EXPECT_FALSE(FileExists(Path("deep/evil.txt")));
   EXPECT_FALSE(FileExists(Path("evil_nested.txt")));
@@ -209,8 +217,11 @@ TEST_F(TarExtract, InvalidArchiveExtractsNothingAndSaysNothing) {
   const std::string good = Path("good.tar");
   testing_support::WriteFile(good, tar_test::BuildArchive({{"x.txt", "x"}}));
   InFolder("out", [&] {
-    tar::TarExtractAll(good);  // the flag describes the archive shown: nothing happens
-    tar::TarExtractMember(good, "x.txt");
+    tar::TarExtractAll(
+        good, testing_support::HereWithSettings(),
+        testing_support::Boxes());  // the flag describes the archive shown: nothing happens
+    tar::TarExtractMember(good, "x.txt", testing_support::HereWithSettings(),
+                          testing_support::Boxes());
   });
   EXPECT_FALSE(FileExists(Path("out/x.txt")));
   EXPECT_TRUE(scripted::Current().boxes.empty());
@@ -254,5 +265,44 @@ TEST_F(TarExtract, WindowsDeviceNamesAndForbiddenCharactersAreNeutralised) {
   EXPECT_EQ(ReadFile(Path("out/q_.txt")), "mark");
 }
 #endif
+
+// The reader's own questions and reports, recorded instead of answered by boxes.
+class RecordedEvents final : public archives::Events {
+ public:
+  archives::ReplaceAnswer AskReplace(const std::string&, const std::string& name) override {
+    asked.push_back(name);
+    return archives::ReplaceAnswer::kNo;
+  }
+  bool AskRecover() override { return false; }
+  void Report(const archives::Problem& problem) override { problems.push_back(problem); }
+
+  std::vector<std::string> asked;
+  std::vector<archives::Problem> problems;
+};
+
+// The destination is the call's, not the current directory; questions and reports go to the
+// operation's events, and no box is shown.
+TEST_F(TarExtract, IntoTheGivenDestinationWithItsOwnEvents) {
+  const std::string archive =
+      Prepare({{"d/new.txt", "new"}, {"kept.txt", "archived"}, {"../evil.txt", "evil"}});
+  files::MakeDirectory(Path("dest"));
+  testing_support::WriteFile(Path("dest/kept.txt"), "mine");
+  const std::string here = files::CurrentDirectory();
+  archives::ExtractOptions options;
+  options.destination = Path("dest");
+  RecordedEvents events;
+  EXPECT_TRUE(tar::TarExtractAll(archive, options, events).Failed());
+  EXPECT_EQ(files::CurrentDirectory(), here);
+  EXPECT_EQ(ReadFile(Path("dest/d/new.txt")), "new");
+  EXPECT_EQ(ReadFile(Path("dest/kept.txt")), "mine");
+  EXPECT_FALSE(FileExists(Path("evil.txt")));
+  EXPECT_EQ(events.asked, std::vector<std::string>{"kept.txt"});
+  ASSERT_EQ(events.problems.size(), 1u);
+  EXPECT_EQ(events.problems[0].kind, archives::ProblemKind::kTarArchiveFault);
+  EXPECT_EQ(events.problems[0].first, "Unsafe name in the archive, member not extracted :");
+  EXPECT_EQ(events.problems[0].second, "../evil.txt");
+  EXPECT_TRUE(scripted::Current().boxes.empty());
+  EXPECT_TRUE(scripted::Current().replace_prompts.empty());
+}
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "archive_events.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
 #include "engine/crc32.h"
@@ -49,7 +50,9 @@ const std::vector<FixtureCase>& FixtureCases() {
        {{kLongFile, 55, 0xb4778323}, {kLongDir + "hardlink_with_long_target.txt", 55, 0xb4778323}}},
       {"tar_oldgnu_sparse_3regions.tar", {{"sparse3.bin", 1048576, 0xdffc3c7e}}},
       {"tar_gnu_sparse_plus_files.tar",
-       {{"hello.txt", 13, 0xf4247453}, {"sparse3.bin", 1048576, 0xdffc3c7e}, {"one.bin", 1, 0x8cdc1683}}},
+       {{"hello.txt", 13, 0xf4247453},
+        {"sparse3.bin", 1048576, 0xdffc3c7e},
+        {"one.bin", 1, 0x8cdc1683}}},
   };
   return cases;
 }
@@ -65,7 +68,9 @@ TEST_F(TarInteropRead, CommittedFixturesExtractByteForByteWithTimes) {
     ASSERT_FALSE(tar::State().archive_invalid);
     // Short folder names keep the long member paths within the Windows path limit.
     const std::string folder = "o" + std::to_string(index++);
-    InFolder(folder, [&] { tar::TarExtractAll(archive); });
+    InFolder(folder, [&] {
+      tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+    });
     EXPECT_TRUE(scripted::Current().boxes.empty());
     for (const ExpectedFile& f : c.files) {
       const std::string path = Path(folder + "/" + f.name);
@@ -124,14 +129,17 @@ TEST_F(TarInteropRead, ArchivesMadeByGnuTarNowExtractLikeGnuTar) {
   const std::string src = Path("src");
   fs::create_directories(src + "/docs/img");
   testing_support::WriteFile(src + "/docs/a.txt", testing_support::TextBytes(3000, 3));
-  testing_support::WriteFile(src + "/docs/img/b.bin", testing_support::RandomBytes(10240 * 2 + 17, 4));
+  testing_support::WriteFile(src + "/docs/img/b.bin",
+                             testing_support::RandomBytes(10240 * 2 + 17, 4));
   testing_support::WriteFile(src + "/empty", "");
   const std::string long_name = std::string(120, 'L') + ".txt";
   testing_support::WriteFile(src + "/docs/" + long_name, "long name\n");
   ASSERT_EQ(tar_test::RunShell("cd '" + src + "' && ln docs/a.txt docs/hard.txt"), 0);
-  ASSERT_EQ(tar_test::RunShell("cd '" + src + "' && truncate -s 3M sparse.bin && "
-                               "printf start | dd of=sparse.bin conv=notrunc status=none && "
-                               "printf middle | dd of=sparse.bin bs=1 seek=1500000 conv=notrunc status=none"),
+  ASSERT_EQ(tar_test::RunShell(
+                "cd '" + src +
+                "' && truncate -s 3M sparse.bin && "
+                "printf start | dd of=sparse.bin conv=notrunc status=none && "
+                "printf middle | dd of=sparse.bin bs=1 seek=1500000 conv=notrunc status=none"),
             0);
   ASSERT_EQ(tar_test::RunShell("cd '" + src + "' && touch -d @1078495620 empty docs/img/b.bin && "
                                "touch -d @925560000 docs/a.txt"),
@@ -154,7 +162,9 @@ TEST_F(TarInteropRead, ArchivesMadeByGnuTarNowExtractLikeGnuTar) {
 
     tar_test::ListLines(archive);
     ASSERT_FALSE(tar::State().archive_invalid);
-    InFolder(std::string("ours_") + format, [&] { tar::TarExtractAll(archive); });
+    InFolder(std::string("ours_") + format, [&] {
+      tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+    });
     EXPECT_TRUE(scripted::Current().boxes.empty());
 
     const auto expected = Tree(theirs);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archive_events.h"
 #include "archives/tar/tar_add.h"
 #include "archives/tar/tar_delete.h"
 #include "archives/tar/tar_extract.h"
@@ -111,10 +112,12 @@ TEST_F(TarRecordLayer, DeclinedRecoveryStopsEveryLaterOperation) {
   ASSERT_TRUE(tar::State().archive_invalid);
   const std::size_t boxes = scripted::Current().boxes.size();
 
-  InFolder("out", [&] { tar::TarExtractAll(archive); });
+  InFolder("out", [&] {
+    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+  });
   testing_support::WriteFile(Path("new.txt"), "new");
-  tar::TarAddPath(archive, Path("new.txt"), entries);
-  EXPECT_EQ(tar::TarDeleteMember(archive, "hello.txt"), 0);
+  tar::TarAddPath(archive, Path("new.txt"), entries, testing_support::Boxes());
+  EXPECT_EQ(tar::TarDeleteMember(archive, "hello.txt", testing_support::Boxes()), 0);
 
   EXPECT_FALSE(testing_support::FileExists(Path("out/hello.txt")));
   EXPECT_EQ(testing_support::ReadFile(archive), before);
@@ -132,19 +135,26 @@ TEST_F(TarRecordLayer, MembersAfterALongOneAreFoundByEveryOperation) {
   EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
             (std::vector<std::string>{"a.txt", "big.bin", "after.txt"}));
 
-  InFolder("out", [&] { tar::TarExtractAll(archive); });
+  InFolder("out", [&] {
+    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+  });
   EXPECT_TRUE(testing_support::ReadFile(Path("out/big.bin")) == big);
   EXPECT_EQ(testing_support::ReadFile(Path("out/after.txt")), "after");
-  InFolder("one", [&] { tar::TarExtractMember(archive, "after.txt"); });
+  InFolder("one", [&] {
+    tar::TarExtractMember(archive, "after.txt", testing_support::HereWithSettings(),
+                          testing_support::Boxes());
+  });
   EXPECT_EQ(testing_support::ReadFile(Path("one/after.txt")), "after");
 
-  EXPECT_EQ(tar::TarDeleteMember(archive, "after.txt"), 1);
+  EXPECT_EQ(tar::TarDeleteMember(archive, "after.txt", testing_support::Boxes()), 1);
   EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
             (std::vector<std::string>{"a.txt", "big.bin"}));
-  InFolder("kept", [&] { tar::TarExtractAll(archive); });
+  InFolder("kept", [&] {
+    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+  });
   EXPECT_TRUE(testing_support::ReadFile(Path("kept/big.bin")) == big);
   testing_support::WriteFile(archive, bytes);
-  EXPECT_EQ(tar::TarDeleteMember(archive, "big.bin"), 1);
+  EXPECT_EQ(tar::TarDeleteMember(archive, "big.bin", testing_support::Boxes()), 1);
   EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
             (std::vector<std::string>{"a.txt", "after.txt"}));
   EXPECT_TRUE(scripted::Current().boxes.empty());
@@ -171,7 +181,8 @@ TEST_F(TarRecordLayer, ShortRecordNotAMultipleOf512IsRefusedAtThatRecord) {
   const auto& boxes = scripted::Current().boxes;
   ASSERT_GE(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Brivana_TAR c error");
-  EXPECT_EQ(boxes[0].text, " \n archive not valid \n" + Path("tar_truncated_odd_length.tar") + " \n");
+  EXPECT_EQ(boxes[0].text,
+            " \n archive not valid \n" + Path("tar_truncated_odd_length.tar") + " \n");
 }
 
 // A first record shorter than 10,240 bytes but made of whole blocks is accepted, with a note
@@ -181,7 +192,9 @@ TEST_F(TarRecordLayer, ShortFirstRecordOfWholeBlocks) {
   testing_support::WriteFile(archive, tar_test::BuildArchive({{"x.txt", "x"}}).substr(0, 2048));
   tar_test::ListLines(CopyFixture("tar_10240_zero_bytes.tar"));
   ASSERT_EQ(tar::State().listing_level, 1);
-  InFolder("out", [&] { tar::TarExtractAll(archive); });
+  InFolder("out", [&] {
+    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+  });
   EXPECT_EQ(testing_support::ReadFile(Path("out/x.txt")), "x");
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana_TAR c error");

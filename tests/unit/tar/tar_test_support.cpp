@@ -1,3 +1,4 @@
+#include "archive_events.h"
 #include "tar_test_support.h"
 
 #include <cstdio>
@@ -34,7 +35,8 @@ std::string TarTest::Path(const std::string& relative) const {
 
 std::string TarTest::CopyFixture(const std::string& name) const {
   const std::string copy = Path(name);
-  testing_support::WriteFile(copy, testing_support::ReadFile(testing_support::FixturePath("tar/" + name)));
+  testing_support::WriteFile(
+      copy, testing_support::ReadFile(testing_support::FixturePath("tar/" + name)));
   return copy;
 }
 
@@ -71,7 +73,9 @@ std::string HeaderBlock(const Member& m) {
   PutOctal(block, 100, 8, m.mode);
   PutOctal(block, 108, 8, 0);
   PutOctal(block, 116, 8, 0);
-  PutOctal(block, 124, 12, static_cast<std::uint64_t>(m.size_field >= 0 ? m.size_field : static_cast<std::int64_t>(m.data.size())));
+  PutOctal(block, 124, 12,
+           static_cast<std::uint64_t>(
+               m.size_field >= 0 ? m.size_field : static_cast<std::int64_t>(m.data.size())));
   PutOctal(block, 136, 12, static_cast<std::uint64_t>(m.mtime));
   block[156] = m.type;
   std::memcpy(&block[157], m.link.data(), std::min<std::size_t>(m.link.size(), 100));
@@ -114,13 +118,13 @@ std::string BuildArchive(const std::vector<Member>& members) {
 
 std::vector<std::string> ListLines(const std::string& archive) {
   std::vector<std::string> lines;
-  tar::TarListArchive(archive, lines);
+  tar::TarListArchive(archive, lines, testing_support::Boxes());
   return lines;
 }
 
 archives::EntryList ListEntries(const std::string& archive) {
   archives::EntryList entries;
-  tar::TarListArchive(archive, entries);
+  tar::TarListArchive(archive, entries, testing_support::Boxes());
   return entries;
 }
 

@@ -1,0 +1,35 @@
+// What a reader asks and reports while it works on an archive. The reader never talks to the
+// user itself: the caller hands it one of these for the operation, and the application's own
+// implementation turns each question and report into what the user sees.
+#pragma once
+
+#include <string>
+
+namespace archives {
+
+enum class ReplaceAnswer { kYes, kNo, kAll, kNone };
+
+enum class ProblemKind {
+  kTarArchiveFault,  // the TAR archive's own faults
+  kTarSystemFault,   // faults of the file system and the runtime while handling a TAR archive
+};
+
+// One report: its kind and the three parts of its text, in their order.
+struct Problem {
+  ProblemKind kind;
+  std::string first;
+  std::string second;
+  std::string third;
+};
+
+class Events {
+ public:
+  virtual ~Events() = default;
+  // `name` (as stored) would replace an existing file while extracting from `archive`.
+  virtual ReplaceAnswer AskReplace(const std::string& archive, const std::string& name) = 0;
+  // The archive is damaged: true when its content is to be recovered as far as it goes.
+  virtual bool AskRecover() = 0;
+  virtual void Report(const Problem& problem) = 0;
+};
+
+}  // namespace archives

@@ -1,0 +1,21 @@
+// How one extraction is to be done, handed to the reader by value.
+#pragma once
+
+#include <string>
+
+namespace archives {
+
+struct ExtractOptions {
+  // The folder the members land in; empty: the current directory.
+  std::string destination;
+  // Recreate the directories stored in the entry names; off: every file lands directly in
+  // the destination.
+  bool keep_directories = true;
+  // Keep a stored drive prefix (TAR).
+  bool keep_drive = false;
+};
+
+// `relative` below the destination; a path that names its own drive stays as it is.
+std::string InDestination(const ExtractOptions& options, const std::string& relative);
+
+}  // namespace archives

@@ -1,0 +1,19 @@
+// The explorer's answer to the archive readers: every question and report of a reader becomes
+// the box the user has always seen for it.
+#pragma once
+
+#include <string>
+
+#include "archives/common/events.h"
+
+namespace explorer {
+
+class ArchiveBoxes final : public archives::Events {
+ public:
+  archives::ReplaceAnswer AskReplace(const std::string& archive,
+                                     const std::string& name) override;
+  bool AskRecover() override;
+  void Report(const archives::Problem& problem) override;
+};
+
+}  // namespace explorer

@@ -1,0 +1,15 @@
+#include "archive_events.h"
+
+#include "explorer/archive_boxes.h"
+#include "explorer/engines.h"
+
+namespace testing_support {
+
+archives::Events& Boxes() {
+  static explorer::ArchiveBoxes boxes;
+  return boxes;
+}
+
+archives::ExtractOptions HereWithSettings() { return explorer::ExtractOptionsInto(""); }
+
+}  // namespace testing_support
