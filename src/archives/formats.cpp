@@ -28,9 +28,9 @@ ListOutcome ListTar(const std::string& path, bool, EntryList& entries, Events& e
   return TarTotals();
 }
 
-ListOutcome AddToTar(const std::string& archive, const std::string& path, EntryList& entries,
-                     Events& events) {
-  tar::TarAddPath(archive, path, entries, events);
+ListOutcome AddToTar(const std::string& archive, const std::string& path, AddOptions options,
+                     EntryList& entries, Events& events) {
+  tar::TarAddPath(archive, path, entries, options, events);
   // The add announces each new entry as the lister does: the totals count it too.
   return TarTotals();
 }

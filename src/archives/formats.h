@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "archives/common/add_options.h"
 #include "archives/common/entry.h"
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
@@ -40,8 +41,8 @@ struct ArchiveFormat {
                                ExtractOptions options, Events& events);
   // Null for read-only formats. Adds a file or folder ('/' separators), naming it apart from
   // `entries` and appending the new entries; the outcome counts the whole archive.
-  ListOutcome (*add)(const std::string& archive, const std::string& path, EntryList& entries,
-                     Events& events);
+  ListOutcome (*add)(const std::string& archive, const std::string& path, AddOptions options,
+                     EntryList& entries, Events& events);
   // Null for read-only formats. Removes the first member of that name (true when removed).
   bool (*remove)(const std::string& archive, const std::string& name, Events& events);
 };

@@ -72,6 +72,13 @@ archives::ExtractOptions ExtractOptionsInto(const std::string& destination) {
   return options;
 }
 
+archives::AddOptions AddOptionsOfSettings() {
+  archives::AddOptions options;
+  options.keep_directories = archives::archive_settings.save_directory_info;
+  options.keep_drive = archives::archive_settings.save_drive_info;
+  return options;
+}
+
 archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_name,
                                      const archives::ExtractOptions& options) {
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
@@ -93,7 +100,7 @@ void AddToArchive(Model& m, const std::string& path) {
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
   if (format == nullptr || format->add == nullptr) return;
   ArchiveBoxes boxes;
-  TakeTotals(m, format->add(m.archive_path, path, m.entries, boxes));
+  TakeTotals(m, format->add(m.archive_path, path, AddOptionsOfSettings(), m.entries, boxes));
   FormatNewLines(m, *format);
 }
 

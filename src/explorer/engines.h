@@ -23,6 +23,9 @@ void ListArchive(Model& m);
 // user's archive settings.
 archives::ExtractOptions ExtractOptionsInto(const std::string& destination);
 
+// The options of an add with the user's archive settings.
+archives::AddOptions AddOptionsOfSettings();
+
 // Extracts one entry (its name as it stands in the line) or every entry as `options` say:
 // the members refused or found damaged, and whether the archive failed (also when no engine
 // reads the model's kind).

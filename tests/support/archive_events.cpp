@@ -12,4 +12,6 @@ archives::Events& Boxes() {
 
 archives::ExtractOptions HereWithSettings() { return explorer::ExtractOptionsInto(""); }
 
+archives::AddOptions AddWithSettings() { return explorer::AddOptionsOfSettings(); }
+
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 // records every question and report as the user would see it.
 #pragma once
 
+#include "archives/common/add_options.h"
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 
@@ -11,5 +12,7 @@ archives::Events& Boxes();
 
 // An extraction into the current directory with the archive settings as they stand.
 archives::ExtractOptions HereWithSettings();
+// An add with the archive settings as they stand.
+archives::AddOptions AddWithSettings();
 
 }  // namespace testing_support

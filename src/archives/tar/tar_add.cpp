@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_header.h"
 #include "archives/tar/tar_messages.h"
 #include "archives/tar/tar_record.h"
@@ -162,15 +161,17 @@ void TarCreateArchive(const std::string& archive_path, archives::Events& events)
 }
 
 void TarAddPath(const std::string& archive_path, const std::string& path,
-                archives::EntryList& entries, archives::Events& events) {
+                archives::EntryList& entries, archives::AddOptions options,
+                archives::Events& events) {
   TarState& s = State();
   if (s.archive_invalid) return;
   TarBeginOperation(archive_path, events);
+  s.add_options = options;
   s.entries = &entries;
   if (TarOpenArchive(kModeUpdate) == 0 && FindEnd()) {
     files::FileStatus status;
     const bool found = files::Stat(path, status);
-    if (found && status.is_directory && !archives::archive_settings.save_directory_info) {
+    if (found && status.is_directory && !options.keep_directories) {
       // Only the files directly inside; an unreadable directory leaves the archive as it was.
       std::vector<std::string> names;
       if (files::ListDirectory(path, names)) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/add_options.h"
 #include "archives/common/entry.h"
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
@@ -101,6 +102,7 @@ struct TarState {
   std::uint64_t byte_total = 0;
   archives::EntryList* entries = nullptr;  // where announced entries go
   archives::Events* events = nullptr;       // the running operation's questions and reports
+  archives::AddOptions add_options;         // how the running add names what it stores
   ExtractRequest extract;
   DeleteRequest deletion;
 };

@@ -54,7 +54,7 @@ int Add(const std::vector<std::string>& args, archives::Events& events) {
     for (char& c : path) {
       if (c == '\\') c = '/';
     }
-    TarAddPath(archive, path, entries, events);
+    TarAddPath(archive, path, entries, archives::AddOptions{}, events);
   }
   return State().archive_invalid ? 1 : 0;
 }

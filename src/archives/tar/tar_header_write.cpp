@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "archives/common/archive_settings.h"
+#include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_header.h"
 #include "archives/tar/tar_list.h"
 #include "archives/tar/tar_record.h"
@@ -13,16 +13,16 @@ namespace {
 constexpr std::size_t kLongNameThreshold = 100;
 constexpr std::size_t kStoredNameChars = kNameWidth - 1;
 
-// The name under which a dropped path is stored, by the two explorer settings.
+// The name under which a dropped path is stored, by the add's two options.
 std::string StoredName(const std::string& name, bool is_directory) {
-  const archives::ArchiveSettings& s = archives::archive_settings;
+  const archives::AddOptions& options = State().add_options;
   std::string result = name;
-  if (!s.save_drive_info) {
+  if (!options.keep_drive) {
     if (result.size() >= 2 && result[1] == ':') result.erase(0, 2);
     const std::size_t first = result.find_first_not_of('/');
     result.erase(0, first == std::string::npos ? result.size() : first);
   }
-  if (!s.save_directory_info && !is_directory) {
+  if (!options.keep_directories && !is_directory) {
     const std::size_t cut = result.rfind('/');
     if (cut != std::string::npos) result.erase(0, cut + 1);
   }

@@ -41,8 +41,10 @@ class TarLostData : public ::testing::Test {
     testing_support::WriteFile("third.bin", testing_support::RandomBytes(kMemberSize, 3));
     archives::EntryList entries;
     tar::TarCreateArchive(archive_, testing_support::Boxes());
-    tar::TarAddPath(archive_, "first.bin", entries, testing_support::Boxes());
-    tar::TarAddPath(archive_, "second.bin", entries, testing_support::Boxes());
+    tar::TarAddPath(archive_, "first.bin", entries, testing_support::AddWithSettings(),
+                    testing_support::Boxes());
+    tar::TarAddPath(archive_, "second.bin", entries, testing_support::AddWithSettings(),
+                    testing_support::Boxes());
     ASSERT_EQ(entries.size(), 2u);
     archive_bytes_ = ReadFile(archive_);
     scripted::Reset();
@@ -78,7 +80,8 @@ TEST_F(TarLostData, DiskFullWhileAddingKeepsTheArchiveWhole) {
   archives::EntryList entries;
   {
     ArmedFault full(20000, ArmedFault::kOff);
-    tar::TarAddPath(archive_, "third.bin", entries, testing_support::Boxes());
+    tar::TarAddPath(archive_, "third.bin", entries, testing_support::AddWithSettings(),
+                    testing_support::Boxes());
   }
   // The box of the write that failed (the rest of the add then writes nothing).
   ASSERT_FALSE(scripted::Current().boxes.empty());
@@ -162,7 +165,8 @@ TEST_F(TarLostData, ReadErrorAfterARecordOfHeadersEndsTheExtraction) {
   for (int i = 0; i < 20; ++i) {
     const std::string name = "small" + std::to_string(i) + ".txt";
     testing_support::WriteFile(name, std::string(500, static_cast<char>('a' + i)));
-    tar::TarAddPath(archive, name, entries, testing_support::Boxes());
+    tar::TarAddPath(archive, name, entries, testing_support::AddWithSettings(),
+                    testing_support::Boxes());
   }
   const std::string bytes = ReadFile(archive);
   ASSERT_GT(bytes.size(), 2 * tar::kRecordSize);

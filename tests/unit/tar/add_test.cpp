@@ -43,7 +43,8 @@ class TarAdd : public tar_test::TarTest {
     return archive;
   }
   void Add(const std::string& archive, const std::string& path) {
-    tar::TarAddPath(archive, Slashed(path), entries_, testing_support::Boxes());
+    tar::TarAddPath(archive, Slashed(path), entries_, testing_support::AddWithSettings(),
+                    testing_support::Boxes());
   }
   archives::EntryList entries_;
 };
@@ -82,6 +83,7 @@ TEST_F(TarAdd, NameRulesTable) {
     archives::archive_settings.save_directory_info = c.save_directory_info;
     archives::archive_settings.save_drive_info = c.save_drive_info;
     tar::TarBeginOperation(Path("names.tar"), testing_support::Boxes());
+    tar::State().add_options = testing_support::AddWithSettings();
     ASSERT_EQ(tar::TarOpenArchive(tar::kModeWrite), 0);
     files::FileStatus status;
     status.mode = c.directory ? 040755 : 0100644;
@@ -384,8 +386,10 @@ TEST_F(TarAdd, PeerToolsReadOurArchives) {
   InFolder("", [&] {
     tar::TarCreateArchive("ours.tar", testing_support::Boxes());
     entries_ = tar_test::ListEntries("ours.tar");
-    tar::TarAddPath("ours.tar", "tree", entries_, testing_support::Boxes());
-    tar::TarAddPath("ours.tar", "loose.txt", entries_, testing_support::Boxes());
+    tar::TarAddPath("ours.tar", "tree", entries_, testing_support::AddWithSettings(),
+                    testing_support::Boxes());
+    tar::TarAddPath("ours.tar", "loose.txt", entries_, testing_support::AddWithSettings(),
+                    testing_support::Boxes());
   });
   EXPECT_TRUE(scripted::Current().boxes.empty());
   const std::string archive = Path("ours.tar");

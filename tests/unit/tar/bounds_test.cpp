@@ -59,7 +59,8 @@ TEST_F(TarBounds, AbsurdLongNameStopsAddAndDeleteWithoutWriting) {
   WriteFile(archive, before);
   archives::EntryList entries = tar_test::ListEntries(archive);
   WriteFile(Path("new.txt"), "new");
-  tar::TarAddPath(archive, Path("new.txt"), entries, testing_support::Boxes());
+  tar::TarAddPath(archive, Path("new.txt"), entries, testing_support::AddWithSettings(),
+                  testing_support::Boxes());
   EXPECT_EQ(tar::TarDeleteMember(archive, "after.txt", testing_support::Boxes()), 0);
   EXPECT_EQ(ReadFile(archive), before);
   InFolder("out", [&] {

@@ -116,7 +116,8 @@ TEST_F(TarRecordLayer, DeclinedRecoveryStopsEveryLaterOperation) {
     tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
   });
   testing_support::WriteFile(Path("new.txt"), "new");
-  tar::TarAddPath(archive, Path("new.txt"), entries, testing_support::Boxes());
+  tar::TarAddPath(archive, Path("new.txt"), entries, testing_support::AddWithSettings(),
+                  testing_support::Boxes());
   EXPECT_EQ(tar::TarDeleteMember(archive, "hello.txt", testing_support::Boxes()), 0);
 
   EXPECT_FALSE(testing_support::FileExists(Path("out/hello.txt")));
