@@ -10,7 +10,6 @@
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
 #include "archives/zip/zip_reader.h"
-#include "platform/files.h"
 
 namespace archives {
 namespace {
@@ -39,19 +38,17 @@ bool RemoveFromTar(const std::string& archive, const std::string& name, Events& 
   return tar::TarDeleteMember(archive, name, events) == 1;
 }
 
-// ZIP and ARJ still extract into the current directory with the shared setting: their calls
-// run from inside the destination with the options' setting, and both are put back after.
+// ZIP still reads its destination from its reader's state and whether to keep directories
+// from the shared setting: both are set from the options for the call and put back after.
 template <typename Extract>
-ExtractReport InsideDestination(const ExtractOptions& options, Extract extract) {
-  const std::string here = files::CurrentDirectory();
-  const bool elsewhere = !options.destination.empty();
-  if (elsewhere && !files::ChangeDirectory(options.destination))
-    return ExtractReport::ArchiveFailed();
+ExtractReport WithZipOptions(const ExtractOptions& options, Extract extract) {
+  const std::string destination = zip::zip_reader.destination;
   const bool keep = archive_settings.extract_keep_directories;
+  zip::zip_reader.destination = options.destination;
   archive_settings.extract_keep_directories = options.keep_directories;
   const ExtractReport report = extract();
   archive_settings.extract_keep_directories = keep;
-  if (elsewhere) files::ChangeDirectory(here);
+  zip::zip_reader.destination = destination;
   return report;
 }
 
@@ -66,18 +63,18 @@ ListOutcome ListZip(const std::string& path, bool, EntryList& entries, Events&) 
 }
 
 ExtractReport ExtractAllZip(const std::string& path, ExtractOptions options, Events&) {
-  return InsideDestination(options, [&] { return zip::ExtractZipArchive(path); });
+  return WithZipOptions(options, [&] { return zip::ExtractZipArchive(path); });
 }
 
 ExtractReport ExtractOneZip(const std::string& path, const std::string& name,
                             ExtractOptions options, Events&) {
-  return InsideDestination(options, [&] { return zip::ExtractZipMember(path, name); });
+  return WithZipOptions(options, [&] { return zip::ExtractZipMember(path, name); });
 }
 
-ListOutcome ListArj(const std::string& path, bool probe, EntryList& entries, Events&) {
+ListOutcome ListArj(const std::string& path, bool probe, EntryList& entries, Events& events) {
   ListOutcome outcome;
   arj::state.probe = probe;
-  outcome.failed = arj::ListArjArchive(path, entries) != 0;
+  outcome.failed = arj::ListArjArchive(path, entries, events) != 0;
   arj::state.probe = false;
   outcome.not_this_format = probe && arj::state.not_arj;
   outcome.entries = arj::state.member_count;
@@ -86,22 +83,13 @@ ListOutcome ListArj(const std::string& path, bool probe, EntryList& entries, Eve
   return outcome;
 }
 
-ExtractReport ExtractAllArj(const std::string& path, ExtractOptions options, Events&) {
-  return InsideDestination(options, [&] { return arj::ExtractArjArchive(path); });
-}
-
-ExtractReport ExtractOneArj(const std::string& path, const std::string& name,
-                            ExtractOptions options, Events&) {
-  return InsideDestination(options, [&] { return arj::ExtractArjMember(path, name); });
-}
-
 constexpr std::array<ArchiveFormat, 3> kFormats = {{
     {FormatId::kTar, ".tar", "TAR", tar::FormatListingLine, ListTar, tar::TarExtractAll,
      tar::TarExtractMember, AddToTar, RemoveFromTar},
     {FormatId::kZip, ".zip", "ZIP", zip::FormatListingLine, ListZip, ExtractAllZip, ExtractOneZip,
      nullptr, nullptr},
-    {FormatId::kArj, ".arj", "ARJ", arj::FormatListingLine, ListArj, ExtractAllArj, ExtractOneArj,
-     nullptr, nullptr},
+    {FormatId::kArj, ".arj", "ARJ", arj::FormatListingLine, ListArj, arj::ExtractArjArchive,
+     arj::ExtractArjMember, nullptr, nullptr},
 }};
 
 }  // namespace

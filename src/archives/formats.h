@@ -32,8 +32,8 @@ struct ArchiveFormat {
   LineFormatter format_line;
   // Appends the archive's entries. With `probe` a file that holds no archive of this format
   // is answered by not_this_format, silently (ARJ; the others ignore it).
-  // Every operation asks and reports through the `events` it is given (ZIP and ARJ still
-  // show their own boxes and ignore them).
+  // Every operation asks and reports through the `events` it is given (ZIP still shows its
+  // own boxes and ignores them).
   ListOutcome (*list)(const std::string& path, bool probe, EntryList& entries, Events& events);
   ExtractReport (*extract_all)(const std::string& path, ExtractOptions options, Events& events);
   // The members stored under exactly `name`.

@@ -15,13 +15,24 @@ constexpr std::string_view kRecoveryText =
     " to recover his content \n attention : delicate operation  \n with a few chance of "
     "success\n";
 constexpr std::string_view kPartEnd = " \n";
+constexpr std::string_view kArjCaption = "Brivana_ARJ error ";
+constexpr std::string_view kArjEncryptedText =
+    "Encrypted ARJ file \n Brivana cannot decrypt \n   the ARJ type file \n        if you "
+    "don't know the ARJ key \nof this file use BreakARJ \n\nTip :\nCrypt your files with "
+    "Brivana \nit's more secure !!\n";
 
-std::string_view CaptionOf(archives::ProblemKind kind) {
-  switch (kind) {
-    case archives::ProblemKind::kTarArchiveFault: return kTarErrorCaption;
-    case archives::ProblemKind::kTarSystemFault: return kTarCErrorCaption;
+// A TAR report's text: each of its three parts ends its own line.
+std::string TarText(const archives::Problem& problem) {
+  std::string text;
+  for (const std::string* part : {&problem.first, &problem.second, &problem.third}) {
+    text += *part;
+    text += kPartEnd;
   }
-  return kTarErrorCaption;
+  return text;
+}
+
+void Show(std::string_view caption, const std::string& text, unsigned style) {
+  host::ShowBox(host::Owner::kExplorer, caption, text, style);
 }
 
 }  // namespace
@@ -43,13 +54,21 @@ bool ArchiveBoxes::AskRecover() {
 }
 
 void ArchiveBoxes::Report(const archives::Problem& problem) {
-  std::string text;
-  for (const std::string* part : {&problem.first, &problem.second, &problem.third}) {
-    text += *part;
-    text += kPartEnd;
+  switch (problem.kind) {
+    case archives::ProblemKind::kTarArchiveFault:
+      Show(kTarErrorCaption, TarText(problem), host::kBoxOk | host::kBoxIconWarning);
+      return;
+    case archives::ProblemKind::kTarSystemFault:
+      Show(kTarCErrorCaption, TarText(problem), host::kBoxOk | host::kBoxIconWarning);
+      return;
+    case archives::ProblemKind::kArjError:
+      Show(kArjCaption, problem.first + " \n" + problem.second, host::kBoxOk);
+      return;
+    case archives::ProblemKind::kArjEncryptedMember:
+      Show(kArjCaption, problem.first + '\n' + std::string(kArjEncryptedText),
+           host::kBoxOk | host::kBoxIconWarning);
+      return;
   }
-  host::ShowBox(host::Owner::kExplorer, CaptionOf(problem.kind), text,
-                host::kBoxOk | host::kBoxIconWarning);
 }
 
 }  // namespace explorer

@@ -12,6 +12,10 @@ archives::Events& Boxes() {
 
 archives::ExtractOptions HereWithSettings() { return explorer::ExtractOptionsInto(""); }
 
+archives::ExtractOptions IntoWithSettings(const std::string& destination) {
+  return explorer::ExtractOptionsInto(destination);
+}
+
 archives::AddOptions AddWithSettings() { return explorer::AddOptionsOfSettings(); }
 
 }  // namespace testing_support

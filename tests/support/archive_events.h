@@ -2,6 +2,9 @@
 // records every question and report as the user would see it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "archives/common/add_options.h"
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
@@ -12,7 +15,24 @@ archives::Events& Boxes();
 
 // An extraction into the current directory with the archive settings as they stand.
 archives::ExtractOptions HereWithSettings();
+// The same into `destination`.
+archives::ExtractOptions IntoWithSettings(const std::string& destination);
 // An add with the archive settings as they stand.
 archives::AddOptions AddWithSettings();
+
+// A reader's questions and reports, recorded instead of shown: every replace is refused, no
+// recovery is tried.
+class RecordedEvents final : public archives::Events {
+ public:
+  archives::ReplaceAnswer AskReplace(const std::string&, const std::string& name) override {
+    asked.push_back(name);
+    return archives::ReplaceAnswer::kNo;
+  }
+  bool AskRecover() override { return false; }
+  void Report(const archives::Problem& problem) override { problems.push_back(problem); }
+
+  std::vector<std::string> asked;
+  std::vector<archives::Problem> problems;
+};
 
 }  // namespace testing_support

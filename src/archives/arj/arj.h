@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "archives/common/entry.h"
+#include "archives/common/events.h"
+#include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
 
 namespace arj {
@@ -41,8 +43,11 @@ struct MemberHeader {
 
 struct ArjState {
   // Set by the caller before a walk.
-  bool probe = false;       // the explorer probes a self-extractor: no box when not ARJ
-  std::string destination;  // extraction folder; empty means the current directory
+  bool probe = false;  // the explorer probes a self-extractor: no report when not ARJ
+
+  // Given to the operation.
+  archives::ExtractOptions options;
+  archives::Events* events = nullptr;  // the operation's questions and reports
 
   // Left by a walk.
   bool not_arj = false;  // the probe found no ARJ archive
@@ -51,7 +56,7 @@ struct ArjState {
   std::uint32_t total_compressed = 0;
   int error_count = 0;    // members whose CRC did not match
   int header_errors = 0;  // headers found damaged ("Bad header", "Header CRC error!")
-  int boxes_shown = 0;
+  int problems_reported = 0;
 
   // The walk.
   std::string archive_path;
@@ -97,9 +102,11 @@ void ResetArjState();
 
 // Appends one entry per member to `entries`. 0 on success, 1 when an error was reported, -1
 // when the probe found no ARJ archive.
-int ListArjArchive(const std::string& path, archives::EntryList& entries);
+int ListArjArchive(const std::string& path, archives::EntryList& entries,
+                   archives::Events& events);
 // The same as listing lines.
-int ListArjArchive(const std::string& path, std::vector<std::string>& lines);
+int ListArjArchive(const std::string& path, std::vector<std::string>& lines,
+                   archives::Events& events);
 
 // "%8u%8u%6u Kb%6u Kb %s %s %-s": the compressed and the uncompressed size, both in Kb, the
 // date and time, the method (six characters) and the name.
@@ -108,7 +115,11 @@ std::string FormatListingLine(const archives::Entry& entry);
 // Extracts every member, or only the member whose stored name equals `member_name`: the
 // members refused (silently skipped ones included) or found damaged, and whether the
 // archive itself failed.
-archives::ExtractReport ExtractArjArchive(const std::string& path);
-archives::ExtractReport ExtractArjMember(const std::string& path, const std::string& member_name);
+archives::ExtractReport ExtractArjArchive(const std::string& path,
+                                          archives::ExtractOptions options,
+                                          archives::Events& events);
+archives::ExtractReport ExtractArjMember(const std::string& path, const std::string& member_name,
+                                         archives::ExtractOptions options,
+                                         archives::Events& events);
 
 }  // namespace arj

@@ -5,34 +5,24 @@
 
 #include "archives/arj/arj.h"
 #include "platform/files.h"
-#include "platform/host.h"
 
 namespace arj {
 namespace {
 
-constexpr const char* kCaption = "Brivana_ARJ error ";
 constexpr const char* kCantOpenText = "Can't open :";
-constexpr const char* kEncryptedText =
-    "Encrypted ARJ file \n Brivana cannot decrypt \n   the ARJ type file \n        if you "
-    "don't know the ARJ key \nof this file use BreakARJ \n\nTip :\nCrypt your files with "
-    "Brivana \nit's more secure !!\n";
 
 }  // namespace
 
 void ReportArjError(std::string_view text, std::string_view argument) {
-  std::string message(text);
-  message += " \n";
-  message += argument;
-  ++state.boxes_shown;
-  host::ShowBox(host::Owner::kExplorer, kCaption, message, host::kBoxOk);
+  ++state.problems_reported;
+  state.events->Report(archives::Problem{
+      archives::ProblemKind::kArjError, std::string(text), std::string(argument), {}});
 }
 
 void ReportEncryptedMember(std::string_view member_name) {
-  std::string message(member_name);
-  message += '\n';
-  message += kEncryptedText;
-  ++state.boxes_shown;
-  host::ShowBox(host::Owner::kExplorer, kCaption, message, host::kBoxOk | host::kBoxIconWarning);
+  ++state.problems_reported;
+  state.events->Report(archives::Problem{
+      archives::ProblemKind::kArjEncryptedMember, std::string(member_name), {}, {}});
 }
 
 bool OpenArjArchive(const std::string& path) {

@@ -21,9 +21,9 @@ bool ReadArchive(void* buffer, std::size_t count);
 bool SeekArchive(std::int64_t offset);
 std::int64_t ArchivePosition();
 
-// A box: the text, " \n", then the argument (which may be empty).
+// A report to the operation's events: the text, then the argument (which may be empty).
 void ReportArjError(std::string_view text, std::string_view argument);
-// The box for an enciphered member.
+// The report of an enciphered member.
 void ReportEncryptedMember(std::string_view member_name);
 
 }  // namespace arj

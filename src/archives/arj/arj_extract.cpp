@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "archives/arj/arj.h"
 #include "archives/arj/arj_archive.h"
@@ -11,7 +12,6 @@
 #include "archives/arj/arj_input.h"
 #include "archives/arj/arj_output.h"
 #include "archives/arj/arj_walk.h"
-#include "archives/common/archive_settings.h"
 #include "archives/common/safe_name.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -46,23 +46,18 @@ bool IsExtractable(const MemberHeader& header) {
   return header.file_type <= kFileTypeText;
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  if (host::IsPathSeparator(folder.back())) return folder + name;
-  return folder + host::PathSeparator() + name;
-}
-
-// The path of the target relative to the destination, or empty after a refusal box.
+// The path of the target relative to the destination, or empty after a refusal report.
 std::string TargetName(const MemberHeader& header) {
   if (header.name_too_long) {
     ReportArjError(kNameTooLongText, header.name);
     return {};
   }
   // Flat: only the last component, split on both separators, so that no name climbs out.
-  const bool keep_directories = archives::archive_settings.extract_keep_directories;
+  const bool keep_directories = state.options.keep_directories;
   const std::string stored =
-      keep_directories ? header.name
-                       : safe_name::LastComponent(header.name, safe_name::PlatformRules().windows_names);
+      keep_directories
+          ? header.name
+          : safe_name::LastComponent(header.name, safe_name::PlatformRules().windows_names);
   const safe_name::Result safe =
       safe_name::MakeSafeRelativePath(stored, safe_name::PlatformRules());
   if (!safe.ok()) {
@@ -77,12 +72,12 @@ void MakeParentDirectories(const std::string& relative, bool including_last) {
   for (;;) {
     const std::size_t cut = relative.find(host::PathSeparator(), from);
     if (cut == std::string::npos) break;
-    const std::string folder = Join(state.destination, relative.substr(0, cut));
+    const std::string folder = archives::InDestination(state.options, relative.substr(0, cut));
     if (!files::IsDirectory(folder)) files::MakeDirectory(folder);
     from = cut + 1;
   }
   if (including_last) {
-    const std::string folder = Join(state.destination, relative);
+    const std::string folder = archives::InDestination(state.options, relative);
     if (!files::IsDirectory(folder)) files::MakeDirectory(folder);
   }
 }
@@ -92,16 +87,16 @@ bool MayReplace(const std::string& target, const std::string& relative) {
   if (!files::Exists(target) || files::IsDirectory(target)) return true;
   if (!state.overwrite_all) {
     if (state.skip_all) return false;
-    switch (host::AskReplace(state.archive_path, relative)) {
-      case host::ReplaceAnswer::kYes:
+    switch (state.events->AskReplace(state.archive_path, relative)) {
+      case archives::ReplaceAnswer::kYes:
         break;
-      case host::ReplaceAnswer::kAll:
+      case archives::ReplaceAnswer::kAll:
         state.overwrite_all = true;
         break;
-      case host::ReplaceAnswer::kNone:
+      case archives::ReplaceAnswer::kNone:
         state.skip_all = true;
         return false;
-      case host::ReplaceAnswer::kNo:
+      case archives::ReplaceAnswer::kNo:
         return false;
     }
   }
@@ -151,7 +146,7 @@ void ExtractCurrentMember(archives::ExtractReport& report) {
     ++report.refused;
     return;
   }
-  const bool keep_directories = archives::archive_settings.extract_keep_directories;
+  const bool keep_directories = state.options.keep_directories;
   const bool directory_entry = !header.name.empty() && header.name.back() == '/';
   if (directory_entry && !keep_directories) return;
   const std::string relative = TargetName(header);
@@ -161,7 +156,7 @@ void ExtractCurrentMember(archives::ExtractReport& report) {
   }
   if (keep_directories) MakeParentDirectories(relative, directory_entry);
   if (directory_entry) return;
-  const std::string target = Join(state.destination, relative);
+  const std::string target = archives::InDestination(state.options, relative);
   if (!MayReplace(target, relative)) return;
   const int fd = files::CreateTruncate(target, 0666);
   if (fd < 0) {
@@ -174,7 +169,7 @@ void ExtractCurrentMember(archives::ExtractReport& report) {
   files::Close(fd);
   state.output_fd = -1;
   // A member cut short by a full disk or an unreadable archive would pass for a whole one
-  // (its CRC is taken over the decoded bytes): it goes, and the box already said why.
+  // (its CRC is taken over the decoded bytes): it goes, and a report already said why.
   if (state.write_failed || state.read_error) {
     files::Remove(target);
     ++report.damaged;
@@ -184,7 +179,7 @@ void ExtractCurrentMember(archives::ExtractReport& report) {
   host::SetFileTimes(target, when, when);
   host::FixCreationTime(target);
   host::WriteAttributes(target, TargetAttributes(header));
-  // After a read error the archive's box has said it all.
+  // After a read error the archive's report has said it all.
   if (!state.read_error && state.output_crc != header.file_crc) {
     ++state.error_count;
     ++report.damaged;
@@ -213,7 +208,11 @@ archives::ExtractReport ExtractMembers(const std::string& path) {
 
 }  // namespace
 
-archives::ExtractReport ExtractArjArchive(const std::string& path) {
+archives::ExtractReport ExtractArjArchive(const std::string& path,
+                                          archives::ExtractOptions options,
+                                          archives::Events& events) {
+  state.options = std::move(options);
+  state.events = &events;
   state.mode = Mode::kExtractAll;
   state.wanted_name.clear();
   files::FileStatus status;
@@ -223,7 +222,11 @@ archives::ExtractReport ExtractArjArchive(const std::string& path) {
   return ExtractMembers(path);
 }
 
-archives::ExtractReport ExtractArjMember(const std::string& path, const std::string& member_name) {
+archives::ExtractReport ExtractArjMember(const std::string& path, const std::string& member_name,
+                                         archives::ExtractOptions options,
+                                         archives::Events& events) {
+  state.options = std::move(options);
+  state.events = &events;
   state.mode = Mode::kExtractOne;
   state.wanted_name = member_name;
   state.wanted_found = false;

@@ -58,16 +58,19 @@ std::string FormatListingLine(const archives::Entry& entry) {
   return line.data();
 }
 
-int ListArjArchive(const std::string& path, archives::EntryList& entries) {
+int ListArjArchive(const std::string& path, archives::EntryList& entries,
+                   archives::Events& events) {
+  state.events = &events;
   if (!BeginArjWalk(path)) return state.not_arj ? -1 : 1;
   while (NextArjMember()) entries.push_back(EntryOf(state.header));
   EndArjWalk();
-  return state.boxes_shown == 0 ? 0 : 1;
+  return state.problems_reported == 0 ? 0 : 1;
 }
 
-int ListArjArchive(const std::string& path, std::vector<std::string>& lines) {
+int ListArjArchive(const std::string& path, std::vector<std::string>& lines,
+                   archives::Events& events) {
   archives::EntryList entries;
-  const int result = ListArjArchive(path, entries);
+  const int result = ListArjArchive(path, entries, events);
   archives::AppendListingLines(entries, FormatListingLine, lines);
   return result;
 }

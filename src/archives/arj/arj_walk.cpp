@@ -32,7 +32,7 @@ bool BeginArjWalk(const std::string& path) {
   state.total_compressed = 0;
   state.error_count = 0;
   state.header_errors = 0;
-  state.boxes_shown = 0;
+  state.problems_reported = 0;
   if (!OpenArjArchive(path)) return false;
   const std::int64_t last = std::min<std::int64_t>(state.archive_size - 2, kHeaderSearchLimit);
   const std::int64_t main_header = FindArjHeader(0, last);

@@ -12,9 +12,11 @@ enum class ReplaceAnswer { kYes, kNo, kAll, kNone };
 enum class ProblemKind {
   kTarArchiveFault,  // the TAR archive's own faults
   kTarSystemFault,   // faults of the file system and the runtime while handling a TAR archive
+  kArjError,           // an ARJ archive's fault: its text, then its argument
+  kArjEncryptedMember,  // an enciphered ARJ member: its name
 };
 
-// One report: its kind and the three parts of its text, in their order.
+// One report: its kind and the parts of its text, in their order (unused parts are empty).
 struct Problem {
   ProblemKind kind;
   std::string first;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_events.h"
 #include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "arj_crafted.h"
@@ -90,11 +91,18 @@ std::string ValidFastest(bool match_first) {
 
 class ArjDecoderTest : public ::testing::Test {
  protected:
+  // An extraction into destination_ with the archive settings as they stand.
+  archives::ExtractOptions Options() const {
+    return testing_support::IntoWithSettings(destination_);
+  }
+
+  std::string destination_;  // where the extractions go
+
   void SetUp() override {
     scripted::Reset();
     arj::ResetArjState();
     archives::ResetArchiveSettings();
-    arj::state.destination = dir.path();
+    destination_ = dir.path();
   }
   void TearDown() override {
     arj::ResetArjState();
@@ -115,7 +123,7 @@ class ArjDecoderTest : public ::testing::Test {
     WriteFile(archive, CraftArchive({member}));
     scripted::Reset();
     scripted::Current().replace_answers = {host::ReplaceAnswer::kAll};
-    arj::ExtractArjArchive(archive);
+    arj::ExtractArjArchive(archive, Options(), testing_support::Boxes());
     return ReadFile(dir.File("m.bin"));
   }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_events.h"
 #include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "arj_crafted.h"
@@ -34,12 +35,19 @@ CraftedMember Member(const std::string& name, const std::string& data) {
 
 class ArjExtractTest : public ::testing::Test {
  protected:
+  // An extraction into destination_ with the archive settings as they stand.
+  archives::ExtractOptions Options() const {
+    return testing_support::IntoWithSettings(destination_);
+  }
+
+  std::string destination_;  // where the extractions go
+
   void SetUp() override {
     scripted::Reset();
     arj::ResetArjState();
     archives::ResetArchiveSettings();
     files::MakeDirectory(out);
-    arj::state.destination = out;
+    destination_ = out;
   }
   void TearDown() override {
     arj::ResetArjState();
@@ -61,7 +69,7 @@ class ArjExtractTest : public ::testing::Test {
 TEST_F(ArjExtractTest, TextMemberIsWrittenInThePlatformsTextMode) {
   CraftedMember text = Member("lf3.txt", "a\nb");
   text.file_type = 1;
-  EXPECT_FALSE(arj::ExtractArjArchive(Write({text})).Failed());
+  EXPECT_FALSE(arj::ExtractArjArchive(Write({text}), Options(), testing_support::Boxes()).Failed());
 #ifdef _WIN32
   EXPECT_EQ(ReadFile(Out("lf3.txt")), "a\r\nb");
 #else
@@ -78,7 +86,8 @@ TEST_F(ArjExtractTest, TextFromOtherSystemsLosesBitSevenBinaryDoesNot) {
   text.host_os = 2;
   CraftedMember binary = Member("high.bin", bytes);
   binary.host_os = 2;
-  EXPECT_FALSE(arj::ExtractArjArchive(Write({text, binary})).Failed());
+  EXPECT_FALSE(
+      arj::ExtractArjArchive(Write({text, binary}), Options(), testing_support::Boxes()).Failed());
 #ifdef _WIN32
   EXPECT_EQ(ReadFile(Out("high.txt")), "A\x69\r\n\x7F\r\n");
 #else
@@ -91,7 +100,9 @@ TEST_F(ArjExtractTest, TextFromOtherSystemsLosesBitSevenBinaryDoesNot) {
 TEST_F(ArjExtractTest, CrcMismatchIsReportedByNameAndTheFileKept) {
   CraftedMember bad = Member("bad.bin", "payload");
   bad.file_crc = 0x12345678;
-  EXPECT_TRUE(arj::ExtractArjArchive(Write({bad, Member("next.bin", "n")})).Failed());
+  EXPECT_TRUE(arj::ExtractArjArchive(Write({bad, Member("next.bin", "n")}), Options(),
+                                     testing_support::Boxes())
+                  .Failed());
   EXPECT_EQ(ReadFile(Out("bad.bin")), "payload");
   EXPECT_EQ(ReadFile(Out("next.bin")), "n");
   EXPECT_EQ(arj::state.error_count, 1);
@@ -125,7 +136,8 @@ TEST_F(ArjExtractTest, MembersThatCannotBeExtractedAreSkipped) {
   }
   members.push_back(Member("kept.bin", "k"));
   // Skipped without a box, but not as if they had been extracted.
-  const archives::ExtractReport report = arj::ExtractArjArchive(Write(members));
+  const archives::ExtractReport report =
+      arj::ExtractArjArchive(Write(members), Options(), testing_support::Boxes());
   EXPECT_EQ(report.refused, static_cast<int>(std::size(cases)));
   EXPECT_EQ(report.damaged, 0);
   EXPECT_FALSE(report.archive_failed);
@@ -137,7 +149,9 @@ TEST_F(ArjExtractTest, MembersThatCannotBeExtractedAreSkipped) {
 TEST_F(ArjExtractTest, GarbledMemberIsRefusedWithTheWarningBox) {
   CraftedMember garbled = Member("dir/secret.txt", "xxxx");
   garbled.flags = 0x11;
-  EXPECT_TRUE(arj::ExtractArjArchive(Write({garbled, Member("plain.txt", "p")})).Failed());
+  EXPECT_TRUE(arj::ExtractArjArchive(Write({garbled, Member("plain.txt", "p")}), Options(),
+                                     testing_support::Boxes())
+                  .Failed());
   EXPECT_FALSE(FileExists(Out("secret.txt")));
   EXPECT_EQ(ReadFile(Out("plain.txt")), "p");
   ASSERT_EQ(Boxes().size(), 1u);
@@ -166,7 +180,8 @@ TEST_F(ArjExtractTest, NamesLeavingTheDestinationAreRefusedAndTheWalkGoesOn) {
     std::vector<CraftedMember> members;
     for (const Case& c : cases) members.push_back(Member(c.name, "evil"));
     members.push_back(Member("good.txt", "good"));
-    EXPECT_TRUE(arj::ExtractArjArchive(Write(members)).Failed());
+    EXPECT_TRUE(
+        arj::ExtractArjArchive(Write(members), Options(), testing_support::Boxes()).Failed());
     ASSERT_EQ(Boxes().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       EXPECT_EQ(Boxes()[i].text,
@@ -188,7 +203,8 @@ TEST_F(ArjExtractTest, FlatExtractionTakesTheLastComponentInside) {
   EXPECT_FALSE(
       arj::ExtractArjArchive(
           Write({Member("../up.txt", "1"), Member("..\\a\\back.txt", "2"), Member("/abs.txt", "3"),
-                 Member("C:\\drive.txt", "4"), Member("dir/", "")}))
+                 Member("C:\\drive.txt", "4"), Member("dir/", "")}),
+          Options(), testing_support::Boxes())
           .Failed());
   EXPECT_TRUE(Boxes().empty());
   std::vector<std::string> names;
@@ -202,16 +218,17 @@ TEST_F(ArjExtractTest, FlatExtractionTakesTheLastComponentInside) {
 TEST_F(ArjExtractTest, DirectoriesAreKeptOnlyWhenAsked) {
   const std::vector<CraftedMember> members = {Member("d/sub/f.txt", "f"), Member("empty/", "")};
   archives::archive_settings.extract_keep_directories = true;
-  EXPECT_FALSE(arj::ExtractArjArchive(Write(members)).Failed());
+  EXPECT_FALSE(
+      arj::ExtractArjArchive(Write(members), Options(), testing_support::Boxes()).Failed());
   const char sep = host::PathSeparator();
   EXPECT_EQ(ReadFile(Out(std::string("d") + sep + "sub" + sep + "f.txt")), "f");
   EXPECT_TRUE(files::IsDirectory(Out("empty")));
   EXPECT_FALSE(FileExists(Out("f.txt")));
 
   TempDir flat;
-  arj::state.destination = flat.path();
+  destination_ = flat.path();
   archives::archive_settings.extract_keep_directories = false;
-  EXPECT_FALSE(arj::ExtractArjArchive(archive).Failed());
+  EXPECT_FALSE(arj::ExtractArjArchive(archive, Options(), testing_support::Boxes()).Failed());
   EXPECT_EQ(ReadFile(flat.File("f.txt")), "f");
   std::vector<std::string> names;
   ASSERT_TRUE(files::ListDirectory(flat.path(), names));
@@ -235,20 +252,22 @@ TEST_F(ArjExtractTest, ExistingTargetsAreReplacedOnlyWithConsent) {
   prepare();
   scripted::Current().replace_answers = {ReplaceAnswer::kNo, ReplaceAnswer::kYes,
                                          ReplaceAnswer::kAll};
-  EXPECT_FALSE(arj::ExtractArjArchive(archive).Failed());
+  EXPECT_FALSE(arj::ExtractArjArchive(archive, Options(), testing_support::Boxes()).Failed());
   EXPECT_EQ(contents(), "old,new2,new3,new4");
   EXPECT_EQ(scripted::Current().replace_prompts, (std::vector<std::string>{"1", "2", "3"}));
 
   prepare();
   scripted::Current().replace_answers = {ReplaceAnswer::kYes, ReplaceAnswer::kNone};
-  EXPECT_FALSE(arj::ExtractArjArchive(archive).Failed());
+  EXPECT_FALSE(arj::ExtractArjArchive(archive, Options(), testing_support::Boxes()).Failed());
   EXPECT_EQ(contents(), "new1,old,old,old");
   EXPECT_EQ(scripted::Current().replace_prompts, (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(ArjExtractTest, TargetThatIsADirectoryCannotBeOpened) {
   files::MakeDirectory(Out("taken"));
-  EXPECT_TRUE(arj::ExtractArjArchive(Write({Member("taken", "x"), Member("free", "y")})).Failed());
+  EXPECT_TRUE(arj::ExtractArjArchive(Write({Member("taken", "x"), Member("free", "y")}), Options(),
+                                     testing_support::Boxes())
+                  .Failed());
   EXPECT_EQ(ReadFile(Out("free")), "y");
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, "Can't open : \ntaken");
@@ -257,7 +276,9 @@ TEST_F(ArjExtractTest, TargetThatIsADirectoryCannotBeOpened) {
 TEST_F(ArjExtractTest, DateTimeAndAttributesAreGiven) {
   CraftedMember member = Member("leap.txt", "hello, world\n");
   member.access_mode = 0x21;  // read-only, archive
-  EXPECT_FALSE(arj::ExtractArjArchive(Write({member, Member("plain", "p")})).Failed());
+  EXPECT_FALSE(arj::ExtractArjArchive(Write({member, Member("plain", "p")}), Options(),
+                                      testing_support::Boxes())
+                   .Failed());
   files::FileStatus status;
   ASSERT_TRUE(files::Stat(Out("leap.txt"), status));
   EXPECT_EQ(status.modify_time, testing_support::LocalTime(2004, 2, 29, 12, 0, 10));
@@ -275,7 +296,9 @@ TEST_F(ArjExtractTest, UnixHostTimeAndPermissions) {
   CraftedMember writable = member;
   writable.name = "rw.txt";
   writable.access_mode = 0100755;  // its low bits would read as read-only + system in DOS terms
-  EXPECT_FALSE(arj::ExtractArjArchive(Write({member, writable})).Failed());
+  EXPECT_FALSE(
+      arj::ExtractArjArchive(Write({member, writable}), Options(), testing_support::Boxes())
+          .Failed());
   files::FileStatus status;
   ASSERT_TRUE(files::Stat(Out("unix.txt"), status));
   EXPECT_EQ(status.modify_time, 1058178620);
@@ -286,7 +309,8 @@ TEST_F(ArjExtractTest, UnixHostTimeAndPermissions) {
 
 TEST_F(ArjExtractTest, ExtractMemberTakesOnlyTheExactName) {
   Write({Member("A.txt", "upper"), Member("a.txt", "lower"), Member("dir/a.txt", "nested")});
-  EXPECT_FALSE(arj::ExtractArjMember(archive, "a.txt").Failed());
+  EXPECT_FALSE(
+      arj::ExtractArjMember(archive, "a.txt", Options(), testing_support::Boxes()).Failed());
   EXPECT_TRUE(arj::state.wanted_found);
   std::vector<std::string> names;
   ASSERT_TRUE(files::ListDirectory(out, names));
@@ -294,13 +318,16 @@ TEST_F(ArjExtractTest, ExtractMemberTakesOnlyTheExactName) {
   EXPECT_EQ(ReadFile(Out(names[0])), "lower");
   EXPECT_EQ(scripted::Current().log_clears, 1);
 
-  EXPECT_FALSE(arj::ExtractArjMember(archive, "missing").Failed());
+  EXPECT_FALSE(
+      arj::ExtractArjMember(archive, "missing", Options(), testing_support::Boxes()).Failed());
   EXPECT_FALSE(arj::state.wanted_found);
 }
 
 TEST_F(ArjExtractTest, EmptyAndOverlongNamedMembers) {
   CraftedMember overlong = Member(std::string(600, 'n'), "x");
-  EXPECT_TRUE(arj::ExtractArjArchive(Write({overlong, Member("empty.txt", "")})).Failed());
+  EXPECT_TRUE(arj::ExtractArjArchive(Write({overlong, Member("empty.txt", "")}), Options(),
+                                     testing_support::Boxes())
+                  .Failed());
   EXPECT_TRUE(FileExists(Out("empty.txt")));
   EXPECT_EQ(ReadFile(Out("empty.txt")), "");
   ASSERT_EQ(Boxes().size(), 1u);
@@ -312,15 +339,16 @@ TEST_F(ArjExtractTest, ArchiveCutInsideAMemberIsReportedOnce) {
   const std::string whole =
       CraftArchive({Member("cut.bin", std::string(10000, 'c')), Member("after.bin", "a")});
   WriteFile(archive, whole.substr(0, whole.size() - 5000));
-  EXPECT_TRUE(arj::ExtractArjArchive(archive).Failed());
+  EXPECT_TRUE(arj::ExtractArjArchive(archive, Options(), testing_support::Boxes()).Failed());
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, "Can't read file or unexpected end of file \n" + archive);
   EXPECT_FALSE(FileExists(Out("after.bin")));
 }
 
 TEST_F(ArjExtractTest, ProgressIsPaintedWhileExtracting) {
-  EXPECT_FALSE(
-      arj::ExtractArjArchive(Write({Member("big.bin", std::string(100000, 'b'))})).Failed());
+  EXPECT_FALSE(arj::ExtractArjArchive(Write({Member("big.bin", std::string(100000, 'b'))}),
+                                      Options(), testing_support::Boxes())
+                   .Failed());
   const std::vector<int>& progress = scripted::Current().progress;
   ASSERT_FALSE(progress.empty());
   for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_LE(progress[i - 1], progress[i]);
@@ -329,9 +357,39 @@ TEST_F(ArjExtractTest, ProgressIsPaintedWhileExtracting) {
 
   scripted::Reset();
   scripted::Current().replace_answers = {host::ReplaceAnswer::kYes};
-  EXPECT_FALSE(arj::ExtractArjMember(archive, "big.bin").Failed());
+  EXPECT_FALSE(
+      arj::ExtractArjMember(archive, "big.bin", Options(), testing_support::Boxes()).Failed());
   ASSERT_FALSE(scripted::Current().progress.empty());
   EXPECT_EQ(scripted::Current().progress.back(), 100);
+}
+
+// The destination is the call's; questions and reports go to the operation's events, and no
+// box is shown.
+TEST_F(ArjExtractTest, IntoTheGivenDestinationWithItsOwnEvents) {
+  CraftedMember garbled = Member("secret.txt", "xxxx");
+  garbled.flags = 0x11;
+  const std::string path = Write({Member("kept.txt", "archived"), Member("d/new.txt", "new"),
+                                  garbled, Member("../evil.txt", "evil")});
+  TempDir elsewhere;
+  WriteFile(elsewhere.File("kept.txt"), "mine");
+  const std::string here = files::CurrentDirectory();
+  archives::ExtractOptions options;
+  options.destination = elsewhere.path();
+  testing_support::RecordedEvents events;
+  EXPECT_TRUE(arj::ExtractArjArchive(path, options, events).Failed());
+  EXPECT_EQ(files::CurrentDirectory(), here);
+  const char sep = host::PathSeparator();
+  EXPECT_EQ(ReadFile(elsewhere.File(std::string("d") + sep + "new.txt")), "new");
+  EXPECT_EQ(ReadFile(elsewhere.File("kept.txt")), "mine");
+  EXPECT_FALSE(FileExists(Out("d")));
+  EXPECT_EQ(events.asked, std::vector<std::string>{"kept.txt"});
+  ASSERT_EQ(events.problems.size(), 2u);
+  EXPECT_EQ(events.problems[0].kind, archives::ProblemKind::kArjEncryptedMember);
+  EXPECT_EQ(events.problems[0].first, "secret.txt");
+  EXPECT_EQ(events.problems[1].kind, archives::ProblemKind::kArjError);
+  EXPECT_EQ(events.problems[1].second, "../evil.txt");
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(scripted::Current().replace_prompts.empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_events.h"
 #include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "platform/files.h"
@@ -40,6 +41,13 @@ std::map<std::string, std::string> Inputs() {
 
 class ArjInteropTest : public ::testing::Test {
  protected:
+  // An extraction into destination_ with the archive settings as they stand.
+  archives::ExtractOptions Options() const {
+    return testing_support::IntoWithSettings(destination_);
+  }
+
+  std::string destination_;  // where the extractions go
+
   void SetUp() override {
     scripted::Reset();
     arj::ResetArjState();
@@ -71,9 +79,9 @@ class ArjInteropTest : public ::testing::Test {
   void ExpectExtractsExactly(const std::string& archive,
                              const std::map<std::string, std::string>& expected) {
     TempDir out;
-    arj::state.destination = out.path();
+    destination_ = out.path();
     archives::archive_settings.extract_keep_directories = true;
-    EXPECT_FALSE(arj::ExtractArjArchive(archive).Failed());
+    EXPECT_FALSE(arj::ExtractArjArchive(archive, Options(), testing_support::Boxes()).Failed());
     EXPECT_TRUE(scripted::Current().boxes.empty());
     for (const auto& [name, bytes] : expected) {
       SCOPED_TRACE(name);
@@ -101,7 +109,7 @@ TEST_F(ArjInteropTest, EveryMethodListsAndExtracts) {
     const std::string archive = MakeArchive(std::string("-2d -r ") + c.switch_text,
                                             std::string(c.switch_text + 1) + ".arj");
     std::vector<std::string> lines;
-    ASSERT_EQ(arj::ListArjArchive(archive, lines), 0);
+    ASSERT_EQ(arj::ListArjArchive(archive, lines, testing_support::Boxes()), 0);
     const auto inputs = Inputs();
     ASSERT_EQ(lines.size(), inputs.size());
     for (const std::string& line : lines) {
@@ -128,7 +136,7 @@ TEST_F(ArjInteropTest, TextMembersAreWrittenAsTheyAreOnThisSystem) {
 TEST_F(ArjInteropTest, UnixHostArchivesKeepTheirDates) {
   const std::string archive = MakeArchive("-m1 -r", "unix.arj");
   std::vector<std::string> lines;
-  ASSERT_EQ(arj::ListArjArchive(archive, lines), 0);
+  ASSERT_EQ(arj::ListArjArchive(archive, lines, testing_support::Boxes()), 0);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].substr(35, 14), "14/07/03 10:30");
   ExpectExtractsExactly(archive, Inputs());
@@ -137,7 +145,7 @@ TEST_F(ArjInteropTest, UnixHostArchivesKeepTheirDates) {
 TEST_F(ArjInteropTest, SelfExtractorsAreFoundOnlyNearTheStart) {
   const std::string small_stub = MakeArchive("-m1 -je1", "sfxjr.exe", "text.txt");
   std::vector<std::string> lines;
-  ASSERT_EQ(arj::ListArjArchive(small_stub, lines), 0);
+  ASSERT_EQ(arj::ListArjArchive(small_stub, lines, testing_support::Boxes()), 0);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(kNameColumn), "text.txt");
   ExpectExtractsExactly(small_stub, {{"text.txt", Inputs().at("text.txt")}});
@@ -151,7 +159,7 @@ TEST_F(ArjInteropTest, SelfExtractorsAreFoundOnlyNearTheStart) {
     SCOPED_TRACE(path);
     scripted::Reset();
     lines.clear();
-    EXPECT_EQ(arj::ListArjArchive(path, lines), 1);
+    EXPECT_EQ(arj::ListArjArchive(path, lines, testing_support::Boxes()), 1);
     EXPECT_TRUE(lines.empty());
     ASSERT_EQ(scripted::Current().boxes.size(), 1u);
     EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana_ARJ error ");
@@ -159,7 +167,7 @@ TEST_F(ArjInteropTest, SelfExtractorsAreFoundOnlyNearTheStart) {
 
     scripted::Reset();
     arj::state.probe = true;
-    EXPECT_EQ(arj::ListArjArchive(path, lines), -1);
+    EXPECT_EQ(arj::ListArjArchive(path, lines, testing_support::Boxes()), -1);
     EXPECT_TRUE(arj::state.not_arj);
     EXPECT_TRUE(scripted::Current().boxes.empty());
     arj::state.probe = false;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_events.h"
 #include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "arj_crafted.h"
@@ -49,7 +50,7 @@ TEST_F(ArjListTest, LineHasTheFixedColumns) {
   member.original_size = 4096;
   member.method = 1;
   const std::string path = Write(CraftArchive({member}));
-  ASSERT_EQ(arj::ListArjArchive(path, lines), 0);
+  ASSERT_EQ(arj::ListArjArchive(path, lines, testing_support::Boxes()), 0);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "    1025    4096     2 Kb     4 Kb 29/02/04 12:00 compr1 dir/sub/file.txt");
   EXPECT_EQ(lines[0].substr(kNameColumn), "dir/sub/file.txt");
@@ -71,7 +72,9 @@ TEST_F(ArjListTest, EntriesCarryTheHeaderFields) {
   folder.name = "dir";
   folder.file_type = 3;
   archives::EntryList entries;
-  ASSERT_EQ(arj::ListArjArchive(Write(CraftArchive({file, garbled, folder})), entries), 0);
+  ASSERT_EQ(arj::ListArjArchive(Write(CraftArchive({file, garbled, folder})), entries,
+                                testing_support::Boxes()),
+            0);
   ASSERT_EQ(entries.size(), 3u);
   const archives::Entry& e = entries[0];
   EXPECT_EQ(e.name, "dir/file.txt");
@@ -107,7 +110,7 @@ TEST_F(ArjListTest, MethodNamesKeepTheNameColumn) {
     member.flags = c.flags;
     members.push_back(member);
   }
-  ASSERT_EQ(arj::ListArjArchive(Write(CraftArchive(members)), lines), 0);
+  ASSERT_EQ(arj::ListArjArchive(Write(CraftArchive(members)), lines, testing_support::Boxes()), 0);
   ASSERT_EQ(lines.size(), std::size(cases));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(cases[i].shown);
@@ -126,7 +129,9 @@ TEST_F(ArjListTest, ZeroSizesShowZeroKbAndTotalsAddUp) {
   big.name = "big";
   big.data = std::string(3000, 'b');
   big.original_size = 70000;
-  ASSERT_EQ(arj::ListArjArchive(Write(CraftArchive({empty, one, big})), lines), 0);
+  ASSERT_EQ(
+      arj::ListArjArchive(Write(CraftArchive({empty, one, big})), lines, testing_support::Boxes()),
+      0);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].substr(0, 34), "       0       0     0 Kb     0 Kb");
   EXPECT_EQ(lines[1].substr(0, 34), "       1       1     1 Kb     1 Kb");
@@ -141,7 +146,7 @@ TEST_F(ArjListTest, UnixHostStoresAUnixTime) {
   member.name = "unix.txt";
   member.host_os = 2;
   member.date_time = 1058178620;  // 2003-07-14 10:30:20 UTC
-  ASSERT_EQ(arj::ListArjArchive(Write(CraftArchive({member})), lines), 0);
+  ASSERT_EQ(arj::ListArjArchive(Write(CraftArchive({member})), lines, testing_support::Boxes()), 0);
   ASSERT_EQ(lines.size(), 1u);
   // Shown in local time: only the year and month are certain in every time zone.
   EXPECT_EQ(lines[0].substr(38, 5), "07/03");
@@ -153,7 +158,8 @@ TEST_F(ArjListTest, NamesFromOtherSystemsLoseBitSeven) {
   member.host_os = 2;
   CraftedMember dos = member;
   dos.host_os = 0;
-  ASSERT_EQ(arj::ListArjArchive(Write(CraftArchive({member, dos})), lines), 0);
+  ASSERT_EQ(
+      arj::ListArjArchive(Write(CraftArchive({member, dos})), lines, testing_support::Boxes()), 0);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].substr(kNameColumn), "caf\x69.txt");
   EXPECT_EQ(lines[1].substr(kNameColumn), "caf\xE9.txt");
@@ -167,7 +173,7 @@ TEST_F(ArjListTest, HeaderCrcErrorIsReportedAndTheWalkGoesOn) {
   CraftedMember second;
   second.name = "second";
   const std::string path = Write(CraftArchive({first, second}));
-  EXPECT_EQ(arj::ListArjArchive(path, lines), 1);
+  EXPECT_EQ(arj::ListArjArchive(path, lines, testing_support::Boxes()), 1);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].substr(kNameColumn), "second");
   const auto& boxes = scripted::Current().boxes;
@@ -188,7 +194,7 @@ TEST_F(ArjListTest, BadHeaderIsReportedAndTheWalkResumesAtTheNextHeader) {
   const std::size_t first_header = bytes.find("first") - 4 - 30;
   bytes[first_header] = 'X';  // its id is no longer 60 EA
   const std::string path = Write(bytes);
-  EXPECT_EQ(arj::ListArjArchive(path, lines), 1);
+  EXPECT_EQ(arj::ListArjArchive(path, lines, testing_support::Boxes()), 1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(kNameColumn), "second");
   const auto& boxes = scripted::Current().boxes;
@@ -204,7 +210,7 @@ TEST_F(ArjListTest, OversizedHeaderIsABadHeader) {
   bytes[header + 2] = static_cast<char>(0x29);  // 2601
   bytes[header + 3] = static_cast<char>(0x0A);
   const std::string path = Write(bytes);
-  EXPECT_EQ(arj::ListArjArchive(path, lines), 1);
+  EXPECT_EQ(arj::ListArjArchive(path, lines, testing_support::Boxes()), 1);
   EXPECT_TRUE(lines.empty());
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].text, "Bad header \n" + path);
@@ -219,7 +225,7 @@ TEST_F(ArjListTest, TruncatedArchiveIsReportedOnce) {
   second.data = "b";
   const std::string whole = CraftArchive({first, second});
   const std::string path = Write(whole.substr(0, whole.find("first") + 200));
-  EXPECT_EQ(arj::ListArjArchive(path, lines), 1);
+  EXPECT_EQ(arj::ListArjArchive(path, lines, testing_support::Boxes()), 1);
   EXPECT_EQ(lines.size(), 1u);
   const auto& boxes = scripted::Current().boxes;
   ASSERT_EQ(boxes.size(), 1u);
@@ -232,7 +238,9 @@ TEST_F(ArjListTest, OverlongNameIsCutAndOverlongCommentIgnored) {
   CraftedMember long_comment;
   long_comment.name = "after";
   long_comment.comment = std::string(2500, 'c');
-  ASSERT_EQ(arj::ListArjArchive(Write(CraftArchive({long_name, long_comment})), lines), 0);
+  ASSERT_EQ(arj::ListArjArchive(Write(CraftArchive({long_name, long_comment})), lines,
+                                testing_support::Boxes()),
+            0);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].substr(kNameColumn), std::string(arj::kNameBufferSize - 1, 'n'));
   EXPECT_EQ(lines[1].substr(kNameColumn), "after");
@@ -240,7 +248,7 @@ TEST_F(ArjListTest, OverlongNameIsCutAndOverlongCommentIgnored) {
 
 TEST_F(ArjListTest, MissingArchiveCannotBeOpened) {
   const std::string path = dir.File("absent.arj");
-  EXPECT_EQ(arj::ListArjArchive(path, lines), 1);
+  EXPECT_EQ(arj::ListArjArchive(path, lines, testing_support::Boxes()), 1);
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].text, "Can't open : \n" + path);
 }
@@ -263,7 +271,7 @@ TEST_F(ArjListTest, SearchRangeForTheMainHeader) {
     while (stub.size() < c.prefix) stub += std::string("\x60\xEA\x05\x00stub", 8);
     stub.resize(c.prefix);
     const std::string path = Write(stub + CraftArchive({member}), "sfx.exe");
-    const int result = arj::ListArjArchive(path, lines);
+    const int result = arj::ListArjArchive(path, lines, testing_support::Boxes());
     if (c.found) {
       EXPECT_EQ(result, 0);
       ASSERT_EQ(lines.size(), 1u);
@@ -281,13 +289,13 @@ TEST_F(ArjListTest, SearchRangeForTheMainHeader) {
 TEST_F(ArjListTest, ProbeStaysSilentWhenThereIsNoArchive) {
   const std::string path = Write(std::string(30000, 'z'), "other.exe");
   arj::state.probe = true;
-  EXPECT_EQ(arj::ListArjArchive(path, lines), -1);
+  EXPECT_EQ(arj::ListArjArchive(path, lines, testing_support::Boxes()), -1);
   EXPECT_TRUE(arj::state.not_arj);
   EXPECT_TRUE(scripted::Current().boxes.empty());
 
   CraftedMember member;
   const std::string good = Write(std::string(100, 'z') + CraftArchive({member}), "good.exe");
-  EXPECT_EQ(arj::ListArjArchive(good, lines), 0);
+  EXPECT_EQ(arj::ListArjArchive(good, lines, testing_support::Boxes()), 0);
   EXPECT_FALSE(arj::state.not_arj);
   EXPECT_EQ(lines.size(), 1u);
 }

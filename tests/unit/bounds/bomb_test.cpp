@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "archive_events.h"
 #include "archives/arj/arj.h"
 #include "archives/zip/zip_reader.h"
 #include "engine/legacy.h"
@@ -123,8 +124,12 @@ TEST(Bomb, ArchiveMembersExpandingTo128MegabytesRunInConstantMemory) {
       {"bomb.arj", "arj a -y -m1 bomb.arj zeros", 4u << 20,
        [](const std::string& archive, const std::string& destination) {
          arj::ResetArjState();
-         arj::state.destination = destination;
-         const int result = arj::ExtractArjArchive(archive).Failed() ? 1 : 0;
+         const int result = arj::ExtractArjArchive(archive,
+                                                   testing_support::IntoWithSettings(destination),
+                                                   testing_support::Boxes())
+                                    .Failed()
+                                ? 1
+                                : 0;
          arj::ResetArjState();
          return result;
        }},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_events.h"
 #include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "hostile_names.h"
@@ -30,9 +31,9 @@ TEST(ArjHostile, NoMemberIsWrittenOutsideTheDestination) {
 
     scripted::Reset();
     arj::ResetArjState();
-    arj::state.destination = out;
     archives::archive_settings.extract_keep_directories = keep_directories;
-    arj::ExtractArjArchive(dir.File("a.arj"));
+    arj::ExtractArjArchive(dir.File("a.arj"), testing_support::IntoWithSettings(out),
+                           testing_support::Boxes());
     arj::ResetArjState();
 
     EXPECT_EQ(hostile::WrittenOutside(dir.path(), "out", {"a.arj"}),

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_events.h"
 #include "archives/arj/arj.h"
 #include "armed_fault.h"
 #include "folder_tree.h"
@@ -28,7 +29,6 @@ class ArjLostData : public ::testing::Test {
     // The fixture holds one member, words30k.txt, compressed with method 1.
     archive_bytes_ = testing_support::ReadFile(testing_support::FixturePath("arj/words_m1.arj"));
     testing_support::WriteFile(archive_, archive_bytes_);
-    arj::state.destination = out_;
   }
   void TearDown() override { arj::ResetArjState(); }
 
@@ -41,7 +41,9 @@ class ArjLostData : public ::testing::Test {
 TEST_F(ArjLostData, DiskFullRemovesTheCutShortMember) {
   {
     ArmedFault full(10000, ArmedFault::kOff);
-    EXPECT_TRUE(arj::ExtractArjArchive(archive_).Failed());
+    EXPECT_TRUE(arj::ExtractArjArchive(archive_, testing_support::IntoWithSettings(out_),
+                                       testing_support::Boxes())
+                    .Failed());
   }
   EXPECT_EQ(testing_support::ReadFile(archive_), archive_bytes_);
   EXPECT_EQ(testing_support::ListTree(out_), std::vector<std::string>{});
@@ -57,10 +59,11 @@ TEST_F(ArjLostData, ReadErrorInTheMiddleRemovesTheCutShortMember) {
     SCOPED_TRACE(readable);
     scripted::Reset();
     arj::ResetArjState();
-    arj::state.destination = out_;
     {
       ArmedFault failing(ArmedFault::kOff, readable);
-      EXPECT_TRUE(arj::ExtractArjArchive(archive_).Failed());
+      EXPECT_TRUE(arj::ExtractArjArchive(archive_, testing_support::IntoWithSettings(out_),
+                                         testing_support::Boxes())
+                      .Failed());
     }
     EXPECT_EQ(testing_support::ReadFile(archive_), archive_bytes_);
     EXPECT_EQ(testing_support::ListTree(out_), std::vector<std::string>{});

@@ -266,20 +266,6 @@ TEST_F(TarExtract, WindowsDeviceNamesAndForbiddenCharactersAreNeutralised) {
 }
 #endif
 
-// The reader's own questions and reports, recorded instead of answered by boxes.
-class RecordedEvents final : public archives::Events {
- public:
-  archives::ReplaceAnswer AskReplace(const std::string&, const std::string& name) override {
-    asked.push_back(name);
-    return archives::ReplaceAnswer::kNo;
-  }
-  bool AskRecover() override { return false; }
-  void Report(const archives::Problem& problem) override { problems.push_back(problem); }
-
-  std::vector<std::string> asked;
-  std::vector<archives::Problem> problems;
-};
-
 // The destination is the call's, not the current directory; questions and reports go to the
 // operation's events, and no box is shown.
 TEST_F(TarExtract, IntoTheGivenDestinationWithItsOwnEvents) {
@@ -290,7 +276,7 @@ TEST_F(TarExtract, IntoTheGivenDestinationWithItsOwnEvents) {
   const std::string here = files::CurrentDirectory();
   archives::ExtractOptions options;
   options.destination = Path("dest");
-  RecordedEvents events;
+  testing_support::RecordedEvents events;
   EXPECT_TRUE(tar::TarExtractAll(archive, options, events).Failed());
   EXPECT_EQ(files::CurrentDirectory(), here);
   EXPECT_EQ(ReadFile(Path("dest/d/new.txt")), "new");
