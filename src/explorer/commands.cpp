@@ -39,15 +39,21 @@ void ShowLimitation(const archives::ArchiveFormat& format) {
                 host::kBoxOk | host::kBoxIconWarning);
 }
 
+// A folder, also when named with a trailing separator (which Windows' stat refuses).
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
 // The destination's folder exists, created when it was missing (as the destination button's
 // folder command does); an empty destination is the current directory. False, after a box,
 // when there is no such folder.
 bool DestinationReady() {
   const std::string& destination = commands.destination;
-  if (destination.empty() || files::IsDirectory(destination)) return true;
+  if (destination.empty() || IsFolder(destination)) return true;
   std::error_code ec;
   std::filesystem::create_directories(destination, ec);
-  if (files::IsDirectory(destination)) return true;
+  if (IsFolder(destination)) return true;
   host::ShowBox(host::Owner::kExplorer, kDestinationCaption, Format(kDestinationText, destination),
                 host::kBoxOk | host::kBoxIconWarning);
   return false;
@@ -112,7 +118,7 @@ std::string ExtractForUse(const Model& m) {
   if (!SelectedEntry(m, entry)) return {};
   const std::string path = TemporaryPathOf(entry);
   const std::string folder = temporary::TemporaryDirectory();
-  if (path.empty() || !files::IsDirectory(folder)) return {};
+  if (path.empty() || !IsFolder(folder)) return {};
   files::FileStatus before;
   const bool existed = files::Stat(path, before);
   archives::ExtractOptions options = ExtractOptionsInto(folder);
