@@ -1,4 +1,4 @@
-// The archive stream of a walk (open, read with the sticky error flag, seek) and the boxes
+// The archive stream of a walk (open, read with the sticky error flag, seek) and the reports
 // of the ARJ reader.
 #pragma once
 
@@ -15,7 +15,7 @@ inline constexpr const char* kReadErrorText = "Can't read file or unexpected end
 bool OpenArjArchive(const std::string& path);
 void CloseArjArchive();
 
-// Reads exactly `count` bytes. A short read shows the read-error box once and sets the
+// Reads exactly `count` bytes. A short read reports the read error once and sets the
 // error flag; from then on every read fails at once.
 bool ReadArchive(void* buffer, std::size_t count);
 bool SeekArchive(std::int64_t offset);

@@ -33,7 +33,7 @@ constexpr std::uint32_t kDosAttributeBits =
     host::kAttrReadOnly | host::kAttrHidden | host::kAttrSystem | host::kAttrArchive;
 constexpr std::uint16_t kUnixOwnerWrite = 0200;
 
-// Members this reader does not extract, skipped without a box (except enciphered ones); the
+// Members this reader does not extract, skipped without a report (except enciphered ones); the
 // report counts them all.
 bool IsExtractable(const MemberHeader& header) {
   if (header.minimum_version > kMaxMinimumVersion) return false;

@@ -15,7 +15,7 @@ std::int64_t FindArjHeader(std::int64_t first, std::int64_t last);
 
 enum class HeaderResult { kMember, kEnd };
 
-// Reads the header at the archive position into state.header, with its boxes ("Bad header",
+// Reads the header at the archive position into state.header, with its reports ("Bad header",
 // "Header CRC error!"). After a bad header the walk picks up at the next valid header.
 // kEnd at the end-of-archive header, at the end of the file, or after a read error.
 HeaderResult ReadLocalHeader();

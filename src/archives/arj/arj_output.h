@@ -10,7 +10,7 @@ namespace arj {
 // Starts a member's output into `fd`; the CRC register starts afresh.
 void BeginMemberOutput(int fd, bool text, bool clear_bit7);
 
-// Adds the bytes to the CRC and writes them. A failed write shows its box once per member;
+// Adds the bytes to the CRC and writes them. A failed write is reported once per member;
 // later bytes are only counted in the CRC.
 void WriteMemberBytes(const std::uint8_t* bytes, std::size_t count);
 

@@ -41,7 +41,7 @@ bool BeginArjWalk(const std::string& path) {
     ReportNotArj();
     return false;
   }
-  if (ReadLocalHeader() != HeaderResult::kMember) {  // its box has been shown
+  if (ReadLocalHeader() != HeaderResult::kMember) {  // its report has been made
     CloseArjArchive();
     return false;
   }

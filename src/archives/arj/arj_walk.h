@@ -6,7 +6,7 @@
 namespace arj {
 
 // Clears the answers and counts, opens the archive, finds and reads the main header.
-// False (after its box, or silently setting not_arj when probing) when there is none.
+// False (after its report, or silently setting not_arj when probing) when there is none.
 bool BeginArjWalk(const std::string& path);
 
 // Reads the next local header into state.header, after the previous member's data.

@@ -1,4 +1,4 @@
-// What one extraction request did, handed back to its caller: the boxes have already told
+// What one extraction request did, handed back to its caller: the reports have already told
 // the user about each problem; the report lets the caller judge the request as a whole (the
 // console's exit status, a summary) without asking the engine's state.
 #pragma once

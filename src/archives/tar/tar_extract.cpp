@@ -266,7 +266,7 @@ bool ExtractFile(const std::string& creation, const std::string& name, bool empt
     complete = false;
   }
   // A member cut short by a full disk or a failing read would pass for a whole file: it goes,
-  // and the box has said why.
+  // and a report has said why.
   if (!complete) {
     files::Remove(creation);
     ++Request().report.damaged;

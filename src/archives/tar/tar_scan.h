@@ -9,7 +9,7 @@ namespace tar {
 using TarMemberCallback = void (*)();
 
 struct ScanResult {
-  bool opened = false;  // false after the box that says the archive cannot be opened
+  bool opened = false;  // false after the report that the archive cannot be opened
   // Damaged stretches passed over: blocks after a member that hold no readable header (the
   // members they held are lost).
   int damaged_stretches = 0;
