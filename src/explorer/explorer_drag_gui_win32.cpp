@@ -16,7 +16,7 @@
 #include "explorer/commands.h"
 #include "explorer/explorer_gui_win32.h"
 #include "explorer/model.h"
-#include "shell/drop_block.h"
+#include "platform/drop_block.h"
 #include "shell/gui_win32.h"
 
 namespace gui {
@@ -172,7 +172,7 @@ bool DragSelectedOut(HWND window) {
   if (!DragDetect(window, at)) return false;
   const std::string path = explorer::ExtractForUse(explorer::model);
   if (path.empty()) return false;
-  DragData data{{&data_functions}, 1, shell::BuildDropBlock({path})};
+  DragData data{{&data_functions}, 1, host::BuildDropBlock({path})};
   DragSource source{{&source_functions}, 1,
                     LoadCursorA(windows.hInst, kSingleCursor),
                     LoadCursorA(windows.hInst, kNotAllowedCursor)};

@@ -7,7 +7,7 @@
 
 #include "platform/command_line.h"
 #include "platform/host.h"
-#include "shell/drop_block.h"
+#include "platform/drop_block.h"
 
 namespace host {
 namespace {
@@ -126,7 +126,7 @@ int RunShellVerb(const std::string& verb, const std::string& path) {
 }
 
 bool ClipboardPutFiles(const std::vector<std::string>& paths) {
-  const std::vector<std::uint8_t> bytes = shell::BuildDropBlock(paths);
+  const std::vector<std::uint8_t> bytes = host::BuildDropBlock(paths);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, bytes.size());
   if (block == nullptr) return false;
   std::memcpy(GlobalLock(block), bytes.data(), bytes.size());

@@ -9,7 +9,7 @@
 #include "resources/resource_ids.h"
 #include "shell/configuration.h"
 #include "shell/dpi_scale.h"
-#include "shell/drop_block.h"
+#include "platform/drop_block.h"
 #include "shell/drop_zone.h"
 #include "shell/drop_zone_children.h"
 #include "shell/help_text.h"
@@ -113,7 +113,7 @@ void OnDropFiles(HDROP drop) {
 bool OnCopyData(LPARAM lparam) {
   const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
   if (data == nullptr) return false;
-  const auto names = shell::ReadForwardedDrop(static_cast<std::uint32_t>(data->dwData),
+  const auto names = host::ReadForwardedDrop(static_cast<std::uint32_t>(data->dwData),
                                               data->lpData, data->cbData);
   if (!names) return false;
   HandleDroppedNames(*names);

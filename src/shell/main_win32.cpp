@@ -5,7 +5,7 @@
 #include "platform/host.h"
 #include "resources/resource_ids.h"
 #include "shell/configuration.h"
-#include "shell/drop_block.h"
+#include "platform/drop_block.h"
 #include "shell/drop_zone.h"
 #include "shell/gui_win32.h"
 #include "shell/registration.h"
@@ -28,9 +28,9 @@ void TellAboutRunningSession(HWND running) {
 
 // Hands the path to the running drop zone and waits until it has been treated there.
 void ForwardToDropZone(HWND running, const std::string& path) {
-  std::vector<std::uint8_t> block = shell::BuildDropBlock({path});
+  std::vector<std::uint8_t> block = host::BuildDropBlock({path});
   COPYDATASTRUCT data{};
-  data.dwData = shell::kForwardedDropTag;
+  data.dwData = host::kForwardedDropTag;
   data.cbData = static_cast<DWORD>(block.size());
   data.lpData = block.data();
   SendMessageA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));

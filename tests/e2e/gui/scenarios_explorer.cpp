@@ -15,7 +15,7 @@
 #include "explorer_support.h"
 #include "explorer/view.h"
 #include "scenarios.h"
-#include "shell/drop_block.h"
+#include "platform/drop_block.h"
 
 namespace scenarios {
 namespace {
@@ -86,7 +86,7 @@ std::vector<std::string> ClipboardFiles() {
 
 // A file list on the clipboard, as a file manager puts it there.
 bool PutOnClipboard(const std::string& path) {
-  const std::vector<std::uint8_t> block = shell::BuildDropBlock({path});
+  const std::vector<std::uint8_t> block = host::BuildDropBlock({path});
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, block.size());
   if (memory == nullptr) return false;
   std::copy(block.begin(), block.end(), static_cast<std::uint8_t*>(GlobalLock(memory)));

@@ -8,7 +8,7 @@
 #include "driver_support.h"
 #include "resources/resource_ids.h"
 #include "scenarios.h"
-#include "shell/drop_block.h"
+#include "platform/drop_block.h"
 
 namespace scenarios {
 namespace {
@@ -87,9 +87,9 @@ HWND StartDropZone(const std::string& argument) {
 
 // Hands names to the drop zone as the platform's drop list, the way a second start does.
 bool SendDrop(HWND zone, const std::vector<std::string>& names) {
-  std::vector<std::uint8_t> block = shell::BuildDropBlock(names);
+  std::vector<std::uint8_t> block = host::BuildDropBlock(names);
   COPYDATASTRUCT data{};
-  data.dwData = shell::kForwardedDropTag;
+  data.dwData = host::kForwardedDropTag;
   data.cbData = static_cast<DWORD>(block.size());
   data.lpData = block.data();
   DWORD_PTR result = 0;

@@ -1,8 +1,8 @@
-#include "shell/drop_block.h"
+#include "platform/drop_block.h"
 
 #include <cstring>
 
-namespace shell {
+namespace host {
 namespace {
 
 void PutU32(std::vector<std::uint8_t>& block, std::size_t offset, std::uint32_t value) {
@@ -60,4 +60,4 @@ std::optional<std::vector<std::string>> ReadForwardedDrop(std::uint32_t tag, con
   return names;
 }
 
-}  // namespace shell
+}  // namespace host

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace shell {
+namespace host {
 
 // Header of a file-drop block: offset of the names, drop point x and y, non-client flag,
 // wide-character flag. Receivers read the names at the offset, as ANSI when the flag is 0.
@@ -34,4 +34,4 @@ inline constexpr std::size_t kForwardedNameMax = 259;           // the 260-byte 
 std::optional<std::vector<std::string>> ReadForwardedDrop(std::uint32_t tag, const void* data,
                                                           std::size_t size);
 
-}  // namespace shell
+}  // namespace host
