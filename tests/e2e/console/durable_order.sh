@@ -9,19 +9,7 @@ set -u
 program=$1
 # strace cannot trace where the system forbids it (a container without ptrace): skip.
 strace -o /dev/null true 2>/dev/null || { echo "strace cannot trace here"; exit 77; }
-work=$(realpath "$(mktemp -d)")
-trap 'rm -rf "$work"' EXIT
-passes=0
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then
-    echo "ok: $1"
-    passes=$((passes + 1))
-  else
-    echo "FAILED: $1"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 
 export XDG_CONFIG_HOME="$work/config"
 # The sanitizers' leak check stops the world with ptrace, which a traced process cannot use.
@@ -102,5 +90,4 @@ folder_after=$(sed -n "$((${rename_line:-0} + 1)),\$p" "$trace" | grep -F "<$wor
 check "TAR delete: the archive's folder is flushed after the rename" \
   test -n "$rename_line" -a "$folder_after" -ge 1
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+finish_checks

@@ -4,19 +4,7 @@
 # Usage: explorer_session.sh PATH/TO/brivana
 set -u
 program=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-passes=0
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then
-    echo "ok: $1"
-    passes=$((passes + 1))
-  else
-    echo "FAILED: $1"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 
 # The explorer saves its settings on quit: into this session's own configuration folder.
 export XDG_CONFIG_HOME="$work/config"
@@ -58,5 +46,4 @@ check "a relatively named archive is found again after moving into the destinati
 printf '%s\n' "add extra.txt" "quit" | "$program" "$work/demo.tar" >/dev/null 2>&1
 check "GNU tar reads an added file" test "$(tar -xOf "$work/demo.tar" extra.txt)" = "added later"
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+finish_checks

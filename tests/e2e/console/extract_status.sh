@@ -4,19 +4,7 @@
 # Usage: extract_status.sh PATH/TO/brivana
 set -u
 program=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-passes=0
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then
-    echo "ok: $1"
-    passes=$((passes + 1))
-  else
-    echo "FAILED: $1"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 flip_first() {  # flip_first FILE TEXT: flips a bit of the first byte of TEXT inside FILE
   local offset
   offset=$(grep -obaF "$2" "$1" | head -n 1 | cut -d: -f1)
@@ -57,5 +45,4 @@ zip -q sound.zip sound.txt
 "$program" -x sound.zip -C out_sound >/dev/null 2>&1
 check "a sound archive exits 0" test "$?" -eq 0
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+finish_checks

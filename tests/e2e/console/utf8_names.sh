@@ -5,13 +5,8 @@
 # Usage: utf8_names.sh PATH/TO/brivana
 set -u
 program=$1
-work=$(realpath "$(mktemp -d)")
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/checks.sh"
 export XDG_CONFIG_HOME="$work/config"
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
-}
 # The name stored in a compressed file's header, as gzip -N restores it.
 stored_name() {
   local scratch
@@ -42,5 +37,4 @@ for name in "отчёт.txt" "テキスト.txt" "Ωμέγα café.txt"; do
   check "$name: restored beside its compressed file" \
     cmp -s "$work/expected/$name" "$work/files/$name"
 done
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish_checks
