@@ -1,9 +1,10 @@
 #!/bin/sh
 # check_engine_layers.sh SOURCE_DIR OBJECT_DIR
-# The engine is a library of objects that own their state: fails when a file of src/engine
-# includes a layer above it, or when its compiled objects (OBJECT_DIR, the engine's .o
-# files) hold a mutable namespace-scope or static variable, that is any symbol in a data or
-# BSS section (constants go to read-only sections and are not listed).
+# The layers under the application: fails when a file of src/engine includes a layer above
+# it, when a file of src/archives includes the application or the faces, or when the
+# engine's compiled objects (OBJECT_DIR, the engine's .o files) hold a mutable namespace-scope
+# or static variable, that is any symbol in a data or BSS section (constants go to read-only
+# sections and are not listed).
 set -u
 SOURCE_DIR=$1
 OBJECT_DIR=$2
@@ -13,6 +14,14 @@ upward=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(shell|treatmen
   "$SOURCE_DIR"/src/engine/*.h "$SOURCE_DIR"/src/engine/*.cpp)
 if [ -n "$upward" ]; then
   echo "src/engine includes a layer above it:"
+  echo "$upward"
+  status=1
+fi
+
+upward=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(shell|treatment|explorer|split|setup)/' \
+  "$SOURCE_DIR"/src/archives)
+if [ -n "$upward" ]; then
+  echo "src/archives includes a layer above it:"
   echo "$upward"
   status=1
 fi
@@ -31,5 +40,5 @@ if [ -n "$mutable" ]; then
   echo "$mutable"
   status=1
 fi
-[ "$status" = 0 ] && echo "engine layers: no upward include, no mutable static variable"
+[ "$status" = 0 ] && echo "layers: engine and archives include nothing above them; the engine holds no mutable static variable"
 exit "$status"

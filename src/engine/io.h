@@ -125,6 +125,8 @@ class IoContext {
   static constexpr int kStopState = 1;  // the abort state that stops a stream
   bool Stopped() const { return *abort_state == kStopState; }
   void Stop() { *abort_state = kStopState; }
+  // Nothing wrong any more: a new stream begins on the same context.
+  void ClearStop() { *abort_state = 0; }
 
   // Refills the input buffer. Returns the first byte, or -1 at the end of the input when
   // the caller (or the switch) accepts it. Otherwise an early end is reported (kTruncated),

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "shell/progress.h"
 
 namespace explorer {
 namespace {
@@ -69,6 +70,11 @@ void ArchiveBoxes::Report(const archives::Problem& problem) {
            host::kBoxOk | host::kBoxIconWarning);
       return;
   }
+}
+
+void ArchiveBoxes::Progress(std::uint64_t done, std::uint64_t total) {
+  const int percent = shell::ProgressPercent(done, total);
+  if (percent >= 0) shell::DrawProgress(percent);
 }
 
 }  // namespace explorer

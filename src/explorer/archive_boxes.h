@@ -2,6 +2,7 @@
 // the box the user has always seen for it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "archives/common/events.h"
@@ -14,6 +15,7 @@ class ArchiveBoxes final : public archives::Events {
                                      const std::string& name) override;
   bool AskRecover() override;
   void Report(const archives::Problem& problem) override;
+  void Progress(std::uint64_t done, std::uint64_t total) override;
 };
 
 }  // namespace explorer

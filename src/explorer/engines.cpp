@@ -6,6 +6,7 @@
 #include "archives/zip/zip_output.h"
 #include "explorer/archive_boxes.h"
 #include "treatment/engine_link.h"
+#include "treatment/state.h"
 
 namespace explorer {
 namespace {
@@ -19,9 +20,6 @@ void FormatNewLines(Model& m, const archives::ArchiveFormat& format) {
   for (std::size_t i = m.lines.size(); i < m.entries.size(); ++i)
     m.lines.push_back(format.format_line(m.entries[i]));
 }
-
-// The ZIP reader's decoders report damage through the treatment, as a restore's do.
-void ConnectReaders() { treatment::ConnectEngine(zip::zip_engine.io); }
 
 void TakeTotals(Model& m, const archives::ListOutcome& outcome) {
   m.totals.entries = outcome.entries;
@@ -43,6 +41,16 @@ void ListAs(Model& m, int kind, bool probe) {
 }
 
 }  // namespace
+
+void ConnectReaders() {
+  treatment::ConnectEngine(zip::zip_engine.io);
+  zip::zip_engine.archive_named = [](const std::string& path) {
+    treatment::state.input_name.Set(path);
+  };
+  zip::zip_engine.target_named = [](const std::string& path) {
+    treatment::state.output_name.Set(path);
+  };
+}
 
 const archives::ArchiveFormat* FormatOfKind(int kind) {
   if (kind != kKindTar && kind != kKindZip && kind != kKindArj) return nullptr;

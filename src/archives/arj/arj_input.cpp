@@ -4,7 +4,6 @@
 
 #include "archives/arj/arj.h"
 #include "archives/arj/arj_archive.h"
-#include "shell/progress.h"
 
 namespace arj {
 namespace {
@@ -12,8 +11,7 @@ namespace {
 constexpr std::uint64_t kProgressStep = 30000;
 
 void PaintProgress() {
-  const int percent = shell::ProgressPercent(state.progress_done, state.progress_total);
-  if (percent >= 0) shell::DrawProgress(percent);
+  if (state.events != nullptr) state.events->Progress(state.progress_done, state.progress_total);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // implementation turns each question and report into what the user sees.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace archives {
@@ -32,6 +33,11 @@ class Events {
   // The archive is damaged: true when its content is to be recovered as far as it goes.
   virtual bool AskRecover() = 0;
   virtual void Report(const Problem& problem) = 0;
+  // `done` of `total` bytes handled so far; most callers draw it as a percentage.
+  virtual void Progress(std::uint64_t done, std::uint64_t total) {
+    (void)done;
+    (void)total;
+  }
 };
 
 }  // namespace archives

@@ -5,7 +5,6 @@
 
 #include "archives/zip/zip_bits.h"
 #include "archives/zip/zip_internal.h"
-#include "treatment/state.h"
 
 namespace zip {
 namespace {
@@ -105,7 +104,7 @@ void Explode(std::uint8_t flags, std::uint32_t limit) {
 
   BitReader reader;
   Window w;
-  while (w.produced < limit && treatment::state.abort_state != treatment::kAbortError) {
+  while (w.produced < limit && !zip_engine.io.Stopped()) {
     const int is_literal = ReadBits(reader, 1);
     if (is_literal < 0) break;
     if (is_literal == 1) {

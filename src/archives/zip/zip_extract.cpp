@@ -11,14 +11,12 @@
 #include "engine/io.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "treatment/state.h"
 
 namespace zip {
 
 ZipEngine::ZipEngine() {
   io.source = &input;
   io.sink = &output;
-  io.abort_state = &treatment::state.abort_state;
 }
 
 ZipEngine zip_engine;
@@ -125,7 +123,7 @@ int ExtractCurrentMember() {
   const Member& m = zip_reader.member;
   zip_engine.io.ResetCounters();
   zip_engine.io.disk_full = false;
-  treatment::state.abort_state = treatment::kAbortNone;
+  zip_engine.io.ClearStop();
 
   const bool keep_directories = archives::archive_settings.extract_keep_directories;
   const bool directory_entry = IsDirectoryEntry(m.name);
@@ -152,7 +150,7 @@ int ExtractCurrentMember() {
     ++zip_reader.report.refused;
     return 0;
   }
-  treatment::state.output_name.Set(target);
+  if (zip_engine.target_named) zip_engine.target_named(target);
 
   StartMemberOutput();
   const bool supported = m.compressed_size == 0 || Decode(m);

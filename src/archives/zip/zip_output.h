@@ -4,19 +4,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "engine/io.h"
 
 namespace zip {
 
 // The engine's buffers and files for the archive being read: the input is the archive, the
-// output the member being extracted. Its events and options come from the caller
-// (explorer), its abort state is the treatment's.
+// output the member being extracted. Its events, options and abort state come from the
+// caller (explorer), which is also told the archive's path and each member's target, so that
+// its reports can name them and a target that a failure abandons can be removed.
 struct ZipEngine {
   ZipEngine();
   engine::IoContext io;
   engine::FileSource input;
   engine::FileSink output;
+  std::function<void(const std::string& path)> archive_named;
+  std::function<void(const std::string& path)> target_named;
 };
 
 extern ZipEngine zip_engine;

@@ -4,14 +4,13 @@
 
 #include "archives/zip/zip_internal.h"
 #include "archives/zip/zip_output.h"
-#include "treatment/state.h"
 
 namespace zip {
 
 void CopyStored(std::uint32_t limit) {
   std::uint64_t left = limit;
   // Each fill brings up to 32768 bytes of the member; the allowance ends it at the member.
-  while (left > 0 && treatment::state.abort_state != treatment::kAbortError &&
+  while (left > 0 && !zip_engine.io.Stopped() &&
          zip_engine.io.FillInput(true) >= 0) {
     std::size_t taken = 0;
     const std::size_t available =

@@ -5,7 +5,6 @@
 #include "archives/zip/zip_bits.h"
 #include "archives/zip/zip_internal.h"
 #include "archives/zip/zip_output.h"
-#include "treatment/state.h"
 
 namespace zip {
 namespace {
@@ -70,7 +69,7 @@ void Unreduce(int factor, std::uint32_t limit) {
   const int length_mask = 0x7F >> (factor - 1);  // 7, 6, 5 or 4 bits
   int previous = 0;
   std::uint64_t produced = 0;
-  while (produced < limit && treatment::state.abort_state != treatment::kAbortError) {
+  while (produced < limit && !zip_engine.io.Stopped()) {
     const int byte = NextByte(reader, sets, previous);
     if (byte < 0) return;
     if (byte != kEscape) {

@@ -4,7 +4,6 @@
 #include "archives/zip/zip_bits.h"
 #include "archives/zip/zip_internal.h"
 #include "archives/zip/zip_output.h"
-#include "treatment/state.h"
 
 namespace zip {
 namespace {
@@ -73,7 +72,7 @@ void Unshrink(std::uint32_t limit) {
   if (produced < limit) PutMemberByte(static_cast<std::uint8_t>(previous));
   ++produced;
 
-  while (produced < limit && treatment::state.abort_state != treatment::kAbortError) {
+  while (produced < limit && !zip_engine.io.Stopped()) {
     int code = ReadBits(reader, code_size);
     if (code < 0) return;
     if (code == kControlCode) {

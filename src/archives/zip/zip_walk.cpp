@@ -7,7 +7,6 @@
 #include "archives/zip/zip_internal.h"
 #include "archives/zip/zip_output.h"
 #include "platform/files.h"
-#include "treatment/state.h"
 
 namespace zip {
 
@@ -328,7 +327,7 @@ int Walk(const std::string& path, Mode mode) {
     ShowArchiveError(kCantOpenText);
     return 1;
   }
-  treatment::state.input_name.Set(path);
+  if (zip_engine.archive_named) zip_engine.archive_named(path);
   zip_engine.input.fd = zip_reader.fd;
   zip_engine.io.end_of_input_accepted = true;
 

@@ -4,6 +4,7 @@
 
 #include "archives/common/archive_settings.h"
 #include "archives/zip/zip_output.h"
+#include "explorer/engines.h"
 #include "engine/io.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -39,7 +40,7 @@ void ZipTest::SetUp() {
   scripted::Reset();
   treatment::ResetEngineLink();
   zip::zip_engine.io.Reset();
-  treatment::ConnectEngine(zip::zip_engine.io);
+  explorer::ConnectReaders();
   treatment::ResetTreatmentState();
   zip::ResetZipReader();
   archives::ResetArchiveSettings();
