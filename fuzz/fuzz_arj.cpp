@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
+#include "archives/common/extract_options.h"
+#include "explorer/archive_boxes.h"
 #include "scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,18 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool probe = (data[0] & 2) != 0;
   const std::string path = fuzz_scratch::WriteInput("fuzz.arj", data + 1, size - 1);
 
+  // The explorer's own answers: the silent host declines every question.
+  explorer::ArchiveBoxes events;
   arj::ResetArjState();
   arj::state.probe = probe;
   archives::EntryList entries;
-  arj::ListArjArchive(path, entries);
+  arj::ListArjArchive(path, entries, events);
 
   arj::ResetArjState();
-  archives::archive_settings.extract_keep_directories = keep_directories;
-  arj::ExtractArjArchive(path);
+  archives::ExtractOptions options;
+  options.keep_directories = keep_directories;
+  arj::ExtractArjArchive(path, options, events);
   // One member by the name its entry gives, as the explorer asks.
   if (!entries.empty()) {
     arj::ResetArjState();
-    arj::ExtractArjMember(path, entries.front().name);
+    arj::ExtractArjMember(path, entries.front().name, options, events);
   }
   arj::ResetArjState();
   fuzz_scratch::EndRun();

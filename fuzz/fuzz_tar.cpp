@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "archives/common/archive_settings.h"
+#include "archives/common/extract_options.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_delete.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
+#include "explorer/archive_boxes.h"
 #include "platform/files.h"
 #include "scratch.h"
 
@@ -25,17 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((mode & 2) != 0 && bytes.size() < tar::kRecordSize) bytes.resize(tar::kRecordSize, 0);
   const std::string path = fuzz_scratch::WriteInput("fuzz.tar", bytes.data(), bytes.size());
 
+  // The explorer's own answers: the silent host declines every question.
+  explorer::ArchiveBoxes events;
   tar::ResetTarState();
-  archives::archive_settings.extract_keep_directories = (mode & 1) != 0;
+  archives::ExtractOptions options;
+  options.keep_directories = (mode & 1) != 0;
   archives::EntryList entries;
-  tar::TarListArchive(path, entries);
-  tar::TarExtractAll(path);
+  tar::TarListArchive(path, entries, events);
+  tar::TarExtractAll(path, options, events);
 
   if (!entries.empty()) {
     const std::string name = entries.front().name;
-    tar::TarExtractMember(path, name);
+    tar::TarExtractMember(path, name, options, events);
     if ((mode & 4) != 0) {
-      tar::TarDeleteMember(path, name);
+      tar::TarDeleteMember(path, name, events);
       if (!files::Exists(path)) std::abort();
     }
   }
