@@ -3,7 +3,6 @@
 #include <array>
 
 #include "archives/arj/arj.h"
-#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_add.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_delete.h"
@@ -38,37 +37,24 @@ bool RemoveFromTar(const std::string& archive, const std::string& name, Events& 
   return tar::TarDeleteMember(archive, name, events) == 1;
 }
 
-// ZIP still reads its destination from its reader's state and whether to keep directories
-// from the shared setting: both are set from the options for the call and put back after.
-template <typename Extract>
-ExtractReport WithZipOptions(const ExtractOptions& options, Extract extract) {
-  const std::string destination = zip::zip_reader.destination;
-  const bool keep = archive_settings.extract_keep_directories;
-  zip::zip_reader.destination = options.destination;
-  archive_settings.extract_keep_directories = options.keep_directories;
-  const ExtractReport report = extract();
-  archive_settings.extract_keep_directories = keep;
-  zip::zip_reader.destination = destination;
-  return report;
-}
-
-ListOutcome ListZip(const std::string& path, bool, EntryList& entries, Events&) {
+ListOutcome ListZip(const std::string& path, bool, EntryList& entries, Events& events) {
+  const zip::ZipListing listing = zip::ListZipArchive(path, entries, events);
   ListOutcome outcome;
-  outcome.failed = zip::ListZipArchive(path, entries) != 0;
-  outcome.valid = zip::zip_reader.listing_valid;
-  outcome.entries = zip::zip_reader.member_count;
-  outcome.size = zip::zip_reader.total_uncompressed;
-  outcome.packed = zip::zip_reader.total_compressed;
+  outcome.failed = listing.failed;
+  outcome.valid = listing.valid;
+  outcome.entries = listing.member_count;
+  outcome.size = listing.total_uncompressed;
+  outcome.packed = listing.total_compressed;
   return outcome;
 }
 
-ExtractReport ExtractAllZip(const std::string& path, ExtractOptions options, Events&) {
-  return WithZipOptions(options, [&] { return zip::ExtractZipArchive(path); });
+ExtractReport ExtractAllZip(const std::string& path, ExtractOptions options, Events& events) {
+  return zip::ExtractZipArchive(path, options, events);
 }
 
 ExtractReport ExtractOneZip(const std::string& path, const std::string& name,
-                            ExtractOptions options, Events&) {
-  return WithZipOptions(options, [&] { return zip::ExtractZipMember(path, name); });
+                            ExtractOptions options, Events& events) {
+  return zip::ExtractZipMember(path, name, options, events);
 }
 
 ListOutcome ListArj(const std::string& path, bool probe, EntryList& entries, Events& events) {

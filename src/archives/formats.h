@@ -32,8 +32,7 @@ struct ArchiveFormat {
   LineFormatter format_line;
   // Appends the archive's entries. With `probe` a file that holds no archive of this format
   // is answered by not_this_format, silently (ARJ; the others ignore it).
-  // Every operation asks and reports through the `events` it is given (ZIP still shows its
-  // own boxes and ignores them).
+  // Every operation asks and reports through the `events` it is given.
   ListOutcome (*list)(const std::string& path, bool probe, EntryList& entries, Events& events);
   ExtractReport (*extract_all)(const std::string& path, ExtractOptions options, Events& events);
   // The members stored under exactly `name`.

@@ -4,6 +4,8 @@
 
 #include "platform/host.h"
 #include "shell/progress.h"
+#include "treatment/engine_link.h"
+#include "treatment/state.h"
 
 namespace explorer {
 namespace {
@@ -17,6 +19,7 @@ constexpr std::string_view kRecoveryText =
     "success\n";
 constexpr std::string_view kPartEnd = " \n";
 constexpr std::string_view kArjCaption = "Brivana_ARJ error ";
+constexpr std::string_view kZipCaption = "Brivana_ZIP error";
 constexpr std::string_view kArjEncryptedText =
     "Encrypted ARJ file \n Brivana cannot decrypt \n   the ARJ type file \n        if you "
     "don't know the ARJ key \nof this file use BreakARJ \n\nTip :\nCrypt your files with "
@@ -69,12 +72,29 @@ void ArchiveBoxes::Report(const archives::Problem& problem) {
       Show(kArjCaption, problem.first + '\n' + std::string(kArjEncryptedText),
            host::kBoxOk | host::kBoxIconWarning);
       return;
+    case archives::ProblemKind::kZipArchiveFault:
+    case archives::ProblemKind::kZipMemberFault:
+      Show(kZipCaption, problem.first + '\n' + problem.second,
+           host::kBoxOk | host::kBoxIconWarning);
+      return;
   }
 }
 
 void ArchiveBoxes::Progress(std::uint64_t done, std::uint64_t total) {
   const int percent = shell::ProgressPercent(done, total);
   if (percent >= 0) shell::DrawProgress(percent);
+}
+
+void ArchiveBoxes::ConnectEngine(engine::IoContext& io) {
+  treatment::ConnectEngine(io);
+}
+
+void ArchiveBoxes::ArchiveOpened(const std::string& path) {
+  treatment::state.input_name.Set(path);
+}
+
+void ArchiveBoxes::TargetOpened(const std::string& path) {
+  treatment::state.output_name.Set(path);
 }
 
 }  // namespace explorer

@@ -3,10 +3,7 @@
 #include "archives/common/archive_settings.h"
 #include "archives/formats.h"
 #include "archives/tar/tar_add.h"
-#include "archives/zip/zip_output.h"
 #include "explorer/archive_boxes.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
 
 namespace explorer {
 namespace {
@@ -30,7 +27,6 @@ void TakeTotals(Model& m, const archives::ListOutcome& outcome) {
 void ListAs(Model& m, int kind, bool probe) {
   const archives::ArchiveFormat& format = *FormatOfKind(kind);
   ArchiveBoxes boxes;
-  ConnectReaders();
   const archives::ListOutcome outcome = format.list(m.archive_path, probe, m.entries, boxes);
   m.listing_failed = outcome.failed;
   m.listing_valid = outcome.valid;
@@ -41,16 +37,6 @@ void ListAs(Model& m, int kind, bool probe) {
 }
 
 }  // namespace
-
-void ConnectReaders() {
-  treatment::ConnectEngine(zip::zip_engine.io);
-  zip::zip_engine.archive_named = [](const std::string& path) {
-    treatment::state.input_name.Set(path);
-  };
-  zip::zip_engine.target_named = [](const std::string& path) {
-    treatment::state.output_name.Set(path);
-  };
-}
 
 const archives::ArchiveFormat* FormatOfKind(int kind) {
   if (kind != kKindTar && kind != kKindZip && kind != kKindArj) return nullptr;
@@ -92,7 +78,6 @@ archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_na
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
   if (format == nullptr) return archives::ExtractReport::ArchiveFailed();
   ArchiveBoxes boxes;
-  ConnectReaders();
   return format->extract_one(m.archive_path, entry_name, options, boxes);
 }
 
@@ -100,7 +85,6 @@ archives::ExtractReport ExtractAllEntries(const Model& m, const archives::Extrac
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
   if (format == nullptr) return archives::ExtractReport::ArchiveFailed();
   ArchiveBoxes boxes;
-  ConnectReaders();
   return format->extract_all(m.archive_path, options, boxes);
 }
 

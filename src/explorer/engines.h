@@ -15,11 +15,6 @@ namespace explorer {
 // The format that reads a resolved kind; null for none and for an unresolved self-extractor.
 const archives::ArchiveFormat* FormatOfKind(int kind);
 
-// The ZIP reader's decoders report damage through the treatment's events, as a restore's do:
-// they share its abort state and its names of the input (the archive) and of the output (the
-// member being written).
-void ConnectReaders();
-
 // Fills the entry list by the engine of the model's kind (a self-extractor is probed for
 // ARJ, then read as ZIP) and sets listing_valid, listing_failed and the archive totals.
 void ListArchive(Model& m);

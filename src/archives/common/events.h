@@ -6,15 +6,21 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+class IoContext;
+}
+
 namespace archives {
 
 enum class ReplaceAnswer { kYes, kNo, kAll, kNone };
 
 enum class ProblemKind {
-  kTarArchiveFault,  // the TAR archive's own faults
-  kTarSystemFault,   // faults of the file system and the runtime while handling a TAR archive
-  kArjError,           // an ARJ archive's fault: its text, then its argument
+  kTarArchiveFault,     // the TAR archive's own faults
+  kTarSystemFault,      // faults of the file system and the runtime while handling a TAR archive
+  kArjError,            // an ARJ archive's fault: its text, then its argument
   kArjEncryptedMember,  // an enciphered ARJ member: its name
+  kZipArchiveFault,     // a ZIP archive's fault: its text, then the archive's path
+  kZipMemberFault,      // a ZIP member's fault: its name, then its text
 };
 
 // One report: its kind and the parts of its text, in their order (unused parts are empty).
@@ -38,6 +44,13 @@ class Events {
     (void)done;
     (void)total;
   }
+  // A reader that decodes through the engine hands over the operation's engine context before
+  // it reads: the caller gives it its own reports, abort state and progress.
+  virtual void ConnectEngine(engine::IoContext& io) { (void)io; }
+  // The archive being read and each target as it is created, so that the caller's reports
+  // can name them and a target that a failure abandons can be removed.
+  virtual void ArchiveOpened(const std::string& path) { (void)path; }
+  virtual void TargetOpened(const std::string& path) { (void)path; }
 };
 
 }  // namespace archives

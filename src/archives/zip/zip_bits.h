@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
-#include "archives/zip/zip_output.h"
+#include "engine/io.h"
 
 namespace zip {
 
 struct BitReader {
+  explicit BitReader(engine::IoContext& context) : io(context) {}
+  engine::IoContext& io;
   std::uint32_t bits = 0;
   int count = 0;
   bool ended = false;  // the member's data ran out
@@ -17,7 +19,7 @@ struct BitReader {
 // The next `n` bits (n <= 16), or -1 once the data has run out.
 inline int ReadBits(BitReader& reader, int n) {
   while (reader.count < n) {
-    const int byte = zip_engine.io.NextInputByte(true);
+    const int byte = reader.io.NextInputByte(true);
     if (byte < 0) {
       reader.ended = true;
       return -1;

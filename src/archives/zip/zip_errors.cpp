@@ -1,20 +1,17 @@
 #include <string>
 
 #include "archives/zip/zip_internal.h"
-#include "platform/host.h"
 
 namespace zip {
 
-void ShowArchiveError(std::string_view text) {
-  host::ShowBox(host::Owner::kExplorer, kZipErrorCaption,
-                std::string(text) + "\n" + zip_reader.archive_path,
-                host::kBoxOk | host::kBoxIconWarning);
+void ReportArchiveFault(ZipWalk& walk, std::string_view text) {
+  walk.events.Report({archives::ProblemKind::kZipArchiveFault, std::string(text), walk.archive_path,
+                      std::string()});
 }
 
-void ShowMemberError(std::string_view member_name, std::string_view text) {
-  host::ShowBox(host::Owner::kExplorer, kZipErrorCaption,
-                std::string(member_name) + "\n" + std::string(text),
-                host::kBoxOk | host::kBoxIconWarning);
+void ReportMemberFault(ZipWalk& walk, std::string_view member_name, std::string_view text) {
+  walk.events.Report({archives::ProblemKind::kZipMemberFault, std::string(member_name),
+                      std::string(text), std::string()});
 }
 
 }  // namespace zip

@@ -2,6 +2,7 @@
 // run lengths of code lengths; a 4 KiB or 8 KiB dictionary. Output goes through the engine
 // window.
 #include <array>
+#include <memory>
 
 #include "archives/zip/zip_bits.h"
 #include "archives/zip/zip_internal.h"
@@ -29,13 +30,13 @@ struct Tree {
 // per byte a bit length (low nibble + 1) and a repeat count (high nibble + 1). False when
 // the data ends, the lengths do not cover exactly `codes` symbols, or they are
 // over-subscribed.
-bool ReadTree(Tree& tree, int codes) {
+bool ReadTree(engine::IoContext& io, Tree& tree, int codes) {
   std::array<int, kLiteralCodes> lengths{};
-  const int first = zip_engine.io.NextInputByte(true);
+  const int first = io.NextInputByte(true);
   if (first < 0) return false;
   int filled = 0;
   for (int i = 0; i <= first; ++i) {
-    const int byte = zip_engine.io.NextInputByte(true);
+    const int byte = io.NextInputByte(true);
     if (byte < 0) return false;
     const int length = (byte & 0x0F) + 1;
     const int repeat = (byte >> 4) + 1;
@@ -81,41 +82,49 @@ struct Window {
   std::uint64_t produced = 0;
 };
 
-void PutWindowByte(Window& w, std::uint8_t byte) {
-  zip_engine.io.window[w.position++] = byte;
+void PutWindowByte(engine::IoContext& io, Window& w, std::uint8_t byte) {
+  io.window[w.position++] = byte;
   ++w.produced;
   if (w.position == engine::kWindowFlushSize) {
-    zip_engine.io.FlushWindow(w.position);
+    io.FlushWindow(w.position);
     w.position = 0;
   }
 }
 
-}  // namespace
+// One member's decoder: its trees live as long as the member.
+class Exploder {
+ public:
+  explicit Exploder(engine::IoContext& io) : io_(io) {}
+  void Run(std::uint8_t flags, std::uint32_t limit);
 
-void Explode(std::uint8_t flags, std::uint32_t limit) {
-  static Tree literals;
-  static Tree lengths;
-  static Tree distances;
+ private:
+  engine::IoContext& io_;
+  Tree literals_;
+  Tree lengths_;
+  Tree distances_;
+};
+
+void Exploder::Run(std::uint8_t flags, std::uint32_t limit) {
   const bool literal_tree = (flags & kFlagLiteralTree) != 0;
-  if (literal_tree && !ReadTree(literals, kLiteralCodes)) return;
-  if (!ReadTree(lengths, kLengthCodes) || !ReadTree(distances, kDistanceCodes)) return;
+  if (literal_tree && !ReadTree(io_, literals_, kLiteralCodes)) return;
+  if (!ReadTree(io_, lengths_, kLengthCodes) || !ReadTree(io_, distances_, kDistanceCodes)) return;
   const int low_distance_bits = (flags & kFlagLargeDictionary) ? 7 : 6;
   const int minimum_match = literal_tree ? 3 : 2;
 
-  BitReader reader;
+  BitReader reader(io_);
   Window w;
-  while (w.produced < limit && !zip_engine.io.Stopped()) {
+  while (w.produced < limit && !io_.Stopped()) {
     const int is_literal = ReadBits(reader, 1);
     if (is_literal < 0) break;
     if (is_literal == 1) {
-      const int byte = literal_tree ? DecodeSymbol(reader, literals) : ReadBits(reader, 8);
+      const int byte = literal_tree ? DecodeSymbol(reader, literals_) : ReadBits(reader, 8);
       if (byte < 0) break;
-      PutWindowByte(w, static_cast<std::uint8_t>(byte));
+      PutWindowByte(io_, w, static_cast<std::uint8_t>(byte));
       continue;
     }
     const int low = ReadBits(reader, low_distance_bits);
-    const int high = low < 0 ? -1 : DecodeSymbol(reader, distances);
-    int length = high < 0 ? -1 : DecodeSymbol(reader, lengths);
+    const int high = low < 0 ? -1 : DecodeSymbol(reader, distances_);
+    int length = high < 0 ? -1 : DecodeSymbol(reader, lengths_);
     if (length == kLongLengthCode) {
       const int more = ReadBits(reader, 8);
       length = more < 0 ? -1 : length + more;
@@ -127,11 +136,17 @@ void Explode(std::uint8_t flags, std::uint32_t limit) {
     for (int i = 0; i < length && w.produced < limit; ++i) {
       // Positions before the member's start read as 0.
       const std::uint8_t byte =
-          distance > w.produced ? 0 : zip_engine.io.window[(w.position - distance) & kWindowMask];
-      PutWindowByte(w, byte);
+          distance > w.produced ? 0 : io_.window[(w.position - distance) & kWindowMask];
+      PutWindowByte(io_, w, byte);
     }
   }
-  zip_engine.io.FlushWindow(w.position);
+  io_.FlushWindow(w.position);
+}
+
+}  // namespace
+
+void Explode(engine::IoContext& io, std::uint8_t flags, std::uint32_t limit) {
+  std::make_unique<Exploder>(io)->Run(flags, limit);
 }
 
 }  // namespace zip

@@ -3,7 +3,6 @@
 #include <ctime>
 #include <vector>
 
-#include "archives/common/archive_settings.h"
 #include "archives/common/safe_name.h"
 #include "archives/zip/zip_internal.h"
 #include "archives/zip/zip_output.h"
@@ -14,18 +13,12 @@
 
 namespace zip {
 
-ZipEngine::ZipEngine() {
-  io.source = &input;
-  io.sink = &output;
-}
-
-ZipEngine zip_engine;
 namespace {
 
-constexpr const char* kUnsafeNameText = "This name is refused, the file is not extracted: ";
-constexpr const char* kCrcErrorText =
+constexpr char kUnsafeNameText[] = "This name is refused, the file is not extracted: ";
+constexpr char kCrcErrorText[] =
     "CRC error: this file is damaged in the archive.\nWhat could be extracted has been kept.";
-constexpr const char* kUnsupportedMethodText =
+constexpr char kUnsupportedMethodText[] =
     "This compression method is not supported: the file is left empty.";
 
 constexpr std::uint8_t kStored = 0;
@@ -39,40 +32,33 @@ bool IsDirectoryEntry(const std::string& name) {
   return !name.empty() && name.back() == '/';
 }
 
-std::string InDestination(const std::string& relative) {
-  if (zip_reader.destination.empty()) return relative;
-  std::string path = zip_reader.destination;
-  if (!host::IsPathSeparator(path.back())) path += host::PathSeparator();
-  return path + relative;
-}
-
 // Creates every directory on the way to `relative` (and `relative` itself when asked).
-void MakeDirectories(const std::string& relative, bool including_last) {
+void MakeDirectories(const ZipWalk& walk, const std::string& relative, bool including_last) {
   const char separator = host::PathSeparator();
   std::size_t end = relative.find(separator);
   while (end != std::string::npos) {
-    const std::string prefix = InDestination(relative.substr(0, end));
+    const std::string prefix = archives::InDestination(walk.options, relative.substr(0, end));
     if (!files::Exists(prefix)) files::MakeDirectory(prefix);
     end = relative.find(separator, end + 1);
   }
-  if (including_last && !files::Exists(InDestination(relative)))
-    files::MakeDirectory(InDestination(relative));
+  if (including_last && !files::Exists(archives::InDestination(walk.options, relative)))
+    files::MakeDirectory(archives::InDestination(walk.options, relative));
 }
 
 // False when the user keeps the existing target.
-bool MayReplace(const std::string& target, const std::string& relative) {
-  if (!files::Exists(target) || files::IsDirectory(target) || zip_reader.overwrite_all) return true;
-  if (zip_reader.skip_all) return false;
-  switch (host::AskReplace(zip_reader.archive_path, relative)) {
-    case host::ReplaceAnswer::kYes:
+bool MayReplace(ZipWalk& walk, const std::string& target, const std::string& relative) {
+  if (!files::Exists(target) || files::IsDirectory(target) || walk.overwrite_all) return true;
+  if (walk.skip_all) return false;
+  switch (walk.events.AskReplace(walk.archive_path, relative)) {
+    case archives::ReplaceAnswer::kYes:
       return true;
-    case host::ReplaceAnswer::kAll:
-      zip_reader.overwrite_all = true;
+    case archives::ReplaceAnswer::kAll:
+      walk.overwrite_all = true;
       return true;
-    case host::ReplaceAnswer::kNone:
-      zip_reader.skip_all = true;
+    case archives::ReplaceAnswer::kNone:
+      walk.skip_all = true;
       return false;
-    case host::ReplaceAnswer::kNo:
+    case archives::ReplaceAnswer::kNo:
       break;
   }
   return false;
@@ -92,40 +78,42 @@ std::int64_t DosTimeToSeconds(std::uint16_t date, std::uint16_t time) {
 }
 
 // Decodes the member into the open target. False for a method that is not supported.
-bool Decode(const Member& m) {
+bool Decode(engine::IoContext& io, const Member& m) {
   const std::uint32_t limit = m.uncompressed_size;
   if (m.method == kStored) {
-    CopyStored(limit);
+    CopyStored(io, limit);
   } else if (m.method == kShrunk) {
-    Unshrink(limit);
+    Unshrink(io, limit);
   } else if (m.method >= kReducedFirst && m.method <= kReducedLast) {
-    Unreduce(m.method - 1, limit);
+    Unreduce(io, m.method - 1, limit);
   } else if (m.method == kImploded) {
-    Explode(m.flags, limit);
+    Explode(io, m.flags, limit);
   } else if (m.method == kDeflated) {
     // A damaged stream keeps what was flushed; the CRC-32 check reports it.
-    engine::Inflater(zip_engine.io).Run();
+    engine::Inflater(io).Run();
   } else {
     return false;
   }
-  FlushMemberOutput();
+  FlushMemberOutput(io);
   return true;
 }
 
-void CloseTarget() {
-  if (zip_engine.output.fd >= 0) files::Close(zip_engine.output.fd);
-  zip_engine.output.fd = -1;
+void CloseTarget(engine::FileSink& output) {
+  if (output.fd >= 0) files::Close(output.fd);
+  output.fd = -1;
 }
 
 }  // namespace
 
-int ExtractCurrentMember() {
-  const Member& m = zip_reader.member;
-  zip_engine.io.ResetCounters();
-  zip_engine.io.disk_full = false;
-  zip_engine.io.ClearStop();
+int ExtractCurrentMember(ZipWalk& walk) {
+  const Member& m = walk.member;
+  engine::IoContext& io = walk.engine.io;
+  engine::FileSink& output = walk.engine.output;
+  io.ResetCounters();
+  io.disk_full = false;
+  io.ClearStop();
 
-  const bool keep_directories = archives::archive_settings.extract_keep_directories;
+  const bool keep_directories = walk.options.keep_directories;
   const bool directory_entry = IsDirectoryEntry(m.name);
   if (directory_entry && !keep_directories) return 0;
   // Flat: only the last component, split on both separators, so that no name climbs out.
@@ -135,39 +123,40 @@ int ExtractCurrentMember() {
   const safe_name::Result safe =
       safe_name::MakeSafeRelativePath(stored, safe_name::PlatformRules());
   if (!safe.ok()) {
-    ShowMemberError(m.name, std::string(kUnsafeNameText) + safe_name::Describe(safe.refusal));
-    ++zip_reader.report.refused;
+    ReportMemberFault(walk, m.name,
+                      std::string(kUnsafeNameText) + safe_name::Describe(safe.refusal));
+    ++walk.report.refused;
     return 0;
   }
   const std::string relative = safe.path;
-  if (keep_directories) MakeDirectories(relative, directory_entry);
+  if (keep_directories) MakeDirectories(walk, relative, directory_entry);
   if (directory_entry) return 0;
 
-  const std::string target = InDestination(relative);
-  if (!MayReplace(target, relative)) return 0;
-  zip_engine.output.fd = files::CreateTruncate(target, 0666);
-  if (zip_engine.output.fd < 0) {
-    ++zip_reader.report.refused;
+  const std::string target = archives::InDestination(walk.options, relative);
+  if (!MayReplace(walk, target, relative)) return 0;
+  output.fd = files::CreateTruncate(target, 0666);
+  if (output.fd < 0) {
+    ++walk.report.refused;
     return 0;
   }
-  if (zip_engine.target_named) zip_engine.target_named(target);
+  walk.events.TargetOpened(target);
 
-  StartMemberOutput();
-  const bool supported = m.compressed_size == 0 || Decode(m);
-  CloseTarget();
-  if (zip_engine.io.disk_full) {  // reported; the rest would fail the same way
-    ++zip_reader.report.damaged;
+  StartMemberOutput(io);
+  const bool supported = m.compressed_size == 0 || Decode(io, m);
+  CloseTarget(output);
+  if (io.disk_full) {  // reported; the rest would fail the same way
+    ++walk.report.damaged;
     return 1;
   }
 
   if (!supported) {
-    ShowMemberError(m.name, kUnsupportedMethodText);
-    ++zip_reader.report.refused;
-  } else if (MemberCrc() != m.crc || MemberBytesProduced() != m.uncompressed_size) {
-    ShowMemberError(m.name, kCrcErrorText);
-    ++zip_reader.report.damaged;
+    ReportMemberFault(walk, m.name, kUnsupportedMethodText);
+    ++walk.report.refused;
+  } else if (MemberCrc(io) != m.crc || MemberBytesProduced(io) != m.uncompressed_size) {
+    ReportMemberFault(walk, m.name, kCrcErrorText);
+    ++walk.report.damaged;
   }
-  zip_engine.io.ResetCounters();
+  io.ResetCounters();
   if (m.compressed_size == 0) return 0;  // an empty member keeps today's date
 
   const std::int64_t seconds = DosTimeToSeconds(m.date, m.time);

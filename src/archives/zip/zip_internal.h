@@ -1,20 +1,44 @@
-// What the files of the ZIP reader share among themselves.
+// What the files of the ZIP reader share among themselves: the state of one operation and
+// the steps that work on it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "archives/zip/zip_output.h"
 #include "archives/zip/zip_reader.h"
 
 namespace zip {
 
-inline constexpr const char* kZipErrorCaption = "Brivana_ZIP error";
+enum class Mode { kList, kExtractAll, kExtractOne };
 
-// A box "Brivana_ZIP error": `text`, a line break, then the archive path.
-void ShowArchiveError(std::string_view text);
-// A box "Brivana_ZIP error" about one member: its name, a line break, then `text`.
-void ShowMemberError(std::string_view member_name, std::string_view text);
+// One listing or extraction: the archive, what the caller asked for, what the walk found so
+// far and the engine it decodes through.
+struct ZipWalk {
+  ZipWalk(archives::ArchiveInput& archive, const std::string& path, Mode walk_mode,
+          archives::Events& walk_events)
+      : input(archive), archive_path(path), mode(walk_mode), events(walk_events), engine(archive) {}
+
+  archives::ArchiveInput& input;
+  std::string archive_path;
+  Mode mode;
+  archives::Events& events;
+  archives::ExtractOptions options;
+  std::string wanted_name;                    // extract one: the stored name to match exactly
+  archives::EntryList* entry_list = nullptr;  // where the listing's entries go
+  ZipListing listing;
+  bool overwrite_all = false;
+  bool skip_all = false;
+  archives::ExtractReport report;  // of the extraction walking now
+  Member member;
+  ZipEngine engine;
+};
+
+// Reports `text` about the archive (the report adds its path).
+void ReportArchiveFault(ZipWalk& walk, std::string_view text);
+// Reports `text` about one member, named first.
+void ReportMemberFault(ZipWalk& walk, std::string_view member_name, std::string_view text);
 
 // The extension of a path from its last dot, in lower case ("" without a dot).
 std::string LowerExtension(const std::string& path);
@@ -24,15 +48,19 @@ archives::Entry EntryOf(const Member& member);
 // The listing line of a member.
 std::string FormatListingLine(const Member& member);
 
-// Extracts zip_reader.member, whose data starts at the archive's current position.
+// Walks the archive from its first byte: 0 when the walk reached the end record, 1 when it
+// stopped on an error (reported).
+int WalkArchive(ZipWalk& walk);
+
+// Extracts walk.member, whose data starts at the archive's current position.
 // 0 to go on with the walk, 1 when the walk must stop (a full disk has been reported).
-int ExtractCurrentMember();
+int ExtractCurrentMember(ZipWalk& walk);
 
 // The decoders. Each reads the member's data through the engine's input buffer (limited
 // to the member by the read allowance) and never produces more than `limit` bytes.
-void CopyStored(std::uint32_t limit);
-void Unshrink(std::uint32_t limit);
-void Unreduce(int factor, std::uint32_t limit);
-void Explode(std::uint8_t flags, std::uint32_t limit);
+void CopyStored(engine::IoContext& io, std::uint32_t limit);
+void Unshrink(engine::IoContext& io, std::uint32_t limit);
+void Unreduce(engine::IoContext& io, int factor, std::uint32_t limit);
+void Explode(engine::IoContext& io, std::uint8_t flags, std::uint32_t limit);
 
 }  // namespace zip

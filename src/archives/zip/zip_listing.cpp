@@ -7,7 +7,7 @@ namespace zip {
 namespace {
 
 constexpr std::uint8_t kFlagEnciphered = 0x01;
-constexpr const char* kLineFormat = "%8u%8u%6u Kb%6u Kb %.2d/%.2d/%.2d %.2d:%.2d %6s %-s";
+constexpr char kLineFormat[] = "%8u%8u%6u Kb%6u Kb %.2d/%.2d/%.2d %.2d:%.2d %6s %-s";
 // Sizes, Kb, date, time, method and the blanks between them, plus the stored name.
 constexpr std::size_t kLineBufferSize = 96 + kNameMax + 1;
 
@@ -17,10 +17,10 @@ unsigned KbRoundedUp(std::uint64_t bytes) {
 
 // The method as the listing shows it (6 characters at most).
 const char* MethodName(const archives::Entry& entry) {
-  static constexpr std::array<const char*, 9> kNames = {
-      "stored", "shrink", "reduce", "reduce", "reduce", "reduce", "Implod", "Tokeni", "deflat"};
+  static constexpr char kNames[][7] = {"stored", "shrink", "reduce", "reduce", "reduce",
+                                       "reduce", "Implod", "Tokeni", "deflat"};
   if (entry.enciphered) return "crypte";
-  if (entry.method >= 0 && static_cast<std::size_t>(entry.method) < kNames.size())
+  if (entry.method >= 0 && static_cast<std::size_t>(entry.method) < std::size(kNames))
     return kNames[static_cast<std::size_t>(entry.method)];
   return "unknow";
 }

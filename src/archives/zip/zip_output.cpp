@@ -2,23 +2,28 @@
 
 namespace zip {
 
-void StartMemberOutput() {
-  zip_engine.io.output_count = 0;
-  zip_engine.io.bytes_written = 0;
-  zip_engine.io.UpdateCrc(nullptr, 0);
+ZipEngine::ZipEngine(archives::ArchiveInput& archive) : input(archive) {
+  io.source = &input;
+  io.sink = &output;
 }
 
-void FlushMemberOutput() {
-  const std::size_t count = zip_engine.io.output_count;
+void StartMemberOutput(engine::IoContext& io) {
+  io.output_count = 0;
+  io.bytes_written = 0;
+  io.UpdateCrc(nullptr, 0);
+}
+
+void FlushMemberOutput(engine::IoContext& io) {
+  const std::size_t count = io.output_count;
   if (count == 0) return;
-  zip_engine.io.UpdateCrc(zip_engine.io.output.data(), count);
-  zip_engine.io.WriteBuffer(zip_engine.io.output.data(), count);
-  zip_engine.io.bytes_written += count;
-  zip_engine.io.output_count = 0;
+  io.UpdateCrc(io.output.data(), count);
+  io.WriteBuffer(io.output.data(), count);
+  io.bytes_written += count;
+  io.output_count = 0;
 }
 
-std::uint32_t MemberCrc() {
-  return zip_engine.io.UpdateCrc(zip_engine.io.output.data(), 0);
+std::uint32_t MemberCrc(engine::IoContext& io) {
+  return io.UpdateCrc(io.output.data(), 0);
 }
 
 }  // namespace zip

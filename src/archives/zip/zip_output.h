@@ -4,52 +4,57 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <string>
 
+#include "archives/common/archive_input.h"
 #include "engine/io.h"
 
 namespace zip {
 
-// The engine's buffers and files for the archive being read: the input is the archive, the
-// output the member being extracted. Its events, options and abort state come from the
-// caller (explorer), which is also told the archive's path and each member's target, so that
-// its reports can name them and a target that a failure abandons can be removed.
-struct ZipEngine {
-  ZipEngine();
-  engine::IoContext io;
-  engine::FileSource input;
-  engine::FileSink output;
-  std::function<void(const std::string& path)> archive_named;
-  std::function<void(const std::string& path)> target_named;
+// The engine reads the member's data from the archive's input.
+class ArchiveSource final : public engine::Source {
+ public:
+  explicit ArchiveSource(archives::ArchiveInput& input) : input_(input) {}
+  long Read(std::uint8_t* to, std::size_t max) override { return input_.Read(to, max); }
+
+ private:
+  archives::ArchiveInput& input_;
 };
 
-extern ZipEngine zip_engine;
+// The engine's buffers for one operation: the input is the archive, the output the member
+// being extracted. The caller's events connect its reports, abort state and progress.
+struct ZipEngine {
+  explicit ZipEngine(archives::ArchiveInput& archive);
+  ZipEngine(const ZipEngine&) = delete;
+  ZipEngine& operator=(const ZipEngine&) = delete;
+  engine::IoContext io;
+  ArchiveSource input;
+  engine::FileSink output;
+};
 
 // Empties the buffer and restarts the CRC-32.
-void StartMemberOutput();
+void StartMemberOutput(engine::IoContext& io);
 
 // Writes what the buffer holds (never enciphered: these are a member's own bytes).
-void FlushMemberOutput();
+void FlushMemberOutput(engine::IoContext& io);
 
 // Bytes produced for the member so far.
-inline std::uint64_t MemberBytesProduced() {
-  return zip_engine.io.bytes_written + zip_engine.io.output_count;
+inline std::uint64_t MemberBytesProduced(const engine::IoContext& io) {
+  return io.bytes_written + io.output_count;
 }
 
-inline void PutMemberByte(std::uint8_t byte) {
-  zip_engine.io.output[zip_engine.io.output_count++] = byte;
-  if (zip_engine.io.output_count == engine::kOutputBufferSize) FlushMemberOutput();
+inline void PutMemberByte(engine::IoContext& io, std::uint8_t byte) {
+  io.output[io.output_count++] = byte;
+  if (io.output_count == engine::kOutputBufferSize) FlushMemberOutput(io);
 }
 
 // The byte `distance` positions back in the member's output; 0 before its start.
-inline std::uint8_t HistoryByte(std::uint32_t distance) {
-  const std::uint64_t produced = MemberBytesProduced();
+inline std::uint8_t HistoryByte(const engine::IoContext& io, std::uint32_t distance) {
+  const std::uint64_t produced = MemberBytesProduced(io);
   if (distance == 0 || distance > produced) return 0;
-  return zip_engine.io.output[(produced - distance) % engine::kOutputBufferSize];
+  return io.output[(produced - distance) % engine::kOutputBufferSize];
 }
 
 // The CRC-32 of everything produced and flushed.
-std::uint32_t MemberCrc();
+std::uint32_t MemberCrc(engine::IoContext& io);
 
 }  // namespace zip

@@ -1,19 +1,20 @@
 // The ZIP reader: lists and extracts ZIP archives (also behind a self-extractor stub) by
-// walking their records from the first byte, without the central directory.
+// walking their records from the first byte, without the central directory. Each call is
+// one operation with its own state: it asks and reports through the caller's events only.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "archives/common/archive_input.h"
 #include "archives/common/entry.h"
+#include "archives/common/events.h"
+#include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
 
 namespace zip {
-
-enum class Mode { kList, kExtractAll, kExtractOne };
 
 // A stored name keeps at most this many bytes (the rest is skipped, and the user is told).
 inline constexpr std::size_t kNameMax = 255;
@@ -34,44 +35,47 @@ struct Member {
   bool name_cut = false;         // the stored name was longer than kNameMax
 };
 
-struct ZipReader {
-  std::string archive_path;
-  int fd = -1;
-  Mode mode = Mode::kList;
-  std::string wanted_name;  // extract one: the stored name to match exactly
-  bool self_extractor = false;
+// What a listing leaves beside its entries.
+struct ZipListing {
+  bool failed = false;          // the walk stopped on an error (reported)
+  bool valid = true;            // false when the file is no readable ZIP archive
+  bool self_extractor = false;  // the members were found behind a stub
   std::uint32_t member_count = 0;
   std::uint64_t total_compressed = 0;
   std::uint64_t total_uncompressed = 0;
-  bool overwrite_all = false;
-  bool skip_all = false;
-  bool listing_valid = true;                  // cleared when the file is no readable ZIP archive
-  std::string destination;                    // extraction directory; empty: the current one
-  archives::EntryList* entry_list = nullptr;  // where the listing's entries go
-  archives::ExtractReport report;             // of the extraction walking now
-  Member member;
 };
 
-extern ZipReader zip_reader;
-
-// Everything back to its start (tests).
-void ResetZipReader();
-
-// Appends one entry per member to `entry_list`, keeps the member count and the totals. 0 when
-// the walk reached the end record, 1 when it stopped on an error (reported).
-int ListZipArchive(const std::string& path, archives::EntryList& entry_list);
+// Appends one entry per member to `entries`. `path` names the archive in the reports (and
+// its extension tells whether a stub may stand in front of the members).
+ZipListing ListZipArchive(archives::ArchiveInput& input, const std::string& path,
+                          archives::EntryList& entries, archives::Events& events);
+// The same on the file at `path` ("Can't open input file: " when it cannot be opened).
+ZipListing ListZipArchive(const std::string& path, archives::EntryList& entries,
+                          archives::Events& events);
 // The same as listing lines.
-int ListZipArchive(const std::string& path, std::vector<std::string>& lines);
+ZipListing ListZipArchive(const std::string& path, std::vector<std::string>& lines,
+                          archives::Events& events);
 
 // The listing line of an entry: "%8u%8u%6u Kb%6u Kb %.2d/%.2d/%.2d %.2d:%.2d %6s %-s" with
 // the compressed and the uncompressed size, both in Kb, the date, time, method and name.
 std::string FormatListingLine(const archives::Entry& entry);
 
-// Extracts every member below the destination: the members refused or found damaged, and
-// whether the walk stopped on an error.
-archives::ExtractReport ExtractZipArchive(const std::string& path);
+// Extracts every member below the options' destination: the members refused or found
+// damaged, and whether the walk stopped on an error.
+archives::ExtractReport ExtractZipArchive(archives::ArchiveInput& input, const std::string& path,
+                                          const archives::ExtractOptions& options,
+                                          archives::Events& events);
+archives::ExtractReport ExtractZipArchive(const std::string& path,
+                                          const archives::ExtractOptions& options,
+                                          archives::Events& events);
 
 // Extracts the members whose stored name is exactly `name`, with the same report.
-archives::ExtractReport ExtractZipMember(const std::string& path, std::string_view name);
+archives::ExtractReport ExtractZipMember(archives::ArchiveInput& input, const std::string& path,
+                                         std::string_view name,
+                                         const archives::ExtractOptions& options,
+                                         archives::Events& events);
+archives::ExtractReport ExtractZipMember(const std::string& path, std::string_view name,
+                                         const archives::ExtractOptions& options,
+                                         archives::Events& events);
 
 }  // namespace zip

@@ -7,25 +7,23 @@
 
 namespace zip {
 
-void CopyStored(std::uint32_t limit) {
+void CopyStored(engine::IoContext& io, std::uint32_t limit) {
   std::uint64_t left = limit;
   // Each fill brings up to 32768 bytes of the member; the allowance ends it at the member.
-  while (left > 0 && !zip_engine.io.Stopped() &&
-         zip_engine.io.FillInput(true) >= 0) {
+  while (left > 0 && !io.Stopped() && io.FillInput(true) >= 0) {
     std::size_t taken = 0;
     const std::size_t available =
-        static_cast<std::size_t>(std::min<std::uint64_t>(zip_engine.io.input_count, left));
+        static_cast<std::size_t>(std::min<std::uint64_t>(io.input_count, left));
     while (taken < available) {
-      const std::size_t room = engine::kOutputBufferSize - zip_engine.io.output_count;
+      const std::size_t room = engine::kOutputBufferSize - io.output_count;
       const std::size_t chunk = std::min(room, available - taken);
-      std::memcpy(&zip_engine.io.output[zip_engine.io.output_count], &zip_engine.io.input[taken],
-                  chunk);
-      zip_engine.io.output_count += chunk;
+      std::memcpy(&io.output[io.output_count], &io.input[taken], chunk);
+      io.output_count += chunk;
       taken += chunk;
-      if (zip_engine.io.output_count == engine::kOutputBufferSize) FlushMemberOutput();
+      if (io.output_count == engine::kOutputBufferSize) FlushMemberOutput(io);
     }
     left -= available;
-    zip_engine.io.input_position = zip_engine.io.input_count;
+    io.input_position = io.input_count;
   }
 }
 

@@ -1,6 +1,7 @@
 // Reduced members (methods 2 to 5): bytes coded through follower sets, then expanded by
 // the escape byte 144 into literal runs and copies from the history.
 #include <array>
+#include <memory>
 
 #include "archives/zip/zip_bits.h"
 #include "archives/zip/zip_internal.h"
@@ -58,29 +59,37 @@ int NextByte(BitReader& reader, const std::array<FollowerSet, 256>& sets, int& p
   return byte;
 }
 
-}  // namespace
+// One member's decoder: its follower sets live as long as the member.
+class Unreducer {
+ public:
+  explicit Unreducer(engine::IoContext& io) : io_(io) {}
+  void Run(int factor, std::uint32_t limit);
 
-void Unreduce(int factor, std::uint32_t limit) {
-  static std::array<FollowerSet, 256> sets;
-  sets = {};
-  BitReader reader;
+ private:
+  engine::IoContext& io_;
+  std::array<FollowerSet, 256> sets_{};
+};
+
+void Unreducer::Run(int factor, std::uint32_t limit) {
+  std::array<FollowerSet, 256>& sets = sets_;
+  BitReader reader(io_);
   if (!ReadFollowerSets(reader, sets)) return;
 
   const int length_mask = 0x7F >> (factor - 1);  // 7, 6, 5 or 4 bits
   int previous = 0;
   std::uint64_t produced = 0;
-  while (produced < limit && !zip_engine.io.Stopped()) {
+  while (produced < limit && !io_.Stopped()) {
     const int byte = NextByte(reader, sets, previous);
     if (byte < 0) return;
     if (byte != kEscape) {
-      PutMemberByte(static_cast<std::uint8_t>(byte));
+      PutMemberByte(io_, static_cast<std::uint8_t>(byte));
       ++produced;
       continue;
     }
     const int v = NextByte(reader, sets, previous);
     if (v < 0) return;
     if (v == 0) {
-      PutMemberByte(kEscape);
+      PutMemberByte(io_, kEscape);
       ++produced;
       continue;
     }
@@ -94,8 +103,14 @@ void Unreduce(int factor, std::uint32_t limit) {
     if (low < 0) return;
     const std::uint32_t distance = static_cast<std::uint32_t>(((v >> (8 - factor)) << 8) + low + 1);
     for (int i = 0; i < length + 3 && produced < limit; ++i, ++produced)
-      PutMemberByte(HistoryByte(distance));
+      PutMemberByte(io_, HistoryByte(io_, distance));
   }
+}
+
+}  // namespace
+
+void Unreduce(engine::IoContext& io, int factor, std::uint32_t limit) {
+  std::make_unique<Unreducer>(io)->Run(factor, limit);
 }
 
 }  // namespace zip

@@ -1,5 +1,6 @@
 // Shrunk members (method 1): LZW with codes of 9 to 13 bits and partial clearing.
 #include <array>
+#include <memory>
 
 #include "archives/zip/zip_bits.h"
 #include "archives/zip/zip_internal.h"
@@ -56,23 +57,32 @@ int Expand(ShrinkTable& t, int code) {
   return length;
 }
 
-}  // namespace
+// One member's decoder: its table lives as long as the member.
+class Unshrinker {
+ public:
+  explicit Unshrinker(engine::IoContext& io) : io_(io) {}
+  void Run(std::uint32_t limit);
 
-void Unshrink(std::uint32_t limit) {
-  static ShrinkTable table;
+ private:
+  engine::IoContext& io_;
+  ShrinkTable table_;
+};
+
+void Unshrinker::Run(std::uint32_t limit) {
+  ShrinkTable& table = table_;
   table.prefix.fill(kFree);
   for (int code = 0; code < kControlCode; ++code) table.prefix[code] = 0;
   table.next_free = kFirstFreeCode;
 
-  BitReader reader;
+  BitReader reader(io_);
   int code_size = kInitialCodeSize;
   int previous = ReadBits(reader, code_size);
   if (previous < 0 || previous >= kControlCode) return;
   std::uint64_t produced = 0;
-  if (produced < limit) PutMemberByte(static_cast<std::uint8_t>(previous));
+  if (produced < limit) PutMemberByte(io_, static_cast<std::uint8_t>(previous));
   ++produced;
 
-  while (produced < limit && !zip_engine.io.Stopped()) {
+  while (produced < limit && !io_.Stopped()) {
     int code = ReadBits(reader, code_size);
     if (code < 0) return;
     if (code == kControlCode) {
@@ -104,7 +114,7 @@ void Unshrink(std::uint32_t limit) {
       first = table.stack[length - 1];
     }
     for (int i = length - 1; i >= 0 && produced < limit; --i, ++produced)
-      PutMemberByte(table.stack[i]);
+      PutMemberByte(io_, table.stack[i]);
     if (table.next_free < kTableSize) {
       table.prefix[table.next_free] = static_cast<std::int16_t>(previous);
       table.suffix[table.next_free] = first;
@@ -112,6 +122,12 @@ void Unshrink(std::uint32_t limit) {
     }
     previous = code;
   }
+}
+
+}  // namespace
+
+void Unshrink(engine::IoContext& io, std::uint32_t limit) {
+  std::make_unique<Unshrinker>(io)->Run(limit);
 }
 
 }  // namespace zip

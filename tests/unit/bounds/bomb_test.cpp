@@ -115,11 +115,11 @@ TEST(Bomb, ArchiveMembersExpandingTo128MegabytesRunInConstantMemory) {
   const Case cases[] = {
       {"bomb.zip", "zip -q -9 bomb.zip zeros", 1u << 20,
        [](const std::string& archive, const std::string& destination) {
-         zip::ResetZipReader();
-         zip::zip_reader.destination = destination;
-         const int result = zip::ExtractZipArchive(archive).Failed() ? 1 : 0;
-         zip::ResetZipReader();
-         return result;
+         return zip::ExtractZipArchive(archive, testing_support::IntoWithSettings(destination),
+                                       testing_support::Boxes())
+                        .Failed()
+                    ? 1
+                    : 0;
        }},
       {"bomb.arj", "arj a -y -m1 bomb.arj zeros", 4u << 20,
        [](const std::string& archive, const std::string& destination) {

@@ -7,7 +7,6 @@
 #include "archives/arj/arj.h"
 #include "archives/common/archive_settings.h"
 #include "archives/tar/tar_archive.h"
-#include "archives/zip/zip_reader.h"
 #include "explorer/commands.h"
 #include "explorer/engines.h"
 #include "explorer/open_archive.h"
@@ -60,7 +59,6 @@ void ResetEverything() {
   scripted::Reset();
   archives::ResetArchiveSettings();
   tar::ResetTarState();
-  zip::ResetZipReader();
   arj::ResetArjState();
   shell::ResetSettings();
   treatment::ResetTreatmentState();

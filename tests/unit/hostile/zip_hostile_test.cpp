@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "archives/common/archive_settings.h"
+#include "archive_events.h"
+#include "archives/common/extract_options.h"
 #include "archives/zip/zip_reader.h"
 #include "folder_tree.h"
 #include "hostile_names.h"
@@ -33,11 +34,10 @@ TEST(ZipHostile, NoMemberIsWrittenOutsideTheDestination) {
     testing_support::WriteFile(dir.File("a.zip"), hostile::StoredZip(members));
 
     scripted::Reset();
-    zip::ResetZipReader();
-    zip::zip_reader.destination = out;
-    archives::archive_settings.extract_keep_directories = keep_directories;
-    zip::ExtractZipArchive(dir.File("a.zip"));
-    zip::ResetZipReader();
+    archives::ExtractOptions options;
+    options.destination = out;
+    options.keep_directories = keep_directories;
+    zip::ExtractZipArchive(dir.File("a.zip"), options, testing_support::Boxes());
 
     EXPECT_EQ(hostile::WrittenOutside(dir.path(), "out", {"a.zip"}),
               std::vector<std::string>{});
@@ -75,9 +75,8 @@ TEST(ZipHostile, SelfExtractorStubHidingASecondArchive) {
   testing_support::WriteFile(dir.File("setup.exe"), exe);
 
   scripted::Reset();
-  zip::ResetZipReader();
   std::vector<std::string> lines;
-  zip::ListZipArchive(dir.File("setup.exe"), lines);
+  zip::ListZipArchive(dir.File("setup.exe"), lines, testing_support::Boxes());
   std::vector<std::string> listed;
   for (const std::string& line : lines) {
     if (line.size() > kNameColumn && line.substr(kNameColumn).find("..") == std::string::npos)
@@ -85,10 +84,9 @@ TEST(ZipHostile, SelfExtractorStubHidingASecondArchive) {
   }
   EXPECT_EQ(listed, std::vector<std::string>{"real.txt"});
 
-  zip::ResetZipReader();
-  zip::zip_reader.destination = out;
-  zip::ExtractZipArchive(dir.File("setup.exe"));
-  zip::ResetZipReader();
+  archives::ExtractOptions options;
+  options.destination = out;
+  zip::ExtractZipArchive(dir.File("setup.exe"), options, testing_support::Boxes());
 
   EXPECT_EQ(hostile::WrittenOutside(dir.path(), "out", {"setup.exe"}), std::vector<std::string>{});
   EXPECT_EQ(testing_support::ListTree(out), listed);

@@ -2,15 +2,14 @@
 
 #include <string>
 
-#include "archives/common/archive_settings.h"
-#include "archives/zip/zip_output.h"
+#include "archive_events.h"
 #include "archives/zip/zip_reader.h"
-#include "engine/io.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
 #include "sha256.h"
 #include "test_files.h"
+#include "treatment/engine_link.h"
 #include "zip_test_helpers.h"
 
 namespace {
@@ -70,8 +69,8 @@ TEST_F(ZipExtractTest, DirectoriesAreRecreatedOnlyWhenKept) {
   EXPECT_TRUE(files::IsDirectory(OutPath("empty/dir")));
 
   testing_support::TempDir flat;
-  zip::zip_reader.destination = flat.path();
-  archives::archive_settings.extract_keep_directories = false;
+  options_.destination = flat.path();
+  options_.keep_directories = false;
   EXPECT_EQ(ExtractAll(path), 0);
   std::vector<std::string> names;
   ASSERT_TRUE(files::ListDirectory(flat.path(), names));
@@ -88,11 +87,13 @@ TEST_F(ZipExtractTest, DirectoryMemberAloneCreatesItsDirectories) {
 TEST_F(ZipExtractTest, OneMemberByItsExactName) {
   const std::string path = WriteArchive(
       "pick.zip", BuildZip({{"a.txt", "A"}, {"dir/b.txt", "B"}, {"DIR/B.TXT", "upper"}}));
-  EXPECT_FALSE(zip::ExtractZipMember(path, "dir/b.txt").Failed());
+  EXPECT_FALSE(
+      zip::ExtractZipMember(path, "dir/b.txt", options_, testing_support::Boxes()).Failed());
   EXPECT_EQ(ReadFile(OutPath("dir/b.txt")), "B");
   EXPECT_FALSE(FileExists(OutPath("a.txt")));
   EXPECT_TRUE(scripted::Current().replace_prompts.empty());  // DIR/B.TXT was not wanted
-  EXPECT_FALSE(zip::ExtractZipMember(path, "b.txt").Failed());  // no member has that name
+  EXPECT_FALSE(zip::ExtractZipMember(path, "b.txt", options_, testing_support::Boxes())
+                   .Failed());  // no member has that name
   EXPECT_FALSE(FileExists(OutPath("b.txt")));
 }
 
@@ -169,10 +170,12 @@ TEST_F(ZipExtractTest, UnsupportedMethodsLeaveAnEmptyFileAndSaySo) {
 TEST_F(ZipExtractTest, ExtractionDoesNotDisturbOrdinaryTreatments) {
   const std::string path = WriteArchive("s.zip", BuildZip({{"a", TextBytes(5000)}}));
   EXPECT_EQ(ExtractAll(path), 0);
-  EXPECT_TRUE(zip::zip_engine.io.allowance_reset);
-  EXPECT_FALSE(zip::zip_engine.io.end_of_input_accepted);
-  EXPECT_EQ(zip::zip_engine.input.fd, -1);
-  EXPECT_EQ(zip::zip_engine.output.fd, -1);
+  // The reader decodes through an engine of its own: the treatments' one is left as it was.
+  const treatment::EngineLink& link = treatment::engine_link;
+  EXPECT_TRUE(link.io.allowance_reset);
+  EXPECT_FALSE(link.io.end_of_input_accepted);
+  EXPECT_EQ(link.input.fd, -1);
+  EXPECT_EQ(link.output.fd, -1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_events.h"
 #include "archives/zip/zip_reader.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -81,7 +82,7 @@ TEST_F(InfoZipTest, EveryLevelListsAndExtractsByteForByteWithDates) {
       const std::string archive = Zip(options, std::string("a") + level + extra + ".zip");
 
       std::vector<std::string> lines;
-      ASSERT_EQ(zip::ListZipArchive(archive, lines), 0) << options;
+      ASSERT_FALSE(zip::ListZipArchive(archive, lines, testing_support::Boxes()).failed) << options;
       ASSERT_EQ(lines.size(), 8u) << options;  // five files and dir/, dir/sub/, emptydir/
       for (const SourceFile& f : sources_) {
         bool listed = false;
@@ -95,8 +96,9 @@ TEST_F(InfoZipTest, EveryLevelListsAndExtractsByteForByteWithDates) {
       }
 
       TempDir target;
-      zip::zip_reader.destination = target.path();
-      ASSERT_FALSE(zip::ExtractZipArchive(archive).Failed()) << options;
+      options_.destination = target.path();
+      ASSERT_FALSE(zip::ExtractZipArchive(archive, options_, testing_support::Boxes()).Failed())
+          << options;
       for (const SourceFile& f : sources_) {
         const std::string path = target.path() + "/" + f.name;
         EXPECT_EQ(ReadFile(path), f.bytes) << options << " " << f.name;
@@ -116,7 +118,9 @@ TEST_F(InfoZipTest, EveryLevelListsAndExtractsByteForByteWithDates) {
 TEST_F(InfoZipTest, OneMemberWithSpacesInItsName) {
   if (std::system("zip -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "Info-ZIP zip is missing";
   const std::string archive = Zip("-6", "one.zip");
-  ASSERT_FALSE(zip::ExtractZipMember(archive, "a file with spaces.txt").Failed());
+  ASSERT_FALSE(
+      zip::ExtractZipMember(archive, "a file with spaces.txt", options_, testing_support::Boxes())
+          .Failed());
   EXPECT_EQ(ReadFile(OutPath("a file with spaces.txt")), "spaced name\n");
   std::vector<std::string> names;
   files::ListDirectory(out_, names);
@@ -132,11 +136,11 @@ TEST_F(InfoZipTest, SelfExtractorOfItsOwnStubAndArchive) {
     scripted::Reset();
     const std::string path = WriteArchive(name, stub + archive);
     std::vector<std::string> lines;
-    EXPECT_EQ(zip::ListZipArchive(path, lines), 0) << name;
+    EXPECT_FALSE(zip::ListZipArchive(path, lines, testing_support::Boxes()).failed) << name;
     EXPECT_EQ(lines.size(), 8u) << name;
     TempDir target;
-    zip::zip_reader.destination = target.path();
-    EXPECT_FALSE(zip::ExtractZipArchive(path).Failed()) << name;
+    options_.destination = target.path();
+    EXPECT_FALSE(zip::ExtractZipArchive(path, options_, testing_support::Boxes()).Failed()) << name;
     EXPECT_EQ(ReadFile(target.path() + "/text.txt"), sources_[2].bytes) << name;
     EXPECT_TRUE(scripted::Current().boxes.empty()) << name;
   }

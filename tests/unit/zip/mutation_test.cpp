@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_events.h"
 #include "archives/zip/zip_reader.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -41,10 +42,10 @@ TEST_F(ZipMutationTest, DamagedArchivesEndCleanlyInsideTheDestination) {
     scripted::Reset();
     scripted::Current().replace_answers.assign(64, host::ReplaceAnswer::kAll);
     const std::string path = WriteArchive(run % 2 ? "damaged.zip" : "damaged.exe", bytes);
-    std::vector<std::string> lines;
-    const int listed = zip::ListZipArchive(path, lines);
+    int listed = -1;
+    List(path, &listed);
     EXPECT_TRUE(listed == 0 || listed == 1) << run;
-    zip::ExtractZipArchive(path);
+    zip::ExtractZipArchive(path, options_, testing_support::Boxes());
     std::vector<std::string> scratch;
     files::ListDirectory(dir_.path(), scratch);
     for (const std::string& name : scratch)

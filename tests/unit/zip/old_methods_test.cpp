@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "archives/common/archive_settings.h"
+#include "archive_events.h"
 #include "archives/zip/zip_reader.h"
 #include "platform/files.h"
 #include "scripted_host.h"
@@ -37,9 +37,10 @@ class ZipOldMethodsTest : public zip_testing::ZipTest {
   // Extracts one member alone into a fresh folder and returns the digest of what came out.
   std::string ExtractOne(const std::string& archive, const std::string& member) {
     testing_support::TempDir target;
-    zip::zip_reader.destination = target.path();
-    archives::archive_settings.extract_keep_directories = false;
-    EXPECT_FALSE(zip::ExtractZipMember(archive, member).Failed());
+    options_.destination = target.path();
+    options_.keep_directories = false;
+    EXPECT_FALSE(
+        zip::ExtractZipMember(archive, member, options_, testing_support::Boxes()).Failed());
     std::vector<std::string> names;
     files::ListDirectory(target.path(), names);
     if (names.size() != 1) return "files: " + std::to_string(names.size());
@@ -75,7 +76,7 @@ TEST_F(ZipOldMethodsTest, EveryMemberExtractsToTheOriginalBytes) {
   for (const Fixture& f : fixtures) {
     const std::string archive = FixturePath(std::string("zip/") + f.file);
     std::vector<std::string> lines;
-    ASSERT_EQ(zip::ListZipArchive(archive, lines), 0) << f.file;
+    ASSERT_FALSE(zip::ListZipArchive(archive, lines, testing_support::Boxes()).failed) << f.file;
     EXPECT_EQ(lines.size(), f.members.size()) << f.file;
     for (const Expected& e : f.members)
       EXPECT_EQ(ExtractOne(archive, e.member), e.sha256) << f.file << " " << e.member;
@@ -97,7 +98,7 @@ TEST_F(ZipOldMethodsTest, MethodsAreNamedInTheListing) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines;
-    zip::ListZipArchive(FixturePath(std::string("zip/") + c.file), lines);
+    zip::ListZipArchive(FixturePath(std::string("zip/") + c.file), lines, testing_support::Boxes());
     ASSERT_FALSE(lines.empty()) << c.file;
     EXPECT_EQ(lines[0].substr(50, 6), c.method) << c.file;
   }

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "archives/common/archive_settings.h"
 #include "archives/zip/zip_reader.h"
 #include "platform/files.h"
 #include "scripted_host.h"
@@ -97,7 +96,7 @@ TEST_F(ZipSoundTest, FlatExtractionTakesTheLastComponentInside) {
   const std::string path =
       WriteArchive("flat.zip", BuildZip({{"../up.txt", "1"}, {"..\\a\\back.txt", "2"},
                                          {"/abs.txt", "3"}, {"c:rel.txt", "4"}, {"dir/", ""}}));
-  archives::archive_settings.extract_keep_directories = false;
+  options_.keep_directories = false;
   EXPECT_EQ(ExtractAll(path), 0);
   EXPECT_TRUE(scripted::Current().boxes.empty());
   std::vector<std::string> out;

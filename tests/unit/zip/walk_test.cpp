@@ -42,10 +42,10 @@ TEST_F(ZipWalkTest, ListsEveryMemberAndKeepsTotals) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "      13      13     1 Kb     1 Kb 14/07/03 10:30 stored hello.txt");
   EXPECT_EQ(lines[1], "    1025    1025     2 Kb     2 Kb 14/07/03 10:30 stored dir/k.bin");
-  EXPECT_EQ(zip::zip_reader.member_count, 2u);
-  EXPECT_EQ(zip::zip_reader.total_compressed, 1038u);
-  EXPECT_EQ(zip::zip_reader.total_uncompressed, 1038u);
-  EXPECT_TRUE(zip::zip_reader.listing_valid);
+  EXPECT_EQ(listing_.member_count, 2u);
+  EXPECT_EQ(listing_.total_compressed, 1038u);
+  EXPECT_EQ(listing_.total_uncompressed, 1038u);
+  EXPECT_TRUE(listing_.valid);
   EXPECT_TRUE(Boxes().empty());
 }
 
@@ -87,7 +87,7 @@ TEST_F(ZipWalkTest, SizesOnlyInDataDescriptorEndWithInvalidHeader) {
     EXPECT_EQ(Boxes(),
               std::vector<std::string>{std::string(kCaption) + " Invalid Zipfile Header \n" +
                                        FixturePath(fixture)});
-    EXPECT_FALSE(zip::zip_reader.listing_valid);
+    EXPECT_FALSE(listing_.valid);
   }
 }
 
@@ -101,7 +101,7 @@ TEST_F(ZipWalkTest, SelfExtractorsAreFoundBehindTheirStub) {
       EXPECT_EQ(List(WriteArchive(name, stub + archive), &result), expected)
           << name << " " << stub.size();
       EXPECT_EQ(result, 0);
-      EXPECT_TRUE(zip::zip_reader.self_extractor);
+      EXPECT_TRUE(listing_.self_extractor);
       EXPECT_TRUE(Boxes().empty());
     }
   }
@@ -115,7 +115,7 @@ TEST_F(ZipWalkTest, SelfExtractorHeaderOutOfReachIsRefused) {
   EXPECT_EQ(result, 1);
   EXPECT_EQ(Boxes(), std::vector<std::string>{std::string(kCaption) +
                                               " Invalid EXE Zipfile or Arjfile Header \n" + path});
-  EXPECT_FALSE(zip::zip_reader.listing_valid);
+  EXPECT_FALSE(listing_.valid);
 }
 
 TEST_F(ZipWalkTest, ExeWithoutAnyArchiveIsRefused) {
@@ -132,7 +132,7 @@ TEST_F(ZipWalkTest, StubInFrontOfANonExeIsNotScanned) {
     EXPECT_TRUE(List(path).empty());
     EXPECT_EQ(Boxes(), std::vector<std::string>{std::string(kCaption) +
                                                 " Invalid Zipfile Header \n" + path});
-    EXPECT_FALSE(zip::zip_reader.listing_valid);
+    EXPECT_FALSE(listing_.valid);
   }
 }
 

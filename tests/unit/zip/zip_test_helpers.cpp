@@ -2,10 +2,7 @@
 
 #include <ctime>
 
-#include "archives/common/archive_settings.h"
-#include "archives/zip/zip_output.h"
-#include "explorer/engines.h"
-#include "engine/io.h"
+#include "archive_events.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
@@ -39,14 +36,11 @@ std::string BitWriter::Finish() {
 void ZipTest::SetUp() {
   scripted::Reset();
   treatment::ResetEngineLink();
-  zip::zip_engine.io.Reset();
-  explorer::ConnectReaders();
   treatment::ResetTreatmentState();
-  zip::ResetZipReader();
-  archives::ResetArchiveSettings();
   out_ = dir_.File("out");
   files::MakeDirectory(out_);
-  zip::zip_reader.destination = out_;
+  options_ = archives::ExtractOptions{};
+  options_.destination = out_;
 }
 
 std::string ZipTest::WriteArchive(const std::string& name, const std::string& bytes) {
@@ -57,13 +51,13 @@ std::string ZipTest::WriteArchive(const std::string& name, const std::string& by
 
 std::vector<std::string> ZipTest::List(const std::string& path, int* result) {
   std::vector<std::string> lines;
-  const int r = zip::ListZipArchive(path, lines);
-  if (result != nullptr) *result = r;
+  listing_ = zip::ListZipArchive(path, lines, testing_support::Boxes());
+  if (result != nullptr) *result = listing_.failed ? 1 : 0;
   return lines;
 }
 
 int ZipTest::ExtractAll(const std::string& path) {
-  return zip::ExtractZipArchive(path).archive_failed ? 1 : 0;
+  return zip::ExtractZipArchive(path, options_, testing_support::Boxes()).archive_failed ? 1 : 0;
 }
 
 std::string ZipTest::OutPath(const std::string& relative) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/common/extract_options.h"
 #include "archives/zip/zip_reader.h"
 #include "crafted_zip.h"
 #include "test_files.h"
@@ -34,9 +35,10 @@ class ZipTest : public ::testing::Test {
   void SetUp() override;
   // Writes `bytes` as `name` in the scratch folder and returns its path.
   std::string WriteArchive(const std::string& name, const std::string& bytes);
-  // The listing lines of an archive.
+  // The listing lines of an archive; what the listing found stays in listing_.
   std::vector<std::string> List(const std::string& path, int* result = nullptr);
-  // Extracts everything into out/ of the scratch folder; 1 when the walk stopped on an error.
+  // Extracts everything as options_ say (into out/ of the scratch folder, directories kept);
+  // 1 when the walk stopped on an error.
   int ExtractAll(const std::string& path);
   std::string OutPath(const std::string& relative) const;
   // The boxes shown so far, as "caption|text".
@@ -44,6 +46,8 @@ class ZipTest : public ::testing::Test {
 
   testing_support::TempDir dir_;
   std::string out_;
+  archives::ExtractOptions options_;
+  zip::ZipListing listing_;
 };
 
 }  // namespace zip_testing

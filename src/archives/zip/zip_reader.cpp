@@ -1,0 +1,107 @@
+// The reader's operations: each builds its own walk over the caller's input (or the file it
+// opens) and hands back what the walk found.
+#include "archives/zip/zip_reader.h"
+
+#include <memory>
+
+#include "archives/zip/zip_internal.h"
+#include "platform/files.h"
+
+namespace zip {
+namespace {
+
+constexpr char kCantOpenText[] = "Can't open input file: ";
+
+// The walk owns the engine's buffers: too large for the stack.
+std::unique_ptr<ZipWalk> NewWalk(archives::ArchiveInput& input, const std::string& path, Mode mode,
+                                 archives::Events& events) {
+  return std::make_unique<ZipWalk>(input, path, mode, events);
+}
+
+archives::ExtractReport Extract(archives::ArchiveInput& input, const std::string& path, Mode mode,
+                                std::string_view name, const archives::ExtractOptions& options,
+                                archives::Events& events) {
+  const std::unique_ptr<ZipWalk> walk = NewWalk(input, path, mode, events);
+  walk->options = options;
+  walk->wanted_name = std::string(name);
+  const bool stopped = WalkArchive(*walk) != 0;
+  archives::ExtractReport report = walk->report;
+  report.archive_failed = stopped;
+  return report;
+}
+
+// Runs `operation` on the file at `path`; `failed` is its answer when the file cannot be
+// opened (reported).
+template <typename Result, typename Operation>
+Result OnFile(const std::string& path, archives::Events& events, Result failed,
+              Operation operation) {
+  const int fd = files::OpenRead(path);
+  if (fd < 0) {
+    events.Report({archives::ProblemKind::kZipArchiveFault, kCantOpenText, path, std::string()});
+    return failed;
+  }
+  archives::FileInput input(fd);
+  const Result result = operation(input);
+  files::Close(fd);
+  return result;
+}
+
+}  // namespace
+
+ZipListing ListZipArchive(archives::ArchiveInput& input, const std::string& path,
+                          archives::EntryList& entries, archives::Events& events) {
+  const std::unique_ptr<ZipWalk> walk = NewWalk(input, path, Mode::kList, events);
+  walk->entry_list = &entries;
+  walk->listing.failed = WalkArchive(*walk) != 0;
+  return walk->listing;
+}
+
+ZipListing ListZipArchive(const std::string& path, archives::EntryList& entries,
+                          archives::Events& events) {
+  ZipListing failed;
+  failed.failed = true;
+  return OnFile(path, events, failed, [&](archives::ArchiveInput& input) {
+    return ListZipArchive(input, path, entries, events);
+  });
+}
+
+ZipListing ListZipArchive(const std::string& path, std::vector<std::string>& lines,
+                          archives::Events& events) {
+  archives::EntryList entries;
+  const ZipListing listing = ListZipArchive(path, entries, events);
+  archives::AppendListingLines(entries, FormatListingLine, lines);
+  return listing;
+}
+
+archives::ExtractReport ExtractZipArchive(archives::ArchiveInput& input, const std::string& path,
+                                          const archives::ExtractOptions& options,
+                                          archives::Events& events) {
+  return Extract(input, path, Mode::kExtractAll, {}, options, events);
+}
+
+archives::ExtractReport ExtractZipArchive(const std::string& path,
+                                          const archives::ExtractOptions& options,
+                                          archives::Events& events) {
+  return OnFile(path, events, archives::ExtractReport::ArchiveFailed(),
+                [&](archives::ArchiveInput& input) {
+                  return ExtractZipArchive(input, path, options, events);
+                });
+}
+
+archives::ExtractReport ExtractZipMember(archives::ArchiveInput& input, const std::string& path,
+                                         std::string_view name,
+                                         const archives::ExtractOptions& options,
+                                         archives::Events& events) {
+  return Extract(input, path, Mode::kExtractOne, name, options, events);
+}
+
+archives::ExtractReport ExtractZipMember(const std::string& path, std::string_view name,
+                                         const archives::ExtractOptions& options,
+                                         archives::Events& events) {
+  return OnFile(path, events, archives::ExtractReport::ArchiveFailed(),
+                [&](archives::ArchiveInput& input) {
+                  return ExtractZipMember(input, path, name, options, events);
+                });
+}
+
+}  // namespace zip
