@@ -1,9 +1,9 @@
 #include "explorer/engines.h"
 
-#include "archives/common/archive_settings.h"
 #include "archives/formats.h"
 #include "archives/tar/tar_add.h"
 #include "explorer/archive_boxes.h"
+#include "explorer/archive_settings.h"
 
 namespace explorer {
 namespace {
@@ -61,15 +61,15 @@ void ListArchive(Model& m) {
 archives::ExtractOptions ExtractOptionsInto(const std::string& destination) {
   archives::ExtractOptions options;
   options.destination = destination;
-  options.keep_directories = archives::archive_settings.extract_keep_directories;
-  options.keep_drive = archives::archive_settings.save_drive_info;
+  options.keep_directories = archive_settings.extract_keep_directories;
+  options.keep_drive = archive_settings.save_drive_info;
   return options;
 }
 
 archives::AddOptions AddOptionsOfSettings() {
   archives::AddOptions options;
-  options.keep_directories = archives::archive_settings.save_directory_info;
-  options.keep_drive = archives::archive_settings.save_drive_info;
+  options.keep_directories = archive_settings.save_directory_info;
+  options.keep_drive = archive_settings.save_drive_info;
   return options;
 }
 

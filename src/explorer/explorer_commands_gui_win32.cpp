@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "archives/common/archive_settings.h"
+#include "explorer/archive_settings.h"
 #include "explorer/commands.h"
 #include "explorer/explorer_gui_win32.h"
 #include "explorer/menus.h"
@@ -103,7 +103,7 @@ void RunWork(Operation operation) {
 void RunExplorerCommand(HWND window, int command) {
   Model& m = model;
   const Geometry& g = explorer_window.geometry;
-  archives::ArchiveSettings& settings = archives::archive_settings;
+  ArchiveSettings& settings = archive_settings;
   switch (command) {
     case kCmdOpen: OpenCommandOrQuit(window); break;
     case kCmdDestination: ChooseDestination(window); break;

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "archives/common/archive_settings.h"
+#include "explorer/archive_settings.h"
 #include "explorer/commands.h"
 #include "explorer/engines.h"
 #include "explorer/explorer_settings.h"
@@ -244,7 +244,7 @@ int RunConsoleExplorer(const std::string& argument, std::istream& in, std::ostre
                        bool interactive) {
   ReadExplorerSettings();
   commands.destination = explorer_settings.destination;
-  archives::archive_settings = archives::ArchiveSettings{};
+  archive_settings = ArchiveSettings{};
   int mode = explorer_settings.small ? kSmallIcons : kBigIcons;
   Model& m = model;
   if (!OpenAtStart(m, argument)) {

@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "archives/common/archive_settings.h"
+#include "explorer/archive_settings.h"
 #include "explorer/commands.h"
 #include "explorer/engines.h"
 #include "explorer/explorer_console.h"
@@ -236,8 +236,8 @@ bool RegisterExplorerClass() {
 
 void StartSettings() {
   explorer::ReadExplorerSettings();
-  explorer::commands.destination = explorer::explorer_settings.destination;
-  archives::archive_settings = archives::ArchiveSettings{};
+  explorer::archive_settings = explorer::ArchiveSettings{};
+  archive_settings = ArchiveSettings{};
   explorer_window.mode =
       explorer::explorer_settings.small != 0 ? explorer::kSmallIcons : explorer::kBigIcons;
 }

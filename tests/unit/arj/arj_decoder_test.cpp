@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "archive_events.h"
-#include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "arj_crafted.h"
 #include "engine/crc32.h"
+#include "explorer/archive_settings.h"
 #include "platform/host.h"
 #include "scripted_host.h"
 #include "test_files.h"
@@ -101,12 +101,12 @@ class ArjDecoderTest : public ::testing::Test {
   void SetUp() override {
     scripted::Reset();
     arj::ResetArjState();
-    archives::ResetArchiveSettings();
+    explorer::ResetArchiveSettings();
     destination_ = dir.path();
   }
   void TearDown() override {
     arj::ResetArjState();
-    archives::ResetArchiveSettings();
+    explorer::ResetArchiveSettings();
   }
 
   // Extracts one member "m.bin" and returns what was written.

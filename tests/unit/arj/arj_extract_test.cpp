@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "archive_events.h"
-#include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "arj_crafted.h"
+#include "explorer/archive_settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
@@ -45,13 +45,13 @@ class ArjExtractTest : public ::testing::Test {
   void SetUp() override {
     scripted::Reset();
     arj::ResetArjState();
-    archives::ResetArchiveSettings();
+    explorer::ResetArchiveSettings();
     files::MakeDirectory(out);
     destination_ = out;
   }
   void TearDown() override {
     arj::ResetArjState();
-    archives::ResetArchiveSettings();
+    explorer::ResetArchiveSettings();
   }
 
   std::string Write(const std::vector<CraftedMember>& members) {
@@ -199,7 +199,7 @@ TEST_F(ArjExtractTest, NamesLeavingTheDestinationAreRefusedAndTheWalkGoesOn) {
 // Without directories only the last component is used, split on both separators: whatever
 // the stored name, the file lands directly in the destination.
 TEST_F(ArjExtractTest, FlatExtractionTakesTheLastComponentInside) {
-  archives::archive_settings.extract_keep_directories = false;
+  explorer::archive_settings.extract_keep_directories = false;
   EXPECT_FALSE(
       arj::ExtractArjArchive(
           Write({Member("../up.txt", "1"), Member("..\\a\\back.txt", "2"), Member("/abs.txt", "3"),
@@ -217,7 +217,7 @@ TEST_F(ArjExtractTest, FlatExtractionTakesTheLastComponentInside) {
 
 TEST_F(ArjExtractTest, DirectoriesAreKeptOnlyWhenAsked) {
   const std::vector<CraftedMember> members = {Member("d/sub/f.txt", "f"), Member("empty/", "")};
-  archives::archive_settings.extract_keep_directories = true;
+  explorer::archive_settings.extract_keep_directories = true;
   EXPECT_FALSE(
       arj::ExtractArjArchive(Write(members), Options(), testing_support::Boxes()).Failed());
   const char sep = host::PathSeparator();
@@ -227,7 +227,7 @@ TEST_F(ArjExtractTest, DirectoriesAreKeptOnlyWhenAsked) {
 
   TempDir flat;
   destination_ = flat.path();
-  archives::archive_settings.extract_keep_directories = false;
+  explorer::archive_settings.extract_keep_directories = false;
   EXPECT_FALSE(arj::ExtractArjArchive(archive, Options(), testing_support::Boxes()).Failed());
   EXPECT_EQ(ReadFile(flat.File("f.txt")), "f");
   std::vector<std::string> names;

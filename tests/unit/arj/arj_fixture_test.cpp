@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "archive_events.h"
-#include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
+#include "explorer/archive_settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
@@ -34,12 +34,12 @@ class ArjFixtureTest : public ::testing::Test {
   void SetUp() override {
     scripted::Reset();
     arj::ResetArjState();
-    archives::ResetArchiveSettings();
+    explorer::ResetArchiveSettings();
     destination_ = out.path();
   }
   void TearDown() override {
     arj::ResetArjState();
-    archives::ResetArchiveSettings();
+    explorer::ResetArchiveSettings();
   }
 
   std::int64_t ModifyTime(const std::string& name) {

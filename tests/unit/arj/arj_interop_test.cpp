@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "archive_events.h"
-#include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
+#include "explorer/archive_settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
@@ -51,7 +51,7 @@ class ArjInteropTest : public ::testing::Test {
   void SetUp() override {
     scripted::Reset();
     arj::ResetArjState();
-    archives::ResetArchiveSettings();
+    explorer::ResetArchiveSettings();
     files::MakeDirectory(source);
     files::MakeDirectory(source + "/dir");
     files::MakeDirectory(source + "/dir/sub");
@@ -62,7 +62,7 @@ class ArjInteropTest : public ::testing::Test {
   }
   void TearDown() override {
     arj::ResetArjState();
-    archives::ResetArchiveSettings();
+    explorer::ResetArchiveSettings();
   }
 
   // Runs arj in the source folder; `switches` come before the archive name.
@@ -80,7 +80,7 @@ class ArjInteropTest : public ::testing::Test {
                              const std::map<std::string, std::string>& expected) {
     TempDir out;
     destination_ = out.path();
-    archives::archive_settings.extract_keep_directories = true;
+    explorer::archive_settings.extract_keep_directories = true;
     EXPECT_FALSE(arj::ExtractArjArchive(archive, Options(), testing_support::Boxes()).Failed());
     EXPECT_TRUE(scripted::Current().boxes.empty());
     for (const auto& [name, bytes] : expected) {

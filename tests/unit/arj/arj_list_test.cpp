@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "archive_events.h"
-#include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
 #include "arj_crafted.h"
+#include "explorer/archive_settings.h"
 #include "scripted_host.h"
 #include "test_files.h"
 
@@ -26,11 +26,11 @@ class ArjListTest : public ::testing::Test {
   void SetUp() override {
     scripted::Reset();
     arj::ResetArjState();
-    archives::ResetArchiveSettings();
+    explorer::ResetArchiveSettings();
   }
   void TearDown() override {
     arj::ResetArjState();
-    archives::ResetArchiveSettings();
+    explorer::ResetArchiveSettings();
   }
 
   std::string Write(const std::string& bytes, const std::string& name = "a.arj") {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "archives/common/archive_settings.h"
 #include "crafted_zip.h"
+#include "explorer/archive_settings.h"
 #include "explorer/commands.h"
 #include "explorer/engines.h"
 #include "explorer/explorer_console.h"
@@ -118,7 +118,7 @@ TEST_F(CommandsTest, WritesOnZipAndArjShowTheLimitationOncePerFile) {
 }
 
 TEST_F(CommandsTest, DroppedFilesAreAddedToTarInOrder) {
-  archives::archive_settings.save_directory_info = false;
+  explorer::archive_settings.save_directory_info = false;
   Model m;
   ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"first.txt", "1"}})));
   for (const char* name : {"c.txt", "a.txt", "b.txt"}) WriteFile(Path(name), name);
@@ -175,13 +175,13 @@ TEST_F(CommandsTest, ExtractForUseLandsInTheTemporaryDirectory) {
   Model m;
   ASSERT_TRUE(Open(m, WriteTar("evil.tar", {{"..\\..\\Desktop\\x.exe", "payload"}})));
   Select(m, "..\\..\\Desktop\\x.exe");
-  archives::archive_settings.extract_keep_directories = true;
+  explorer::archive_settings.extract_keep_directories = true;
   const std::string path = explorer::ExtractForUse(m);
   EXPECT_EQ(path, Temp("x.exe"));
   EXPECT_EQ(ReadFile(Temp("x.exe")), "payload");
   EXPECT_EQ(TempNames(), std::vector<std::string>{"x.exe"});
   EXPECT_EQ(explorer::commands.temporary_files, std::vector<std::string>{Temp("x.exe")});
-  EXPECT_TRUE(archives::archive_settings.extract_keep_directories);  // restored
+  EXPECT_TRUE(explorer::archive_settings.extract_keep_directories);  // restored
 
   explorer::CloseExplorer();
   EXPECT_TRUE(TempNames().empty());

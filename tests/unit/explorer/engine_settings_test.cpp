@@ -4,8 +4,8 @@
 #include <string>
 
 #include "archive_events.h"
-#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_archive.h"
+#include "explorer/archive_settings.h"
 #include "explorer/engines.h"
 #include "explorer/model.h"
 #include "explorer/open_archive.h"
@@ -31,7 +31,7 @@ std::string In(const TempDir& dir, const std::string& folder, const std::string&
 // The toolbar's switches live in the explorer; each engine call must see their current state.
 TEST(ExplorerEngineSettings, TheSwitchesReachTheTarEngineOnEveryCall) {
   scripted::Reset();
-  archives::ResetArchiveSettings();
+  explorer::ResetArchiveSettings();
   tar::ResetTarState();
   TempDir dir;
   std::filesystem::create_directories(dir.File("d"));
@@ -43,9 +43,9 @@ TEST(ExplorerEngineSettings, TheSwitchesReachTheTarEngineOnEveryCall) {
   ASSERT_TRUE(explorer::OpenArchive(m, archive));
   explorer::ListArchive(m);
 
-  archives::archive_settings.save_directory_info = true;
+  explorer::archive_settings.save_directory_info = true;
   explorer::AddToArchive(m, Slashed(dir.File("d/x.txt")));
-  archives::archive_settings.save_directory_info = false;
+  explorer::archive_settings.save_directory_info = false;
   explorer::AddToArchive(m, Slashed(dir.File("d/y.txt")));
   ASSERT_EQ(m.entries.size(), 2u);
   const std::string first = m.entries[0].name;
@@ -59,12 +59,12 @@ TEST(ExplorerEngineSettings, TheSwitchesReachTheTarEngineOnEveryCall) {
   std::filesystem::create_directories(out);
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(out);
-  archives::archive_settings.extract_keep_directories = false;
+  explorer::archive_settings.extract_keep_directories = false;
   explorer::ExtractEntry(m, first, explorer::ExtractOptionsInto(""));
   std::filesystem::current_path(before);
   EXPECT_EQ(testing_support::ReadFile(In(dir, "out", "x.txt")), "x\n");
   EXPECT_TRUE(scripted::Current().boxes.empty());
-  archives::ResetArchiveSettings();
+  explorer::ResetArchiveSettings();
 }
 
 }  // namespace

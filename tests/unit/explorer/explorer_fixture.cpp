@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "archives/arj/arj.h"
-#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_archive.h"
+#include "explorer/archive_settings.h"
 #include "explorer/commands.h"
 #include "explorer/engines.h"
 #include "explorer/open_archive.h"
@@ -57,7 +57,7 @@ void Octal(std::string& block, std::size_t offset, std::size_t width, unsigned l
 
 void ResetEverything() {
   scripted::Reset();
-  archives::ResetArchiveSettings();
+  explorer::ResetArchiveSettings();
   tar::ResetTarState();
   arj::ResetArjState();
   shell::ResetSettings();

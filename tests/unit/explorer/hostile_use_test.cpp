@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "archives/common/archive_settings.h"
+#include "explorer/archive_settings.h"
 #include "explorer/commands.h"
 #include "explorer/model.h"
 #include "explorer_fixture.h"
@@ -76,7 +76,7 @@ TEST_F(HostileUse, EveryMemberLandsInTheTemporaryDirectoryOrNowhere) {
     SCOPED_TRACE(kind.file_name);
     scripted::Reset();
     scripted::Current().replace_answers.assign(members.size(), host::ReplaceAnswer::kYes);
-    archives::archive_settings.extract_keep_directories = true;
+    explorer::archive_settings.extract_keep_directories = true;
     testing_support::WriteFile(Path(kind.file_name), kind.build(members));
     Model m;
     ASSERT_TRUE(Open(m, Path(kind.file_name)));

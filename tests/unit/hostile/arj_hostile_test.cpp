@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "archive_events.h"
-#include "archives/common/archive_settings.h"
 #include "archives/arj/arj.h"
+#include "explorer/archive_settings.h"
 #include "hostile_names.h"
 #include "platform/files.h"
 #include "scripted_host.h"
@@ -31,7 +31,7 @@ TEST(ArjHostile, NoMemberIsWrittenOutsideTheDestination) {
 
     scripted::Reset();
     arj::ResetArjState();
-    archives::archive_settings.extract_keep_directories = keep_directories;
+    explorer::archive_settings.extract_keep_directories = keep_directories;
     arj::ExtractArjArchive(dir.File("a.arj"), testing_support::IntoWithSettings(out),
                            testing_support::Boxes());
     arj::ResetArjState();

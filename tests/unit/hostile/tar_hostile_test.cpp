@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "archive_events.h"
-#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_extract.h"
+#include "explorer/archive_settings.h"
 #include "folder_tree.h"
 #include "hostile_names.h"
 #include "platform/files.h"
@@ -55,7 +55,7 @@ class TarHostile : public ::testing::Test {
   void Extract(const std::vector<hostile::TarMember>& members, bool keep_directories) {
     testing_support::WriteFile(archive_, hostile::StoredTar(members));
     tar::ResetTarState();
-    archives::archive_settings.extract_keep_directories = keep_directories;
+    explorer::archive_settings.extract_keep_directories = keep_directories;
     ASSERT_TRUE(files::ChangeDirectory(out_));
     tar::TarExtractAll(archive_, testing_support::HereWithSettings(), testing_support::Boxes());
     ASSERT_TRUE(files::ChangeDirectory(saved_directory_));

@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "archive_events.h"
-#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_add.h"
 #include "archives/tar/tar_header.h"
 #include "archives/tar/tar_list.h"
 #include "archives/tar/tar_record.h"
+#include "explorer/archive_settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "tar_test_support.h"
@@ -80,8 +80,8 @@ TEST_F(TarAdd, NameRulesTable) {
       {false, false, "plain", false, "plain"},
   };
   for (const Case& c : cases) {
-    archives::archive_settings.save_directory_info = c.save_directory_info;
-    archives::archive_settings.save_drive_info = c.save_drive_info;
+    explorer::archive_settings.save_directory_info = c.save_directory_info;
+    explorer::archive_settings.save_drive_info = c.save_drive_info;
     tar::TarBeginOperation(Path("names.tar"), testing_support::Boxes());
     tar::State().add_options = testing_support::AddWithSettings();
     ASSERT_EQ(tar::TarOpenArchive(tar::kModeWrite), 0);
@@ -101,7 +101,7 @@ TEST_F(TarAdd, HeaderFieldsAreWrittenAsDescribed) {
   const std::string file = Path("five.txt");
   WriteFile(file, "12345");
   ASSERT_TRUE(host::SetFileTimes(file, 1078495620, 1078495620));
-  archives::archive_settings.save_directory_info = false;
+  explorer::archive_settings.save_directory_info = false;
   Add(archive, file);
   const std::string header = Block(ReadFile(archive), 0);
   EXPECT_EQ(NameField(header), "five.txt");
@@ -124,7 +124,7 @@ TEST_F(TarAdd, HeaderFieldsAreWrittenAsDescribed) {
 
 TEST_F(TarAdd, UniqueNameSuffixes) {
   const std::string archive = NewArchive();
-  archives::archive_settings.save_directory_info = false;
+  explorer::archive_settings.save_directory_info = false;
   std::filesystem::create_directories(Path("one"));
   std::filesystem::create_directories(Path("two"));
   std::filesystem::create_directories(Path("three"));
@@ -141,7 +141,7 @@ TEST_F(TarAdd, UniqueNameSuffixes) {
 
 TEST_F(TarAdd, NameOf150CharactersGetsALongNameRecord) {
   const std::string archive = NewArchive();
-  archives::archive_settings.save_directory_info = false;
+  explorer::archive_settings.save_directory_info = false;
   const std::string name(150, 'q');
   WriteFile(Path(name), "long");
   Add(archive, Path(name));
@@ -159,7 +159,7 @@ TEST_F(TarAdd, NameOf150CharactersGetsALongNameRecord) {
 
 // A long-name record that starts in the last block of a record continues in the next one.
 TEST_F(TarAdd, LongNameRecordAcrossTheRecordEnd) {
-  archives::archive_settings.save_directory_info = false;
+  explorer::archive_settings.save_directory_info = false;
   const std::string archive = Path("edge.tar");
   // Header and 18 data blocks: the end block is the record's last block.
   WriteFile(archive, tar_test::BuildArchive({{"fill.bin", std::string(18 * 512, 'f')}}));
@@ -199,7 +199,7 @@ TEST_F(TarAdd, LongNameOfSeveralBlocks) {
 
 TEST_F(TarAdd, EmptyFileHasNoDataBlocks) {
   const std::string archive = NewArchive();
-  archives::archive_settings.save_directory_info = false;
+  explorer::archive_settings.save_directory_info = false;
   WriteFile(Path("empty"), "");
   WriteFile(Path("after"), "x");
   Add(archive, Path("empty"));
@@ -211,7 +211,7 @@ TEST_F(TarAdd, EmptyFileHasNoDataBlocks) {
 }
 
 TEST_F(TarAdd, EndBlockIsOverwrittenInPlace) {
-  archives::archive_settings.save_directory_info = false;
+  explorer::archive_settings.save_directory_info = false;
   const std::string archive = Path("a.tar");
   WriteFile(archive, tar_test::BuildArchive({{"first.txt", "one"}}));
   entries_ = tar_test::ListEntries(archive);
@@ -237,7 +237,7 @@ TEST_F(TarAdd, EndBlockIsOverwrittenInPlace) {
 }
 
 TEST_F(TarAdd, ArchiveLengthNotAMultipleOfTheRecord) {
-  archives::archive_settings.save_directory_info = false;
+  explorer::archive_settings.save_directory_info = false;
   // 18,944 bytes: a full record, then a short one of 8,704 bytes holding the end block.
   std::string bytes =
       tar_test::MemberBlocks(Member{"big.bin", testing_support::RandomBytes(12000, 3)});
@@ -264,7 +264,7 @@ TEST_F(TarAdd, ArchiveLengthNotAMultipleOfTheRecord) {
 }
 
 TEST_F(TarAdd, ArchiveWithoutEndBlockIsAppendedTo) {
-  archives::archive_settings.save_directory_info = false;
+  explorer::archive_settings.save_directory_info = false;
   // One record filled to its end by a member: no end block anywhere.
   const std::string archive = Path("full.tar");
   WriteFile(archive, tar_test::MemberBlocks(Member{"full.bin", std::string(10240 - 512, 'f')}));
@@ -280,7 +280,7 @@ TEST_F(TarAdd, ArchiveWithoutEndBlockIsAppendedTo) {
 
 // A last record that is not made of whole blocks is no place to write.
 TEST_F(TarAdd, UnreadableLastRecordLeavesTheArchive) {
-  archives::archive_settings.save_directory_info = false;
+  explorer::archive_settings.save_directory_info = false;
   const std::string archive = Path("ragged.tar");
   const std::string before =
       tar_test::MemberBlocks(Member{"full.bin", std::string(10240 - 512, 'f')}) +
@@ -297,7 +297,7 @@ TEST_F(TarAdd, UnreadableLastRecordLeavesTheArchive) {
 
 TEST_F(TarAdd, DirectoryWithoutDirectoryInfoAddsOnlyItsFiles) {
   const std::string archive = NewArchive();
-  archives::archive_settings.save_directory_info = false;
+  explorer::archive_settings.save_directory_info = false;
   std::filesystem::create_directories(Path("docs/img"));
   WriteFile(Path("docs/a.txt"), "a");
   WriteFile(Path("docs/img/p.bin"), "p");
@@ -362,7 +362,7 @@ TEST_F(TarAdd, MissingFileIsReportedAndLeftOut) {
 TEST_F(TarAdd, NeitherFileNorDirectoryIsIgnored) {
   const std::string archive = NewArchive();
   ASSERT_EQ(tar_test::RunShell("mkfifo '" + Path("pipe") + "'"), 0);
-  archives::archive_settings.save_directory_info = false;
+  explorer::archive_settings.save_directory_info = false;
   Add(archive, Path("pipe"));
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].text,
@@ -382,7 +382,7 @@ TEST_F(TarAdd, PeerToolsReadOurArchives) {
   WriteFile(Path("tree/sub/" + long_name), "long");
   WriteFile(Path("loose.txt"), "loose");
 
-  archives::archive_settings.save_drive_info = false;
+  explorer::archive_settings.save_drive_info = false;
   InFolder("", [&] {
     tar::TarCreateArchive("ours.tar", testing_support::Boxes());
     entries_ = tar_test::ListEntries("ours.tar");

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "archive_events.h"
-#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
+#include "explorer/archive_settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "tar_test_support.h"
@@ -40,7 +40,7 @@ class TarExtract : public tar_test::TarTest {
 };
 
 TEST_F(TarExtract, WithoutDirectoriesEveryFileLandsInTheDestination) {
-  archives::archive_settings.extract_keep_directories = false;
+  explorer::archive_settings.extract_keep_directories = false;
   const std::string archive =
       Prepare({{"a/", "", '5'}, {"a/x.txt", "first"}, {"b/y.txt", "second"}});
   ExtractAll(archive);
@@ -51,7 +51,7 @@ TEST_F(TarExtract, WithoutDirectoriesEveryFileLandsInTheDestination) {
 }
 
 TEST_F(TarExtract, ReplaceAnswersForOneRequest) {
-  archives::archive_settings.extract_keep_directories = false;
+  explorer::archive_settings.extract_keep_directories = false;
   struct Case {
     std::vector<ReplaceAnswer> answers;
     const char* x;  // what x.txt holds at the end
@@ -81,7 +81,7 @@ TEST_F(TarExtract, ReplaceAnswersForOneRequest) {
 }
 
 TEST_F(TarExtract, NoneHoldsForOneRequestOnly) {
-  archives::archive_settings.extract_keep_directories = false;
+  explorer::archive_settings.extract_keep_directories = false;
   const std::string archive = Prepare({{"a/x.txt", "a"}, {"b/x.txt", "b"}, {"c/x.txt", "c"}});
   scripted::Current().replace_answers = {ReplaceAnswer::kNone, ReplaceAnswer::kYes};
   ExtractAll(archive);
@@ -112,7 +112,7 @@ TEST_F(TarExtract, LeadingSlashesAndDrivePrefixStayBelowTheDestination) {
 #ifndef _WIN32
 // With drive information kept, "C:" stays a component; on Linux that is a folder named "C:".
 TEST_F(TarExtract, DriveKeptWhenAsked) {
-  archives::archive_settings.save_drive_info = true;
+  explorer::archive_settings.save_drive_info = true;
   const std::string archive = Prepare({{"C:/docs/y.txt", "drive"}, {"/etc/x.txt", "etc"}});
   ExtractAll(archive);
   EXPECT_EQ(ReadFile(Path("out/C:/docs/y.txt")), "drive");

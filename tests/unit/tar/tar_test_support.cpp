@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_list.h"
+#include "explorer/archive_settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -15,7 +15,7 @@ namespace tar_test {
 
 void TarTest::SetUp() {
   tar::ResetTarState();
-  archives::ResetArchiveSettings();
+  explorer::ResetArchiveSettings();
   scripted::Reset();
   previous_directory_ = files::CurrentDirectory();
 }
@@ -23,7 +23,7 @@ void TarTest::SetUp() {
 void TarTest::TearDown() {
   files::ChangeDirectory(previous_directory_);
   tar::ResetTarState();
-  archives::ResetArchiveSettings();
+  explorer::ResetArchiveSettings();
 }
 
 std::string TarTest::Path(const std::string& relative) const {

@@ -1,11 +1,12 @@
-// The settings the explorer sets and the archive engines read while they extract or add.
+// The explorer's archive switches: it builds each extraction's and each add's options from
+// them (the readers take those options and read no setting).
 #pragma once
 
-namespace archives {
+namespace explorer {
 
 struct ArchiveSettings {
   // Extraction recreates the directories stored in the entry names; off: every file lands
-  // directly in the current directory.
+  // directly in the destination.
   bool extract_keep_directories = true;
   // A file added to a TAR archive keeps its directory path in the entry name.
   bool save_directory_info = true;
@@ -17,4 +18,4 @@ extern ArchiveSettings archive_settings;
 
 void ResetArchiveSettings();
 
-}  // namespace archives
+}  // namespace explorer
