@@ -33,14 +33,10 @@ class ArjFixtureTest : public ::testing::Test {
 
   void SetUp() override {
     scripted::Reset();
-    arj::ResetArjState();
     archives::ResetArchiveSettings();
     destination_ = out.path();
   }
-  void TearDown() override {
-    arj::ResetArjState();
-    archives::ResetArchiveSettings();
-  }
+  void TearDown() override { archives::ResetArchiveSettings(); }
 
   std::int64_t ModifyTime(const std::string& name) {
     files::FileStatus status;

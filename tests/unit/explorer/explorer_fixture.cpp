@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "archives/arj/arj.h"
 #include "archives/common/archive_settings.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/zip/zip_reader.h"
@@ -61,7 +60,6 @@ void ResetEverything() {
   archives::ResetArchiveSettings();
   tar::ResetTarState();
   zip::ResetZipReader();
-  arj::ResetArjState();
   shell::ResetSettings();
   treatment::ResetTreatmentState();
   treatment::ResetDriver();
