@@ -59,13 +59,12 @@ ExtractReport ExtractOneZip(const std::string& path, const std::string& name,
 
 ListOutcome ListArj(const std::string& path, bool probe, EntryList& entries, Events& events) {
   ListOutcome outcome;
-  arj::state.probe = probe;
-  outcome.failed = arj::ListArjArchive(path, entries, events) != 0;
-  arj::state.probe = false;
-  outcome.not_this_format = probe && arj::state.not_arj;
-  outcome.entries = arj::state.member_count;
-  outcome.size = arj::state.total_uncompressed;
-  outcome.packed = arj::state.total_compressed;
+  arj::Summary summary;
+  outcome.failed = arj::ListArjArchive(path, probe, entries, events, summary) != 0;
+  outcome.not_this_format = probe && summary.not_arj;
+  outcome.entries = summary.member_count;
+  outcome.size = summary.total_uncompressed;
+  outcome.packed = summary.total_compressed;
   return outcome;
 }
 

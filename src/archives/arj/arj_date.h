@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "archives/arj/arj.h"
+#include "archives/arj/arj_state.h"
 
 namespace arj {
 

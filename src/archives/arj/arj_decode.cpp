@@ -28,10 +28,11 @@ struct BlockTables {
 };
 
 // A table of 3-bit lengths (7 and above extended by one-bits), or a single code.
-int ReadShortTable(HuffmanTable& table, int symbols, int count_bits, int zero_run_after) {
-  const int count = static_cast<int>(GetBits(count_bits));
+int ReadShortTable(ArjState& state, HuffmanTable& table, int symbols, int count_bits,
+                   int zero_run_after) {
+  const int count = static_cast<int>(GetBits(state, count_bits));
   if (count == 0) {
-    const int symbol = static_cast<int>(GetBits(count_bits));
+    const int symbol = static_cast<int>(GetBits(state, count_bits));
     if (symbol >= symbols) return -1;
     SetSingleSymbol(table, symbol);
     return 0;
@@ -40,15 +41,15 @@ int ReadShortTable(HuffmanTable& table, int symbols, int count_bits, int zero_ru
   std::array<std::uint8_t, kCodeLengthCodes> lengths{};
   int i = 0;
   while (i < count) {
-    int length = static_cast<int>(GetBits(3));
+    int length = static_cast<int>(GetBits(state, 3));
     if (length == 7) {
-      while (GetBits(1) == 1) {
+      while (GetBits(state, 1) == 1) {
         if (++length > kMaxCodeLength) return -1;
       }
     }
     lengths[i++] = static_cast<std::uint8_t>(length);
     if (i == zero_run_after) {
-      const int zeros = static_cast<int>(GetBits(2));
+      const int zeros = static_cast<int>(GetBits(state, 2));
       if (i + zeros > symbols) return -1;
       i += zeros;  // the lengths are zero already
     }
@@ -57,10 +58,10 @@ int ReadShortTable(HuffmanTable& table, int symbols, int count_bits, int zero_ru
 }
 
 // The character/length table, its lengths coded with the code-length table.
-int ReadCharTable(BlockTables& tables) {
-  const int count = static_cast<int>(GetBits(kCharCountBits));
+int ReadCharTable(ArjState& state, BlockTables& tables) {
+  const int count = static_cast<int>(GetBits(state, kCharCountBits));
   if (count == 0) {
-    const int symbol = static_cast<int>(GetBits(kCharCountBits));
+    const int symbol = static_cast<int>(GetBits(state, kCharCountBits));
     if (symbol >= kCharCodes) return -1;
     SetSingleSymbol(tables.chars, symbol);
     return 0;
@@ -69,12 +70,12 @@ int ReadCharTable(BlockTables& tables) {
   std::array<std::uint8_t, kCharCodes> lengths{};
   int i = 0;
   while (i < count) {
-    const int code = DecodeSymbol(tables.code_lengths);
-    if (code < 0 || DataOverrun()) return -1;
+    const int code = DecodeSymbol(state, tables.code_lengths);
+    if (code < 0 || DataOverrun(state)) return -1;
     if (code <= 2) {
       const int zeros = code == 0   ? 1
-                        : code == 1 ? static_cast<int>(GetBits(4)) + 3
-                                    : static_cast<int>(GetBits(kCharCountBits)) + 20;
+                        : code == 1 ? static_cast<int>(GetBits(state, 4)) + 3
+                                    : static_cast<int>(GetBits(state, kCharCountBits)) + 20;
       if (i + zeros > kCharCodes) return -1;
       i += zeros;
     } else {
@@ -84,25 +85,25 @@ int ReadCharTable(BlockTables& tables) {
   return BuildHuffmanTable(tables.chars, lengths.data(), kCharCodes);
 }
 
-int ReadBlockTables(BlockTables& tables) {
-  if (ReadShortTable(tables.code_lengths, kCodeLengthCodes, kCodeLengthCountBits, kZeroRunAfter) !=
-      0)
+int ReadBlockTables(ArjState& state, BlockTables& tables) {
+  if (ReadShortTable(state, tables.code_lengths, kCodeLengthCodes, kCodeLengthCountBits,
+                     kZeroRunAfter) != 0)
     return -1;
-  if (ReadCharTable(tables) != 0) return -1;
-  if (ReadShortTable(tables.positions, kPositionCodes, kPositionCountBits, kNoZeroRun) != 0)
+  if (ReadCharTable(state, tables) != 0) return -1;
+  if (ReadShortTable(state, tables.positions, kPositionCodes, kPositionCountBits, kNoZeroRun) != 0)
     return -1;
-  return DataOverrun() ? -1 : 0;
+  return DataOverrun(state) ? -1 : 0;
 }
 
-int DecodeDistance(const BlockTables& tables) {
-  const int code = DecodeSymbol(tables.positions);
+int DecodeDistance(ArjState& state, const BlockTables& tables) {
+  const int code = DecodeSymbol(state, tables.positions);
   if (code <= 1) return code;
-  return (1 << (code - 1)) + static_cast<int>(GetBits(code - 1));
+  return (1 << (code - 1)) + static_cast<int>(GetBits(state, code - 1));
 }
 
 }  // namespace
 
-int DecodeCompressed(std::uint32_t original_size) {
+int DecodeCompressed(ArjState& state, std::uint32_t original_size) {
   BlockTables tables;  // read at the start of each block
   Window window;
   window.limit = original_size;
@@ -110,35 +111,35 @@ int DecodeCompressed(std::uint32_t original_size) {
   int result = 0;
   while (window.produced < window.limit) {
     if (block_left == 0) {
-      block_left = static_cast<std::uint16_t>(GetBits(16));
-      if (ReadBlockTables(tables) != 0) {
+      block_left = static_cast<std::uint16_t>(GetBits(state, 16));
+      if (ReadBlockTables(state, tables) != 0) {
         result = 1;
         break;
       }
     }
     --block_left;  // a count of 0 stands for 65536 codes
-    const int code = DecodeSymbol(tables.chars);
+    const int code = DecodeSymbol(state, tables.chars);
     if (code < 0) {
       result = 1;
       break;
     }
     if (code < kFirstMatchCode) {
-      PutLiteral(window, static_cast<std::uint8_t>(code));
+      PutLiteral(state, window, static_cast<std::uint8_t>(code));
     } else {
-      const int distance = DecodeDistance(tables);
-      if (distance < 0 || DataOverrun() ||
-          !CopyMatch(window, static_cast<unsigned>(distance),
+      const int distance = DecodeDistance(state, tables);
+      if (distance < 0 || DataOverrun(state) ||
+          !CopyMatch(state, window, static_cast<unsigned>(distance),
                      static_cast<unsigned>(code - kMatchLengthBias))) {
         result = 1;
         break;
       }
     }
-    if (DataOverrun()) {
+    if (DataOverrun(state)) {
       result = 1;
       break;
     }
   }
-  FlushWindow(window);
+  FlushWindow(state, window);
   return result;
 }
 

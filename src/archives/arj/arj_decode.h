@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+#include "archives/arj/arj_state.h"
+
 namespace arj {
 
 // Methods 1 to 3: LZ77 with Huffman-coded blocks.
-int DecodeCompressed(std::uint32_t original_size);
+int DecodeCompressed(ArjState& state, std::uint32_t original_size);
 
 // Method 4: LZ77 with unary-prefixed lengths and distances.
-int DecodeFastest(std::uint32_t original_size);
+int DecodeFastest(ArjState& state, std::uint32_t original_size);
 
 }  // namespace arj

@@ -2,6 +2,7 @@
 // decoding by method, then the date, the attributes and the CRC comparison.
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "archives/arj/arj_decode.h"
 #include "archives/arj/arj_input.h"
 #include "archives/arj/arj_output.h"
+#include "archives/arj/arj_state.h"
 #include "archives/arj/arj_walk.h"
 #include "archives/common/safe_name.h"
 #include "platform/files.h"
@@ -35,10 +37,10 @@ constexpr std::uint16_t kUnixOwnerWrite = 0200;
 
 // Members this reader does not extract, skipped without a report (except enciphered ones); the
 // report counts them all.
-bool IsExtractable(const MemberHeader& header) {
+bool IsExtractable(ArjState& state, const MemberHeader& header) {
   if (header.minimum_version > kMaxMinimumVersion) return false;
   if (header.flags & kGarbledFlag) {
-    ReportEncryptedMember(header.name);
+    ReportEncryptedMember(state, header.name);
     return false;
   }
   if (header.method > kMethodFastest) return false;
@@ -47,9 +49,9 @@ bool IsExtractable(const MemberHeader& header) {
 }
 
 // The path of the target relative to the destination, or empty after a refusal report.
-std::string TargetName(const MemberHeader& header) {
+std::string TargetName(ArjState& state, const MemberHeader& header) {
   if (header.name_too_long) {
-    ReportArjError(kNameTooLongText, header.name);
+    ReportArjError(state, kNameTooLongText, header.name);
     return {};
   }
   // Flat: only the last component, split on both separators, so that no name climbs out.
@@ -61,13 +63,15 @@ std::string TargetName(const MemberHeader& header) {
   const safe_name::Result safe =
       safe_name::MakeSafeRelativePath(stored, safe_name::PlatformRules());
   if (!safe.ok()) {
-    ReportArjError(std::string(kUnsafeNameText) + safe_name::Describe(safe.refusal), header.name);
+    ReportArjError(state, std::string(kUnsafeNameText) + safe_name::Describe(safe.refusal),
+                   header.name);
     return {};
   }
   return safe.path;
 }
 
-void MakeParentDirectories(const std::string& relative, bool including_last) {
+void MakeParentDirectories(const ArjState& state, const std::string& relative,
+                           bool including_last) {
   std::size_t from = 0;
   for (;;) {
     const std::size_t cut = relative.find(host::PathSeparator(), from);
@@ -83,7 +87,7 @@ void MakeParentDirectories(const std::string& relative, bool including_last) {
 }
 
 // True when the target may be written: it does not exist, or the user agreed to replace it.
-bool MayReplace(const std::string& target, const std::string& relative) {
+bool MayReplace(ArjState& state, const std::string& target, const std::string& relative) {
   if (!files::Exists(target) || files::IsDirectory(target)) return true;
   if (!state.overwrite_all) {
     if (state.skip_all) return false;
@@ -105,30 +109,30 @@ bool MayReplace(const std::string& target, const std::string& relative) {
 }
 
 // Stored data is copied in slices that end on 4096-byte boundaries of the archive.
-void CopyStored(std::uint32_t size) {
+void CopyStored(ArjState& state, std::uint32_t size) {
   std::int64_t position = state.header.data_offset;
   while (size > 0 && !state.read_error) {
     const std::uint32_t to_boundary = static_cast<std::uint32_t>(
         kDataBufferSize - static_cast<std::uint64_t>(position) % kDataBufferSize);
     const std::uint32_t slice = std::min(size, to_boundary);
-    if (!ReadArchive(state.data_buffer.data(), slice)) return;
-    WriteMemberBytes(state.data_buffer.data(), slice);
-    AddProgress(slice, true);
+    if (!ReadArchive(state, state.data_buffer.data(), slice)) return;
+    WriteMemberBytes(state, state.data_buffer.data(), slice);
+    AddProgress(state, slice, true);
     position += slice;
     size -= slice;
   }
 }
 
-void DecodeMember(const MemberHeader& header) {
+void DecodeMember(ArjState& state, const MemberHeader& header) {
   if (header.method == kMethodStored) {
-    CopyStored(header.compressed_size);
+    CopyStored(state, header.compressed_size);
     return;
   }
-  StartMemberData(header.compressed_size);
+  StartMemberData(state, header.compressed_size);
   if (header.method == kMethodFastest) {
-    DecodeFastest(header.original_size);
+    DecodeFastest(state, header.original_size);
   } else {
-    DecodeCompressed(header.original_size);
+    DecodeCompressed(state, header.original_size);
   }
 }
 
@@ -140,32 +144,32 @@ std::uint32_t TargetAttributes(const MemberHeader& header) {
   return host::kAttrNormal | (header.access_mode & kDosAttributeBits);
 }
 
-void ExtractCurrentMember(archives::ExtractReport& report) {
+void ExtractCurrentMember(ArjState& state, archives::ExtractReport& report) {
   const MemberHeader& header = state.header;
-  if (!IsExtractable(header)) {
+  if (!IsExtractable(state, header)) {
     ++report.refused;
     return;
   }
   const bool keep_directories = state.options.keep_directories;
   const bool directory_entry = !header.name.empty() && header.name.back() == '/';
   if (directory_entry && !keep_directories) return;
-  const std::string relative = TargetName(header);
+  const std::string relative = TargetName(state, header);
   if (relative.empty()) {
     ++report.refused;
     return;
   }
-  if (keep_directories) MakeParentDirectories(relative, directory_entry);
+  if (keep_directories) MakeParentDirectories(state, relative, directory_entry);
   if (directory_entry) return;
   const std::string target = archives::InDestination(state.options, relative);
-  if (!MayReplace(target, relative)) return;
+  if (!MayReplace(state, target, relative)) return;
   const int fd = files::CreateTruncate(target, 0666);
   if (fd < 0) {
-    ReportArjError(kCantOpenText, header.name);
+    ReportArjError(state, kCantOpenText, header.name);
     ++report.refused;
     return;
   }
-  BeginMemberOutput(fd, header.file_type == kFileTypeText, header.host_os != 0);
-  DecodeMember(header);
+  BeginMemberOutput(state, fd, header.file_type == kFileTypeText, header.host_os != 0);
+  DecodeMember(state, header);
   files::Close(fd);
   state.output_fd = -1;
   // A member cut short by a full disk or an unreadable archive would pass for a whole one
@@ -181,56 +185,88 @@ void ExtractCurrentMember(archives::ExtractReport& report) {
   host::WriteAttributes(target, TargetAttributes(header));
   // After a read error the archive's report has said it all.
   if (!state.read_error && state.output_crc != header.file_crc) {
-    ++state.error_count;
+    ++state.summary.error_count;
     ++report.damaged;
-    ReportArjError(kCrcMismatchText, header.name);
+    ReportArjError(state, kCrcMismatchText, header.name);
   }
 }
 
-archives::ExtractReport ExtractMembers(const std::string& path) {
+// The walk of an extraction that `state` has been given.
+archives::ExtractReport ExtractMembers(ArjState& state) {
   host::LogClear();
-  if (!BeginArjWalk(path)) return archives::ExtractReport::ArchiveFailed();
+  if (!BeginArjWalk(state)) return archives::ExtractReport::ArchiveFailed();
+  if (state.mode == Mode::kExtractAll) state.progress_total = state.archive_size;
   archives::ExtractReport report;
-  while (NextArjMember()) {
+  while (NextArjMember(state)) {
     if (state.mode == Mode::kExtractOne) {
       if (state.header.name != state.wanted_name) continue;
-      state.wanted_found = true;
+      state.summary.wanted_found = true;
       state.progress_total = state.header.compressed_size;
       state.progress_done = 0;
       state.progress_mark = 0;
     }
-    ExtractCurrentMember(report);
+    ExtractCurrentMember(state, report);
   }
-  EndArjWalk();
+  EndArjWalk(state);
   report.archive_failed = state.read_error || state.header_errors > 0;
+  return report;
+}
+
+// Extracts from `input`, or from the file at `path` when there is none: every member, or
+// only those stored as `wanted_name` (kExtractOne).
+archives::ExtractReport Extract(archives::ArchiveInput* input, const std::string& path, Mode mode,
+                                const std::string& wanted_name, archives::ExtractOptions options,
+                                archives::Events& events, Summary& summary) {
+  const auto state = std::make_unique<ArjState>();
+  state->input = input;
+  state->archive_path = path;
+  state->mode = mode;
+  state->wanted_name = wanted_name;
+  state->options = std::move(options);
+  state->events = &events;
+  const archives::ExtractReport report = ExtractMembers(*state);
+  summary = state->summary;
   return report;
 }
 
 }  // namespace
 
-archives::ExtractReport ExtractArjArchive(const std::string& path,
+archives::ExtractReport ExtractArjArchive(archives::ArchiveInput& input, const std::string& path,
                                           archives::ExtractOptions options,
+                                          archives::Events& events, Summary& summary) {
+  return Extract(&input, path, Mode::kExtractAll, {}, std::move(options), events, summary);
+}
+
+archives::ExtractReport ExtractArjArchive(const std::string& path, archives::ExtractOptions options,
+                                          archives::Events& events, Summary& summary) {
+  return Extract(nullptr, path, Mode::kExtractAll, {}, std::move(options), events, summary);
+}
+
+archives::ExtractReport ExtractArjArchive(const std::string& path, archives::ExtractOptions options,
                                           archives::Events& events) {
-  state.options = std::move(options);
-  state.events = &events;
-  state.mode = Mode::kExtractAll;
-  state.wanted_name.clear();
-  files::FileStatus status;
-  state.progress_total = files::Stat(path, status) ? static_cast<std::uint64_t>(status.size) : 0;
-  state.progress_done = 0;
-  state.progress_mark = 0;
-  return ExtractMembers(path);
+  Summary summary;
+  return ExtractArjArchive(path, std::move(options), events, summary);
+}
+
+archives::ExtractReport ExtractArjMember(archives::ArchiveInput& input, const std::string& path,
+                                         const std::string& member_name,
+                                         archives::ExtractOptions options, archives::Events& events,
+                                         Summary& summary) {
+  return Extract(&input, path, Mode::kExtractOne, member_name, std::move(options), events, summary);
+}
+
+archives::ExtractReport ExtractArjMember(const std::string& path, const std::string& member_name,
+                                         archives::ExtractOptions options, archives::Events& events,
+                                         Summary& summary) {
+  return Extract(nullptr, path, Mode::kExtractOne, member_name, std::move(options), events,
+                 summary);
 }
 
 archives::ExtractReport ExtractArjMember(const std::string& path, const std::string& member_name,
                                          archives::ExtractOptions options,
                                          archives::Events& events) {
-  state.options = std::move(options);
-  state.events = &events;
-  state.mode = Mode::kExtractOne;
-  state.wanted_name = member_name;
-  state.wanted_found = false;
-  return ExtractMembers(path);
+  Summary summary;
+  return ExtractArjMember(path, member_name, std::move(options), events, summary);
 }
 
 }  // namespace arj

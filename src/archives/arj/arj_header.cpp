@@ -5,10 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "archives/arj/arj.h"
 #include "archives/arj/arj_archive.h"
 #include "engine/crc32.h"
-#include "platform/files.h"
 
 namespace arj {
 namespace {
@@ -46,11 +44,11 @@ std::uint32_t Le32(const std::uint8_t* p) {
 }
 
 // Fills as much of the buffer as the file holds from `offset`.
-std::size_t ReadAt(std::int64_t offset, std::uint8_t* buffer, std::size_t count) {
-  if (files::Seek(state.archive_fd, offset, SEEK_SET) != offset) return 0;
+std::size_t ReadAt(ArjState& state, std::int64_t offset, std::uint8_t* buffer, std::size_t count) {
+  if (!SeekArchive(state, offset)) return 0;
   std::size_t done = 0;
   while (done < count) {
-    const long got = files::Read(state.archive_fd, buffer + done, count - done);
+    const long got = state.input->Read(buffer + done, count - done);
     if (got <= 0) break;
     done += static_cast<std::size_t>(got);
   }
@@ -98,23 +96,23 @@ void DecodeFields(const std::uint8_t* header, std::size_t size, MemberHeader& me
   // The comment that follows the name is not shown; it is only bounded by the header.
 }
 
-bool SkipExtendedHeaders() {
+bool SkipExtendedHeaders(ArjState& state) {
   for (;;) {
     std::array<std::uint8_t, 2> size_bytes{};
-    if (!ReadArchive(size_bytes.data(), size_bytes.size())) return false;
+    if (!ReadArchive(state, size_bytes.data(), size_bytes.size())) return false;
     const std::uint16_t size = Le16(size_bytes.data());
     if (size == 0) return true;
-    if (!SeekArchive(ArchivePosition() + size + kCrcSize)) return false;
+    if (!SeekArchive(state, ArchivePosition(state) + size + kCrcSize)) return false;
   }
 }
 
 }  // namespace
 
-std::int64_t FindArjHeader(std::int64_t first, std::int64_t last) {
+std::int64_t FindArjHeader(ArjState& state, std::int64_t first, std::int64_t last) {
   std::array<std::uint8_t, kSearchChunk + kIdAndSize + kMaxBasicHeaderSize + kCrcSize>
       search_buffer;  // filled by each read before it is looked at
   for (std::int64_t start = first; start <= last; start += kSearchChunk) {
-    const std::size_t available = ReadAt(start, search_buffer.data(), search_buffer.size());
+    const std::size_t available = ReadAt(state, start, search_buffer.data(), search_buffer.size());
     for (std::size_t i = 0; i < kSearchChunk && start + static_cast<std::int64_t>(i) <= last; ++i) {
       if (i + kIdAndSize > available) return -1;
       if (IsValidHeaderAt(search_buffer.data() + i, available - i))
@@ -124,33 +122,33 @@ std::int64_t FindArjHeader(std::int64_t first, std::int64_t last) {
   return -1;
 }
 
-HeaderResult ReadLocalHeader() {
+HeaderResult ReadLocalHeader(ArjState& state) {
   for (;;) {
     if (state.read_error) return HeaderResult::kEnd;
-    const std::int64_t position = ArchivePosition();
+    const std::int64_t position = ArchivePosition(state);
     std::array<std::uint8_t, kIdAndSize> start{};
-    if (!ReadArchive(start.data(), start.size())) return HeaderResult::kEnd;
+    if (!ReadArchive(state, start.data(), start.size())) return HeaderResult::kEnd;
     const std::size_t size = Le16(start.data() + 2);
     if (start[0] != kIdFirst || start[1] != kIdSecond || size > kMaxBasicHeaderSize) {
-      ReportArjError(kBadHeaderText, state.archive_path);
+      ReportArjError(state, kBadHeaderText, state.archive_path);
       ++state.header_errors;
       // Nothing in a damaged header says where the next one is: look for it.
-      const std::int64_t next = FindArjHeader(position + 1, state.archive_size - 2);
-      if (next < 0 || !SeekArchive(next)) return HeaderResult::kEnd;
+      const std::int64_t next = FindArjHeader(state, position + 1, state.archive_size - 2);
+      if (next < 0 || !SeekArchive(state, next)) return HeaderResult::kEnd;
       continue;
     }
     if (size == 0) return HeaderResult::kEnd;
     std::array<std::uint8_t, kMaxBasicHeaderSize + kCrcSize> header_buffer{};
-    if (!ReadArchive(header_buffer.data(), size + kCrcSize)) return HeaderResult::kEnd;
+    if (!ReadArchive(state, header_buffer.data(), size + kCrcSize)) return HeaderResult::kEnd;
     if (engine::Crc32(0, header_buffer.data(), size) != Le32(header_buffer.data() + size)) {
-      ReportArjError(kHeaderCrcText, state.archive_path);
+      ReportArjError(state, kHeaderCrcText, state.archive_path);
       ++state.header_errors;
     }
     // A header shorter than its fixed fields reads zeros for the missing ones.
     std::fill_n(header_buffer.data() + size, kCrcSize, 0);
     DecodeFields(header_buffer.data(), size, state.header);
-    if (!SkipExtendedHeaders()) return HeaderResult::kEnd;
-    state.header.data_offset = ArchivePosition();
+    if (!SkipExtendedHeaders(state)) return HeaderResult::kEnd;
+    state.header.data_offset = ArchivePosition(state);
     return HeaderResult::kMember;
   }
 }

@@ -44,11 +44,11 @@ void SetSingleSymbol(HuffmanTable& table, int symbol) {
   table.single = symbol;
 }
 
-int DecodeSymbol(const HuffmanTable& table) {
+int DecodeSymbol(ArjState& state, const HuffmanTable& table) {
   if (table.single >= 0) return table.single;
-  const std::uint16_t entry = table.lookup[PeekBits(kLookupBits)];
+  const std::uint16_t entry = table.lookup[PeekBits(state, kLookupBits)];
   if (entry != 0) {
-    GetBits(entry & 0x1F);
+    GetBits(state, entry & 0x1F);
     return entry >> 5;
   }
   // A longer code: bit by bit, counting the codes of each length.
@@ -56,7 +56,7 @@ int DecodeSymbol(const HuffmanTable& table) {
   int first = 0;
   int index = 0;
   for (int length = 1; length <= kMaxCodeLength; ++length) {
-    code |= static_cast<int>(GetBits(1));
+    code |= static_cast<int>(GetBits(state, 1));
     const int count = table.counts[length];
     if (code - first < count) return table.symbols[index + code - first];
     index += count;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "archives/arj/arj_state.h"
+
 namespace arj {
 
 inline constexpr int kMaxCodeLength = 16;
@@ -27,6 +29,6 @@ int BuildHuffmanTable(HuffmanTable& table, const std::uint8_t* lengths, std::siz
 void SetSingleSymbol(HuffmanTable& table, int symbol);
 
 // The next symbol from the member's bits, or -1.
-int DecodeSymbol(const HuffmanTable& table);
+int DecodeSymbol(ArjState& state, const HuffmanTable& table);
 
 }  // namespace arj

@@ -1,9 +1,11 @@
 // The listing: one entry per member, and its fixed-column line.
 #include <array>
 #include <cstdio>
+#include <memory>
 
 #include "archives/arj/arj.h"
 #include "archives/arj/arj_date.h"
+#include "archives/arj/arj_state.h"
 #include "archives/arj/arj_walk.h"
 
 namespace arj {
@@ -43,6 +45,26 @@ archives::Entry EntryOf(const MemberHeader& header) {
   return entry;
 }
 
+// Walks `input`, or the file at `path` when there is none.
+int ListMembers(archives::ArchiveInput* input, const std::string& path, bool probe,
+                archives::EntryList& entries, archives::Events& events, Summary& summary) {
+  const auto state = std::make_unique<ArjState>();
+  state->input = input;
+  state->archive_path = path;
+  state->probe = probe;
+  state->events = &events;
+  int result = 1;
+  if (BeginArjWalk(*state)) {
+    while (NextArjMember(*state)) entries.push_back(EntryOf(state->header));
+    EndArjWalk(*state);
+    result = state->problems_reported == 0 ? 0 : 1;
+  } else if (state->summary.not_arj) {
+    result = -1;
+  }
+  summary = state->summary;
+  return result;
+}
+
 }  // namespace
 
 std::string FormatListingLine(const archives::Entry& entry) {
@@ -58,19 +80,21 @@ std::string FormatListingLine(const archives::Entry& entry) {
   return line.data();
 }
 
-int ListArjArchive(const std::string& path, archives::EntryList& entries,
-                   archives::Events& events) {
-  state.events = &events;
-  if (!BeginArjWalk(path)) return state.not_arj ? -1 : 1;
-  while (NextArjMember()) entries.push_back(EntryOf(state.header));
-  EndArjWalk();
-  return state.problems_reported == 0 ? 0 : 1;
+int ListArjArchive(archives::ArchiveInput& input, const std::string& path, bool probe,
+                   archives::EntryList& entries, archives::Events& events, Summary& summary) {
+  return ListMembers(&input, path, probe, entries, events, summary);
+}
+
+int ListArjArchive(const std::string& path, bool probe, archives::EntryList& entries,
+                   archives::Events& events, Summary& summary) {
+  return ListMembers(nullptr, path, probe, entries, events, summary);
 }
 
 int ListArjArchive(const std::string& path, std::vector<std::string>& lines,
                    archives::Events& events) {
   archives::EntryList entries;
-  const int result = ListArjArchive(path, entries, events);
+  Summary summary;
+  const int result = ListArjArchive(path, false, entries, events, summary);
   archives::AppendListingLines(entries, FormatListingLine, lines);
   return result;
 }

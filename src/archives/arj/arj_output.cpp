@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "archives/arj/arj.h"
 #include "archives/arj/arj_archive.h"
 #include "engine/crc32.h"
 #include "platform/files.h"
@@ -18,7 +17,7 @@ constexpr bool kTextLinesEndInCrLf = true;
 constexpr bool kTextLinesEndInCrLf = false;
 #endif
 
-bool WriteAll(const std::uint8_t* bytes, std::size_t count) {
+bool WriteAll(const ArjState& state, const std::uint8_t* bytes, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
     const long wrote = files::Write(state.output_fd, bytes + done, count - done);
@@ -30,12 +29,12 @@ bool WriteAll(const std::uint8_t* bytes, std::size_t count) {
 
 // Each line feed becomes CR LF where text files are written that way; bit 7 is cleared for
 // archives made on other systems.
-bool WriteText(const std::uint8_t* bytes, std::size_t count) {
+bool WriteText(const ArjState& state, const std::uint8_t* bytes, std::size_t count) {
   std::array<std::uint8_t, 2 * 1024> converted{};
   std::size_t used = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (used + 2 > converted.size()) {
-      if (!WriteAll(converted.data(), used)) return false;
+      if (!WriteAll(state, converted.data(), used)) return false;
       used = 0;
     }
     std::uint8_t byte = bytes[i];
@@ -43,12 +42,12 @@ bool WriteText(const std::uint8_t* bytes, std::size_t count) {
     if (kTextLinesEndInCrLf && byte == '\n') converted[used++] = '\r';
     converted[used++] = byte;
   }
-  return WriteAll(converted.data(), used);
+  return WriteAll(state, converted.data(), used);
 }
 
 }  // namespace
 
-void BeginMemberOutput(int fd, bool text, bool clear_bit7) {
+void BeginMemberOutput(ArjState& state, int fd, bool text, bool clear_bit7) {
   state.output_fd = fd;
   state.output_text = text;
   state.output_clear_bit7 = clear_bit7;
@@ -56,13 +55,14 @@ void BeginMemberOutput(int fd, bool text, bool clear_bit7) {
   state.output_crc = 0;
 }
 
-void WriteMemberBytes(const std::uint8_t* bytes, std::size_t count) {
+void WriteMemberBytes(ArjState& state, const std::uint8_t* bytes, std::size_t count) {
   state.output_crc = engine::Crc32(state.output_crc, bytes, count);
   if (state.write_failed || count == 0) return;
-  const bool written = state.output_text ? WriteText(bytes, count) : WriteAll(bytes, count);
+  const bool written =
+      state.output_text ? WriteText(state, bytes, count) : WriteAll(state, bytes, count);
   if (!written) {
     state.write_failed = true;
-    ReportArjError(kWriteErrorText, state.header.name);
+    ReportArjError(state, kWriteErrorText, state.header.name);
   }
 }
 

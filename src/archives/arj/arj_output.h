@@ -5,13 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "archives/arj/arj_state.h"
+
 namespace arj {
 
 // Starts a member's output into `fd`; the CRC register starts afresh.
-void BeginMemberOutput(int fd, bool text, bool clear_bit7);
+void BeginMemberOutput(ArjState& state, int fd, bool text, bool clear_bit7);
 
 // Adds the bytes to the CRC and writes them. A failed write is reported once per member;
 // later bytes are only counted in the CRC.
-void WriteMemberBytes(const std::uint8_t* bytes, std::size_t count);
+void WriteMemberBytes(ArjState& state, const std::uint8_t* bytes, std::size_t count);
 
 }  // namespace arj

@@ -1,15 +1,12 @@
-#include "archives/arj/arj.h"
+#include "archives/arj/arj_state.h"
 
 #include "platform/files.h"
 
 namespace arj {
 
-ArjState state;
-
-void ResetArjState() {
-  if (state.archive_fd >= 0) files::Close(state.archive_fd);
-  if (state.output_fd >= 0) files::Close(state.output_fd);
-  state = ArjState{};
+ArjState::~ArjState() {
+  if (archive_fd >= 0) files::Close(archive_fd);
+  if (output_fd >= 0) files::Close(output_fd);
 }
 
 }  // namespace arj

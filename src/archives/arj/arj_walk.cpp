@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "archives/arj/arj.h"
 #include "archives/arj/arj_archive.h"
 #include "archives/arj/arj_header.h"
 
@@ -11,38 +10,38 @@ namespace {
 
 constexpr const char* kNotArjText = "is Not an ARJ archive ";
 
-void ReportNotArj() {
+// The main header is looked for up to this offset, so that a self-extractor's stub is
+// stepped over.
+constexpr std::int64_t kHeaderSearchLimit = 25000;
+
+void ReportNotArj(ArjState& state) {
   if (state.probe) {
-    state.not_arj = true;
+    state.summary.not_arj = true;
     return;
   }
   // The archive path comes first here, the text after the line break.
-  ReportArjError(state.archive_path, kNotArjText);
+  ReportArjError(state, state.archive_path, kNotArjText);
 }
 
 }  // namespace
 
-bool BeginArjWalk(const std::string& path) {
-  state.not_arj = false;
+bool BeginArjWalk(ArjState& state) {
+  state.summary = Summary{};
   state.read_error = false;
   state.overwrite_all = false;
   state.skip_all = false;
-  state.member_count = 0;
-  state.total_uncompressed = 0;
-  state.total_compressed = 0;
-  state.error_count = 0;
   state.header_errors = 0;
   state.problems_reported = 0;
-  if (!OpenArjArchive(path)) return false;
+  if (!OpenArjArchive(state)) return false;
   const std::int64_t last = std::min<std::int64_t>(state.archive_size - 2, kHeaderSearchLimit);
-  const std::int64_t main_header = FindArjHeader(0, last);
-  if (main_header < 0 || !SeekArchive(main_header)) {
-    CloseArjArchive();
-    ReportNotArj();
+  const std::int64_t main_header = FindArjHeader(state, 0, last);
+  if (main_header < 0 || !SeekArchive(state, main_header)) {
+    CloseArjArchive(state);
+    ReportNotArj(state);
     return false;
   }
-  if (ReadLocalHeader() != HeaderResult::kMember) {  // its report has been made
-    CloseArjArchive();
+  if (ReadLocalHeader(state) != HeaderResult::kMember) {  // its report has been made
+    CloseArjArchive(state);
     return false;
   }
   // The main header carries no data; its size fields mean other things.
@@ -50,18 +49,18 @@ bool BeginArjWalk(const std::string& path) {
   return true;
 }
 
-bool NextArjMember() {
-  if (state.read_error || !SeekArchive(state.next_header)) return false;
-  if (ReadLocalHeader() != HeaderResult::kMember) return false;
+bool NextArjMember(ArjState& state) {
+  if (state.read_error || !SeekArchive(state, state.next_header)) return false;
+  if (ReadLocalHeader(state) != HeaderResult::kMember) return false;
   state.next_header = state.header.data_offset + state.header.compressed_size;
-  ++state.member_count;
-  state.total_uncompressed += state.header.original_size;
-  state.total_compressed += state.header.compressed_size;
+  ++state.summary.member_count;
+  state.summary.total_uncompressed += state.header.original_size;
+  state.summary.total_compressed += state.header.compressed_size;
   return true;
 }
 
-void EndArjWalk() {
-  CloseArjArchive();
+void EndArjWalk(ArjState& state) {
+  CloseArjArchive(state);
 }
 
 }  // namespace arj

@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "archives/arj/arj.h"
 #include "archives/arj/arj_output.h"
 
 namespace arj {
 
-void PutLiteral(Window& window, std::uint8_t byte) {
+void PutLiteral(ArjState& state, Window& window, std::uint8_t byte) {
   state.dictionary[window.position] = byte;
   ++window.produced;
-  if (++window.position == kDictionarySize) FlushWindow(window);
+  if (++window.position == kDictionarySize) FlushWindow(state, window);
 }
 
-bool CopyMatch(Window& window, unsigned distance, unsigned length) {
+bool CopyMatch(ArjState& state, Window& window, unsigned distance, unsigned length) {
   const std::uint64_t back = static_cast<std::uint64_t>(distance) + 1;
   if (back > window.produced || back > kDictionarySize) return false;
   const std::uint32_t room = window.limit - window.produced;
@@ -24,8 +23,8 @@ bool CopyMatch(Window& window, unsigned distance, unsigned length) {
   // destination from behind repeats what was just copied: byte by byte. A source after its
   // destination (wrapped round) is read before it is written over.
   while (length > 0) {
-    const std::size_t run = std::min<std::size_t>(
-        {length, kDictionarySize - window.position, kDictionarySize - from});
+    const std::size_t run =
+        std::min<std::size_t>({length, kDictionarySize - window.position, kDictionarySize - from});
     std::uint8_t* to = &state.dictionary[window.position];
     const std::uint8_t* source = &state.dictionary[from];
     if (from < window.position && back < run) {
@@ -38,13 +37,13 @@ bool CopyMatch(Window& window, unsigned distance, unsigned length) {
     window.position += run;
     from += run;
     if (from == kDictionarySize) from = 0;
-    if (window.position == kDictionarySize) FlushWindow(window);
+    if (window.position == kDictionarySize) FlushWindow(state, window);
   }
   return true;
 }
 
-void FlushWindow(Window& window) {
-  WriteMemberBytes(state.dictionary.data(), window.position);
+void FlushWindow(ArjState& state, Window& window) {
+  WriteMemberBytes(state, state.dictionary.data(), window.position);
   window.position = 0;
 }
 

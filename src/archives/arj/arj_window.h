@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "archives/arj/arj_state.h"
+
 namespace arj {
 
 struct Window {
@@ -13,13 +15,13 @@ struct Window {
   std::uint32_t limit = 0;     // the member's uncompressed size
 };
 
-void PutLiteral(Window& window, std::uint8_t byte);
+void PutLiteral(ArjState& state, Window& window, std::uint8_t byte);
 
 // Copies `length` bytes starting `distance` + 1 bytes back, never past the limit. False when
 // the distance reaches before the member's first byte or beyond the dictionary.
-bool CopyMatch(Window& window, unsigned distance, unsigned length);
+bool CopyMatch(ArjState& state, Window& window, unsigned distance, unsigned length);
 
 // Writes what the dictionary holds since its last write.
-void FlushWindow(Window& window);
+void FlushWindow(ArjState& state, Window& window);
 
 }  // namespace arj

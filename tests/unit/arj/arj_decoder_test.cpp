@@ -100,14 +100,10 @@ class ArjDecoderTest : public ::testing::Test {
 
   void SetUp() override {
     scripted::Reset();
-    arj::ResetArjState();
     explorer::ResetArchiveSettings();
     destination_ = dir.path();
   }
-  void TearDown() override {
-    arj::ResetArjState();
-    explorer::ResetArchiveSettings();
-  }
+  void TearDown() override { explorer::ResetArchiveSettings(); }
 
   // Extracts one member "m.bin" and returns what was written.
   std::string Extract(std::uint8_t method, const std::string& data, const std::string& expected,

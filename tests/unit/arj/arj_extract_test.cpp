@@ -44,15 +44,11 @@ class ArjExtractTest : public ::testing::Test {
 
   void SetUp() override {
     scripted::Reset();
-    arj::ResetArjState();
     explorer::ResetArchiveSettings();
     files::MakeDirectory(out);
     destination_ = out;
   }
-  void TearDown() override {
-    arj::ResetArjState();
-    explorer::ResetArchiveSettings();
-  }
+  void TearDown() override { explorer::ResetArchiveSettings(); }
 
   std::string Write(const std::vector<CraftedMember>& members) {
     WriteFile(archive, CraftArchive(members));
@@ -69,14 +65,16 @@ class ArjExtractTest : public ::testing::Test {
 TEST_F(ArjExtractTest, TextMemberIsWrittenInThePlatformsTextMode) {
   CraftedMember text = Member("lf3.txt", "a\nb");
   text.file_type = 1;
-  EXPECT_FALSE(arj::ExtractArjArchive(Write({text}), Options(), testing_support::Boxes()).Failed());
+  arj::Summary summary;
+  EXPECT_FALSE(
+      arj::ExtractArjArchive(Write({text}), Options(), testing_support::Boxes(), summary).Failed());
 #ifdef _WIN32
   EXPECT_EQ(ReadFile(Out("lf3.txt")), "a\r\nb");
 #else
   EXPECT_EQ(ReadFile(Out("lf3.txt")), "a\nb");
 #endif
   EXPECT_TRUE(Boxes().empty());  // the CRC is that of the three stored bytes
-  EXPECT_EQ(arj::state.error_count, 0);
+  EXPECT_EQ(summary.error_count, 0);
 }
 
 TEST_F(ArjExtractTest, TextFromOtherSystemsLosesBitSevenBinaryDoesNot) {
@@ -100,12 +98,13 @@ TEST_F(ArjExtractTest, TextFromOtherSystemsLosesBitSevenBinaryDoesNot) {
 TEST_F(ArjExtractTest, CrcMismatchIsReportedByNameAndTheFileKept) {
   CraftedMember bad = Member("bad.bin", "payload");
   bad.file_crc = 0x12345678;
+  arj::Summary summary;
   EXPECT_TRUE(arj::ExtractArjArchive(Write({bad, Member("next.bin", "n")}), Options(),
-                                     testing_support::Boxes())
+                                     testing_support::Boxes(), summary)
                   .Failed());
   EXPECT_EQ(ReadFile(Out("bad.bin")), "payload");
   EXPECT_EQ(ReadFile(Out("next.bin")), "n");
-  EXPECT_EQ(arj::state.error_count, 1);
+  EXPECT_EQ(summary.error_count, 1);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, kCaption);
   EXPECT_EQ(Boxes()[0].text, "CRC error! The extracted file is damaged \nbad.bin");
@@ -309,9 +308,10 @@ TEST_F(ArjExtractTest, UnixHostTimeAndPermissions) {
 
 TEST_F(ArjExtractTest, ExtractMemberTakesOnlyTheExactName) {
   Write({Member("A.txt", "upper"), Member("a.txt", "lower"), Member("dir/a.txt", "nested")});
-  EXPECT_FALSE(
-      arj::ExtractArjMember(archive, "a.txt", Options(), testing_support::Boxes()).Failed());
-  EXPECT_TRUE(arj::state.wanted_found);
+  arj::Summary summary;
+  EXPECT_FALSE(arj::ExtractArjMember(archive, "a.txt", Options(), testing_support::Boxes(), summary)
+                   .Failed());
+  EXPECT_TRUE(summary.wanted_found);
   std::vector<std::string> names;
   ASSERT_TRUE(files::ListDirectory(out, names));
   ASSERT_EQ(names.size(), 1u);
@@ -319,8 +319,9 @@ TEST_F(ArjExtractTest, ExtractMemberTakesOnlyTheExactName) {
   EXPECT_EQ(scripted::Current().log_clears, 1);
 
   EXPECT_FALSE(
-      arj::ExtractArjMember(archive, "missing", Options(), testing_support::Boxes()).Failed());
-  EXPECT_FALSE(arj::state.wanted_found);
+      arj::ExtractArjMember(archive, "missing", Options(), testing_support::Boxes(), summary)
+          .Failed());
+  EXPECT_FALSE(summary.wanted_found);
 }
 
 TEST_F(ArjExtractTest, EmptyAndOverlongNamedMembers) {

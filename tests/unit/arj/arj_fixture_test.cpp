@@ -33,14 +33,10 @@ class ArjFixtureTest : public ::testing::Test {
 
   void SetUp() override {
     scripted::Reset();
-    arj::ResetArjState();
     explorer::ResetArchiveSettings();
     destination_ = out.path();
   }
-  void TearDown() override {
-    arj::ResetArjState();
-    explorer::ResetArchiveSettings();
-  }
+  void TearDown() override { explorer::ResetArchiveSettings(); }
 
   std::int64_t ModifyTime(const std::string& name) {
     files::FileStatus status;

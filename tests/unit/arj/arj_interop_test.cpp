@@ -50,7 +50,6 @@ class ArjInteropTest : public ::testing::Test {
 
   void SetUp() override {
     scripted::Reset();
-    arj::ResetArjState();
     explorer::ResetArchiveSettings();
     files::MakeDirectory(source);
     files::MakeDirectory(source + "/dir");
@@ -60,10 +59,7 @@ class ArjInteropTest : public ::testing::Test {
       host::SetFileTimes(source + "/" + name, kStamp, kStamp);
     }
   }
-  void TearDown() override {
-    arj::ResetArjState();
-    explorer::ResetArchiveSettings();
-  }
+  void TearDown() override { explorer::ResetArchiveSettings(); }
 
   // Runs arj in the source folder; `switches` come before the archive name.
   std::string MakeArchive(const std::string& switches, const std::string& name,
@@ -108,8 +104,11 @@ TEST_F(ArjInteropTest, EveryMethodListsAndExtracts) {
     scripted::Reset();
     const std::string archive = MakeArchive(std::string("-2d -r ") + c.switch_text,
                                             std::string(c.switch_text + 1) + ".arj");
+    archives::EntryList entries;
+    arj::Summary summary;
+    ASSERT_EQ(arj::ListArjArchive(archive, false, entries, testing_support::Boxes(), summary), 0);
     std::vector<std::string> lines;
-    ASSERT_EQ(arj::ListArjArchive(archive, lines, testing_support::Boxes()), 0);
+    archives::AppendListingLines(entries, arj::FormatListingLine, lines);
     const auto inputs = Inputs();
     ASSERT_EQ(lines.size(), inputs.size());
     for (const std::string& line : lines) {
@@ -121,7 +120,7 @@ TEST_F(ArjInteropTest, EveryMethodListsAndExtracts) {
         EXPECT_EQ(line.substr(50, 6), c.method_name) << line;
       }
     }
-    EXPECT_EQ(arj::state.member_count, inputs.size());
+    EXPECT_EQ(summary.member_count, inputs.size());
     ExpectExtractsExactly(archive, inputs);
   }
 }
@@ -166,11 +165,12 @@ TEST_F(ArjInteropTest, SelfExtractorsAreFoundOnlyNearTheStart) {
     EXPECT_EQ(scripted::Current().boxes[0].text, path + " \nis Not an ARJ archive ");
 
     scripted::Reset();
-    arj::state.probe = true;
-    EXPECT_EQ(arj::ListArjArchive(path, lines, testing_support::Boxes()), -1);
-    EXPECT_TRUE(arj::state.not_arj);
+    archives::EntryList entries;
+    arj::Summary summary;
+    EXPECT_EQ(arj::ListArjArchive(path, true, entries, testing_support::Boxes(), summary), -1);
+    EXPECT_TRUE(summary.not_arj);
+    EXPECT_TRUE(entries.empty());
     EXPECT_TRUE(scripted::Current().boxes.empty());
-    arj::state.probe = false;
   }
 }
 

@@ -25,18 +25,22 @@ class ArjListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scripted::Reset();
-    arj::ResetArjState();
     explorer::ResetArchiveSettings();
   }
-  void TearDown() override {
-    arj::ResetArjState();
-    explorer::ResetArchiveSettings();
-  }
+  void TearDown() override { explorer::ResetArchiveSettings(); }
 
   std::string Write(const std::string& bytes, const std::string& name = "a.arj") {
     const std::string path = dir.File(name);
     WriteFile(path, bytes);
     return path;
+  }
+
+  // Lists `path` into `lines`, probing or not, with what the walk leaves beside them.
+  int List(const std::string& path, bool probe, arj::Summary& summary) {
+    archives::EntryList entries;
+    const int result = arj::ListArjArchive(path, probe, entries, testing_support::Boxes(), summary);
+    archives::AppendListingLines(entries, arj::FormatListingLine, lines);
+    return result;
   }
 
   TempDir dir;
@@ -72,8 +76,9 @@ TEST_F(ArjListTest, EntriesCarryTheHeaderFields) {
   folder.name = "dir";
   folder.file_type = 3;
   archives::EntryList entries;
-  ASSERT_EQ(arj::ListArjArchive(Write(CraftArchive({file, garbled, folder})), entries,
-                                testing_support::Boxes()),
+  arj::Summary summary;
+  ASSERT_EQ(arj::ListArjArchive(Write(CraftArchive({file, garbled, folder})), false, entries,
+                                testing_support::Boxes(), summary),
             0);
   ASSERT_EQ(entries.size(), 3u);
   const archives::Entry& e = entries[0];
@@ -129,16 +134,15 @@ TEST_F(ArjListTest, ZeroSizesShowZeroKbAndTotalsAddUp) {
   big.name = "big";
   big.data = std::string(3000, 'b');
   big.original_size = 70000;
-  ASSERT_EQ(
-      arj::ListArjArchive(Write(CraftArchive({empty, one, big})), lines, testing_support::Boxes()),
-      0);
+  arj::Summary summary;
+  ASSERT_EQ(List(Write(CraftArchive({empty, one, big})), false, summary), 0);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].substr(0, 34), "       0       0     0 Kb     0 Kb");
   EXPECT_EQ(lines[1].substr(0, 34), "       1       1     1 Kb     1 Kb");
   EXPECT_EQ(lines[2].substr(0, 34), "    3000   70000     3 Kb    69 Kb");
-  EXPECT_EQ(arj::state.member_count, 3u);
-  EXPECT_EQ(arj::state.total_compressed, 3001u);
-  EXPECT_EQ(arj::state.total_uncompressed, 70001u);
+  EXPECT_EQ(summary.member_count, 3u);
+  EXPECT_EQ(summary.total_compressed, 3001u);
+  EXPECT_EQ(summary.total_uncompressed, 70001u);
 }
 
 TEST_F(ArjListTest, UnixHostStoresAUnixTime) {
@@ -288,15 +292,15 @@ TEST_F(ArjListTest, SearchRangeForTheMainHeader) {
 
 TEST_F(ArjListTest, ProbeStaysSilentWhenThereIsNoArchive) {
   const std::string path = Write(std::string(30000, 'z'), "other.exe");
-  arj::state.probe = true;
-  EXPECT_EQ(arj::ListArjArchive(path, lines, testing_support::Boxes()), -1);
-  EXPECT_TRUE(arj::state.not_arj);
+  arj::Summary summary;
+  EXPECT_EQ(List(path, true, summary), -1);
+  EXPECT_TRUE(summary.not_arj);
   EXPECT_TRUE(scripted::Current().boxes.empty());
 
   CraftedMember member;
   const std::string good = Write(std::string(100, 'z') + CraftArchive({member}), "good.exe");
-  EXPECT_EQ(arj::ListArjArchive(good, lines, testing_support::Boxes()), 0);
-  EXPECT_FALSE(arj::state.not_arj);
+  EXPECT_EQ(List(good, true, summary), 0);
+  EXPECT_FALSE(summary.not_arj);
   EXPECT_EQ(lines.size(), 1u);
 }
 

@@ -123,15 +123,11 @@ TEST(Bomb, ArchiveMembersExpandingTo128MegabytesRunInConstantMemory) {
        }},
       {"bomb.arj", "arj a -y -m1 bomb.arj zeros", 4u << 20,
        [](const std::string& archive, const std::string& destination) {
-         arj::ResetArjState();
-         const int result = arj::ExtractArjArchive(archive,
-                                                   testing_support::IntoWithSettings(destination),
-                                                   testing_support::Boxes())
-                                    .Failed()
-                                ? 1
-                                : 0;
-         arj::ResetArjState();
-         return result;
+         return arj::ExtractArjArchive(archive, testing_support::IntoWithSettings(destination),
+                                       testing_support::Boxes())
+                        .Failed()
+                    ? 1
+                    : 0;
        }},
   };
   for (const Case& c : cases) {

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "archives/arj/arj.h"
 #include "archives/tar/tar_archive.h"
 #include "explorer/archive_settings.h"
 #include "explorer/commands.h"
@@ -59,7 +58,6 @@ void ResetEverything() {
   scripted::Reset();
   explorer::ResetArchiveSettings();
   tar::ResetTarState();
-  arj::ResetArjState();
   shell::ResetSettings();
   treatment::ResetTreatmentState();
   treatment::ResetDriver();

@@ -30,11 +30,9 @@ TEST(ArjHostile, NoMemberIsWrittenOutsideTheDestination) {
     testing_support::WriteFile(dir.File("a.arj"), hostile::StoredArj(members));
 
     scripted::Reset();
-    arj::ResetArjState();
     explorer::archive_settings.extract_keep_directories = keep_directories;
     arj::ExtractArjArchive(dir.File("a.arj"), testing_support::IntoWithSettings(out),
                            testing_support::Boxes());
-    arj::ResetArjState();
 
     EXPECT_EQ(hostile::WrittenOutside(dir.path(), "out", {"a.arj"}),
               std::vector<std::string>{});

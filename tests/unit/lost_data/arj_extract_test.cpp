@@ -24,13 +24,11 @@ class ArjLostData : public ::testing::Test {
  protected:
   void SetUp() override {
     scripted::Reset();
-    arj::ResetArjState();
     ASSERT_TRUE(files::MakeDirectory(out_));
     // The fixture holds one member, words30k.txt, compressed with method 1.
     archive_bytes_ = testing_support::ReadFile(testing_support::FixturePath("arj/words_m1.arj"));
     testing_support::WriteFile(archive_, archive_bytes_);
   }
-  void TearDown() override { arj::ResetArjState(); }
 
   testing_support::TempDir dir_;
   std::string archive_ = dir_.File("words.arj");
@@ -58,7 +56,6 @@ TEST_F(ArjLostData, ReadErrorInTheMiddleRemovesTheCutShortMember) {
   for (const std::int64_t readable : {60, 6000}) {
     SCOPED_TRACE(readable);
     scripted::Reset();
-    arj::ResetArjState();
     {
       ArmedFault failing(ArmedFault::kOff, readable);
       EXPECT_TRUE(arj::ExtractArjArchive(archive_, testing_support::IntoWithSettings(out_),
