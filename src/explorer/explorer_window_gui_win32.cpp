@@ -237,7 +237,6 @@ bool RegisterExplorerClass() {
 void StartSettings() {
   explorer::ReadExplorerSettings();
   explorer::archive_settings = explorer::ArchiveSettings{};
-  archive_settings = ArchiveSettings{};
   explorer_window.mode =
       explorer::explorer_settings.small != 0 ? explorer::kSmallIcons : explorer::kBigIcons;
 }
