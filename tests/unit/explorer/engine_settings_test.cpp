@@ -5,7 +5,6 @@
 
 #include "archive_events.h"
 #include "archives/common/archive_settings.h"
-#include "archives/tar/tar_archive.h"
 #include "explorer/engines.h"
 #include "explorer/model.h"
 #include "explorer/open_archive.h"
@@ -32,7 +31,6 @@ std::string In(const TempDir& dir, const std::string& folder, const std::string&
 TEST(ExplorerEngineSettings, TheSwitchesReachTheTarEngineOnEveryCall) {
   scripted::Reset();
   archives::ResetArchiveSettings();
-  tar::ResetTarState();
   TempDir dir;
   std::filesystem::create_directories(dir.File("d"));
   testing_support::WriteFile(In(dir, "d", "x.txt"), "x\n");

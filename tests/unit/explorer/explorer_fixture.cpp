@@ -6,7 +6,6 @@
 
 #include "archives/arj/arj.h"
 #include "archives/common/archive_settings.h"
-#include "archives/tar/tar_archive.h"
 #include "archives/zip/zip_reader.h"
 #include "explorer/commands.h"
 #include "explorer/engines.h"
@@ -59,7 +58,6 @@ void Octal(std::string& block, std::size_t offset, std::size_t width, unsigned l
 void ResetEverything() {
   scripted::Reset();
   archives::ResetArchiveSettings();
-  tar::ResetTarState();
   zip::ResetZipReader();
   arj::ResetArjState();
   shell::ResetSettings();
