@@ -1,10 +1,10 @@
 #include "archives/formats.h"
 
 #include <array>
+#include <utility>
 
 #include "archives/arj/arj.h"
 #include "archives/tar/tar_add.h"
-#include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_delete.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
@@ -13,31 +13,33 @@
 namespace archives {
 namespace {
 
-ListOutcome TarTotals() {
+ListOutcome TarTotals(const Session& session) {
   ListOutcome outcome;
-  outcome.failed = tar::State().archive_invalid;
-  outcome.entries = tar::State().entry_count;
-  outcome.size = tar::State().byte_total;
+  outcome.failed = session.archive_invalid;
+  outcome.entries = session.entry_count;
+  outcome.size = session.byte_total;
   return outcome;
 }
 
-ListOutcome ListTar(const std::string& path, bool, EntryList& entries, Events& events) {
-  tar::TarListArchive(path, entries, events);
-  return TarTotals();
+ListOutcome ListTar(Session& session, const std::string& path, bool, EntryList& entries,
+                    Events& events) {
+  tar::TarListArchive(session, path, entries, events);
+  return TarTotals(session);
 }
 
-ListOutcome AddToTar(const std::string& archive, const std::string& path, AddOptions options,
-                     EntryList& entries, Events& events) {
-  tar::TarAddPath(archive, path, entries, options, events);
+ListOutcome AddToTar(Session& session, const std::string& archive, const std::string& path,
+                     AddOptions options, EntryList& entries, Events& events) {
+  tar::TarAddPath(session, archive, path, entries, options, events);
   // The add announces each new entry as the lister does: the totals count it too.
-  return TarTotals();
+  return TarTotals(session);
 }
 
-bool RemoveFromTar(const std::string& archive, const std::string& name, Events& events) {
-  return tar::TarDeleteMember(archive, name, events) == 1;
+bool RemoveFromTar(Session& session, const std::string& archive, const std::string& name,
+                   Events& events) {
+  return tar::TarDeleteMember(session, archive, name, events) == 1;
 }
 
-ListOutcome ListZip(const std::string& path, bool, EntryList& entries, Events& events) {
+ListOutcome ListZip(Session&, const std::string& path, bool, EntryList& entries, Events& events) {
   const zip::ZipListing listing = zip::ListZipArchive(path, entries, events);
   ListOutcome outcome;
   outcome.failed = listing.failed;
@@ -48,16 +50,17 @@ ListOutcome ListZip(const std::string& path, bool, EntryList& entries, Events& e
   return outcome;
 }
 
-ExtractReport ExtractAllZip(const std::string& path, ExtractOptions options, Events& events) {
+ExtractReport ExtractAllZip(Session&, const std::string& path, ExtractOptions options, Events& events) {
   return zip::ExtractZipArchive(path, options, events);
 }
 
-ExtractReport ExtractOneZip(const std::string& path, const std::string& name,
+ExtractReport ExtractOneZip(Session&, const std::string& path, const std::string& name,
                             ExtractOptions options, Events& events) {
   return zip::ExtractZipMember(path, name, options, events);
 }
 
-ListOutcome ListArj(const std::string& path, bool probe, EntryList& entries, Events& events) {
+ListOutcome ListArj(Session&, const std::string& path, bool probe, EntryList& entries,
+                    Events& events) {
   ListOutcome outcome;
   arj::Summary summary;
   outcome.failed = arj::ListArjArchive(path, probe, entries, events, summary) != 0;
@@ -68,13 +71,23 @@ ListOutcome ListArj(const std::string& path, bool probe, EntryList& entries, Eve
   return outcome;
 }
 
+ExtractReport ExtractAllArj(Session&, const std::string& path, ExtractOptions options,
+                            Events& events) {
+  return arj::ExtractArjArchive(path, std::move(options), events);
+}
+
+ExtractReport ExtractOneArj(Session&, const std::string& path, const std::string& name,
+                            ExtractOptions options, Events& events) {
+  return arj::ExtractArjMember(path, name, std::move(options), events);
+}
+
 constexpr std::array<ArchiveFormat, 3> kFormats = {{
     {FormatId::kTar, ".tar", "TAR", tar::FormatListingLine, ListTar, tar::TarExtractAll,
      tar::TarExtractMember, AddToTar, RemoveFromTar},
     {FormatId::kZip, ".zip", "ZIP", zip::FormatListingLine, ListZip, ExtractAllZip, ExtractOneZip,
      nullptr, nullptr},
-    {FormatId::kArj, ".arj", "ARJ", arj::FormatListingLine, ListArj, arj::ExtractArjArchive,
-     arj::ExtractArjMember, nullptr, nullptr},
+    {FormatId::kArj, ".arj", "ARJ", arj::FormatListingLine, ListArj, ExtractAllArj, ExtractOneArj,
+     nullptr, nullptr},
 }};
 
 }  // namespace

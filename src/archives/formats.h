@@ -10,6 +10,7 @@
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
+#include "archives/common/session.h"
 
 namespace archives {
 
@@ -32,18 +33,22 @@ struct ArchiveFormat {
   LineFormatter format_line;
   // Appends the archive's entries. With `probe` a file that holds no archive of this format
   // is answered by not_this_format, silently (ARJ; the others ignore it).
-  // Every operation asks and reports through the `events` it is given.
-  ListOutcome (*list)(const std::string& path, bool probe, EntryList& entries, Events& events);
-  ExtractReport (*extract_all)(const std::string& path, ExtractOptions options, Events& events);
+  // Every operation asks and reports through the `events` it is given , and keeps what must outlast it in the `session` of the open
+  // archive (TAR; the others ignore it).
+  ListOutcome (*list)(Session& session, const std::string& path, bool probe, EntryList& entries,
+                      Events& events);
+  ExtractReport (*extract_all)(Session& session, const std::string& path, ExtractOptions options,
+                               Events& events);
   // The members stored under exactly `name`.
-  ExtractReport (*extract_one)(const std::string& path, const std::string& name,
+  ExtractReport (*extract_one)(Session& session, const std::string& path, const std::string& name,
                                ExtractOptions options, Events& events);
   // Null for read-only formats. Adds a file or folder ('/' separators), naming it apart from
   // `entries` and appending the new entries; the outcome counts the whole archive.
-  ListOutcome (*add)(const std::string& archive, const std::string& path, AddOptions options,
-                     EntryList& entries, Events& events);
+  ListOutcome (*add)(Session& session, const std::string& archive, const std::string& path,
+                     AddOptions options, EntryList& entries, Events& events);
   // Null for read-only formats. Removes the first member of that name (true when removed).
-  bool (*remove)(const std::string& archive, const std::string& name, Events& events);
+  bool (*remove)(Session& session, const std::string& archive, const std::string& name,
+                 Events& events);
 };
 
 // The format of that id.

@@ -27,7 +27,8 @@ void TakeTotals(Model& m, const archives::ListOutcome& outcome) {
 void ListAs(Model& m, int kind, bool probe) {
   const archives::ArchiveFormat& format = *FormatOfKind(kind);
   ArchiveBoxes boxes;
-  const archives::ListOutcome outcome = format.list(m.archive_path, probe, m.entries, boxes);
+  const archives::ListOutcome outcome =
+      format.list(m.session, m.archive_path, probe, m.entries, boxes);
   m.listing_failed = outcome.failed;
   m.listing_valid = outcome.valid;
   if (outcome.not_this_format) return;
@@ -78,21 +79,22 @@ archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_na
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
   if (format == nullptr) return archives::ExtractReport::ArchiveFailed();
   ArchiveBoxes boxes;
-  return format->extract_one(m.archive_path, entry_name, options, boxes);
+  return format->extract_one(m.session, m.archive_path, entry_name, options, boxes);
 }
 
 archives::ExtractReport ExtractAllEntries(const Model& m, const archives::ExtractOptions& options) {
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
   if (format == nullptr) return archives::ExtractReport::ArchiveFailed();
   ArchiveBoxes boxes;
-  return format->extract_all(m.archive_path, options, boxes);
+  return format->extract_all(m.session, m.archive_path, options, boxes);
 }
 
 void AddToArchive(Model& m, const std::string& path) {
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
   if (format == nullptr || format->add == nullptr) return;
   ArchiveBoxes boxes;
-  TakeTotals(m, format->add(m.archive_path, path, AddOptionsOfSettings(), m.entries, boxes));
+  TakeTotals(
+      m, format->add(m.session, m.archive_path, path, AddOptionsOfSettings(), m.entries, boxes));
   FormatNewLines(m, *format);
 }
 
@@ -100,12 +102,13 @@ bool DeleteFromArchive(const Model& m, const std::string& entry_name) {
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
   ArchiveBoxes boxes;
   return format != nullptr && format->remove != nullptr &&
-         format->remove(m.archive_path, entry_name, boxes);
+         format->remove(m.session, m.archive_path, entry_name, boxes);
 }
 
 void CreateTarArchive(const std::string& path) {
   ArchiveBoxes boxes;
-  tar::TarCreateArchive(path, boxes);
+  archives::Session session;  // the new archive is opened, with a session of its own, after
+  tar::TarCreateArchive(session, path, boxes);
 }
 
 }  // namespace explorer

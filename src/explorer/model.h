@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archives/common/entry.h"
+#include "archives/common/session.h"
 
 namespace explorer {
 
@@ -32,6 +33,9 @@ struct Model {
   // The engine reported a problem during the last listing: a bad TAR or ARJ archive still
   // opens as an empty view, but a console listing of it fails.
   bool listing_failed = false;
+  // What the archive's reader keeps between operations on it. An extraction may learn that
+  // the archive is unusable without changing anything the view shows, hence mutable.
+  mutable archives::Session session;
 
   archives::EntryList entries;     // the lister's entries, in archive order
   std::vector<std::string> lines;  // their listing lines, shown beside the names

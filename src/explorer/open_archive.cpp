@@ -87,6 +87,7 @@ bool OpenArchive(Model& m, const std::string& path) {
     type = files::Exists(archive) && !files::IsDirectory(archive) ? TypeOf(archive) : "";
   }
   m.archive_path = archive;
+  m.session = archives::Session{};  // one per open archive
   m.kind = KindOfType(type);
   SetColumns(m, m.kind);
   return m.kind != kKindNone;

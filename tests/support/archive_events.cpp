@@ -10,6 +10,13 @@ archives::Events& Boxes() {
   return boxes;
 }
 
+archives::Session& TestSession() {
+  static archives::Session session;
+  return session;
+}
+
+void ResetTestSession() { TestSession() = archives::Session{}; }
+
 archives::ExtractOptions HereWithSettings() { return explorer::ExtractOptionsInto(""); }
 
 archives::ExtractOptions IntoWithSettings(const std::string& destination) {

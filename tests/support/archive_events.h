@@ -8,10 +8,16 @@
 #include "archives/common/add_options.h"
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
+#include "archives/common/session.h"
 
 namespace testing_support {
 
 archives::Events& Boxes();
+
+// The session of the archive a test works on, as the explorer's model would keep it; a test
+// starts with a fresh one by ResetTestSession().
+archives::Session& TestSession();
+void ResetTestSession();
 
 // An extraction into the current directory with the archive settings as they stand.
 archives::ExtractOptions HereWithSettings();

@@ -21,24 +21,24 @@ constexpr std::uint32_t kAllReadBits = 0444;
 constexpr int kNothingRead = 3;
 
 // Scans to the end-of-archive block; false when nothing may be written.
-bool FindEnd() {
-  TarArchive& ar = State().archive;
+bool FindEnd(Operation& op) {
+  TarArchive& ar = op.archive;
   int previous = kNothingRead;
   for (;;) {
-    const int status = TarReadHeader();
+    const int status = TarReadHeader(op);
     if (status == 0) {
-      TarUseBlock(ar.current_header);
+      TarUseBlock(op, ar.current_header);
       if (previous == kNothingRead) {
-        TarReportArchiveFault(kNotValidTarText, "", "");
-        State().archive_invalid = true;
+        TarReportArchiveFault(op, kNotValidTarText, "", "");
+        op.session.archive_invalid = true;
         return false;
       }
     } else if (status == 1) {
       std::uint8_t* header = ar.current_header;
       const bool extended = IsExtended(header);
-      TarUseBlock(header);
-      if (extended) TarSkipExtensionBlocks();
-      if (TarSkipMember(ar.status.size) == 0) return false;
+      TarUseBlock(op, header);
+      if (extended) TarSkipExtensionBlocks(op);
+      if (TarSkipMember(op, ar.status.size) == 0) return false;
     } else {
       // 2: the new members overwrite the end block; -1 at the end of the file: they follow
       // it. A read that failed is no end: nothing is written then.
@@ -49,11 +49,11 @@ bool FindEnd() {
 }
 
 // Copies the file's data into the record buffer; the member keeps its announced size.
-void CopyFileData(int fd, const std::string& path, std::int64_t remaining) {
+void CopyFileData(Operation& op, int fd, const std::string& path, std::int64_t remaining) {
   while (remaining >= 1) {
-    std::uint8_t* b = TarNextBlock();
+    std::uint8_t* b = TarNextBlock(op);
     if (b == nullptr) return;
-    std::int64_t space = TarRecordEnd() - b;
+    std::int64_t space = TarRecordEnd(op) - b;
     if (remaining < space) {
       space = remaining;
       const std::int64_t tail = remaining % static_cast<std::int64_t>(kBlockSize);
@@ -61,13 +61,13 @@ void CopyFileData(int fd, const std::string& path, std::int64_t remaining) {
     }
     const long n = files::Read(fd, b, static_cast<std::size_t>(space));
     if (n < 0) {
-      TarReportSystemFault(kReadError, "", path);
+      TarReportSystemFault(op, kReadError, "", path);
       break;
     }
     remaining -= n;
-    if (n > 0) TarUseBlock(b + n - 1);
+    if (n > 0) TarUseBlock(op, b + n - 1);
     if (n < space) {
-      TarReportSystemFault(kDirectoryError, path, " ");
+      TarReportSystemFault(op, kDirectoryError, path, " ");
       // The partly filled block is complete: zero what the file did not give.
       const std::int64_t tail = n % static_cast<std::int64_t>(kBlockSize);
       if (tail != 0) std::memset(b + n, 0, kBlockSize - static_cast<std::size_t>(tail));
@@ -76,56 +76,56 @@ void CopyFileData(int fd, const std::string& path, std::int64_t remaining) {
     }
   }
   while (remaining > 0) {
-    std::uint8_t* b = TarNextBlock();
+    std::uint8_t* b = TarNextBlock(op);
     if (b == nullptr) return;
     std::memset(b, 0, kBlockSize);
-    TarUseBlock(b);
+    TarUseBlock(op, b);
     remaining -= static_cast<std::int64_t>(kBlockSize);
   }
 }
 
-void AddRegularFile(const std::string& path, const files::FileStatus& status) {
+void AddRegularFile(Operation& op, const std::string& path, const files::FileStatus& status) {
   int fd = -1;
   if (status.size != 0 || (status.mode & kAllReadBits) != kAllReadBits) {
     fd = files::OpenRead(path);
     if (fd < 0) {
-      TarReportSystemFault(kCannotAdd, path, "");
+      TarReportSystemFault(op, kCannotAdd, path, "");
       return;
     }
   }
-  std::uint8_t* header = TarStartHeader(path, status);
+  std::uint8_t* header = TarStartHeader(op, path, status);
   if (header != nullptr) {
-    TarFinishHeader(header);
-    if (fd >= 0) CopyFileData(fd, path, status.size);
+    TarFinishHeader(op, header);
+    if (fd >= 0) CopyFileData(op, fd, path, status.size);
   }
   if (fd >= 0) files::Close(fd);
 }
 
-void AddDirectory(const std::string& path, files::FileStatus status) {
+void AddDirectory(Operation& op, const std::string& path, files::FileStatus status) {
   std::string name = path;
   while (name.size() > 1 && name.back() == '/') name.pop_back();
   name += '/';
   status.size = 0;
-  std::uint8_t* header = TarStartHeader(name, status);
+  std::uint8_t* header = TarStartHeader(op, name, status);
   if (header == nullptr) return;
   header[kTypeflagOffset] = '5';
-  TarFinishHeader(header);
+  TarFinishHeader(op, header);
   std::vector<std::string> children;
   if (!files::ListDirectory(path, children)) {
-    TarReportSystemFault(kDirectoryError, path, "");
+    TarReportSystemFault(op, kDirectoryError, path, "");
     return;
   }
   const std::string prefix = name == "./" ? std::string() : name;
-  for (const std::string& child : children) AddFile(prefix + child);
+  for (const std::string& child : children) AddFile(op, prefix + child);
 }
 
 // A record that could not be written leaves a cut-short member behind the old ones: the
 // end-of-archive block goes back where the add began, so the archive reads as it did. (On a
 // full disk this overwrites bytes the archive already holds.)
-void UndoFailedAppend() {
-  TarArchive& ar = State().archive;
+void UndoFailedAppend(Operation& op) {
+  TarArchive& ar = op.archive;
   if (!ar.write_failed || ar.append_offset < 0) return;
-  TarCleanup();
+  TarCleanup(op);
   const int fd = files::OpenReadWrite(ar.path);
   if (fd < 0) return;
   const std::vector<std::uint8_t> end_block(2 * kBlockSize, 0);
@@ -136,63 +136,62 @@ void UndoFailedAppend() {
 
 }  // namespace
 
-void AddFile(const std::string& path) {
+void AddFile(Operation& op, const std::string& path) {
   files::FileStatus status;
   if (!files::Stat(path, status)) {
-    TarReportSystemFault(kCannotAdd, path, "");
+    TarReportSystemFault(op, kCannotAdd, path, "");
     return;
   }
   if (status.is_regular)
-    AddRegularFile(path, status);
+    AddRegularFile(op, path, status);
   else if (status.is_directory)
-    AddDirectory(path, status);
+    AddDirectory(op, path, status);
   else
-    TarReportSystemFault(kUnknownType, path, "");
+    TarReportSystemFault(op, kUnknownType, path, "");
 }
 
-void TarCreateArchive(const std::string& archive_path, archives::Events& events) {
-  State().listing_level += 1;
-  TarBeginOperation(archive_path, events);
-  if (TarOpenArchive(kModeWrite) == 0) {
-    TarWriteEndOfArchive();
-    TarCloseArchive();
+void TarCreateArchive(archives::Session& session, const std::string& archive_path,
+                      archives::Events& events) {
+  session.listing_level += 1;
+  Operation op(session, archive_path, events);
+  if (TarOpenArchive(op, kModeWrite) == 0) {
+    TarWriteEndOfArchive(op);
+    TarCloseArchive(op);
   }
-  TarCleanup();
+  TarCleanup(op);
 }
 
-void TarAddPath(const std::string& archive_path, const std::string& path,
-                archives::EntryList& entries, archives::AddOptions options,
+void TarAddPath(archives::Session& session, const std::string& archive_path,
+                const std::string& path, archives::EntryList& entries, archives::AddOptions options,
                 archives::Events& events) {
-  TarState& s = State();
-  if (s.archive_invalid) return;
-  TarBeginOperation(archive_path, events);
-  s.add_options = options;
-  s.entries = &entries;
-  if (TarOpenArchive(kModeUpdate) == 0 && FindEnd()) {
+  if (session.archive_invalid) return;
+  Operation op(session, archive_path, events);
+  op.add_options = options;
+  op.entries = &entries;
+  if (TarOpenArchive(op, kModeUpdate) == 0 && FindEnd(op)) {
     files::FileStatus status;
     const bool found = files::Stat(path, status);
     if (found && status.is_directory && !options.keep_directories) {
       // Only the files directly inside; an unreadable directory leaves the archive as it was.
       std::vector<std::string> names;
       if (files::ListDirectory(path, names)) {
-        TarPrepareAppend();
+        TarPrepareAppend(op);
         for (const std::string& entry : names) {
           const std::string child = path + "/" + entry;
-          if (!files::IsDirectory(child)) AddFile(child);
+          if (!files::IsDirectory(child)) AddFile(op, child);
         }
-        TarWriteEndOfArchive();
-        TarCloseArchive();
+        TarWriteEndOfArchive(op);
+        TarCloseArchive(op);
       }
     } else {
-      TarPrepareAppend();
-      AddFile(path);
-      TarWriteEndOfArchive();
-      TarCloseArchive();
+      TarPrepareAppend(op);
+      AddFile(op, path);
+      TarWriteEndOfArchive(op);
+      TarCloseArchive(op);
     }
-    UndoFailedAppend();
+    UndoFailedAppend(op);
   }
-  s.entries = nullptr;
-  TarCleanup();
+  TarCleanup(op);
 }
 
 }  // namespace tar

@@ -1,5 +1,6 @@
-// The TAR subsystem's state: the one open archive (`TarArchive`), the settings the explorer
-// owns, and the totals of the last listing. Every TAR operation runs through this record.
+// One TAR operation's state: the archive it walks (`TarArchive`), what it was asked, and where
+// it reports. Each list, extraction, add or deletion makes its own; what must outlast it lives
+// in the archive's `archives::Session`.
 #pragma once
 
 #include <array>
@@ -10,10 +11,12 @@
 #include <vector>
 
 #include "archives/common/add_options.h"
+#include "archives/common/archive_input.h"
 #include "archives/common/entry.h"
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
+#include "archives/common/session.h"
 
 namespace tar {
 
@@ -45,8 +48,19 @@ struct MemberStatus {
 };
 
 struct TarArchive {
+  TarArchive() = default;
+  TarArchive(const TarArchive&) = delete;
+  TarArchive& operator=(const TarArchive&) = delete;
+  ~TarArchive();  // closes what is still open
+
   std::string path;
-  int fd = -1;
+  int fd = -1;  // the archive's file: every write goes there
+  // What reads go through while the archive is open (null once closed): the operation's own
+  // bytes when it was given some, else `file_input` over `fd`.
+  archives::ArchiveInput* input = nullptr;
+  archives::ArchiveInput* given_input = nullptr;
+  std::optional<archives::FileInput> file_input;
+  std::int64_t input_size = 0;         // the bytes an archive opened for reading holds
   std::vector<std::uint8_t> record;  // the record buffer, sized when the archive is opened
   std::vector<std::uint8_t> transfer;  // whole records read past the record buffer
   std::size_t current = 0;           // offset of the next unconsumed block in `record`
@@ -67,7 +81,6 @@ struct TarArchive {
   std::optional<std::string> pending_long_name;
   std::optional<std::string> pending_long_link;
   MemberStatus status;
-  int run_read_failures = 0;  // kept across operations
   int record_read_failures = 0;
   bool abandoned = false;  // an allocation was refused: the operation ends without writing
   bool write_failed = false;       // a record could not be written (reported)
@@ -93,26 +106,18 @@ struct DeleteRequest {
   std::int64_t member_length = 0;
 };
 
-struct TarState {
+struct Operation {
+  // A fresh operation on the archive at `path` (the name its reports give), asking and
+  // reporting through `events`.
+  Operation(archives::Session& session, const std::string& path, archives::Events& events);
+
+  archives::Session& session;
+  archives::Events& events;
   TarArchive archive;
-  // Set when the last listing found the archive unusable or a recovery was declined.
-  bool archive_invalid = false;
-  int listing_level = 0;
-  std::uint32_t entry_count = 0;
-  std::uint64_t byte_total = 0;
   archives::EntryList* entries = nullptr;  // where announced entries go
-  archives::Events* events = nullptr;       // the running operation's questions and reports
-  archives::AddOptions add_options;         // how the running add names what it stores
+  archives::AddOptions add_options;        // how an add names what it stores
   ExtractRequest extract;
   DeleteRequest deletion;
 };
-
-TarState& State();
-// Back to the state of a freshly started process (for tests).
-void ResetTarState();
-
-// Resets the archive record for a new operation on `path` (the run-wide failure count stays);
-// the operation asks and reports through `events`.
-void TarBeginOperation(const std::string& path, archives::Events& events);
 
 }  // namespace tar

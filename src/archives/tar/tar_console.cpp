@@ -39,29 +39,32 @@ bool LooksLikeTar(const std::string& path) {
 }
 
 // The names the new members are compared with, as the explorer would show them.
-archives::EntryList ListQuietly(const std::string& archive, archives::Events& events) {
+archives::EntryList ListQuietly(archives::Session& session, const std::string& archive,
+                                archives::Events& events) {
   archives::EntryList entries;
-  TarListArchive(archive, entries, events);
+  TarListArchive(session, archive, entries, events);
   return entries;
 }
 
 int Add(const std::vector<std::string>& args, archives::Events& events) {
   const std::string& archive = args[1];
-  if (!files::Exists(archive)) TarCreateArchive(archive, events);
-  archives::EntryList entries = ListQuietly(archive, events);
-  for (std::size_t i = 2; i < args.size() && !State().archive_invalid; ++i) {
+  archives::Session session;
+  if (!files::Exists(archive)) TarCreateArchive(session, archive, events);
+  archives::EntryList entries = ListQuietly(session, archive, events);
+  for (std::size_t i = 2; i < args.size() && !session.archive_invalid; ++i) {
     std::string path = args[i];
     for (char& c : path) {
       if (c == '\\') c = '/';
     }
-    TarAddPath(archive, path, entries, archives::AddOptions{}, events);
+    TarAddPath(session, archive, path, entries, archives::AddOptions{}, events);
   }
-  return State().archive_invalid ? 1 : 0;
+  return session.archive_invalid ? 1 : 0;
 }
 
 int Delete(const std::vector<std::string>& args, archives::Events& events) {
-  ListQuietly(args[1], events);
-  if (TarDeleteMember(args[1], args[2], events) == 1) return 0;
+  archives::Session session;
+  ListQuietly(session, args[1], events);
+  if (TarDeleteMember(session, args[1], args[2], events) == 1) return 0;
   std::fprintf(stderr, "brivana: %s was not deleted from %s\n", args[2].c_str(), args[1].c_str());
   return 1;
 }

@@ -16,16 +16,14 @@ namespace {
 constexpr std::size_t kCopyPiece = 16384;
 constexpr int kCopyPermission = 0600;
 
-DeleteRequest& Request() { return State().deletion; }
-
 std::int64_t RoundUpToBlock(std::int64_t size) {
   const auto block = static_cast<std::int64_t>(kBlockSize);
   return (size + block - 1) / block * block;
 }
 
-void DeleteScanMember() {
-  TarArchive& ar = State().archive;
-  DeleteRequest& r = Request();
+void DeleteScanMember(Operation& op) {
+  TarArchive& ar = op.archive;
+  DeleteRequest& r = op.deletion;
   std::uint8_t* header = ar.current_header;
   // The archive offset of this header, from the record layer's own position: blocks that the
   // scan passed over as invalid are counted too.
@@ -33,24 +31,24 @@ void DeleteScanMember() {
       ar.blocks_passed * static_cast<std::int64_t>(kBlockSize) +
       static_cast<std::int64_t>(ar.current);
   const std::int64_t header_bytes = ar.header_bytes;
-  TarHoldHeader(header);
-  TarUseBlock(header);
-  TarDecodeHeader(header, true);
+  TarHoldHeader(op, header);
+  TarUseBlock(op, header);
+  TarDecodeHeader(op, header, true);
   const bool extended = IsExtended(header);
   if (ar.member_name.value_or(std::string()) != r.target) {
-    if (extended) TarSkipExtensionBlocks();
-    TarSkipMember(ar.status.size);
-    TarHoldHeader(nullptr);
+    if (extended) TarSkipExtensionBlocks(op);
+    TarSkipMember(op, ar.status.size);
+    TarHoldHeader(op, nullptr);
     return;
   }
   r.found = true;
   r.prefix_length = header_offset - (header_bytes - static_cast<std::int64_t>(kBlockSize));
   r.member_length = RoundUpToBlock(ar.status.size) + header_bytes;
   if (extended) {
-    TarSkipExtensionBlocks();
+    TarSkipExtensionBlocks(op);
     r.member_length += ar.extension_bytes;
   }
-  TarHoldHeader(nullptr);
+  TarHoldHeader(op, nullptr);
   // Nothing more to learn: the scan ends here.
   ar.current = ar.end;
   ar.at_end = true;
@@ -96,8 +94,7 @@ bool PadToMinimum(int dest) {
 // Writes the archive without the member's range into a new file beside it, whose name goes
 // into `copy_path` (empty when none was created); the copy reaches the disk before it may
 // replace the archive.
-bool WriteCopy(const std::string& archive_path, std::string& copy_path) {
-  const DeleteRequest& r = Request();
+bool WriteCopy(const DeleteRequest& r, const std::string& archive_path, std::string& copy_path) {
   copy_path.clear();
   const int source = files::OpenRead(archive_path);
   if (source < 0) return false;
@@ -115,21 +112,36 @@ bool WriteCopy(const std::string& archive_path, std::string& copy_path) {
   return ok;
 }
 
+// Scans the operation's archive for the first member named `member_name`; true when found,
+// its range then in the operation's deletion request.
+bool Locate(Operation& op, const std::string& member_name) {
+  op.deletion.target = member_name;
+  if (!op.session.archive_invalid) TarScanArchive(op, DeleteScanMember);
+  TarCleanup(op);
+  return !op.session.archive_invalid && op.deletion.found && !op.archive.abandoned;
+}
+
 }  // namespace
 
-int TarDeleteMember(const std::string& archive_path, const std::string& member_name,
-                    archives::Events& events) {
-  TarState& s = State();
-  Request() = DeleteRequest{};
-  Request().target = member_name;
-  TarBeginOperation(archive_path, events);
-  if (!s.archive_invalid) TarScanArchive(DeleteScanMember);
-  TarCleanup();
-  if (s.archive_invalid || !Request().found || s.archive.abandoned) return 0;
+std::optional<MemberRange> TarLocateMember(archives::Session& session,
+                                           archives::ArchiveInput& input,
+                                           const std::string& archive_name,
+                                           const std::string& member_name,
+                                           archives::Events& events) {
+  Operation op(session, archive_name, events);
+  op.archive.given_input = &input;
+  if (!Locate(op, member_name)) return std::nullopt;
+  return MemberRange{op.deletion.prefix_length, op.deletion.member_length};
+}
+
+int TarDeleteMember(archives::Session& session, const std::string& archive_path,
+                    const std::string& member_name, archives::Events& events) {
+  Operation op(session, archive_path, events);
+  if (!Locate(op, member_name)) return 0;
 
   // Only the copy made here is ever removed: a file of the same name may be the user's.
   std::string copy_path;
-  if (!WriteCopy(archive_path, copy_path)) {
+  if (!WriteCopy(op.deletion, archive_path, copy_path)) {
     if (!copy_path.empty()) files::Remove(copy_path);
     return 0;
   }

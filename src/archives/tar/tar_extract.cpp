@@ -37,18 +37,14 @@ struct SparseEntry {
   std::int64_t count;
 };
 
-ExtractRequest& Request() { return State().extract; }
-
-const std::uint8_t* Held() { return State().archive.held_header; }
-
 bool HasDrive(const std::string& name) {
   return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
 }
 
 // A stored name as a path below the destination. Leading '/' are always dropped; a drive
 // prefix is dropped unless the user keeps drive information; ".." is refused.
-safe_name::Result CreationPath(std::string name) {
-  const archives::ExtractOptions& options = Request().options;
+safe_name::Result CreationPath(const Operation& op, std::string name) {
+  const archives::ExtractOptions& options = op.extract.options;
   if (!options.keep_drive && HasDrive(name)) name.erase(0, 2);
   safe_name::Rules rules = safe_name::PlatformRules();
   rules.drop_leading_separators = true;
@@ -67,13 +63,13 @@ void CreateDirectories(const std::string& path, bool including_last) {
 }
 
 // Asks before an existing file is replaced; true when the member is to be written.
-bool MayReplace(const std::string& creation, const std::string& shown_name) {
-  ExtractRequest& r = Request();
+bool MayReplace(Operation& op, const std::string& creation, const std::string& shown_name) {
+  ExtractRequest& r = op.extract;
   if (r.replace_all) return true;
   files::FileStatus status;
   if (!files::Stat(creation, status) || status.is_directory) return true;
   if (r.replace_none) return false;
-  switch (State().events->AskReplace(State().archive.path, shown_name)) {
+  switch (op.events.AskReplace(op.archive.path, shown_name)) {
     case archives::ReplaceAnswer::kYes: return true;
     case archives::ReplaceAnswer::kAll:
       r.replace_all = true;
@@ -88,9 +84,9 @@ bool MayReplace(const std::string& creation, const std::string& shown_name) {
 }
 
 // Passes over what is left of the member: false when the archive ended (scan over).
-bool SkipRest(std::int64_t size) {
-  if (IsExtended(Held())) TarSkipExtensionBlocks();
-  return TarSkipMember(size) != 0;
+bool SkipRest(Operation& op, std::int64_t size) {
+  if (IsExtended(op.archive.held_header)) TarSkipExtensionBlocks(op);
+  return TarSkipMember(op, size) != 0;
 }
 
 // False when no copy could be made (nothing is left of it).
@@ -116,10 +112,10 @@ bool CopyHardLink(const std::string& target, const std::string& creation) {
 }
 
 // The map of a sparse member: the header's entries, then those of its extension blocks.
-bool ReadSparseMap(std::vector<SparseEntry>& map) {
+bool ReadSparseMap(Operation& op, std::vector<SparseEntry>& map) {
   map.clear();
   map.reserve(kInitialSparseEntries);
-  const std::uint8_t* header = Held();
+  const std::uint8_t* header = op.archive.held_header;
   for (std::size_t i = 0; i < kSparseEntries; ++i) {
     const std::uint8_t* entry = header + kSparseOffset + i * kSparseEntryWidth;
     const std::int64_t count = FromOctalField(kWideWidth, entry + 12);
@@ -128,11 +124,11 @@ bool ReadSparseMap(std::vector<SparseEntry>& map) {
   }
   if (!IsExtended(header)) return true;
   for (;;) {
-    std::uint8_t* b = TarNextBlock();
+    std::uint8_t* b = TarNextBlock(op);
     if (b == nullptr) return true;
     if (map.size() + kExtensionEntries > kMaxSparseEntries) {
-      TarReportArchiveFault(kNoMemoryText, "", "");
-      State().archive.abandoned = true;
+      TarReportArchiveFault(op, kNoMemoryText, "", "");
+      op.archive.abandoned = true;
       return false;
     }
     for (std::size_t i = 0; i < kExtensionEntries; ++i) {
@@ -140,7 +136,7 @@ bool ReadSparseMap(std::vector<SparseEntry>& map) {
       map.push_back({FromOctalField(kWideWidth, entry), FromOctalField(kWideWidth, entry + 12)});
     }
     const bool more = b[kExtensionFlagOffset] != 0;
-    TarUseBlock(b);
+    TarUseBlock(op, b);
     if (!more) return true;
   }
 }
@@ -148,14 +144,15 @@ bool ReadSparseMap(std::vector<SparseEntry>& map) {
 // Regular data: straight from the record buffer. False when the scan must end.
 // A member cut by the archive's own end keeps what was there (its recovery was chosen when
 // the archive was listed); one cut by a failing read is not whole and goes.
-bool EndedWithoutReadError() { return State().archive.record_read_failures == 0; }
+bool EndedWithoutReadError(const Operation& op) { return op.archive.record_read_failures == 0; }
 
-bool WriteRegularData(int fd, const std::string& name, std::int64_t remaining, bool& complete) {
+bool WriteRegularData(Operation& op, int fd, const std::string& name, std::int64_t remaining,
+                      bool& complete) {
   // Whole records of data go from the archive to the file several at a time, past the
   // record buffer: fewer, larger reads and writes.
   // Without room for them, every byte goes through the record buffer.
   constexpr std::int64_t kRecordsAtOnce = 6;
-  std::vector<std::uint8_t>& records = State().archive.transfer;
+  std::vector<std::uint8_t>& records = op.archive.transfer;
   try {
     records.resize(kRecordsAtOnce * kRecordSize);
   } catch (const std::bad_alloc&) {
@@ -166,30 +163,31 @@ bool WriteRegularData(int fd, const std::string& name, std::int64_t remaining, b
   complete = false;
   while (remaining > 0) {
     const std::int64_t read =
-        at_once == 0 ? 0
-                     : TarReadRecordsInto(records.data(), std::min(remaining / record, at_once));
+        at_once == 0
+            ? 0
+            : TarReadRecordsInto(op, records.data(), std::min(remaining / record, at_once));
     if (read > 0) {
       const std::int64_t n = read * record;
       if (files::Write(fd, records.data(), static_cast<std::size_t>(n)) < n) {
-        TarReportArchiveFault(kCannotWrite, name, "");
-        return TarSkipMember(remaining - n) != 0;
+        TarReportArchiveFault(op, kCannotWrite, name, "");
+        return TarSkipMember(op, remaining - n) != 0;
       }
       remaining -= n;
       continue;
     }
-    std::uint8_t* b = TarNextBlock();
+    std::uint8_t* b = TarNextBlock(op);
     if (b == nullptr) {
-      TarReportArchiveFault(kBadEof, "", "");
-      complete = EndedWithoutReadError();
+      TarReportArchiveFault(op, kBadEof, "", "");
+      complete = EndedWithoutReadError(op);
       return true;
     }
-    const std::int64_t available = TarRecordEnd() - b;
+    const std::int64_t available = TarRecordEnd(op) - b;
     const std::int64_t n = remaining < available ? remaining : available;
     const long written = files::Write(fd, b, static_cast<std::size_t>(n));
-    TarUseBlock(b + n - 1);
+    TarUseBlock(op, b + n - 1);
     if (written < n) {
-      TarReportArchiveFault(kCannotWrite, name, "");
-      return TarSkipMember(remaining - n) != 0;
+      TarReportArchiveFault(op, kCannotWrite, name, "");
+      return TarSkipMember(op, remaining - n) != 0;
     }
     remaining -= n;
   }
@@ -198,33 +196,33 @@ bool WriteRegularData(int fd, const std::string& name, std::int64_t remaining, b
 }
 
 // Sparse data: each map entry's bytes at its offset. False when the scan must end.
-bool WriteSparseData(int fd, const std::string& name, const std::vector<SparseEntry>& map,
-                     std::int64_t remaining, bool& complete) {
+bool WriteSparseData(Operation& op, int fd, const std::string& name,
+                     const std::vector<SparseEntry>& map, std::int64_t remaining, bool& complete) {
   complete = false;
   for (const SparseEntry& entry : map) {
     if (remaining <= 0) break;
     if (entry.offset < 0 || entry.count < 0 || files::Seek(fd, entry.offset, SEEK_SET) < 0)
-      return TarSkipMember(remaining) != 0;
+      return TarSkipMember(op, remaining) != 0;
     for (std::int64_t count = entry.count; count > 0 && remaining > 0;) {
-      std::uint8_t* b = TarNextBlock();
+      std::uint8_t* b = TarNextBlock(op);
       if (b == nullptr) {
-        TarReportArchiveFault(kBadSparseEof, "", "");
-        complete = EndedWithoutReadError();
+        TarReportArchiveFault(op, kBadSparseEof, "", "");
+        complete = EndedWithoutReadError(op);
         return true;
       }
       const std::int64_t piece = count < 512 ? count : 512;
       const long written = files::Write(fd, b, static_cast<std::size_t>(piece));
-      TarUseBlock(b);
+      TarUseBlock(op, b);
       remaining -= static_cast<std::int64_t>(kBlockSize);
       count -= piece;
       if (written < piece) {
-        TarReportArchiveFault(kCannotWrite, name, "");
-        return TarSkipMember(remaining) != 0;
+        TarReportArchiveFault(op, kCannotWrite, name, "");
+        return TarSkipMember(op, remaining) != 0;
       }
     }
   }
   complete = true;
-  return TarSkipMember(remaining) != 0;
+  return TarSkipMember(op, remaining) != 0;
 }
 
 // The stored length of an old-GNU sparse file, so that a trailing hole is kept.
@@ -241,41 +239,43 @@ void ExtendToRealSize(int fd, const std::uint8_t* header) {
 // Writes one file member. False when the scan must end.
 // `emptied`: the file was just created empty, so it is opened without truncating it again
 // (truncating a file makes some file systems write it out when it is closed).
-bool ExtractFile(const std::string& creation, const std::string& name, bool emptied) {
-  const TarArchive& ar = State().archive;
-  const char type = Typeflag(Held());
+bool ExtractFile(Operation& op, const std::string& creation, const std::string& name,
+                 bool emptied) {
+  const TarArchive& ar = op.archive;
+  ExtractRequest& request = op.extract;
+  const char type = Typeflag(ar.held_header);
   std::vector<SparseEntry> map;
-  if (type == 'S' && !ReadSparseMap(map)) {
+  if (type == 'S' && !ReadSparseMap(op, map)) {
     files::Remove(creation);  // only the empty file made for it
-    ++Request().report.refused;
+    ++request.report.refused;
     return false;
   }
   const int mode = static_cast<int>(ar.status.mode & 07777);
   const int fd =
       emptied ? files::CreateOrOpen(creation, mode) : files::CreateTruncate(creation, mode);
   if (fd < 0) {
-    ++Request().report.refused;
-    return SkipRest(ar.status.size);
+    ++request.report.refused;
+    return SkipRest(op, ar.status.size);
   }
   bool complete = false;
-  const bool go_on = type == 'S' ? WriteSparseData(fd, name, map, ar.status.size, complete)
-                                 : WriteRegularData(fd, name, ar.status.size, complete);
-  if (type == 'S' && complete) ExtendToRealSize(fd, Held());
+  const bool go_on = type == 'S' ? WriteSparseData(op, fd, name, map, ar.status.size, complete)
+                                 : WriteRegularData(op, fd, name, ar.status.size, complete);
+  if (type == 'S' && complete) ExtendToRealSize(fd, ar.held_header);
   if (files::Close(fd) != 0) {
-    TarReportArchiveFault(kCloseError, "?", " ");
+    TarReportArchiveFault(op, kCloseError, "?", " ");
     complete = false;
   }
   // A member cut short by a full disk or a failing read would pass for a whole file: it goes,
   // and a report has said why.
   if (!complete) {
     files::Remove(creation);
-    ++Request().report.damaged;
+    ++request.report.damaged;
     return go_on;
   }
   host::SetFileTimes(creation, ar.status.mtime, ar.status.mtime);
   host::FixCreationTime(creation);
-  if (!files::SetMode(creation, Request().permission_mask & ar.status.mode))
-    TarReportArchiveFault(kCannotChangeAttributes, "", "");
+  if (!files::SetMode(creation, request.permission_mask & ar.status.mode))
+    TarReportArchiveFault(op, kCannotChangeAttributes, "", "");
   return go_on;
 }
 
@@ -284,20 +284,20 @@ bool IsDirectoryMember(char type, const std::string& name) {
 }
 
 // Treats the member of the held header; false when the scan must end.
-bool TreatMember() {
-  TarState& s = State();
-  TarArchive& ar = s.archive;
-  const char type = Typeflag(Held());
+bool TreatMember(Operation& op) {
+  TarArchive& ar = op.archive;
+  ExtractRequest& request = op.extract;
+  const char type = Typeflag(ar.held_header);
   std::string name = ar.member_name.value_or(std::string());
-  if (Request().single_member && name != Request().target) return SkipRest(ar.status.size);
-  if (!Request().options.keep_directories) {
+  if (request.single_member && name != request.target) return SkipRest(op, ar.status.size);
+  if (!request.options.keep_directories) {
     // Flat: the last component split on both separators, so that no name climbs out.
     const std::size_t cut = name.find_last_of("/\\");
     if (cut != std::string::npos) name.erase(0, cut + 1);
   }
-  const safe_name::Result creation = CreationPath(name);
+  const safe_name::Result creation = CreationPath(op, name);
   safe_name::Result link;
-  if (type == '1') link = CreationPath(ar.link_name);
+  if (type == '1') link = CreationPath(op, ar.link_name);
   if (!creation.ok() || !link.ok()) {
     // "./" names the destination itself: nothing to create, nothing to say. A file without a
     // name is reported like any other refused member.
@@ -305,14 +305,14 @@ bool TreatMember() {
                        IsDirectoryMember(type, ar.member_name.value_or(std::string()));
     if (!quiet) {
       const bool bad_link = creation.ok();
-      TarReportArchiveFault(kUnsafeName,
+      TarReportArchiveFault(op, kUnsafeName,
                             bad_link ? ar.link_name : ar.member_name.value_or(std::string()),
                             safe_name::Describe(bad_link ? link.refusal : creation.refusal));
-      ++Request().report.refused;
+      ++request.report.refused;
     }
-    return SkipRest(ar.status.size);
+    return SkipRest(op, ar.status.size);
   }
-  if (!MayReplace(creation.path, name)) return SkipRest(ar.status.size);
+  if (!MayReplace(op, creation.path, name)) return SkipRest(op, ar.status.size);
 
   const bool directory = IsDirectoryMember(type, name);
   bool emptied = false;
@@ -325,61 +325,86 @@ bool TreatMember() {
 
   switch (type) {
     case '1':
-      if (!CopyHardLink(link.path, creation.path)) ++Request().report.refused;
+      if (!CopyHardLink(link.path, creation.path)) ++request.report.refused;
       return true;
     case '5': case 'N': return true;
-    case 'D': case 'K': case 'L': case 'M': return TarSkipMember(ar.status.size) != 0;
+    case 'D': case 'K': case 'L': case 'M': return TarSkipMember(op, ar.status.size) != 0;
     default: break;
   }
   if (directory) return true;
-  return ExtractFile(creation.path, name, emptied);
+  return ExtractFile(op, creation.path, name, emptied);
 }
 
-void ExtractMember() {
-  TarArchive& ar = State().archive;
-  std::uint8_t* header = ar.current_header;
-  TarHoldHeader(header);
-  TarUseBlock(header);
-  TarDecodeHeader(header, true);
-  TreatMember();
-  TarHoldHeader(nullptr);
+void ExtractMember(Operation& op) {
+  std::uint8_t* header = op.archive.current_header;
+  TarHoldHeader(op, header);
+  TarUseBlock(op, header);
+  TarDecodeHeader(op, header, true);
+  TreatMember(op);
+  TarHoldHeader(op, nullptr);
 }
 
-archives::ExtractReport RunExtraction(const std::string& archive_path, archives::Events& events) {
-  TarBeginOperation(archive_path, events);
-  Request().permission_mask = ~files::CreationMask() & 07777;
-  const ScanResult scan = TarScanArchive(ExtractMember);
-  TarCleanup();
-  archives::ExtractReport report = Request().report;
+// Runs the extraction that `op` was asked for; nothing while the session refuses the archive.
+archives::ExtractReport RunExtraction(Operation& op) {
+  if (op.session.archive_invalid) return archives::ExtractReport::ArchiveFailed();
+  if (!op.extract.single_member) op.session.listing_level += 1;
+  op.extract.permission_mask = ~files::CreationMask() & 07777;
+  const ScanResult scan = TarScanArchive(op, ExtractMember);
+  TarCleanup(op);
+  archives::ExtractReport report = op.extract.report;
   // The members lost in a damaged stretch are the whole archive's concern, not that of the
   // one member asked for.
-  if (!Request().single_member) report.damaged += scan.damaged_stretches;
-  report.archive_failed = !scan.opened || State().archive_invalid || State().archive.abandoned;
+  if (!op.extract.single_member) report.damaged += scan.damaged_stretches;
+  report.archive_failed = !scan.opened || op.session.archive_invalid || op.archive.abandoned;
   return report;
+}
+
+archives::ExtractReport ExtractAll(Operation& op, archives::ExtractOptions options) {
+  op.extract.options = std::move(options);
+  return RunExtraction(op);
+}
+
+archives::ExtractReport ExtractOne(Operation& op, const std::string& member_name,
+                                   archives::ExtractOptions options) {
+  op.extract.options = std::move(options);
+  op.extract.single_member = true;
+  op.extract.target = member_name;
+  return RunExtraction(op);
 }
 
 }  // namespace
 
-archives::ExtractReport TarExtractAll(const std::string& archive_path,
+archives::ExtractReport TarExtractAll(archives::Session& session, const std::string& archive_path,
                                       archives::ExtractOptions options, archives::Events& events) {
-  TarState& s = State();
-  if (s.archive_invalid) return archives::ExtractReport::ArchiveFailed();
-  Request() = ExtractRequest{};
-  Request().options = std::move(options);
-  s.listing_level += 1;
-  return RunExtraction(archive_path, events);
+  Operation op(session, archive_path, events);
+  return ExtractAll(op, std::move(options));
 }
 
-archives::ExtractReport TarExtractMember(const std::string& archive_path,
+archives::ExtractReport TarExtractAll(archives::Session& session, archives::ArchiveInput& input,
+                                      const std::string& archive_name,
+                                      archives::ExtractOptions options, archives::Events& events) {
+  Operation op(session, archive_name, events);
+  op.archive.given_input = &input;
+  return ExtractAll(op, std::move(options));
+}
+
+archives::ExtractReport TarExtractMember(archives::Session& session,
+                                         const std::string& archive_path,
                                          const std::string& member_name,
                                          archives::ExtractOptions options,
                                          archives::Events& events) {
-  if (State().archive_invalid) return archives::ExtractReport::ArchiveFailed();
-  Request() = ExtractRequest{};
-  Request().options = std::move(options);
-  Request().single_member = true;
-  Request().target = member_name;
-  return RunExtraction(archive_path, events);
+  Operation op(session, archive_path, events);
+  return ExtractOne(op, member_name, std::move(options));
+}
+
+archives::ExtractReport TarExtractMember(archives::Session& session, archives::ArchiveInput& input,
+                                         const std::string& archive_name,
+                                         const std::string& member_name,
+                                         archives::ExtractOptions options,
+                                         archives::Events& events) {
+  Operation op(session, archive_name, events);
+  op.archive.given_input = &input;
+  return ExtractOne(op, member_name, std::move(options));
 }
 
 }  // namespace tar

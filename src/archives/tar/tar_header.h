@@ -54,14 +54,15 @@ void HeaderSums(const std::uint8_t* header, std::int64_t& unsigned_sum, std::int
 void WriteChecksum(std::uint8_t* header);
 
 // 1 valid header, 0 invalid block, 2 end-of-archive block, -1 no more data.
-int TarReadHeader();
+int TarReadHeader(Operation& op);
 // Fills the member status (mode, mtime, owner, device) from the header.
-void TarDecodeHeader(const std::uint8_t* header, bool want_owner);
+void TarDecodeHeader(Operation& op, const std::uint8_t* header, bool want_owner);
 
 // Writers (creation and adding).
-std::uint8_t* TarStartHeader(const std::string& name, const files::FileStatus& status);
-void TarFinishHeader(std::uint8_t* header);
-void TarWriteLongName(const std::string& name);
+std::uint8_t* TarStartHeader(Operation& op, const std::string& name,
+                             const files::FileStatus& status);
+void TarFinishHeader(Operation& op, std::uint8_t* header);
+void TarWriteLongName(Operation& op, const std::string& name);
 
 inline char Typeflag(const std::uint8_t* header) {
   return static_cast<char>(header[kTypeflagOffset]);

@@ -18,25 +18,25 @@ std::string FieldText(const std::uint8_t* field, std::size_t width) {
 }
 
 // Reads the data of an 'L' or 'K' record into `target`; false when it cannot be held.
-bool ReadLongText(std::int64_t size, std::optional<std::string>& target) {
-  TarArchive& ar = State().archive;
+bool ReadLongText(Operation& op, std::int64_t size, std::optional<std::string>& target) {
+  TarArchive& ar = op.archive;
   target.reset();
   if (size > kMaxLongNameBytes) {
-    TarReportArchiveFault(kNoMemoryText, "", "");
+    TarReportArchiveFault(op, kNoMemoryText, "", "");
     ar.abandoned = true;
     return false;
   }
   std::string data;
   std::int64_t remaining = size;
   while (remaining > 0) {
-    std::uint8_t* b = TarNextBlock();
+    std::uint8_t* b = TarNextBlock(op);
     if (b == nullptr) {
-      TarReportArchiveFault(kLongNameCut, "", "");
+      TarReportArchiveFault(op, kLongNameCut, "", "");
       break;
     }
     const auto piece = static_cast<std::size_t>(remaining < 512 ? remaining : 512);
     data.append(reinterpret_cast<const char*>(b), piece);
-    TarUseBlock(b);
+    TarUseBlock(op, b);
     ar.header_bytes += static_cast<std::int64_t>(kBlockSize);
     remaining -= static_cast<std::int64_t>(kBlockSize);
   }
@@ -46,12 +46,12 @@ bool ReadLongText(std::int64_t size, std::optional<std::string>& target) {
 
 }  // namespace
 
-int TarReadHeader() {
-  TarArchive& ar = State().archive;
+int TarReadHeader(Operation& op) {
+  TarArchive& ar = op.archive;
   ar.header_bytes = 0;
   for (;;) {
     if (ar.abandoned) return -1;
-    std::uint8_t* b = TarNextBlock();
+    std::uint8_t* b = TarNextBlock(op);
     ar.header_bytes += static_cast<std::int64_t>(kBlockSize);
     if (b == nullptr) {
       ar.current_header = nullptr;
@@ -71,8 +71,9 @@ int TarReadHeader() {
     b[kNameWidth - 1] = 0;
 
     if (type == 'L' || type == 'K') {
-      TarUseBlock(b);
-      if (!ReadLongText(ar.status.size, type == 'L' ? ar.pending_long_name : ar.pending_long_link))
+      TarUseBlock(op, b);
+      if (!ReadLongText(op, ar.status.size,
+                        type == 'L' ? ar.pending_long_name : ar.pending_long_link))
         return -1;
       continue;
     }
@@ -86,8 +87,8 @@ int TarReadHeader() {
   }
 }
 
-void TarDecodeHeader(const std::uint8_t* header, bool want_owner) {
-  MemberStatus& st = State().archive.status;
+void TarDecodeHeader(Operation& op, const std::uint8_t* header, bool want_owner) {
+  MemberStatus& st = op.archive.status;
   st.mode = static_cast<std::uint32_t>(FromOctalField(kSmallWidth, header + kModeOffset));
   st.mtime = FromOctalField(kWideWidth, header + kMtimeOffset);
   st.device = 0;

@@ -14,8 +14,8 @@ constexpr std::size_t kLongNameThreshold = 100;
 constexpr std::size_t kStoredNameChars = kNameWidth - 1;
 
 // The name under which a dropped path is stored, by the add's two options.
-std::string StoredName(const std::string& name, bool is_directory) {
-  const archives::AddOptions& options = State().add_options;
+std::string StoredName(const Operation& op, const std::string& name, bool is_directory) {
+  const archives::AddOptions& options = op.add_options;
   std::string result = name;
   if (!options.keep_drive) {
     if (result.size() >= 2 && result[1] == ':') result.erase(0, 2);
@@ -26,19 +26,20 @@ std::string StoredName(const std::string& name, bool is_directory) {
     const std::size_t cut = result.rfind('/');
     if (cut != std::string::npos) result.erase(0, cut + 1);
   }
-  if (!is_directory) result = MakeUniqueName(result);
+  if (!is_directory) result = MakeUniqueName(op.entries, result);
   return result;
 }
 
 }  // namespace
 
-std::uint8_t* TarStartHeader(const std::string& name, const files::FileStatus& status) {
-  TarArchive& ar = State().archive;
-  ar.member_name = StoredName(name, status.is_directory);
+std::uint8_t* TarStartHeader(Operation& op, const std::string& name,
+                             const files::FileStatus& status) {
+  TarArchive& ar = op.archive;
+  ar.member_name = StoredName(op, name, status.is_directory);
   const std::string& stored = *ar.member_name;
-  if (stored.size() >= kLongNameThreshold) TarWriteLongName(stored);
+  if (stored.size() >= kLongNameThreshold) TarWriteLongName(op, stored);
 
-  std::uint8_t* b = TarNextBlock();
+  std::uint8_t* b = TarNextBlock(op);
   if (b == nullptr) return nullptr;
   std::memset(b, 0, kBlockSize);
   std::memcpy(b + kNameOffset, stored.data(), std::min(stored.size(), kStoredNameChars));
@@ -56,18 +57,18 @@ std::uint8_t* TarStartHeader(const std::string& name, const files::FileStatus& s
   return b;
 }
 
-void TarFinishHeader(std::uint8_t* header) {
+void TarFinishHeader(Operation& op, std::uint8_t* header) {
   WriteChecksum(header);
-  TarUseBlock(header);
-  if (State().listing_level != 0) {
-    State().archive.current_header = header;
-    TarAnnounceEntry();
+  TarUseBlock(op, header);
+  if (op.session.listing_level != 0) {
+    op.archive.current_header = header;
+    TarAnnounceEntry(op);
   }
 }
 
-void TarWriteLongName(const std::string& name) {
+void TarWriteLongName(Operation& op, const std::string& name) {
   std::size_t length = name.size() + 1;
-  std::uint8_t* b = TarNextBlock();
+  std::uint8_t* b = TarNextBlock(op);
   if (b == nullptr) return;
   std::memset(b, 0, kBlockSize);
   ToOctalField(0, kSmallWidth, b + kModeOffset);
@@ -77,22 +78,22 @@ void TarWriteLongName(const std::string& name) {
   ToOctalField(0, kWideWidth, b + kMtimeOffset);
   b[kTypeflagOffset] = 'L';
   WriteChecksum(b);
-  TarUseBlock(b);
+  TarUseBlock(op, b);
 
   const char* text = name.c_str();  // the NUL travels with it
   for (;;) {
-    b = TarNextBlock();
+    b = TarNextBlock(op);
     if (b == nullptr) return;
-    const auto space = static_cast<std::size_t>(TarRecordEnd() - b);
+    const auto space = static_cast<std::size_t>(TarRecordEnd(op) - b);
     if (length <= space) break;
     std::memcpy(b, text, space);
-    TarUseBlock(b + space - 1);
+    TarUseBlock(op, b + space - 1);
     text += space;
     length -= space;
   }
   std::memcpy(b, text, length);
-  std::memset(b + length, 0, static_cast<std::size_t>(TarRecordEnd() - b) - length);
-  TarUseBlock(b + length - 1);
+  std::memset(b + length, 0, static_cast<std::size_t>(TarRecordEnd(op) - b) - length);
+  TarUseBlock(op, b + length - 1);
 }
 
 }  // namespace tar

@@ -39,16 +39,16 @@ archives::EntryTime BreakDownUtc(std::int64_t t) {
           static_cast<int>(seconds % 60)};
 }
 
-void ListMember() {
-  TarArchive& ar = State().archive;
+void ListMember(Operation& op) {
+  TarArchive& ar = op.archive;
   std::uint8_t* header = ar.current_header;
-  TarHoldHeader(header);
-  TarAnnounceEntry();
-  TarHoldHeader(nullptr);
+  TarHoldHeader(op, header);
+  TarAnnounceEntry(op);
+  TarHoldHeader(op, nullptr);
   const bool extended = IsExtended(header);
-  TarUseBlock(header);
-  if (extended) TarSkipExtensionBlocks();
-  TarSkipMember(ar.status.size);
+  TarUseBlock(op, header);
+  if (extended) TarSkipExtensionBlocks(op);
+  TarSkipMember(op, ar.status.size);
 }
 
 archives::EntryKind KindOf(char typeflag, const std::string& name) {
@@ -58,6 +58,23 @@ archives::EntryKind KindOf(char typeflag, const std::string& name) {
   if (typeflag == '0' || typeflag == '\0' || typeflag == '7' || typeflag == 'S')
     return archives::EntryKind::kFile;
   return archives::EntryKind::kOther;
+}
+
+// Lists through `op` an archive of `size` bytes (-1: there is none).
+void ListArchive(Operation& op, std::int64_t size, archives::EntryList& entries) {
+  archives::Session& s = op.session;
+  s.entry_count = 0;
+  s.byte_total = 0;
+  if (size < kMinimumArchiveSize) {
+    TarReportArchiveFault(op, op.archive.path, kNotValidTarText, "");
+    s.archive_invalid = true;
+    return;
+  }
+  s.archive_invalid = false;
+  s.listing_level = 1;
+  op.entries = &entries;
+  TarScanArchive(op, ListMember);
+  TarCleanup(op);
 }
 
 }  // namespace
@@ -79,12 +96,11 @@ std::string FormatListingLine(std::uint64_t size, std::int64_t mtime, const std:
   return FormatListingLine(entry);
 }
 
-void TarAnnounceEntry() {
-  TarState& s = State();
-  TarArchive& ar = s.archive;
-  ++s.entry_count;
-  s.byte_total += static_cast<std::uint64_t>(ar.status.size);
-  if (s.entries == nullptr) return;
+void TarAnnounceEntry(Operation& op) {
+  const TarArchive& ar = op.archive;
+  ++op.session.entry_count;
+  op.session.byte_total += static_cast<std::uint64_t>(ar.status.size);
+  if (op.entries == nullptr) return;
   const std::uint8_t* header = ar.held_header != nullptr ? ar.held_header : ar.current_header;
   archives::Entry entry;
   entry.name = ar.member_name.value_or(std::string());
@@ -92,38 +108,35 @@ void TarAnnounceEntry() {
   entry.packed = entry.size;
   entry.time = BreakDownUtc(FromOctalField(kWideWidth, header + kMtimeOffset));
   entry.kind = KindOf(Typeflag(header), entry.name);
-  s.entries->push_back(std::move(entry));
+  op.entries->push_back(std::move(entry));
 }
 
-void TarListArchive(const std::string& archive_path, std::vector<std::string>& lines,
-                    archives::Events& events) {
+void TarListArchive(archives::Session& session, const std::string& archive_path,
+                    std::vector<std::string>& lines, archives::Events& events) {
   archives::EntryList entries;
-  TarListArchive(archive_path, entries, events);
+  TarListArchive(session, archive_path, entries, events);
   archives::AppendListingLines(entries, FormatListingLine, lines);
 }
 
-void TarListArchive(const std::string& archive_path, archives::EntryList& entries,
-                    archives::Events& events) {
-  TarState& s = State();
+void TarListArchive(archives::Session& session, const std::string& archive_path,
+                    archives::EntryList& entries, archives::Events& events) {
+  Operation op(session, archive_path, events);
   files::FileStatus status;
-  const bool found = files::Stat(archive_path, status);
-  s.entry_count = 0;
-  s.byte_total = 0;
-  TarBeginOperation(archive_path, events);
-  if (!found || status.size < kMinimumArchiveSize) {
-    TarReportArchiveFault(archive_path, kNotValidTarText, "");
-    s.archive_invalid = true;
-    return;
+  const std::int64_t size = files::Stat(archive_path, status) ? status.size : -1;
+  if (size >= kMinimumArchiveSize) {
+    const std::uint32_t attributes = host::ReadAttributes(archive_path);
+    if (attributes != host::kAttrInvalid && (attributes & host::kAttrReadOnly) != 0)
+      host::WriteAttributes(archive_path, attributes & ~host::kAttrReadOnly);
   }
-  s.archive_invalid = false;
-  const std::uint32_t attributes = host::ReadAttributes(archive_path);
-  if (attributes != host::kAttrInvalid && (attributes & host::kAttrReadOnly) != 0)
-    host::WriteAttributes(archive_path, attributes & ~host::kAttrReadOnly);
-  s.listing_level = 1;
-  s.entries = &entries;
-  TarScanArchive(ListMember);
-  TarCleanup();
-  s.entries = nullptr;
+  ListArchive(op, size, entries);
+}
+
+void TarListArchive(archives::Session& session, archives::ArchiveInput& input,
+                    const std::string& archive_name, archives::EntryList& entries,
+                    archives::Events& events) {
+  Operation op(session, archive_name, events);
+  op.archive.given_input = &input;
+  ListArchive(op, input.Seek(0, SEEK_END), entries);
 }
 
 }  // namespace tar

@@ -7,27 +7,27 @@
 namespace tar {
 namespace {
 
-void Report(archives::ProblemKind kind, std::string_view first, std::string_view second,
-            std::string_view third) {
-  State().events->Report(
+void Report(Operation& op, archives::ProblemKind kind, std::string_view first,
+            std::string_view second, std::string_view third) {
+  op.events.Report(
       archives::Problem{kind, std::string(first), std::string(second), std::string(third)});
 }
 
 }  // namespace
 
-void TarReportArchiveFault(std::string_view first, std::string_view second,
+void TarReportArchiveFault(Operation& op, std::string_view first, std::string_view second,
                            std::string_view third) {
-  Report(archives::ProblemKind::kTarArchiveFault, first, second, third);
+  Report(op, archives::ProblemKind::kTarArchiveFault, first, second, third);
 }
 
-void TarReportSystemFault(std::string_view first, std::string_view second,
+void TarReportSystemFault(Operation& op, std::string_view first, std::string_view second,
                           std::string_view third) {
-  Report(archives::ProblemKind::kTarSystemFault, first, second, third);
+  Report(op, archives::ProblemKind::kTarSystemFault, first, second, third);
 }
 
-bool TarAskRecovery() {
-  const bool recover = State().events->AskRecover();
-  State().archive_invalid = !recover;
+bool TarAskRecovery(Operation& op) {
+  const bool recover = op.events.AskRecover();
+  op.session.archive_invalid = !recover;
   return recover;
 }
 

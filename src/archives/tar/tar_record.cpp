@@ -29,17 +29,15 @@ constexpr int kMaxRecordFailures = 10;
 constexpr int kMaxRunFailures = 9;
 constexpr int kNewArchivePermission = 0600;
 
-TarArchive& Archive() { return State().archive; }
-
 bool InBuffer(const TarArchive& ar, const std::uint8_t* p) {
   return !ar.record.empty() && p >= ar.record.data() && p < ar.record.data() + ar.record.size();
 }
 
-// Reads until the buffer is full or the file ends; -1 when the read failed.
+// Reads until the buffer is full or the input ends; -1 when the read failed.
 long ReadWholeRecord(TarArchive& ar) {
   std::size_t got = 0;
   while (got < kRecordSize) {
-    const long n = files::Read(ar.fd, ar.record.data() + got, kRecordSize - got);
+    const long n = ar.input->Read(ar.record.data() + got, kRecordSize - got);
     if (n < 0) return -1;
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -47,8 +45,8 @@ long ReadWholeRecord(TarArchive& ar) {
   return static_cast<long>(got);
 }
 
-bool ReadRecord() {
-  TarArchive& ar = Archive();
+bool ReadRecord(Operation& op) {
+  TarArchive& ar = op.archive;
   if (ar.held_header != nullptr && InBuffer(ar, ar.held_header)) {
     const bool was_current = ar.current_header == ar.held_header;
     std::memcpy(ar.holding.data(), ar.held_header, kBlockSize);
@@ -56,119 +54,130 @@ bool ReadRecord() {
     if (was_current) ar.current_header = ar.holding.data();
   }
   ar.record_read_failures = 0;
-  if (ar.fd < 0) return false;  // closed after an earlier failure: nothing to count
+  if (ar.input == nullptr) return false;  // closed after an earlier failure: nothing to count
   for (;;) {
     const long n = ReadWholeRecord(ar);
     if (n < 0) {
       ++ar.record_read_failures;
-      ++ar.run_read_failures;
+      int& run_failures = op.session.run_read_failures;
+      ++run_failures;
       // Reading that finally fails is always reported: the archive's end must not seem to
       // have come there.
-      const bool giving_up = ar.run_read_failures > kMaxRunFailures;
+      const bool giving_up = run_failures > kMaxRunFailures;
       if (giving_up || (ar.blocks_passed != 0 && (ar.record_read_failures > kMaxRecordFailures ||
-                                                  ar.run_read_failures > kMaxRecordFailures)))
-        TarReportSystemFault(kReadError, ar.path, "");
+                                                  run_failures > kMaxRecordFailures)))
+        TarReportSystemFault(op, kReadError, ar.path, "");
       if (giving_up) return false;
       continue;
     }
     ar.last_read_bytes = n;
     if (static_cast<std::size_t>(n) == kRecordSize) return true;
     if ((kRecordSize - static_cast<std::size_t>(n)) % kBlockSize == 0) {
-      if (ar.blocks_passed == 0 && n > 0 && State().listing_level != 0)
-        TarReportSystemFault(kBlockSizeUnknown, "", "");
+      if (ar.blocks_passed == 0 && n > 0 && op.session.listing_level != 0)
+        TarReportSystemFault(op, kBlockSizeUnknown, "", "");
       ar.end = static_cast<std::size_t>(n);
       return true;
     }
-    TarReportSystemFault("", kNotValid, ar.path);
-    TarCleanup();
+    TarReportSystemFault(op, "", kNotValid, ar.path);
+    TarCleanup(op);
     return false;
   }
 }
 
-void ReportWrite(long written) {
-  const TarArchive& ar = Archive();
+void ReportWrite(Operation& op, long written) {
+  const TarArchive& ar = op.archive;
   if (written < 0)
-    TarReportSystemFault(kCannotWrite, ar.path, "");
+    TarReportSystemFault(op, kCannotWrite, ar.path, "");
   else
-    TarReportSystemFault(ar.path, kOnlyWrote, " ");
+    TarReportSystemFault(op, ar.path, kOnlyWrote, " ");
 }
 
-void WriteRecord() {
-  TarArchive& ar = Archive();
+void WriteRecord(Operation& op) {
+  TarArchive& ar = op.archive;
   if (ar.write_failed) return;  // reported once; the add is undone when it ends
   long written = ar.fd < 0 ? -1 : files::Write(ar.fd, ar.record.data(), kRecordSize);
   if (written == static_cast<long>(kRecordSize)) return;
-  ReportWrite(written);
+  ReportWrite(op, written);
   written = ar.fd < 0 ? -1 : files::Write(ar.fd, ar.record.data(), kRecordSize);
   if (written != static_cast<long>(kRecordSize)) {
-    ReportWrite(written);
+    ReportWrite(op, written);
     ar.write_failed = true;
   }
 }
 
 // Update mode: the record in the buffer goes back where it was read.
-void StepBack() {
-  TarArchive& ar = Archive();
+void StepBack(Operation& op) {
+  TarArchive& ar = op.archive;
   const std::int64_t here = files::Seek(ar.fd, 0, SEEK_CUR);
   const std::int64_t target = here - ar.last_read_bytes;
   if (here < 0 || target < 0 || files::Seek(ar.fd, target, SEEK_SET) != target) {
-    TarReportSystemFault(kCannotStepBack, "", "");
+    TarReportSystemFault(op, kCannotStepBack, "", "");
     std::memset(ar.record.data(), 0, ar.output_start);
   }
 }
 
+// The bytes an input holds, its position put back at the start; -1 when it cannot tell.
+std::int64_t InputSize(archives::ArchiveInput& input) {
+  const std::int64_t size = input.Seek(0, SEEK_END);
+  return input.Seek(0, SEEK_SET) == 0 ? size : -1;
+}
+
 }  // namespace
 
-int TarOpenArchive(int mode) {
-  TarArchive& ar = Archive();
+int TarOpenArchive(Operation& op, int mode) {
+  TarArchive& ar = op.archive;
   try {
     ar.record.assign(kRecordSize, 0);
   } catch (const std::bad_alloc&) {
-    TarReportSystemFault(kNoBuffer, " ", "");
+    TarReportSystemFault(op, kNoBuffer, " ", "");
     return 1;
   }
-  if (mode == kModeUpdate) {
+  if (mode == kModeRead && ar.given_input != nullptr) {
+    ar.input = ar.given_input;
+  } else if (mode == kModeUpdate) {
     if (!files::Exists(ar.path)) {
       const int created = files::CreateTruncate(ar.path, kNewArchivePermission);
       if (created >= 0) files::Close(created);
     }
     ar.fd = files::OpenReadWrite(ar.path);
     if (ar.fd < 0) {
-      TarReportSystemFault(kCannotOpen, ar.path, kReadOnly);
+      TarReportSystemFault(op, kCannotOpen, ar.path, kReadOnly);
       return 1;
     }
   } else if (mode == kModeWrite) {
     ar.fd = files::CreateTruncate(ar.path, kNewArchivePermission);
     if (ar.fd < 0) {
-      TarReportSystemFault(kCannotCreate, ar.path, kCreateDetail);
+      TarReportSystemFault(op, kCannotCreate, ar.path, kCreateDetail);
       return 1;
     }
   } else {
     ar.fd = files::OpenRead(ar.path);
     if (ar.fd < 0) {
-      TarReportSystemFault(kCannotOpen, ar.path, kDoesNotExist);
+      TarReportSystemFault(op, kCannotOpen, ar.path, kDoesNotExist);
       return 1;
     }
   }
+  if (ar.input == nullptr) ar.input = &ar.file_input.emplace(ar.fd);
+  if (mode == kModeRead) ar.input_size = InputSize(*ar.input);
   ar.access_mode = mode;
   ar.current = 0;
   if (mode == kModeWrite) {
     ar.end = kRecordSize;
   } else {
     ar.end = 0;
-    TarNextBlock();
+    TarNextBlock(op);
   }
   return 0;
 }
 
-bool TarFlushRecord() {
-  TarArchive& ar = Archive();
+bool TarFlushRecord(Operation& op) {
+  TarArchive& ar = op.archive;
   ar.blocks_passed += static_cast<std::int64_t>(ar.end / kBlockSize);
   ar.current = 0;
   ar.end = kRecordSize;
   if (ar.access_mode == kModeRead || ar.access_mode == kModeUpdate) {
     if (!ar.start_writing) {
-      if (ReadRecord()) return true;
+      if (ReadRecord(op)) return true;
       // A read that failed leaves nothing valid in the buffer: the record before must not be
       // handed out again as if it were the next one.
       if (ar.access_mode == kModeRead) {
@@ -179,9 +188,9 @@ bool TarFlushRecord() {
     }
     ar.start_writing = false;
     ar.access_mode = kModeWrite;
-    StepBack();
+    StepBack(op);
   }
-  WriteRecord();
+  WriteRecord(op);
   return true;
 }
 
@@ -190,91 +199,93 @@ namespace {
 // How many of the next `records` whole records an archive opened for reading surely holds
 // once its buffer is used up, with the position where they start; 0 otherwise. A cut-off
 // archive is read record by record, so that its end is met and reported as it always is.
-std::int64_t WholeRecordsAhead(std::int64_t records, std::int64_t& here) {
-  const TarArchive& ar = Archive();
-  if (records <= 0 || ar.access_mode != kModeRead || ar.fd < 0 || ar.at_end ||
+std::int64_t WholeRecordsAhead(const TarArchive& ar, std::int64_t records, std::int64_t& here) {
+  if (records <= 0 || ar.access_mode != kModeRead || ar.input == nullptr || ar.at_end ||
       ar.current != kRecordSize || ar.end != kRecordSize)
     return 0;
-  here = files::Seek(ar.fd, 0, SEEK_CUR);
-  files::FileStatus status;
-  if (here < 0 || !files::FStat(ar.fd, status) || status.size < here) return 0;
-  const std::int64_t whole = (status.size - here) / static_cast<std::int64_t>(kRecordSize);
+  here = ar.input->Seek(0, SEEK_CUR);
+  if (here < 0 || ar.input_size < here) return 0;
+  const std::int64_t whole = (ar.input_size - here) / static_cast<std::int64_t>(kRecordSize);
   return records < whole ? records : whole;
 }
 
-void CountRecordsPassed(std::int64_t records) {
-  Archive().blocks_passed += records * static_cast<std::int64_t>(kRecordSize / kBlockSize);
+void CountRecordsPassed(TarArchive& ar, std::int64_t records) {
+  ar.blocks_passed += records * static_cast<std::int64_t>(kRecordSize / kBlockSize);
 }
 
 }  // namespace
 
-std::int64_t TarPassRecords(std::int64_t records) {
+std::int64_t TarPassRecords(Operation& op, std::int64_t records) {
+  TarArchive& ar = op.archive;
   std::int64_t here = 0;
-  const std::int64_t passed = WholeRecordsAhead(records, here);
+  const std::int64_t passed = WholeRecordsAhead(ar, records, here);
   if (passed == 0) return 0;
   const std::int64_t target = here + passed * static_cast<std::int64_t>(kRecordSize);
-  if (files::Seek(Archive().fd, target, SEEK_SET) != target) {
-    files::Seek(Archive().fd, here, SEEK_SET);
+  if (ar.input->Seek(target, SEEK_SET) != target) {
+    ar.input->Seek(here, SEEK_SET);
     return 0;
   }
-  CountRecordsPassed(passed);
+  CountRecordsPassed(ar, passed);
   return passed;
 }
 
-std::int64_t TarReadRecordsInto(std::uint8_t* into, std::int64_t records) {
+std::int64_t TarReadRecordsInto(Operation& op, std::uint8_t* into, std::int64_t records) {
+  TarArchive& ar = op.archive;
   std::int64_t here = 0;
-  const std::int64_t ahead = WholeRecordsAhead(records, here);
+  const std::int64_t ahead = WholeRecordsAhead(ar, records, here);
   if (ahead == 0) return 0;
   const auto wanted = static_cast<std::size_t>(ahead) * kRecordSize;
   std::size_t got = 0;
   while (got < wanted) {
-    const long n = files::Read(Archive().fd, into + got, wanted - got);
+    const long n = ar.input->Read(into + got, wanted - got);
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
   if (got != wanted) {
     // A failing read: the record layer reads these records again and reports it its way.
-    files::Seek(Archive().fd, here, SEEK_SET);
+    ar.input->Seek(here, SEEK_SET);
     return 0;
   }
-  CountRecordsPassed(ahead);
+  CountRecordsPassed(ar, ahead);
   return ahead;
 }
 
-std::uint8_t* TarNextBlock() {
-  TarArchive& ar = Archive();
+std::uint8_t* TarNextBlock(Operation& op) {
+  TarArchive& ar = op.archive;
   if (ar.current != ar.end) return ar.record.data() + ar.current;
   if (ar.at_end || ar.record.empty()) return nullptr;
-  if (!TarFlushRecord()) return nullptr;
+  if (!TarFlushRecord(op)) return nullptr;
   if (ar.current != ar.end) return ar.record.data() + ar.current;
   ar.at_end = true;
   return nullptr;
 }
 
-void TarUseBlock(const std::uint8_t* block) {
-  TarArchive& ar = Archive();
+void TarUseBlock(Operation& op, const std::uint8_t* block) {
+  TarArchive& ar = op.archive;
   if (!InBuffer(ar, block)) return;
   const auto offset = static_cast<std::size_t>(block - ar.record.data());
   while (ar.current <= offset) ar.current += kBlockSize;
 }
 
-std::uint8_t* TarRecordEnd() {
-  TarArchive& ar = Archive();
+std::uint8_t* TarRecordEnd(Operation& op) {
+  TarArchive& ar = op.archive;
   return ar.record.data() + ar.end;
 }
 
-void TarHoldHeader(const std::uint8_t* header) { Archive().held_header = header; }
-
-void TarWriteEndOfArchive() {
-  TarArchive& ar = Archive();
-  std::uint8_t* b = TarNextBlock();
-  if (b == nullptr) return;
-  std::memset(b, 0, static_cast<std::size_t>(ar.record.data() + ar.record.size() - b));
-  TarUseBlock(b);
+void TarHoldHeader(Operation& op, const std::uint8_t* header) {
+  op.archive.held_header = header;
 }
 
-void TarPrepareAppend() {
-  TarArchive& ar = Archive();
+void TarWriteEndOfArchive(Operation& op) {
+  TarArchive& ar = op.archive;
+  std::uint8_t* b = TarNextBlock(op);
+  if (b == nullptr) return;
+  std::memset(b, 0, static_cast<std::size_t>(ar.record.data() + ar.record.size() - b));
+  TarUseBlock(op, b);
+}
+
+void TarPrepareAppend(Operation& op) {
+  TarArchive& ar = op.archive;
   const std::int64_t here = ar.fd < 0 ? -1 : files::Seek(ar.fd, 0, SEEK_CUR);
   ar.append_offset = here < 0 ? -1
                      : ar.at_end
@@ -296,20 +307,23 @@ void TarPrepareAppend() {
   ar.output_start = ar.current;
 }
 
-void TarCloseArchive() {
-  TarArchive& ar = Archive();
-  if (ar.fd < 0) return;
+void TarCloseArchive(Operation& op) {
+  TarArchive& ar = op.archive;
+  if (ar.input == nullptr) return;
   if (ar.start_writing || ar.access_mode == kModeWrite) {
-    if (!TarFlushRecord()) return;
+    if (!TarFlushRecord(op)) return;
   }
+  ar.input = nullptr;
+  if (ar.fd < 0) return;  // the operation's own bytes: nothing to close
   const int result = files::Close(ar.fd);
   ar.fd = -1;
-  if (result != 0) TarReportSystemFault(kCannotClose, ar.path, "");
+  if (result != 0) TarReportSystemFault(op, kCannotClose, ar.path, "");
 }
 
-void TarCleanup() {
-  TarArchive& ar = Archive();
+void TarCleanup(Operation& op) {
+  TarArchive& ar = op.archive;
   ar.member_name.reset();
+  ar.input = nullptr;
   if (ar.fd >= 0) files::Close(ar.fd);
   ar.fd = -1;
 }

@@ -13,63 +13,63 @@ constexpr int kNothingRead = 3;
 
 }  // namespace
 
-ScanResult TarScanArchive(TarMemberCallback callback) {
-  TarArchive& ar = State().archive;
+ScanResult TarScanArchive(Operation& op, TarMemberCallback callback) {
+  TarArchive& ar = op.archive;
   ScanResult result;
-  result.opened = TarOpenArchive(kModeRead) == 0;
+  result.opened = TarOpenArchive(op, kModeRead) == 0;
   int previous = kNothingRead;
   for (;;) {
-    const int status = TarReadHeader();
+    const int status = TarReadHeader(op);
     if (status == 0) {
-      TarUseBlock(ar.current_header);
+      TarUseBlock(op, ar.current_header);
       if (previous == kNothingRead) {
-        TarReportArchiveFault(kNotTar, "", "");
-        State().archive_invalid = true;
+        TarReportArchiveFault(op, kNotTar, "", "");
+        op.session.archive_invalid = true;
         return result;
       }
       if (previous == 1) ++result.damaged_stretches;
     } else if (status == 1) {
-      callback();
+      callback(op);
     } else {
-      if (status == 2) TarUseBlock(ar.current_header);
+      if (status == 2) TarUseBlock(op, ar.current_header);
       break;
     }
     previous = status;
   }
-  TarCloseArchive();
+  TarCloseArchive(op);
   return result;
 }
 
-int TarSkipMember(std::int64_t size) {
+int TarSkipMember(Operation& op, std::int64_t size) {
   while (size >= 1) {
-    std::uint8_t* b = TarNextBlock();
+    std::uint8_t* b = TarNextBlock(op);
     if (b == nullptr) {
-      TarAskRecovery();
+      TarAskRecovery(op);
       return 0;
     }
     // Whole runs of blocks at once: the buffer holds them contiguously.
-    const std::int64_t available = TarRecordEnd() - b;
+    const std::int64_t available = TarRecordEnd(op) - b;
     const std::int64_t take = size < available ? size : available;
     const std::int64_t blocks = (take + static_cast<std::int64_t>(kBlockSize) - 1) /
                                 static_cast<std::int64_t>(kBlockSize);
-    TarUseBlock(b + (blocks - 1) * static_cast<std::int64_t>(kBlockSize));
+    TarUseBlock(op, b + (blocks - 1) * static_cast<std::int64_t>(kBlockSize));
     size -= blocks * static_cast<std::int64_t>(kBlockSize);
     // Whole records of data are passed over without reading them.
     const auto record = static_cast<std::int64_t>(kRecordSize);
-    size -= TarPassRecords(size / record) * record;
+    size -= TarPassRecords(op, size / record) * record;
   }
   return 1;
 }
 
-void TarSkipExtensionBlocks() {
-  TarArchive& ar = State().archive;
+void TarSkipExtensionBlocks(Operation& op) {
+  TarArchive& ar = op.archive;
   ar.extension_bytes = 0;
   for (;;) {
-    std::uint8_t* b = TarNextBlock();
+    std::uint8_t* b = TarNextBlock(op);
     if (b == nullptr) break;
     ar.extension_bytes += static_cast<std::int64_t>(kBlockSize);
     const bool more = b[kExtensionFlagOffset] != 0;
-    TarUseBlock(b);
+    TarUseBlock(op, b);
     if (!more) break;
   }
 }

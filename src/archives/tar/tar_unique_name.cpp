@@ -3,8 +3,6 @@
 #include <array>
 #include <cstdio>
 
-#include "archives/tar/tar_archive.h"
-
 namespace tar {
 namespace {
 
@@ -17,8 +15,7 @@ bool ListShows(const archives::EntryList& entries, const std::string& candidate)
 
 }  // namespace
 
-std::string MakeUniqueName(const std::string& name) {
-  const archives::EntryList* entries = State().entries;
+std::string MakeUniqueName(const archives::EntryList* entries, const std::string& name) {
   if (entries == nullptr) return name;
   std::string candidate = name;
   for (unsigned n = 1; ListShows(*entries, candidate); ++n) {

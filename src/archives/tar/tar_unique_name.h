@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "archives/common/entry.h"
+
 namespace tar {
 
-// `name`, or `name` with the first free suffix "~1", "~2", ... against the entry list.
-std::string MakeUniqueName(const std::string& name);
+// `name`, or `name` with the first free suffix "~1", "~2", ... against `entries` (none: `name`).
+std::string MakeUniqueName(const archives::EntryList* entries, const std::string& name);
 
 }  // namespace tar

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "archive_events.h"
-#include "archives/tar/tar_archive.h"
 #include "explorer/archive_settings.h"
 #include "explorer/engines.h"
 #include "explorer/model.h"
@@ -32,7 +31,6 @@ std::string In(const TempDir& dir, const std::string& folder, const std::string&
 TEST(ExplorerEngineSettings, TheSwitchesReachTheTarEngineOnEveryCall) {
   scripted::Reset();
   explorer::ResetArchiveSettings();
-  tar::ResetTarState();
   TempDir dir;
   std::filesystem::create_directories(dir.File("d"));
   testing_support::WriteFile(In(dir, "d", "x.txt"), "x\n");

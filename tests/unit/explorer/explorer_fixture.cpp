@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "archives/tar/tar_archive.h"
 #include "explorer/archive_settings.h"
 #include "explorer/commands.h"
 #include "explorer/engines.h"
@@ -57,7 +56,6 @@ void Octal(std::string& block, std::size_t offset, std::size_t width, unsigned l
 void ResetEverything() {
   scripted::Reset();
   explorer::ResetArchiveSettings();
-  tar::ResetTarState();
   shell::ResetSettings();
   treatment::ResetTreatmentState();
   treatment::ResetDriver();

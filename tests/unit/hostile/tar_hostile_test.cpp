@@ -41,23 +41,24 @@ class TarHostile : public ::testing::Test {
  protected:
   void SetUp() override {
     scripted::Reset();
-    tar::ResetTarState();
+    testing_support::ResetTestSession();
     ASSERT_TRUE(files::MakeDirectory(out_));
     testing_support::WriteFile(dir_.File("secret.txt"), kSecret);
     saved_directory_ = files::CurrentDirectory();
   }
   void TearDown() override {
     files::ChangeDirectory(saved_directory_);
-    tar::ResetTarState();
+    testing_support::ResetTestSession();
   }
 
   // Extracts into out/ (the current directory, as the explorer sets it).
   void Extract(const std::vector<hostile::TarMember>& members, bool keep_directories) {
     testing_support::WriteFile(archive_, hostile::StoredTar(members));
-    tar::ResetTarState();
+    testing_support::ResetTestSession();
     explorer::archive_settings.extract_keep_directories = keep_directories;
     ASSERT_TRUE(files::ChangeDirectory(out_));
-    tar::TarExtractAll(archive_, testing_support::HereWithSettings(), testing_support::Boxes());
+    tar::TarExtractAll(testing_support::TestSession(), archive_,
+                       testing_support::HereWithSettings(), testing_support::Boxes());
     ASSERT_TRUE(files::ChangeDirectory(saved_directory_));
   }
 

@@ -30,7 +30,7 @@ class TarLostData : public ::testing::Test {
  protected:
   void SetUp() override {
     scripted::Reset();
-    tar::ResetTarState();
+    testing_support::ResetTestSession();
     saved_directory_ = files::CurrentDirectory();
     ASSERT_TRUE(files::MakeDirectory(work_));
     ASSERT_TRUE(files::MakeDirectory(out_));
@@ -40,29 +40,31 @@ class TarLostData : public ::testing::Test {
     testing_support::WriteFile("second.bin", testing_support::RandomBytes(kMemberSize, 2));
     testing_support::WriteFile("third.bin", testing_support::RandomBytes(kMemberSize, 3));
     archives::EntryList entries;
-    tar::TarCreateArchive(archive_, testing_support::Boxes());
-    tar::TarAddPath(archive_, "first.bin", entries, testing_support::AddWithSettings(),
-                    testing_support::Boxes());
-    tar::TarAddPath(archive_, "second.bin", entries, testing_support::AddWithSettings(),
-                    testing_support::Boxes());
+    tar::TarCreateArchive(testing_support::TestSession(), archive_, testing_support::Boxes());
+    tar::TarAddPath(testing_support::TestSession(), archive_, "first.bin", entries,
+                    testing_support::AddWithSettings(), testing_support::Boxes());
+    tar::TarAddPath(testing_support::TestSession(), archive_, "second.bin", entries,
+                    testing_support::AddWithSettings(), testing_support::Boxes());
     ASSERT_EQ(entries.size(), 2u);
     archive_bytes_ = ReadFile(archive_);
     scripted::Reset();
   }
   void TearDown() override {
     files::ChangeDirectory(saved_directory_);
-    tar::ResetTarState();
+    testing_support::ResetTestSession();
   }
 
   // The archive still lists its two members and extracts them whole.
   void ExpectArchiveWhole() {
-    tar::ResetTarState();
+    testing_support::ResetTestSession();
     archives::EntryList entries;
-    tar::TarListArchive(archive_, entries, testing_support::Boxes());
+    tar::TarListArchive(testing_support::TestSession(), archive_, entries,
+                        testing_support::Boxes());
     ASSERT_EQ(entries.size(), 2u);
     testing_support::TempDir check;
     ASSERT_TRUE(files::ChangeDirectory(check.path()));
-    tar::TarExtractAll(archive_, testing_support::HereWithSettings(), testing_support::Boxes());
+    tar::TarExtractAll(testing_support::TestSession(), archive_,
+                       testing_support::HereWithSettings(), testing_support::Boxes());
     EXPECT_TRUE(ReadFile(check.File("first.bin")) == testing_support::RandomBytes(kMemberSize, 1));
     EXPECT_TRUE(ReadFile(check.File("second.bin")) == testing_support::RandomBytes(kMemberSize, 2));
     ASSERT_TRUE(files::ChangeDirectory(work_));
@@ -80,8 +82,8 @@ TEST_F(TarLostData, DiskFullWhileAddingKeepsTheArchiveWhole) {
   archives::EntryList entries;
   {
     ArmedFault full(20000, ArmedFault::kOff);
-    tar::TarAddPath(archive_, "third.bin", entries, testing_support::AddWithSettings(),
-                    testing_support::Boxes());
+    tar::TarAddPath(testing_support::TestSession(), archive_, "third.bin", entries,
+                    testing_support::AddWithSettings(), testing_support::Boxes());
   }
   // The box of the write that failed (the rest of the add then writes nothing).
   ASSERT_FALSE(scripted::Current().boxes.empty());
@@ -98,11 +100,13 @@ TEST_F(TarLostData, InterruptedDeletionLeavesTheArchiveAndNoCopy) {
     for (const std::int64_t writable : {0, 5000, 40000}) {
       SCOPED_TRACE(testing::Message() << "occupied " << occupied << ", writable " << writable);
       scripted::Reset();
-      tar::ResetTarState();
+      testing_support::ResetTestSession();
       if (occupied) testing_support::WriteFile(occupant, occupant_bytes);
       {
         ArmedFault full(writable, ArmedFault::kOff);
-        EXPECT_EQ(tar::TarDeleteMember(archive_, "first.bin", testing_support::Boxes()), 0);
+        EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive_, "first.bin",
+                                       testing_support::Boxes()),
+                  0);
       }
       EXPECT_TRUE(ReadFile(archive_) == archive_bytes_) << "the archive changed";
       std::vector<std::string> expected = {"a.tar", "out/", "work/", "work/first.bin",
@@ -120,7 +124,9 @@ TEST_F(TarLostData, InterruptedDeletionLeavesTheArchiveAndNoCopy) {
 TEST_F(TarLostData, ReadErrorDuringDeletionLeavesTheArchiveAndNoCopy) {
   {
     ArmedFault failing(ArmedFault::kOff, 30000);
-    EXPECT_EQ(tar::TarDeleteMember(archive_, "second.bin", testing_support::Boxes()), 0);
+    EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive_, "second.bin",
+                                   testing_support::Boxes()),
+              0);
   }
   EXPECT_TRUE(ReadFile(archive_) == archive_bytes_) << "the archive changed";
   EXPECT_FALSE(testing_support::FileExists(dir_.File(tar::kDeletionCopyName)));
@@ -131,7 +137,8 @@ TEST_F(TarLostData, DiskFullWhileExtractingLeavesNoCutShortMember) {
   ASSERT_TRUE(files::ChangeDirectory(out_));
   {
     ArmedFault full(kMemberSize + 1000, ArmedFault::kOff);
-    tar::TarExtractAll(archive_, testing_support::HereWithSettings(), testing_support::Boxes());
+    tar::TarExtractAll(testing_support::TestSession(), archive_,
+                       testing_support::HereWithSettings(), testing_support::Boxes());
   }
   ASSERT_TRUE(files::ChangeDirectory(work_));
   EXPECT_TRUE(ReadFile(archive_) == archive_bytes_) << "the archive changed";
@@ -148,7 +155,8 @@ TEST_F(TarLostData, ReadErrorWhileExtractingLeavesNoCutShortMember) {
   ASSERT_TRUE(files::ChangeDirectory(out_));
   {
     ArmedFault failing(ArmedFault::kOff, 30000);
-    tar::TarExtractAll(archive_, testing_support::HereWithSettings(), testing_support::Boxes());
+    tar::TarExtractAll(testing_support::TestSession(), archive_,
+                       testing_support::HereWithSettings(), testing_support::Boxes());
   }
   ASSERT_TRUE(files::ChangeDirectory(work_));
   EXPECT_TRUE(ReadFile(archive_) == archive_bytes_) << "the archive changed";
@@ -161,12 +169,12 @@ TEST_F(TarLostData, ReadErrorWhileExtractingLeavesNoCutShortMember) {
 TEST_F(TarLostData, ReadErrorAfterARecordOfHeadersEndsTheExtraction) {
   const std::string archive = dir_.File("small.tar");
   archives::EntryList entries;
-  tar::TarCreateArchive(archive, testing_support::Boxes());
+  tar::TarCreateArchive(testing_support::TestSession(), archive, testing_support::Boxes());
   for (int i = 0; i < 20; ++i) {
     const std::string name = "small" + std::to_string(i) + ".txt";
     testing_support::WriteFile(name, std::string(500, static_cast<char>('a' + i)));
-    tar::TarAddPath(archive, name, entries, testing_support::AddWithSettings(),
-                    testing_support::Boxes());
+    tar::TarAddPath(testing_support::TestSession(), archive, name, entries,
+                    testing_support::AddWithSettings(), testing_support::Boxes());
   }
   const std::string bytes = ReadFile(archive);
   ASSERT_GT(bytes.size(), 2 * tar::kRecordSize);
@@ -175,7 +183,8 @@ TEST_F(TarLostData, ReadErrorAfterARecordOfHeadersEndsTheExtraction) {
   ASSERT_TRUE(files::ChangeDirectory(out_));
   {
     ArmedFault failing(ArmedFault::kOff, tar::kRecordSize + 100);
-    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+    tar::TarExtractAll(testing_support::TestSession(), archive, testing_support::HereWithSettings(),
+                       testing_support::Boxes());
   }
   ASSERT_TRUE(files::ChangeDirectory(work_));
   EXPECT_TRUE(ReadFile(archive) == bytes) << "the archive changed";

@@ -38,24 +38,24 @@ class TarAdd : public tar_test::TarTest {
   // An empty archive, listed as the explorer lists it before adding.
   std::string NewArchive() {
     const std::string archive = Path("new.tar");
-    tar::TarCreateArchive(archive, testing_support::Boxes());
+    tar::TarCreateArchive(testing_support::TestSession(), archive, testing_support::Boxes());
     entries_ = tar_test::ListEntries(archive);
     return archive;
   }
   void Add(const std::string& archive, const std::string& path) {
-    tar::TarAddPath(archive, Slashed(path), entries_, testing_support::AddWithSettings(),
-                    testing_support::Boxes());
+    tar::TarAddPath(testing_support::TestSession(), archive, Slashed(path), entries_,
+                    testing_support::AddWithSettings(), testing_support::Boxes());
   }
   archives::EntryList entries_;
 };
 
 TEST_F(TarAdd, CreateWritesOneRecordOfZeros) {
   const std::string archive = Path("c.tar");
-  tar::TarCreateArchive(archive, testing_support::Boxes());
+  tar::TarCreateArchive(testing_support::TestSession(), archive, testing_support::Boxes());
   EXPECT_EQ(ReadFile(archive), std::string(10240, '\0'));
-  EXPECT_EQ(tar::State().listing_level, 1);
+  EXPECT_EQ(testing_support::TestSession().listing_level, 1);
   EXPECT_TRUE(tar_test::ListLines(archive).empty());
-  EXPECT_FALSE(tar::State().archive_invalid);
+  EXPECT_FALSE(testing_support::TestSession().archive_invalid);
   EXPECT_TRUE(scripted::Current().boxes.empty());
 }
 
@@ -82,17 +82,17 @@ TEST_F(TarAdd, NameRulesTable) {
   for (const Case& c : cases) {
     explorer::archive_settings.save_directory_info = c.save_directory_info;
     explorer::archive_settings.save_drive_info = c.save_drive_info;
-    tar::TarBeginOperation(Path("names.tar"), testing_support::Boxes());
-    tar::State().add_options = testing_support::AddWithSettings();
-    ASSERT_EQ(tar::TarOpenArchive(tar::kModeWrite), 0);
+    tar::Operation op(testing_support::TestSession(), Path("names.tar"), testing_support::Boxes());
+    op.add_options = testing_support::AddWithSettings();
+    ASSERT_EQ(tar::TarOpenArchive(op, tar::kModeWrite), 0);
     files::FileStatus status;
     status.mode = c.directory ? 040755 : 0100644;
     status.is_directory = c.directory;
     status.is_regular = !c.directory;
-    std::uint8_t* header = tar::TarStartHeader(c.dropped, status);
+    std::uint8_t* header = tar::TarStartHeader(op, c.dropped, status);
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(header)), c.stored) << c.dropped;
-    tar::TarCleanup();
+    tar::TarCleanup(op);
   }
 }
 
@@ -179,17 +179,17 @@ TEST_F(TarAdd, LongNameRecordAcrossTheRecordEnd) {
 TEST_F(TarAdd, LongNameOfSeveralBlocks) {
   const std::string name = std::string(300, 'a') + "/" + std::string(300, 'b') + "/c.txt";
   const std::string archive = Path("several.tar");
-  tar::TarBeginOperation(archive, testing_support::Boxes());
-  ASSERT_EQ(tar::TarOpenArchive(tar::kModeWrite), 0);
+  tar::Operation op(testing_support::TestSession(), archive, testing_support::Boxes());
+  ASSERT_EQ(tar::TarOpenArchive(op, tar::kModeWrite), 0);
   files::FileStatus status;
   status.mode = 0100644;
   status.is_regular = true;
-  std::uint8_t* header = tar::TarStartHeader(name, status);
+  std::uint8_t* header = tar::TarStartHeader(op, name, status);
   ASSERT_NE(header, nullptr);
-  tar::TarFinishHeader(header);
-  tar::TarWriteEndOfArchive();
-  tar::TarCloseArchive();
-  tar::TarCleanup();
+  tar::TarFinishHeader(op, header);
+  tar::TarWriteEndOfArchive(op);
+  tar::TarCloseArchive(op);
+  tar::TarCleanup(op);
   const std::string bytes = ReadFile(archive);
   EXPECT_EQ(Block(bytes, 0).substr(124, 12), "       1140 ");  // 608 bytes with the NUL
   EXPECT_EQ(bytes.substr(512, name.size() + 1), name + '\0');
@@ -337,7 +337,7 @@ TEST_F(TarAdd, InvalidArchiveIsLeftAlone) {
   // Not listed first: the add finds the garbage itself.
   Add(archive, Path("x.txt"));
   EXPECT_EQ(ReadFile(archive), before);
-  EXPECT_TRUE(tar::State().archive_invalid);
+  EXPECT_TRUE(testing_support::TestSession().archive_invalid);
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana_TAR error");
   EXPECT_EQ(scripted::Current().boxes[0].text, " It 's not a valid TAR archive \n \n \n");
@@ -384,12 +384,12 @@ TEST_F(TarAdd, PeerToolsReadOurArchives) {
 
   explorer::archive_settings.save_drive_info = false;
   InFolder("", [&] {
-    tar::TarCreateArchive("ours.tar", testing_support::Boxes());
+    tar::TarCreateArchive(testing_support::TestSession(), "ours.tar", testing_support::Boxes());
     entries_ = tar_test::ListEntries("ours.tar");
-    tar::TarAddPath("ours.tar", "tree", entries_, testing_support::AddWithSettings(),
-                    testing_support::Boxes());
-    tar::TarAddPath("ours.tar", "loose.txt", entries_, testing_support::AddWithSettings(),
-                    testing_support::Boxes());
+    tar::TarAddPath(testing_support::TestSession(), "ours.tar", "tree", entries_,
+                    testing_support::AddWithSettings(), testing_support::Boxes());
+    tar::TarAddPath(testing_support::TestSession(), "ours.tar", "loose.txt", entries_,
+                    testing_support::AddWithSettings(), testing_support::Boxes());
   });
   EXPECT_TRUE(scripted::Current().boxes.empty());
   const std::string archive = Path("ours.tar");

@@ -59,12 +59,15 @@ TEST_F(TarBounds, AbsurdLongNameStopsAddAndDeleteWithoutWriting) {
   WriteFile(archive, before);
   archives::EntryList entries = tar_test::ListEntries(archive);
   WriteFile(Path("new.txt"), "new");
-  tar::TarAddPath(archive, Path("new.txt"), entries, testing_support::AddWithSettings(),
-                  testing_support::Boxes());
-  EXPECT_EQ(tar::TarDeleteMember(archive, "after.txt", testing_support::Boxes()), 0);
+  tar::TarAddPath(testing_support::TestSession(), archive, Path("new.txt"), entries,
+                  testing_support::AddWithSettings(), testing_support::Boxes());
+  EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, "after.txt",
+                                 testing_support::Boxes()),
+            0);
   EXPECT_EQ(ReadFile(archive), before);
   InFolder("out", [&] {
-    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+    tar::TarExtractAll(testing_support::TestSession(), archive, testing_support::HereWithSettings(),
+                       testing_support::Boxes());
   });
   EXPECT_EQ(ReadFile(Path("out/before.txt")), "b");
   EXPECT_FALSE(testing_support::FileExists(Path("out/after.txt")));
@@ -88,10 +91,11 @@ TEST_F(TarBounds, EndlessSparseMapIsRefused) {
   const std::string archive = Path("s.tar");
   WriteFile(archive, tar_test::PadToRecord(bytes));
   tar_test::ListLines(archive);
-  ASSERT_FALSE(tar::State().archive_invalid);
+  ASSERT_FALSE(testing_support::TestSession().archive_invalid);
   scripted::Reset();
   InFolder("out", [&] {
-    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+    tar::TarExtractAll(testing_support::TestSession(), archive, testing_support::HereWithSettings(),
+                       testing_support::Boxes());
   });
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].text, kNoMemoryText);
@@ -120,7 +124,7 @@ TEST_F(TarBounds, MembersAbove4GiBKeepTheirSize) {
     const std::uint64_t expected = header == nine_header ? nine_gib : 5368709120ull;
     EXPECT_EQ(lines[0], tar::FormatListingLine(expected, 1078495620,
                                                header == nine_header ? "nine.bin" : "five.bin"));
-    EXPECT_EQ(tar::State().byte_total, expected);
+    EXPECT_EQ(testing_support::TestSession().byte_total, expected);
     ASSERT_EQ(scripted::Current().boxes.size(), 1u);  // the recovery question
   }
 }
@@ -139,7 +143,8 @@ TEST_F(TarBounds, IsExtendedCountsOnlyForSparseMembers) {
   EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
             (std::vector<std::string>{"file.txt", "next.txt"}));
   InFolder("out", [&] {
-    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+    tar::TarExtractAll(testing_support::TestSession(), archive, testing_support::HereWithSettings(),
+                       testing_support::Boxes());
   });
   EXPECT_EQ(ReadFile(Path("out/file.txt")), std::string(600, 'd'));
   EXPECT_EQ(ReadFile(Path("out/next.txt")), "n");

@@ -39,7 +39,9 @@ class TarDelete : public tar_test::TarTest {
 TEST_F(TarDelete, FirstMember) {
   const std::string before = tar_test::BuildArchive({{"one.txt", "1"}, {"two.txt", "2"}});
   const std::string archive = Write(before);
-  EXPECT_EQ(tar::TarDeleteMember(archive, "one.txt", testing_support::Boxes()), 1);
+  EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, "one.txt",
+                                 testing_support::Boxes()),
+            1);
   const std::string after = ReadFile(archive);
   EXPECT_EQ(after, PaddedToOneRecord(before.substr(1024)));
   EXPECT_EQ(NamesOf(archive), std::vector<std::string>{"two.txt"});
@@ -47,10 +49,12 @@ TEST_F(TarDelete, FirstMember) {
 
 TEST_F(TarDelete, OnlyMemberLeavesAPaddedEmptyArchive) {
   const std::string archive = Write(tar_test::BuildArchive({{"only.txt", "alone"}}));
-  EXPECT_EQ(tar::TarDeleteMember(archive, "only.txt", testing_support::Boxes()), 1);
+  EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, "only.txt",
+                                 testing_support::Boxes()),
+            1);
   EXPECT_EQ(ReadFile(archive), std::string(10240, '\0'));
   EXPECT_TRUE(NamesOf(archive).empty());
-  EXPECT_FALSE(tar::State().archive_invalid);
+  EXPECT_FALSE(testing_support::TestSession().archive_invalid);
 }
 
 TEST_F(TarDelete, MiddleMemberOf1000Bytes) {
@@ -58,7 +62,9 @@ TEST_F(TarDelete, MiddleMemberOf1000Bytes) {
       {{"a.bin", std::string(9000, 'a')}, {"mid.bin", std::string(1000, 'm')}, {"c.txt", "c"}});
   ASSERT_EQ(before.size(), 20480u);
   const std::string archive = Write(before);
-  EXPECT_EQ(tar::TarDeleteMember(archive, "mid.bin", testing_support::Boxes()), 1);
+  EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, "mid.bin",
+                                 testing_support::Boxes()),
+            1);
   const std::string after = ReadFile(archive);
   EXPECT_EQ(after.size(), 18944u);
   EXPECT_EQ(after, before.substr(0, 9728) + before.substr(9728 + 1536));
@@ -71,7 +77,9 @@ TEST_F(TarDelete, LongNamedMemberTakesItsRecordAlong) {
   const std::string before =
       tar_test::BuildArchive({{"keep.txt", "k"}, long_member, {"tail.txt", "t"}});
   const std::string archive = Write(before);
-  EXPECT_EQ(tar::TarDeleteMember(archive, std::string(150, 'z'), testing_support::Boxes()), 1);
+  EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, std::string(150, 'z'),
+                                 testing_support::Boxes()),
+            1);
   // 'L' header, its data block, the member's header and its data block: 2,048 bytes.
   EXPECT_EQ(ReadFile(archive),
             PaddedToOneRecord(before.substr(0, 1024) + before.substr(1024 + 2048)));
@@ -81,8 +89,12 @@ TEST_F(TarDelete, LongNamedMemberTakesItsRecordAlong) {
 TEST_F(TarDelete, AbsentNameLeavesTheArchiveByteForByte) {
   const std::string before = tar_test::BuildArchive({{"one.txt", "1"}});
   const std::string archive = Write(before);
-  EXPECT_EQ(tar::TarDeleteMember(archive, "two.txt", testing_support::Boxes()), 0);
-  EXPECT_EQ(tar::TarDeleteMember(archive, "one.tx", testing_support::Boxes()), 0);
+  EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, "two.txt",
+                                 testing_support::Boxes()),
+            0);
+  EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, "one.tx",
+                                 testing_support::Boxes()),
+            0);
   EXPECT_EQ(ReadFile(archive), before);
   EXPECT_FALSE(FileExists(Path(tar::kDeletionCopyName)));
 }
@@ -90,7 +102,9 @@ TEST_F(TarDelete, AbsentNameLeavesTheArchiveByteForByte) {
 TEST_F(TarDelete, FirstOfTwoEqualNames) {
   const std::string archive = Write(tar_test::BuildArchive({{"same.txt", "first"}, {"other", "o"},
                                                             {"same.txt", "second"}}));
-  EXPECT_EQ(tar::TarDeleteMember(archive, "same.txt", testing_support::Boxes()), 1);
+  EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, "same.txt",
+                                 testing_support::Boxes()),
+            1);
   EXPECT_EQ(NamesOf(archive), (std::vector<std::string>{"other", "same.txt"}));
   const std::string after = ReadFile(archive);
   EXPECT_EQ(after.substr(1024 + 512, 6), "second");
@@ -104,7 +118,9 @@ TEST_F(TarDelete, InvalidBlocksBeforeTheMemberAreCounted) {
   bytes += tar_test::MemberBlocks(Member{"c.txt", "c"});
   const std::string before = tar_test::PadToRecord(bytes);
   const std::string archive = Write(before);
-  EXPECT_EQ(tar::TarDeleteMember(archive, "b.txt", testing_support::Boxes()), 1);
+  EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, "b.txt",
+                                 testing_support::Boxes()),
+            1);
   EXPECT_EQ(ReadFile(archive), PaddedToOneRecord(before.substr(0, 1536) + before.substr(2560)));
   EXPECT_EQ(NamesOf(archive), (std::vector<std::string>{"a.txt", "c.txt"}));
 }
@@ -113,8 +129,10 @@ TEST_F(TarDelete, InvalidArchiveIsNotTouched) {
   const std::string archive = CopyFixture("tar_garbage_first_block.tar");
   const std::string before = ReadFile(archive);
   tar_test::ListLines(archive);
-  ASSERT_TRUE(tar::State().archive_invalid);
-  EXPECT_EQ(tar::TarDeleteMember(archive, "anything", testing_support::Boxes()), 0);
+  ASSERT_TRUE(testing_support::TestSession().archive_invalid);
+  EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, "anything",
+                                 testing_support::Boxes()),
+            0);
   EXPECT_EQ(ReadFile(archive), before);
 }
 
@@ -151,7 +169,9 @@ TEST_F(TarDelete, CopyTakesAFreeNameAndLeavesTheOccupantsAlone) {
       expected_tree.push_back(name + "/inside/");
     }
     std::sort(expected_tree.begin(), expected_tree.end());
-    EXPECT_EQ(tar::TarDeleteMember(archive, "two.txt", testing_support::Boxes()), 1);
+    EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, "two.txt",
+                                   testing_support::Boxes()),
+              1);
     EXPECT_EQ(NamesOf(archive), std::vector<std::string>{"one.txt"});
     EXPECT_EQ(testing_support::ListTree(dir_.path()), expected_tree);
     for (const std::string& name : c.files)
@@ -175,7 +195,9 @@ TEST_F(TarDelete, SparseMemberWithExtensionBlocks) {
   ASSERT_EQ(tar_test::RunShell(script), 0);
   const std::string archive = Path("s.tar");
   tar_test::ListLines(archive);
-  ASSERT_EQ(tar::TarDeleteMember(archive, "sparse.bin", testing_support::Boxes()), 1);
+  ASSERT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, "sparse.bin",
+                                 testing_support::Boxes()),
+            1);
   EXPECT_EQ(NamesOf(archive), (std::vector<std::string>{"a.txt", "z.txt"}));
   std::filesystem::create_directories(Path("x"));
   ASSERT_EQ(tar_test::RunShell("tar -xf '" + archive + "' -C '" + Path("x") + "'"), 0);

@@ -28,13 +28,14 @@ class TarExtract : public tar_test::TarTest {
   }
   void ExtractAll(const std::string& archive) {
     InFolder("out", [&] {
-      tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+      tar::TarExtractAll(testing_support::TestSession(), archive,
+                         testing_support::HereWithSettings(), testing_support::Boxes());
     });
   }
   void ExtractOne(const std::string& archive, const std::string& name) {
     InFolder("out", [&] {
-      tar::TarExtractMember(archive, name, testing_support::HereWithSettings(),
-                            testing_support::Boxes());
+      tar::TarExtractMember(testing_support::TestSession(), archive, name,
+                            testing_support::HereWithSettings(), testing_support::Boxes());
     });
   }
 };
@@ -148,7 +149,8 @@ TEST_F(TarExtract, TraversalFixturesWriteNothingOutside) {
     const std::string archive = CopyFixture(fixture);
     tar_test::ListLines(archive);
     InFolder("deep/out", [&] {
-      tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+      tar::TarExtractAll(testing_support::TestSession(), archive,
+                         testing_support::HereWithSettings(), testing_support::Boxes());
     });
   }
   EXPECT_FALSE(FileExists(Path("deep/evil.txt")));
@@ -212,16 +214,16 @@ TEST_F(TarExtract, SymbolicLinkBecomesAnEmptyFile) {
 TEST_F(TarExtract, InvalidArchiveExtractsNothingAndSaysNothing) {
   const std::string archive = CopyFixture("tar_garbage_first_block.tar");
   tar_test::ListLines(archive);
-  ASSERT_TRUE(tar::State().archive_invalid);
+  ASSERT_TRUE(testing_support::TestSession().archive_invalid);
   scripted::Reset();
   const std::string good = Path("good.tar");
   testing_support::WriteFile(good, tar_test::BuildArchive({{"x.txt", "x"}}));
   InFolder("out", [&] {
     tar::TarExtractAll(
-        good, testing_support::HereWithSettings(),
+        testing_support::TestSession(), good, testing_support::HereWithSettings(),
         testing_support::Boxes());  // the flag describes the archive shown: nothing happens
-    tar::TarExtractMember(good, "x.txt", testing_support::HereWithSettings(),
-                          testing_support::Boxes());
+    tar::TarExtractMember(testing_support::TestSession(), good, "x.txt",
+                          testing_support::HereWithSettings(), testing_support::Boxes());
   });
   EXPECT_FALSE(FileExists(Path("out/x.txt")));
   EXPECT_TRUE(scripted::Current().boxes.empty());
@@ -238,7 +240,7 @@ TEST_F(TarExtract, DataCutOffKeepsWhatWasThere) {
   const std::string archive = CopyFixture("tar_truncated_in_data.tar");
   scripted::Current().box_answers.push_back(host::kAnswerYes);
   tar_test::ListLines(archive);
-  ASSERT_FALSE(tar::State().archive_invalid);
+  ASSERT_FALSE(testing_support::TestSession().archive_invalid);
   scripted::Reset();
   ExtractAll(archive);
   EXPECT_EQ(ReadFile(Path("out/hello.txt")).size(), 13u);
@@ -249,11 +251,11 @@ TEST_F(TarExtract, DataCutOffKeepsWhatWasThere) {
 
 TEST_F(TarExtract, ExtractAllRaisesTheListingLevel) {
   const std::string archive = Prepare({{"x.txt", "x"}});
-  EXPECT_EQ(tar::State().listing_level, 1);
+  EXPECT_EQ(testing_support::TestSession().listing_level, 1);
   ExtractAll(archive);
-  EXPECT_EQ(tar::State().listing_level, 2);
+  EXPECT_EQ(testing_support::TestSession().listing_level, 2);
   ExtractOne(archive, "x.txt");
-  EXPECT_EQ(tar::State().listing_level, 2);
+  EXPECT_EQ(testing_support::TestSession().listing_level, 2);
 }
 
 #ifdef _WIN32
@@ -277,7 +279,8 @@ TEST_F(TarExtract, IntoTheGivenDestinationWithItsOwnEvents) {
   archives::ExtractOptions options;
   options.destination = Path("dest");
   testing_support::RecordedEvents events;
-  EXPECT_TRUE(tar::TarExtractAll(archive, options, events).Failed());
+  EXPECT_TRUE(
+      tar::TarExtractAll(testing_support::TestSession(), archive, options, events).Failed());
   EXPECT_EQ(files::CurrentDirectory(), here);
   EXPECT_EQ(ReadFile(Path("dest/d/new.txt")), "new");
   EXPECT_EQ(ReadFile(Path("dest/kept.txt")), "mine");

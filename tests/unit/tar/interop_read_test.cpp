@@ -65,11 +65,12 @@ TEST_F(TarInteropRead, CommittedFixturesExtractByteForByteWithTimes) {
     SCOPED_TRACE(c.archive);
     const std::string archive = CopyFixture(c.archive);
     tar_test::ListLines(archive);
-    ASSERT_FALSE(tar::State().archive_invalid);
+    ASSERT_FALSE(testing_support::TestSession().archive_invalid);
     // Short folder names keep the long member paths within the Windows path limit.
     const std::string folder = "o" + std::to_string(index++);
     InFolder(folder, [&] {
-      tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+      tar::TarExtractAll(testing_support::TestSession(), archive,
+                         testing_support::HereWithSettings(), testing_support::Boxes());
     });
     EXPECT_TRUE(scripted::Current().boxes.empty());
     for (const ExpectedFile& f : c.files) {
@@ -161,9 +162,10 @@ TEST_F(TarInteropRead, ArchivesMadeByGnuTarNowExtractLikeGnuTar) {
     ASSERT_EQ(tar_test::RunShell("tar -xf '" + archive + "' -C '" + theirs + "'"), 0);
 
     tar_test::ListLines(archive);
-    ASSERT_FALSE(tar::State().archive_invalid);
+    ASSERT_FALSE(testing_support::TestSession().archive_invalid);
     InFolder(std::string("ours_") + format, [&] {
-      tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+      tar::TarExtractAll(testing_support::TestSession(), archive,
+                         testing_support::HereWithSettings(), testing_support::Boxes());
     });
     EXPECT_TRUE(scripted::Current().boxes.empty());
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "archive_events.h"
 #include "archives/tar/tar_list.h"
 #include "platform/host.h"
 #include "tar_test_support.h"
@@ -60,10 +61,10 @@ TEST_F(TarListing, ListsTheUstarFixtureWithTotals) {
   EXPECT_EQ(entries[6].kind, archives::EntryKind::kDirectory);
   EXPECT_EQ(entries[0].time.year, 2004);
   EXPECT_EQ(entries[0].time.second, 1078495620 % 60);
-  EXPECT_EQ(tar::State().entry_count, 9u);
-  EXPECT_EQ(tar::State().byte_total, 13u + 1 + 1024 + 1025 + 55);
-  EXPECT_FALSE(tar::State().archive_invalid);
-  EXPECT_EQ(tar::State().listing_level, 1);
+  EXPECT_EQ(testing_support::TestSession().entry_count, 9u);
+  EXPECT_EQ(testing_support::TestSession().byte_total, 13u + 1 + 1024 + 1025 + 55);
+  EXPECT_FALSE(testing_support::TestSession().archive_invalid);
+  EXPECT_EQ(testing_support::TestSession().listing_level, 1);
   EXPECT_TRUE(scripted::Current().boxes.empty());
 }
 

@@ -27,7 +27,7 @@ class TarRecordLayer : public tar_test::TarTest {};
 TEST_F(TarRecordLayer, ArchiveOf10239BytesIsRefused) {
   const std::string archive = CopyFixture("tar_10239_bytes.tar");
   EXPECT_TRUE(tar_test::ListLines(archive).empty());
-  EXPECT_TRUE(tar::State().archive_invalid);
+  EXPECT_TRUE(testing_support::TestSession().archive_invalid);
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   const auto& box = scripted::Current().boxes[0];
   EXPECT_EQ(box.caption, kErrorCaption);
@@ -39,20 +39,20 @@ TEST_F(TarRecordLayer, ArchiveOf10239BytesIsRefused) {
 TEST_F(TarRecordLayer, MissingArchiveIsRefusedLikeAShortOne) {
   const std::string archive = Path("absent.tar");
   EXPECT_TRUE(tar_test::ListLines(archive).empty());
-  EXPECT_TRUE(tar::State().archive_invalid);
+  EXPECT_TRUE(testing_support::TestSession().archive_invalid);
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
 }
 
 TEST_F(TarRecordLayer, OneRecordOfZerosIsAValidEmptyArchive) {
-  tar::State().archive_invalid = true;
+  testing_support::TestSession().archive_invalid = true;
   EXPECT_TRUE(tar_test::ListLines(CopyFixture("tar_10240_zero_bytes.tar")).empty());
-  EXPECT_FALSE(tar::State().archive_invalid);
+  EXPECT_FALSE(testing_support::TestSession().archive_invalid);
   EXPECT_TRUE(scripted::Current().boxes.empty());
 }
 
 TEST_F(TarRecordLayer, GarbageFirstBlockIsNotATarArchive) {
   EXPECT_TRUE(tar_test::ListLines(CopyFixture("tar_garbage_first_block.tar")).empty());
-  EXPECT_TRUE(tar::State().archive_invalid);
+  EXPECT_TRUE(testing_support::TestSession().archive_invalid);
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].caption, kErrorCaption);
   EXPECT_EQ(scripted::Current().boxes[0].text, " Is not a valid TAR archive \n \n \n");
@@ -66,26 +66,26 @@ TEST_F(TarRecordLayer, GarbageAfterAMemberIsPassedOverSilently) {
   testing_support::WriteFile(archive, tar_test::PadToRecord(bytes));
   EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
             (std::vector<std::string>{"first.txt", "second.txt"}));
-  EXPECT_FALSE(tar::State().archive_invalid);
+  EXPECT_FALSE(testing_support::TestSession().archive_invalid);
   EXPECT_TRUE(scripted::Current().boxes.empty());
 
   const auto fixture = tar_test::ListLines(CopyFixture("tar_garbage_after_member.tar"));
   EXPECT_FALSE(fixture.empty());
-  EXPECT_FALSE(tar::State().archive_invalid);
+  EXPECT_FALSE(testing_support::TestSession().archive_invalid);
   EXPECT_TRUE(scripted::Current().boxes.empty());
 }
 
 TEST_F(TarRecordLayer, BlockZeroButForItsChecksumEndsTheArchive) {
   const auto lines = tar_test::ListLines(CopyFixture("tar_zero_block_with_chksum_crafted.tar"));
   EXPECT_EQ(tar_test::Names(lines), std::vector<std::string>{"hello.txt"});
-  EXPECT_FALSE(tar::State().archive_invalid);
+  EXPECT_FALSE(testing_support::TestSession().archive_invalid);
 }
 
 TEST_F(TarRecordLayer, SignedSumChecksumIsAccepted) {
   const auto lines = tar_test::ListLines(CopyFixture("tar_signed_checksum_crafted.tar"));
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[0], "      13     1 Kb 05/03/04 14:07 \xe9t\xe9.txt");
-  EXPECT_FALSE(tar::State().archive_invalid);
+  EXPECT_FALSE(testing_support::TestSession().archive_invalid);
 }
 
 TEST_F(TarRecordLayer, TruncatedDataAsksTheRecoveryQuestion) {
@@ -99,7 +99,7 @@ TEST_F(TarRecordLayer, TruncatedDataAsksTheRecoveryQuestion) {
     EXPECT_EQ(box.caption, kRecoveryCaption);
     EXPECT_EQ(box.text, kRecoveryText);
     EXPECT_EQ(box.style, host::kBoxYesNo | host::kBoxIconWarning);
-    EXPECT_EQ(tar::State().archive_invalid, answer == host::kAnswerNo);
+    EXPECT_EQ(testing_support::TestSession().archive_invalid, answer == host::kAnswerNo);
   }
 }
 
@@ -109,16 +109,19 @@ TEST_F(TarRecordLayer, DeclinedRecoveryStopsEveryLaterOperation) {
   const std::string before = testing_support::ReadFile(archive);
   scripted::Current().box_answers.push_back(host::kAnswerNo);
   archives::EntryList entries = tar_test::ListEntries(archive);
-  ASSERT_TRUE(tar::State().archive_invalid);
+  ASSERT_TRUE(testing_support::TestSession().archive_invalid);
   const std::size_t boxes = scripted::Current().boxes.size();
 
   InFolder("out", [&] {
-    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+    tar::TarExtractAll(testing_support::TestSession(), archive, testing_support::HereWithSettings(),
+                       testing_support::Boxes());
   });
   testing_support::WriteFile(Path("new.txt"), "new");
-  tar::TarAddPath(archive, Path("new.txt"), entries, testing_support::AddWithSettings(),
-                  testing_support::Boxes());
-  EXPECT_EQ(tar::TarDeleteMember(archive, "hello.txt", testing_support::Boxes()), 0);
+  tar::TarAddPath(testing_support::TestSession(), archive, Path("new.txt"), entries,
+                  testing_support::AddWithSettings(), testing_support::Boxes());
+  EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, "hello.txt",
+                                 testing_support::Boxes()),
+            0);
 
   EXPECT_FALSE(testing_support::FileExists(Path("out/hello.txt")));
   EXPECT_EQ(testing_support::ReadFile(archive), before);
@@ -137,25 +140,31 @@ TEST_F(TarRecordLayer, MembersAfterALongOneAreFoundByEveryOperation) {
             (std::vector<std::string>{"a.txt", "big.bin", "after.txt"}));
 
   InFolder("out", [&] {
-    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+    tar::TarExtractAll(testing_support::TestSession(), archive, testing_support::HereWithSettings(),
+                       testing_support::Boxes());
   });
   EXPECT_TRUE(testing_support::ReadFile(Path("out/big.bin")) == big);
   EXPECT_EQ(testing_support::ReadFile(Path("out/after.txt")), "after");
   InFolder("one", [&] {
-    tar::TarExtractMember(archive, "after.txt", testing_support::HereWithSettings(),
-                          testing_support::Boxes());
+    tar::TarExtractMember(testing_support::TestSession(), archive, "after.txt",
+                          testing_support::HereWithSettings(), testing_support::Boxes());
   });
   EXPECT_EQ(testing_support::ReadFile(Path("one/after.txt")), "after");
 
-  EXPECT_EQ(tar::TarDeleteMember(archive, "after.txt", testing_support::Boxes()), 1);
+  EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, "after.txt",
+                                 testing_support::Boxes()),
+            1);
   EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
             (std::vector<std::string>{"a.txt", "big.bin"}));
   InFolder("kept", [&] {
-    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+    tar::TarExtractAll(testing_support::TestSession(), archive, testing_support::HereWithSettings(),
+                       testing_support::Boxes());
   });
   EXPECT_TRUE(testing_support::ReadFile(Path("kept/big.bin")) == big);
   testing_support::WriteFile(archive, bytes);
-  EXPECT_EQ(tar::TarDeleteMember(archive, "big.bin", testing_support::Boxes()), 1);
+  EXPECT_EQ(tar::TarDeleteMember(testing_support::TestSession(), archive, "big.bin",
+                                 testing_support::Boxes()),
+            1);
   EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
             (std::vector<std::string>{"a.txt", "after.txt"}));
   EXPECT_TRUE(scripted::Current().boxes.empty());
@@ -173,7 +182,7 @@ TEST_F(TarRecordLayer, ArchiveCutOffInsideALongMemberAsksTheRecoveryQuestion) {
             (std::vector<std::string>{"a.txt", "big.bin"}));
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].caption, kRecoveryCaption);
-  EXPECT_TRUE(tar::State().archive_invalid);
+  EXPECT_TRUE(testing_support::TestSession().archive_invalid);
 }
 
 TEST_F(TarRecordLayer, ShortRecordNotAMultipleOf512IsRefusedAtThatRecord) {
@@ -192,9 +201,10 @@ TEST_F(TarRecordLayer, ShortFirstRecordOfWholeBlocks) {
   const std::string archive = Path("short.tar");
   testing_support::WriteFile(archive, tar_test::BuildArchive({{"x.txt", "x"}}).substr(0, 2048));
   tar_test::ListLines(CopyFixture("tar_10240_zero_bytes.tar"));
-  ASSERT_EQ(tar::State().listing_level, 1);
+  ASSERT_EQ(testing_support::TestSession().listing_level, 1);
   InFolder("out", [&] {
-    tar::TarExtractAll(archive, testing_support::HereWithSettings(), testing_support::Boxes());
+    tar::TarExtractAll(testing_support::TestSession(), archive, testing_support::HereWithSettings(),
+                       testing_support::Boxes());
   });
   EXPECT_EQ(testing_support::ReadFile(Path("out/x.txt")), "x");
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);

@@ -14,7 +14,7 @@
 namespace tar_test {
 
 void TarTest::SetUp() {
-  tar::ResetTarState();
+  testing_support::ResetTestSession();
   explorer::ResetArchiveSettings();
   scripted::Reset();
   previous_directory_ = files::CurrentDirectory();
@@ -22,7 +22,7 @@ void TarTest::SetUp() {
 
 void TarTest::TearDown() {
   files::ChangeDirectory(previous_directory_);
-  tar::ResetTarState();
+  testing_support::ResetTestSession();
   explorer::ResetArchiveSettings();
 }
 
@@ -118,13 +118,13 @@ std::string BuildArchive(const std::vector<Member>& members) {
 
 std::vector<std::string> ListLines(const std::string& archive) {
   std::vector<std::string> lines;
-  tar::TarListArchive(archive, lines, testing_support::Boxes());
+  tar::TarListArchive(testing_support::TestSession(), archive, lines, testing_support::Boxes());
   return lines;
 }
 
 archives::EntryList ListEntries(const std::string& archive) {
   archives::EntryList entries;
-  tar::TarListArchive(archive, entries, testing_support::Boxes());
+  tar::TarListArchive(testing_support::TestSession(), archive, entries, testing_support::Boxes());
   return entries;
 }
 
