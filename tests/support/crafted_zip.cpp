@@ -57,13 +57,13 @@ std::string BuildZip(const std::vector<CraftedMember>& members, bool with_centra
     central += "PK\x01\x02";
     PutLittleEndian16(central, kVersion);  // made by
     PutSharedFields(central, m, f);
-    PutLittleEndian16(central, 0);  // extra field
+    PutLittleEndian16(central, static_cast<std::uint32_t>(m.central_extra.size()));
     PutLittleEndian16(central, 3);  // a comment, which the walk skips
     PutLittleEndian16(central, 0);  // disk
     PutLittleEndian16(central, 0);  // internal attributes
     PutLittleEndian32(central, 0);  // external attributes
     PutLittleEndian32(central, offset);
-    central += m.name + "c/m";
+    central += m.name + m.central_extra + "c/m";
   }
   if (!with_central) return out;
   const std::uint32_t central_offset = base + static_cast<std::uint32_t>(out.size());

@@ -23,7 +23,8 @@ struct CraftedMember {
   std::optional<std::uint32_t> compressed_size;  // overrides data.size()
   std::uint16_t date = kDate2003;
   std::uint16_t time = kTime103020;
-  std::string extra;
+  std::string extra;          // in the local header
+  std::string central_extra;  // in the central directory entry
 };
 
 // Local headers with their data, then a central directory and its end record. Offsets in

@@ -95,7 +95,7 @@ void PutWindowByte(engine::IoContext& io, Window& w, std::uint8_t byte) {
 class Exploder {
  public:
   explicit Exploder(engine::IoContext& io) : io_(io) {}
-  void Run(std::uint8_t flags, std::uint32_t limit);
+  void Run(std::uint8_t flags, std::uint64_t limit);
 
  private:
   engine::IoContext& io_;
@@ -104,7 +104,7 @@ class Exploder {
   Tree distances_;
 };
 
-void Exploder::Run(std::uint8_t flags, std::uint32_t limit) {
+void Exploder::Run(std::uint8_t flags, std::uint64_t limit) {
   const bool literal_tree = (flags & kFlagLiteralTree) != 0;
   if (literal_tree && !ReadTree(io_, literals_, kLiteralCodes)) return;
   if (!ReadTree(io_, lengths_, kLengthCodes) || !ReadTree(io_, distances_, kDistanceCodes)) return;
@@ -145,7 +145,7 @@ void Exploder::Run(std::uint8_t flags, std::uint32_t limit) {
 
 }  // namespace
 
-void Explode(engine::IoContext& io, std::uint8_t flags, std::uint32_t limit) {
+void Explode(engine::IoContext& io, std::uint8_t flags, std::uint64_t limit) {
   std::make_unique<Exploder>(io)->Run(flags, limit);
 }
 

@@ -79,7 +79,7 @@ std::int64_t DosTimeToSeconds(std::uint16_t date, std::uint16_t time) {
 
 // Decodes the member into the open target. False for a method that is not supported.
 bool Decode(engine::IoContext& io, const Member& m) {
-  const std::uint32_t limit = m.uncompressed_size;
+  const std::uint64_t limit = m.uncompressed_size;
   if (m.method == kStored) {
     CopyStored(io, limit);
   } else if (m.method == kShrunk) {
@@ -87,7 +87,7 @@ bool Decode(engine::IoContext& io, const Member& m) {
   } else if (m.method >= kReducedFirst && m.method <= kReducedLast) {
     Unreduce(io, m.method - 1, limit);
   } else if (m.method == kImploded) {
-    Explode(io, m.flags, limit);
+    Explode(io, static_cast<std::uint8_t>(m.flags & 0xFF), limit);
   } else if (m.method == kDeflated) {
     // A damaged stream keeps what was flushed; the CRC-32 check reports it.
     engine::Inflater(io).Run();

@@ -21,6 +21,7 @@ struct ZipWalk {
       : input(archive), archive_path(path), mode(walk_mode), events(walk_events), engine(archive) {}
 
   archives::ArchiveInput& input;
+  std::int64_t archive_size = 0;
   std::string archive_path;
   Mode mode;
   archives::Events& events;
@@ -48,9 +49,13 @@ archives::Entry EntryOf(const Member& member);
 // The listing line of a member.
 std::string FormatListingLine(const Member& member);
 
-// Walks the archive from its first byte: 0 when the walk reached the end record, 1 when it
-// stopped on an error (reported).
+// Walks the archive's members, by its central directory or else by its records from the first
+// byte: 0 when the walk went through, 1 when it stopped on an error (reported).
 int WalkArchive(ZipWalk& walk);
+
+// Lists or extracts walk.member, whose data starts at the archive's current position. 0 to
+// go on, 1 when the walk must stop.
+int HandleMember(ZipWalk& walk);
 
 // Extracts walk.member, whose data starts at the archive's current position.
 // 0 to go on with the walk, 1 when the walk must stop (a full disk has been reported).
@@ -58,9 +63,9 @@ int ExtractCurrentMember(ZipWalk& walk);
 
 // The decoders. Each reads the member's data through the engine's input buffer (limited
 // to the member by the read allowance) and never produces more than `limit` bytes.
-void CopyStored(engine::IoContext& io, std::uint32_t limit);
-void Unshrink(engine::IoContext& io, std::uint32_t limit);
-void Unreduce(engine::IoContext& io, int factor, std::uint32_t limit);
-void Explode(engine::IoContext& io, std::uint8_t flags, std::uint32_t limit);
+void CopyStored(engine::IoContext& io, std::uint64_t limit);
+void Unshrink(engine::IoContext& io, std::uint64_t limit);
+void Unreduce(engine::IoContext& io, int factor, std::uint64_t limit);
+void Explode(engine::IoContext& io, std::uint8_t flags, std::uint64_t limit);
 
 }  // namespace zip

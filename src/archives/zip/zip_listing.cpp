@@ -1,18 +1,22 @@
 #include <array>
+#include <cinttypes>
 #include <cstdio>
+#include <iterator>
 
+#include "archives/zip/zip_fields.h"
 #include "archives/zip/zip_internal.h"
 
 namespace zip {
 namespace {
 
-constexpr std::uint8_t kFlagEnciphered = 0x01;
-constexpr char kLineFormat[] = "%8u%8u%6u Kb%6u Kb %.2d/%.2d/%.2d %.2d:%.2d %6s %-s";
-// Sizes, Kb, date, time, method and the blanks between them, plus the stored name.
-constexpr std::size_t kLineBufferSize = 96 + kNameMax + 1;
+// The columns before the name; a number wider than its column widens it.
+constexpr char kColumnsFormat[] =
+    "%8" PRIu64 "%8" PRIu64 "%6" PRIu64 " Kb%6" PRIu64 " Kb %.2d/%.2d/%.2d %.2d:%.2d %6s ";
+// Two sizes and two Kb counts of 20 digits at most, date, time, method and the blanks.
+constexpr std::size_t kColumnsBufferSize = 4 * 20 + 48;
 
-unsigned KbRoundedUp(std::uint64_t bytes) {
-  return static_cast<unsigned>((bytes + 1023) / 1024);
+std::uint64_t KbRoundedUp(std::uint64_t bytes) {
+  return bytes / 1024 + (bytes % 1024 != 0);
 }
 
 // The method as the listing shows it (6 characters at most).
@@ -46,12 +50,12 @@ archives::Entry EntryOf(const Member& member) {
 }
 
 std::string FormatListingLine(const archives::Entry& entry) {
-  std::array<char, kLineBufferSize> line{};
-  std::snprintf(line.data(), line.size(), kLineFormat, static_cast<unsigned>(entry.packed),
-                static_cast<unsigned>(entry.size), KbRoundedUp(entry.packed),
-                KbRoundedUp(entry.size), entry.time.day, entry.time.month, entry.time.year % 100,
-                entry.time.hour, entry.time.minute, MethodName(entry), entry.name.c_str());
-  return line.data();
+  std::array<char, kColumnsBufferSize> columns{};
+  std::snprintf(columns.data(), columns.size(), kColumnsFormat, entry.packed, entry.size,
+                KbRoundedUp(entry.packed), KbRoundedUp(entry.size), entry.time.day,
+                entry.time.month, entry.time.year % 100, entry.time.hour, entry.time.minute,
+                MethodName(entry));
+  return columns.data() + entry.name;
 }
 
 std::string FormatListingLine(const Member& member) {

@@ -1,6 +1,7 @@
 // The ZIP reader: lists and extracts ZIP archives (also behind a self-extractor stub) by
-// walking their records from the first byte, without the central directory. Each call is
-// one operation with its own state: it asks and reports through the caller's events only.
+// their central directory, or by walking their records from the first byte when they have no
+// readable one. Each call is one operation with its own state: it asks and reports through
+// the caller's events only.
 #pragma once
 
 #include <cstdint>
@@ -19,20 +20,20 @@ namespace zip {
 // A stored name keeps at most this many bytes (the rest is skipped, and the user is told).
 inline constexpr std::size_t kNameMax = 255;
 
-// The fields of the local header being handled.
+// The fields of the member being handled: from its central directory entry when the archive
+// has a readable one, else from its local header (and its ZIP64 extra field).
 struct Member {
-  std::uint8_t flags = 0;   // low byte of the general-purpose flags
+  std::uint16_t flags = 0;  // the general-purpose flags
   std::uint8_t method = 0;  // low byte of the method
   std::uint16_t time = 0;   // MS-DOS time
   std::uint16_t date = 0;   // MS-DOS date
   std::uint32_t crc = 0;
-  std::uint32_t compressed_size = 0;
-  std::uint32_t uncompressed_size = 0;
-  std::uint16_t name_length = 0;
-  std::uint16_t extra_length = 0;
-  std::int64_t data_offset = 0;  // where the member's data starts in the archive
-  std::string name;              // the stored name, at most kNameMax bytes
-  bool name_cut = false;         // the stored name was longer than kNameMax
+  std::uint64_t compressed_size = 0;
+  std::uint64_t uncompressed_size = 0;
+  std::uint16_t name_length = 0;  // of the stored name, in bytes
+  std::int64_t data_offset = 0;   // where the member's data starts in the archive
+  std::string name;               // UTF-8, from at most kNameMax stored bytes
+  bool name_cut = false;          // the stored name was longer than kNameMax
 };
 
 // What a listing leaves beside its entries.
@@ -57,7 +58,8 @@ ZipListing ListZipArchive(const std::string& path, std::vector<std::string>& lin
                           archives::Events& events);
 
 // The listing line of an entry: "%8u%8u%6u Kb%6u Kb %.2d/%.2d/%.2d %.2d:%.2d %6s %-s" with
-// the compressed and the uncompressed size, both in Kb, the date, time, method and name.
+// the compressed and the uncompressed size, both in Kb, the date, time, method and name (the
+// sizes are 64-bit: beyond 99999999 bytes their column widens).
 std::string FormatListingLine(const archives::Entry& entry);
 
 // Extracts every member below the options' destination: the members refused or found

@@ -7,7 +7,7 @@
 
 namespace zip {
 
-void CopyStored(engine::IoContext& io, std::uint32_t limit) {
+void CopyStored(engine::IoContext& io, std::uint64_t limit) {
   std::uint64_t left = limit;
   // Each fill brings up to 32768 bytes of the member; the allowance ends it at the member.
   while (left > 0 && !io.Stopped() && io.FillInput(true) >= 0) {

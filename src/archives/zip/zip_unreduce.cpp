@@ -63,14 +63,14 @@ int NextByte(BitReader& reader, const std::array<FollowerSet, 256>& sets, int& p
 class Unreducer {
  public:
   explicit Unreducer(engine::IoContext& io) : io_(io) {}
-  void Run(int factor, std::uint32_t limit);
+  void Run(int factor, std::uint64_t limit);
 
  private:
   engine::IoContext& io_;
   std::array<FollowerSet, 256> sets_{};
 };
 
-void Unreducer::Run(int factor, std::uint32_t limit) {
+void Unreducer::Run(int factor, std::uint64_t limit) {
   std::array<FollowerSet, 256>& sets = sets_;
   BitReader reader(io_);
   if (!ReadFollowerSets(reader, sets)) return;
@@ -109,7 +109,7 @@ void Unreducer::Run(int factor, std::uint32_t limit) {
 
 }  // namespace
 
-void Unreduce(engine::IoContext& io, int factor, std::uint32_t limit) {
+void Unreduce(engine::IoContext& io, int factor, std::uint64_t limit) {
   std::make_unique<Unreducer>(io)->Run(factor, limit);
 }
 

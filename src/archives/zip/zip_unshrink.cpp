@@ -61,14 +61,14 @@ int Expand(ShrinkTable& t, int code) {
 class Unshrinker {
  public:
   explicit Unshrinker(engine::IoContext& io) : io_(io) {}
-  void Run(std::uint32_t limit);
+  void Run(std::uint64_t limit);
 
  private:
   engine::IoContext& io_;
   ShrinkTable table_;
 };
 
-void Unshrinker::Run(std::uint32_t limit) {
+void Unshrinker::Run(std::uint64_t limit) {
   ShrinkTable& table = table_;
   table.prefix.fill(kFree);
   for (int code = 0; code < kControlCode; ++code) table.prefix[code] = 0;
@@ -126,7 +126,7 @@ void Unshrinker::Run(std::uint32_t limit) {
 
 }  // namespace
 
-void Unshrink(engine::IoContext& io, std::uint32_t limit) {
+void Unshrink(engine::IoContext& io, std::uint64_t limit) {
   std::make_unique<Unshrinker>(io)->Run(limit);
 }
 

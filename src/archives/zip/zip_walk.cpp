@@ -5,19 +5,17 @@
 #include <cstdio>
 
 #include "archives/common/archive_input.h"
+#include "archives/zip/zip_central.h"
+#include "archives/zip/zip_fields.h"
 #include "archives/zip/zip_internal.h"
+#include "archives/zip/zip_names.h"
 #include "archives/zip/zip_output.h"
-#include "platform/files.h"
 
 namespace zip {
 
 namespace {
 
 constexpr std::uint32_t kSpanningMarker = 0x30304B50;  // "PK00"
-constexpr std::uint32_t kDataDescriptor = 0x08074B50;  // "PK" 07 08
-constexpr std::uint32_t kLocalHeader = 0x04034B50;     // "PK" 03 04
-constexpr std::uint32_t kCentralEntry = 0x02014B50;    // "PK" 01 02
-constexpr std::uint32_t kEndOfDirectory = 0x06054B50;  // "PK" 05 06
 
 constexpr std::int64_t kDataDescriptorSkip = 12;
 
@@ -46,8 +44,6 @@ constexpr std::size_t kEndCommentLength = 16;
 // The self-extractor scan gives up after this many bytes that start no local header.
 constexpr int kScanAttempts = 75000;
 
-constexpr std::uint8_t kFlagEnciphered = 0x01;
-
 constexpr char kReadErrorText[] = "Read ERROR on :";
 constexpr char kSignatureReadErrorText[] = "readerror on :  ";
 constexpr char kInvalidHeaderText[] = " Invalid Zipfile Header ";
@@ -59,14 +55,6 @@ constexpr char kEncipheredText[] =
 constexpr char kNameCutText[] =
     "This name is longer than 255 bytes: only its first 255 "
     "bytes are kept.";
-
-std::uint16_t Le16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 bool ReadExact(archives::ArchiveInput& input, void* buffer, std::size_t count) {
   auto* bytes = static_cast<std::uint8_t*>(buffer);
@@ -121,7 +109,7 @@ bool ScanForLocalHeader(archives::ArchiveInput& input) {
 }
 
 void DecodeLocalHeader(const std::array<std::uint8_t, kLocalHeaderSize>& h, Member& m) {
-  m.flags = static_cast<std::uint8_t>(Le16(&h[kLocalFlags]) & 0xFF);
+  m.flags = Le16(&h[kLocalFlags]);
   m.method = static_cast<std::uint8_t>(Le16(&h[kLocalMethod]) & 0xFF);
   m.time = Le16(&h[kLocalTime]);
   m.date = Le16(&h[kLocalDate]);
@@ -129,65 +117,125 @@ void DecodeLocalHeader(const std::array<std::uint8_t, kLocalHeaderSize>& h, Memb
   m.compressed_size = Le32(&h[kLocalCompressedSize]);
   m.uncompressed_size = Le32(&h[kLocalUncompressedSize]);
   m.name_length = Le16(&h[kLocalNameLength]);
-  m.extra_length = Le16(&h[kLocalExtraLength]);
 }
 
-// Reads the stored name; only its first kNameMax bytes are kept.
-bool ReadName(archives::ArchiveInput& input, Member& m) {
-  std::array<char, kNameMax + 1> name{};
+// Up to `count` bytes, as many as the archive still holds.
+std::string ReadUpTo(archives::ArchiveInput& input, std::size_t count) {
+  std::string bytes(count, '\0');
+  std::size_t have = 0;
+  while (have < count) {
+    const long n = input.Read(bytes.data() + have, count - have);
+    if (n <= 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  bytes.resize(have);
+  return bytes;
+}
+
+// Reads the stored name and the extra fields, and takes the name and the ZIP64 sizes from
+// them. The name's first kNameMax bytes must be there; the rest and the extra fields are
+// skipped as far as the archive goes. False when the name cannot be read.
+bool ReadNameAndExtra(archives::ArchiveInput& input, std::uint16_t extra_length, Member& m,
+                      bool& zip64) {
   const std::size_t kept = m.name_length < kNameMax ? m.name_length : kNameMax;
+  std::string name(kept, '\0');
   if (!ReadExact(input, name.data(), kept)) return false;
-  m.name_cut = m.name_length > kNameMax;
-  if (m.name_cut) SkipForward(input, m.name_length - kNameMax);
-  m.name = name.data();  // a zero byte ends the name
+  const std::int64_t extra_start = input.Seek(0, SEEK_CUR) + (m.name_length - kept);
+  name += ReadUpTo(input, m.name_length - kept);
+  const std::string extra =
+      name.size() == m.name_length ? ReadUpTo(input, extra_length) : std::string();
+  input.Seek(extra_start + extra_length, SEEK_SET);
+  const std::optional<std::string_view> wide_fields = FindExtraField(extra, kZip64Extra);
+  zip64 = wide_fields.has_value();
+  Zip64Fields wide(wide_fields);
+  if (wide.Widen(m.uncompressed_size)) wide.Widen(m.compressed_size);
+  SetMemberName(m, name, kHostUnknown, extra);
   return true;
+}
+
+// After a member whose local header deferred its sizes but gave them too (the walk cannot
+// pass over data of unknown size): its data descriptor, with or without its signature, in
+// the 64-bit form after a ZIP64 member. Nothing is passed over when what follows is none.
+void SkipDataDescriptor(archives::ArchiveInput& input, const Member& m, bool zip64) {
+  const std::int64_t sizes = zip64 ? 16 : 8;
+  const std::int64_t at = input.Seek(0, SEEK_CUR);
+  std::array<std::uint8_t, 4> first{};
+  if (!ReadExact(input, first.data(), first.size())) {
+    input.Seek(at, SEEK_SET);
+    return;
+  }
+  if (Le32(first.data()) == kDataDescriptor) {
+    input.Seek(4 + sizes, SEEK_CUR);  // the CRC, then the sizes
+  } else if (Le32(first.data()) == m.crc) {
+    input.Seek(sizes, SEEK_CUR);
+  } else {
+    input.Seek(at, SEEK_SET);
+  }
 }
 
 bool WantsMember(const ZipWalk& walk, const Member& m) {
   return walk.mode != Mode::kExtractOne || m.name == walk.wanted_name;
 }
 
-// Lists or extracts one member. 0 to go on, 1 when the walk must stop.
-int HandleLocalHeader(ZipWalk& walk) {
-  archives::ArchiveInput& input = walk.input;
-  engine::IoContext& io = walk.engine.io;
-  Member& m = walk.member;
-  m = Member{};
-  ++walk.listing.member_count;
-  std::array<std::uint8_t, kLocalHeaderSize> header{};
-  if (!ReadExact(input, header.data(), header.size())) {
-    ReportArchiveFault(walk, kReadErrorText);
-    return 1;
-  }
-  DecodeLocalHeader(header, m);
-  if (!ReadName(input, m)) {
-    ReportArchiveFault(walk, kReadErrorText);
-    return 1;
-  }
-  SkipForward(input, m.extra_length);
-  m.data_offset = input.Seek(0, SEEK_CUR);
-  if (m.name_cut) ReportMemberFault(walk, m.name, kNameCutText);
+}  // namespace
 
+int HandleMember(ZipWalk& walk) {
+  engine::IoContext& io = walk.engine.io;
+  const Member& m = walk.member;
+  ++walk.listing.member_count;
+  if (m.name_cut) ReportMemberFault(walk, m.name, kNameCutText);
   io.allowance_reset = false;
   io.read_allowance = m.compressed_size;
-  int result = 0;
   if (walk.mode == Mode::kList) {
     walk.listing.total_compressed += m.compressed_size;
     walk.listing.total_uncompressed += m.uncompressed_size;
     if (walk.entry_list != nullptr) walk.entry_list->push_back(EntryOf(m));
-  } else if (WantsMember(walk, m)) {
-    if (m.flags & kFlagEnciphered) {
-      ReportMemberFault(walk, m.name, kEncipheredText);
-      ++walk.report.refused;
-    } else {
-      if (walk.mode == Mode::kExtractOne) {
-        io.ResetCounters();
-        io.input_size = m.compressed_size;
-      }
-      result = ExtractCurrentMember(walk);
-    }
+    return 0;
   }
-  input.Seek(m.data_offset + m.compressed_size, SEEK_SET);
+  if (!WantsMember(walk, m)) return 0;
+  if (m.flags & kFlagEnciphered) {
+    ReportMemberFault(walk, m.name, kEncipheredText);
+    ++walk.report.refused;
+    return 0;
+  }
+  if (walk.mode == Mode::kExtractOne) {
+    io.ResetCounters();
+    io.input_size = m.compressed_size;
+  }
+  return ExtractCurrentMember(walk);
+}
+
+namespace {
+
+// Lists or extracts the member whose local header starts here. 0 to go on, 1 when the walk
+// must stop.
+int HandleLocalHeader(ZipWalk& walk) {
+  archives::ArchiveInput& input = walk.input;
+  Member& m = walk.member;
+  m = Member{};
+  std::array<std::uint8_t, kLocalHeaderSize> header{};
+  bool zip64 = false;
+  if (!ReadExact(input, header.data(), header.size())) {
+    ++walk.listing.member_count;
+    ReportArchiveFault(walk, kReadErrorText);
+    return 1;
+  }
+  DecodeLocalHeader(header, m);
+  if (!ReadNameAndExtra(input, Le16(&header[kLocalExtraLength]), m, zip64)) {
+    ++walk.listing.member_count;
+    ReportArchiveFault(walk, kReadErrorText);
+    return 1;
+  }
+  m.data_offset = input.Seek(0, SEEK_CUR);
+  const int result = HandleMember(walk);
+  // The data may claim more than the archive holds: the walk then reads on at its end.
+  const std::uint64_t room = m.data_offset < walk.archive_size
+                                 ? static_cast<std::uint64_t>(walk.archive_size - m.data_offset)
+                                 : 0;
+  input.Seek(m.data_offset + static_cast<std::int64_t>(std::min(m.compressed_size, room)),
+             SEEK_SET);
+  const bool sizes_given = m.compressed_size != 0 || m.crc != 0;
+  if ((m.flags & kFlagDeferredSizes) && sizes_given) SkipDataDescriptor(input, m, zip64);
   return result;
 }
 
@@ -278,21 +326,8 @@ int HandleUnknownRecord(ZipWalk& walk) {
   return HandleLocalHeader(walk);
 }
 
-}  // namespace
-
-int WalkArchive(ZipWalk& walk) {
+int WalkRecords(ZipWalk& walk) {
   archives::ArchiveInput& input = walk.input;
-  engine::IoContext& io = walk.engine.io;
-  walk.events.ConnectEngine(io);
-  walk.events.ArchiveOpened(walk.archive_path);
-  io.end_of_input_accepted = true;
-  // Extracting everything shows its progress against the whole archive.
-  const std::int64_t archive_size = input.Seek(0, SEEK_END);
-  if (input.Seek(0, SEEK_SET) != 0) {
-    ReportArchiveFault(walk, kSignatureReadErrorText);
-    return 1;
-  }
-  if (walk.mode == Mode::kExtractAll) io.input_size = static_cast<std::uint64_t>(archive_size);
   for (;;) {
     std::array<std::uint8_t, 4> signature{};
     if (!ReadExact(input, signature.data(), signature.size())) {
@@ -327,6 +362,72 @@ int WalkArchive(ZipWalk& walk) {
     }
     if (result != 0) return result;
   }
+}
+
+// Where each member's data starts, behind the local header the directory points at; false
+// when a header is missing there or its data would run into the directory.
+bool LocateData(ZipWalk& walk, CentralDirectory& directory) {
+  for (CentralEntry& entry : directory.entries) {
+    std::array<std::uint8_t, 4 + kLocalHeaderSize> header{};
+    if (walk.input.Seek(entry.local_header, SEEK_SET) != entry.local_header ||
+        !ReadExact(walk.input, header.data(), header.size()) || Le32(header.data()) != kLocalHeader)
+      return false;
+    const std::uint8_t* fields = &header[4];
+    entry.member.data_offset = entry.local_header + static_cast<std::int64_t>(header.size()) +
+                               Le16(fields + kLocalNameLength) + Le16(fields + kLocalExtraLength);
+    if (entry.member.data_offset > directory.start ||
+        entry.member.compressed_size >
+            static_cast<std::uint64_t>(directory.start - entry.member.data_offset))
+      return false;
+  }
+  return true;
+}
+
+// The directory serves when its first member is where the walk would find it: at the start
+// (behind a spanning marker), or for a self-extractor within reach of the scan behind its stub.
+bool DirectoryServes(ZipWalk& walk, CentralDirectory& directory) {
+  std::int64_t first = directory.start;
+  for (const CentralEntry& entry : directory.entries) first = std::min(first, entry.local_header);
+  std::array<std::uint8_t, 4> marker{};
+  const bool behind_marker = first == 4 && walk.input.Seek(0, SEEK_SET) == 0 &&
+                             ReadExact(walk.input, marker.data(), marker.size()) &&
+                             Le32(marker.data()) == kSpanningMarker;
+  const bool behind_stub = first > 0 && !behind_marker &&
+                           LowerExtension(walk.archive_path) == ".exe" && first <= kScanAttempts;
+  if ((first != 0 && !behind_marker && !behind_stub) || !LocateData(walk, directory)) return false;
+  walk.listing.self_extractor = behind_stub;
+  return true;
+}
+
+// Each member where the directory puts it, with the directory's sizes, flags and name.
+int WalkDirectory(ZipWalk& walk, const CentralDirectory& directory) {
+  for (const CentralEntry& entry : directory.entries) {
+    walk.member = entry.member;
+    walk.input.Seek(entry.member.data_offset, SEEK_SET);
+    const int result = HandleMember(walk);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int WalkArchive(ZipWalk& walk) {
+  archives::ArchiveInput& input = walk.input;
+  engine::IoContext& io = walk.engine.io;
+  walk.events.ConnectEngine(io);
+  walk.events.ArchiveOpened(walk.archive_path);
+  io.end_of_input_accepted = true;
+  walk.archive_size = input.Seek(0, SEEK_END);
+  // Extracting everything shows its progress against the whole archive.
+  if (walk.mode == Mode::kExtractAll) io.input_size = static_cast<std::uint64_t>(walk.archive_size);
+  std::optional<CentralDirectory> directory = ReadCentralDirectory(input);
+  if (directory && DirectoryServes(walk, *directory)) return WalkDirectory(walk, *directory);
+  if (walk.archive_size < 0 || input.Seek(0, SEEK_SET) != 0) {
+    ReportArchiveFault(walk, kSignatureReadErrorText);
+    return 1;
+  }
+  return WalkRecords(walk);
 }
 
 std::string LowerExtension(const std::string& path) {

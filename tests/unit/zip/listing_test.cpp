@@ -11,7 +11,7 @@ namespace {
 using zip_testing::kDate2003;
 using zip_testing::kTime103020;
 
-zip::Member MakeMember(std::uint32_t compressed, std::uint32_t uncompressed, std::uint8_t method,
+zip::Member MakeMember(std::uint64_t compressed, std::uint64_t uncompressed, std::uint8_t method,
                        std::uint8_t flags, const std::string& name) {
   zip::Member m;
   m.compressed_size = compressed;
@@ -84,6 +84,13 @@ TEST(ZipListingLine, KeepsTheExplorerColumns) {
   EXPECT_EQ(std::strtoul(line.substr(8, 8).c_str(), nullptr, 10), 40000u);
   EXPECT_EQ(line.substr(16, 41), "    10 Kb    40 Kb 31/12/25 23:59 deflat ");
   EXPECT_EQ(line.substr(57), "dir/text40k.txt");
+}
+
+// A size past 4 GiB keeps all its digits: only the columns whose number needs it widen.
+TEST(ZipListingLine, SizesBeyond4GiBWidenOnlyTheirColumns) {
+  EXPECT_EQ(zip::FormatListingLine(MakeMember(4700000, 4831838208u, 8, 0, "zeros")),
+            std::string(" 4700000") + "4831838208" + "  4590 Kb" +
+                "4718592 Kb 14/07/03 10:30 deflat zeros");
 }
 
 TEST(ZipListingLine, LongestNameIsKeptWhole) {

@@ -49,7 +49,8 @@ class ZipOldMethodsTest : public zip_testing::ZipTest {
 };
 
 TEST_F(ZipOldMethodsTest, EveryMemberExtractsToTheOriginalBytes) {
-  const std::string cp437_name = "\xe2\xa5\xe1\xe2.txt";
+  // Stored in code page 437 ("\xe2\xa5\xe1\xe2.txt"), named in UTF-8.
+  const std::string cp437_name = "\xce\x93\xc3\x91\xc3\x9f\xce\x93.txt";
   const Fixture fixtures[] = {
       {"commons_SHRUNK.ZIP",
        {{"TEST1.XML", "1f155fbeed0dc3b21ee30e7a648c98ba1123083b814a58ad852d37447a608f0e"},

@@ -77,18 +77,33 @@ TEST_F(ZipWalkTest, DataDescriptorRecordIsSkipped) {
   EXPECT_EQ(result, 0);
 }
 
-TEST_F(ZipWalkTest, SizesOnlyInDataDescriptorEndWithInvalidHeader) {
-  for (const char* fixture : {"zip/zip_data_descriptor_streamed.zip"}) {
-    int result = -1;
-    const auto lines = List(FixturePath(fixture), &result);
-    EXPECT_EQ(result, 1);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].substr(0, 16), "       0       0");
-    EXPECT_EQ(Boxes(),
-              std::vector<std::string>{std::string(kCaption) + " Invalid Zipfile Header \n" +
-                                       FixturePath(fixture)});
-    EXPECT_FALSE(listing_.valid);
-  }
+// A member streamed from standard input: its local header defers its sizes to a data
+// descriptor, the central directory has them.
+TEST_F(ZipWalkTest, SizesOnlyInDataDescriptorAreTakenFromTheCentralDirectory) {
+  const std::string fixture = FixturePath("zip/zip_data_descriptor_streamed.zip");
+  int result = -1;
+  const auto lines = List(fixture, &result);
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 16), "    9618   40000");
+  EXPECT_EQ(lines[0].substr(57), "-");
+  EXPECT_EQ(ExtractAll(fixture), 0);
+  EXPECT_EQ(ReadFile(OutPath("-")).size(), 40000u);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// Without its central directory such an archive cannot be walked: the walk says so.
+TEST_F(ZipWalkTest, SizesOnlyInDataDescriptorWithoutDirectoryEndWithInvalidHeader) {
+  const std::string bytes = ReadFile(FixturePath("zip/zip_data_descriptor_streamed.zip"));
+  const std::string path = WriteArchive("cut.zip", bytes.substr(0, bytes.find("PK\x01\x02")));
+  int result = -1;
+  const auto lines = List(path, &result);
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 16), "       0       0");
+  EXPECT_EQ(Boxes(),
+            std::vector<std::string>{std::string(kCaption) + " Invalid Zipfile Header \n" + path});
+  EXPECT_FALSE(listing_.valid);
 }
 
 TEST_F(ZipWalkTest, SelfExtractorsAreFoundBehindTheirStub) {

@@ -1,0 +1,53 @@
+// Little-endian fields of ZIP records, and the extra fields that follow a name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace zip {
+
+inline constexpr std::uint32_t kLocalHeader = 0x04034B50;     // "PK" 03 04
+inline constexpr std::uint32_t kCentralEntry = 0x02014B50;    // "PK" 01 02
+inline constexpr std::uint32_t kEndOfDirectory = 0x06054B50;  // "PK" 05 06
+inline constexpr std::uint32_t kDataDescriptor = 0x08074B50;  // "PK" 07 08
+
+inline constexpr std::uint16_t kFlagEnciphered = 0x0001;
+inline constexpr std::uint16_t kFlagDeferredSizes = 0x0008;  // sizes in a data descriptor
+inline constexpr std::uint16_t kFlagUtf8Name = 0x0800;
+
+// A 32-bit field that holds this defers to the ZIP64 extra field (16-bit fields: 0xFFFF).
+inline constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
+inline constexpr std::uint16_t kZip64Extra = 0x0001;
+inline constexpr std::uint16_t kUnicodePathExtra = 0x7075;
+
+inline std::uint16_t Le16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::uint32_t Le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline std::uint64_t Le64(const std::uint8_t* p) {
+  return static_cast<std::uint64_t>(Le32(p)) | (static_cast<std::uint64_t>(Le32(p + 4)) << 32);
+}
+
+// The data of the first extra field `id` in `extra` (id, size, data, repeated), or nothing
+// when there is none or it runs past the end.
+std::optional<std::string_view> FindExtraField(std::string_view extra, std::uint16_t id);
+
+// Takes the next 64-bit value of a ZIP64 extra field for a field that holds the marker, in
+// the field order the format fixes (uncompressed size, compressed size, local header offset).
+// False when the extra field is too short for it.
+class Zip64Fields {
+ public:
+  explicit Zip64Fields(std::optional<std::string_view> data) : data_(data) {}
+  bool Widen(std::uint64_t& field);
+
+ private:
+  std::optional<std::string_view> data_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace zip
