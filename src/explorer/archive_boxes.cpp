@@ -77,4 +77,6 @@ void ArchiveBoxes::Progress(std::uint64_t done, std::uint64_t total) {
   if (percent >= 0) shell::DrawProgress(percent);
 }
 
+void ArchiveBoxes::ExtractionBegins() { host::LogClear(); }
+
 }  // namespace explorer

@@ -16,6 +16,7 @@ class ArchiveBoxes final : public archives::Events {
   bool AskRecover() override;
   void Report(const archives::Problem& problem) override;
   void Progress(std::uint64_t done, std::uint64_t total) override;
+  void ExtractionBegins() override;
 };
 
 }  // namespace explorer

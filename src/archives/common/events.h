@@ -38,6 +38,8 @@ class Events {
     (void)done;
     (void)total;
   }
+  // An extraction begins (ARJ): the application clears the log the last one left.
+  virtual void ExtractionBegins() {}
 };
 
 }  // namespace archives
