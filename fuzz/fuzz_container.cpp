@@ -1,45 +1,58 @@
-// The single-file restore on arbitrary bytes, through the treatment driver as a dropped file
-// goes: the container header reader picks the decoder (inflate, LZW, pack, LZH), every
-// member is restored, and the output goes to the scratch folder under the name the header
-// stores. The first byte chooses: bit 0 delete the input once restored, bit 1 force the
-// restore whatever the first bytes say, bit 2 a key for enciphered files.
+// The container reader on arbitrary bytes from memory (never written to a file): each
+// member's header picks its decoder (inflate, LZW, pack, LZH) and the member is restored into
+// a sink that drops the output, member after member as the treatment driver goes through
+// them. The first byte chooses: bit 2 a key for enciphered members (bits 0 and 1 are the
+// driver's, which fuzz_delete_after_restore fuzzes on the same seeds).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "dropping_sink.h"
 #include "engine/container.h"
 #include "engine/io.h"
-#include "platform/files.h"
-#include "scratch.h"
+#include "engine/memory_io.h"
 #include "shell/settings.h"
-#include "treatment/driver.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
+
+namespace {
+
+// Nobody is asked: the key, if the target has one, answers the prompt.
+class KeyOnlyEvents final : public engine::Events {
+ public:
+  explicit KeyOnlyEvents(std::optional<std::string> key) : key_(std::move(key)) {}
+  void Report(engine::IoContext&, engine::Status) override {}
+  std::optional<std::string> AskKey() override { return key_; }
+  void StoredName(const std::string&) override {}
+
+ private:
+  std::optional<std::string> key_;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  fuzz_scratch::BeginRun();
-  const std::uint8_t mode = data[0];
-  const std::string path = fuzz_scratch::WriteInput("fuzz.gz", data + 1, size - 1);
+  KeyOnlyEvents events((data[0] & 4) != 0 ? std::optional<std::string>(shell::kDefaultKey)
+                                          : std::nullopt);
+  engine::MemorySource source(data + 1, size - 1);
+  fuzz_support::DroppingSink sink;
+  engine::IoContext io;
+  io.source = &source;
+  io.sink = &sink;
+  io.events = &events;
+  io.input_size = size - 1;
 
-  shell::ResetSettings();
-  shell::settings.destination = fuzz_scratch::ScratchFolder();
-  shell::settings.use_destination = 1;
-  shell::settings.destroy = mode & 1;
-  shell::settings.method_choice = (mode & 2) != 0 ? -1 : 0;
-  if ((mode & 4) != 0) shell::settings.key_text = shell::kDefaultKey;
-  treatment::ResetTreatmentState();
-  treatment::ResetDriver();
-  treatment::ResetEngineLink();
-
-  treatment::RunTreatment(path, treatment::kModeRestore, 6, 0, (mode & 2) != 0 ? 1 : 0);
-
-  // The input goes only with a restore that went through; a failed or doubtful one never
-  // takes it.
-  if (!files::Exists(path) && (treatment::state.abort_state != 0 || treatment::driver.any_error ||
-                               treatment::state.keep_input))
+  engine::GzipReader reader(io);
+  engine::Status status = engine::Status::kDone;
+  do {
+    status = reader.ReadHeader();
+    if (status == engine::Status::kDone) status = reader.RestoreMember();
+  } while (status == engine::Status::kDone && reader.MoreInput());
+  if (status == engine::Status::kDone && io.Stopped()) {
+    std::fprintf(stderr, "fuzz container: a stopped restore ended as restored\n");
     std::abort();
-  fuzz_scratch::EndRun();
+  }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dropping_sink.h"
 #include "engine/memory_io.h"
 #include "scratch.h"
 #include "treatment/engine_link.h"
@@ -11,13 +12,6 @@
 
 namespace fuzz_restore {
 namespace {
-
-// Takes everything and keeps nothing: a small input may restore to far more than the
-// fuzzer's memory limit allows to hold.
-class DroppingSink : public engine::Sink {
- public:
-  long Write(const std::uint8_t*, std::size_t count) override { return static_cast<long>(count); }
-};
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "fuzz restore: %s\n", what);
@@ -37,7 +31,7 @@ int Run(Decode decode, const std::uint8_t* data, std::size_t size) {
   treatment::state.remove_output = true;
 
   engine::MemorySource source(data, size);
-  DroppingSink sink;
+  fuzz_support::DroppingSink sink;
   engine::IoContext io;
   treatment::ConnectEngine(io);
   io.source = &source;

@@ -1,67 +1,71 @@
 #!/bin/sh
-# check_engine_layers.sh SOURCE_DIR OBJECT_DIR [READER_OBJECT_DIR...]
-# The layers under the application: fails when a file of src/engine includes a layer above
-# it, when a file of src/archives includes the application or the faces, when the engine's
-# compiled objects (OBJECT_DIR, the engine's .o files) hold a mutable namespace-scope or
-# static variable, that is any symbol in a data or BSS section (constants go to read-only
-# sections and are not listed), or when the objects of an archive reader that keeps its state
-# per operation (each READER_OBJECT_DIR) hold one.
+# check_engine_layers.sh SOURCE_DIR ENGINE_OBJECTS ARCHIVES_OBJECTS...
+# The layers under the application, each checked and reported on its own:
+#   engine    no file of src/engine includes a layer above it, and the engine's objects
+#             (ENGINE_OBJECTS, a folder of .o files) hold no mutable variable;
+#   archives  no file of src/archives includes the application or the faces, and the
+#             archive readers' objects (ARCHIVES_OBJECTS, folders or .o files) hold none.
+# A mutable variable is a namespace-scope or static object in a writable section (.data,
+# .bss, the thread-local .tdata and .tbss, common) or a unique global (an inline or template
+# static, wherever it lies). Read-only sections pass, .data.rel.ro included: it is written
+# only while the program is loaded.
 set -u
 SOURCE_DIR=$1
-OBJECT_DIR=$2
+ENGINE_OBJECTS=$2
 shift 2
 status=0
 
-upward=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(shell|treatment|explorer|archives|split|setup)/|"platform/host\.h"' \
-  "$SOURCE_DIR"/src/engine/*.h "$SOURCE_DIR"/src/engine/*.cpp)
-if [ -n "$upward" ]; then
-  echo "src/engine includes a layer above it:"
-  echo "$upward"
-  status=1
-fi
-
-upward=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(shell|treatment|explorer|split|setup)/' \
-  "$SOURCE_DIR"/src/archives)
-if [ -n "$upward" ]; then
-  echo "src/archives includes a layer above it:"
-  echo "$upward"
-  status=1
-fi
-
-objects=$(find "$OBJECT_DIR" -name '*.o' -o -name '*.obj')
-if [ -z "$objects" ]; then
-  echo "no engine objects under $OBJECT_DIR"
-  exit 1
-fi
-# nm types: b/B BSS, d/D data, u unique global (an inline or template static); typeinfo,
-# vtables and personality references are weak read-only objects (V) and pass.
-mutable=$(nm -C $objects 2>/dev/null | grep -E '^[0-9a-fA-F]* [bBdDu] ' | grep -v ' __odr_asan' |
-  grep -v '\.L' | grep -v ' ___asan_gen_')
-if [ -n "$mutable" ]; then
-  echo "src/engine holds mutable variables outside its objects:"
-  echo "$mutable"
-  status=1
-fi
-# A reader's texts are namespace-scope pointers to constants, which the compiler may put in
-# .data.rel.ro (shown by nm as data): the sections tell them apart. Objects in .data, .bss
-# and their named or thread-local variants are mutable; the exception tables' references
-# (DW.ref) and the sanitizer's own records are not the reader's.
-for reader_dir in "$@"; do
-  reader_objects=$(find "$reader_dir" -name '*.o' -o -name '*.obj')
-  if [ -z "$reader_objects" ]; then
-    echo "no reader objects under $reader_dir"
-    exit 1
+# upward LAYER PATTERN FILES...: the include lines of FILES whose quoted path starts with
+# PATTERN (an extended regular expression).
+upward() {
+  layer=$1
+  pattern=$2
+  shift 2
+  found=$(grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$pattern" "$@")
+  if [ -n "$found" ]; then
+    echo "$layer: includes a layer above it:"
+    echo "$found"
+    return 1
   fi
-  mutable=$(objdump -t $reader_objects 2>/dev/null |
-    grep -E ' O \.(data|bss|tdata|tbss)(\.[^ ]*)?[[:space:]]' | grep -v ' O \.data\.rel\.ro' |
-    grep -v ' DW\.ref\.' | grep -v '__odr_asan' | grep -v '___asan_gen_' |
-    grep -v '\.L')
-  if [ -n "$mutable" ]; then
-    echo "$reader_dir holds mutable variables outside its operations:"
-    echo "$mutable"
-    status=1
+  echo "$layer: includes nothing above it"
+}
+
+# mutable LAYER OBJECTS...: the mutable variables of the objects, by section.
+mutable() {
+  layer=$1
+  shift
+  objects=$(find "$@" -name '*.o' -o -name '*.obj')
+  if [ -z "$objects" ]; then
+    echo "$layer: no objects under $*"
+    return 1
   fi
-done
-[ "$status" = 0 ] && echo "layers: engine and archives include nothing above them;" \
-  "the engine and the per-operation readers hold no mutable static variable"
+  # nm's System V format: name|value|class|type|size|line|section. The sanitizers' own
+  # globals and the personality routine's reference (set once at load) are not ours.
+  found=$(nm -f sysv $objects 2>/dev/null | awk -F'|' '
+    NF >= 7 {
+      name = $1; class = $3; section = $7
+      gsub(/[[:space:]]/, "", name); gsub(/[[:space:]]/, "", class)
+      gsub(/[[:space:]]/, "", section)
+      if (class == "U" || name ~ /^(__odr_asan|___asan_gen_|\.L|DW\.ref\.)/) next
+      if (section ~ /^\.data\.rel\.ro/) read_only = 1
+      else read_only = section !~ /^(\.data|\.bss|\.tdata|\.tbss|\*COM\*)/
+      if (class == "u" || !read_only) print section "  " name
+    }' | sort -u)
+  if [ -n "$found" ]; then
+    echo "$layer: mutable variables in its objects:"
+    echo "$found" | c++filt
+    return 1
+  fi
+  places=$(for place in "$@"; do basename "$place"; done | tr '\n' ' ')
+  echo "$layer: no mutable variable in the objects of: $places"
+}
+
+upward engine '((shell|treatment|explorer|archives|split|setup)/|platform/host\.h")' \
+  "$SOURCE_DIR"/src/engine/*.h "$SOURCE_DIR"/src/engine/*.cpp || status=1
+mutable engine "$ENGINE_OBJECTS" || status=1
+
+upward archives '(shell|treatment|explorer|split|setup)/' \
+  $(find "$SOURCE_DIR"/src/archives -name '*.h' -o -name '*.cpp') || status=1
+mutable archives "$@" || status=1
+
 exit "$status"

@@ -27,7 +27,7 @@ stage() {  # stage NAME COMMAND...: runs one test stage and counts it
 
 stage "native-asan: tests" ctest --preset native-asan -j "$jobs"
 
-# Only the engine and its concurrency test are built with ThreadSanitizer.
+# Only the engine, the archive readers and the concurrency test are built with ThreadSanitizer.
 tsan_stage() {
   cmake --preset native-tsan >/dev/null && cmake --build --preset native-tsan -j "$jobs" &&
     ctest --preset native-tsan

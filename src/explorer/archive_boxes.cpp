@@ -97,4 +97,6 @@ void ArchiveBoxes::TargetOpened(const std::string& path) {
   treatment::state.output_name.Set(path);
 }
 
+void ArchiveBoxes::ExtractionBegins() { host::LogClear(); }
+
 }  // namespace explorer

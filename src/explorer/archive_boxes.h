@@ -22,6 +22,7 @@ class ArchiveBoxes final : public archives::Events {
   void ConnectEngine(engine::IoContext& io) override;
   void ArchiveOpened(const std::string& path) override;
   void TargetOpened(const std::string& path) override;
+  void ExtractionBegins() override;
 };
 
 }  // namespace explorer

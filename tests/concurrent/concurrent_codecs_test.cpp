@@ -4,29 +4,21 @@
 // mismatch, or as a data race under ThreadSanitizer (the native-tsan preset).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <latch>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/container.h"
 #include "engine/io.h"
 #include "engine/memory_io.h"
+#include "fixture_bytes.h"
+#include "run_together.h"
 
 namespace {
 
 using engine::Status;
 
-std::string Fixture(const std::string& relative) {
-  std::ifstream in(std::string(BRIVANA_FIXTURE_DIR) + "/" + relative, std::ios::binary);
-  EXPECT_TRUE(in.good()) << relative;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using concurrent::FixtureBytes;
 
 // Every report in order, and the key it was configured with when asked.
 class JobEvents : public engine::Events {
@@ -101,10 +93,7 @@ Outcome CompressAndRestore(const std::string& input, int level, const std::strin
   return out;
 }
 
-struct Job {
-  std::string what;
-  std::function<Outcome()> run;
-};
+using Job = concurrent::Job<Outcome>;
 
 const char* const kLegacyFixtures[] = {
     "legacy/lzw_hello_b16.Z",        "legacy/lzw_words_b10.Z",      "legacy/lzw_words_b13.Z",
@@ -120,12 +109,12 @@ std::vector<Job> Jobs() {
   std::vector<Job> jobs;
   std::vector<std::string> inputs;
   for (const char* name : kLegacyFixtures) {
-    const std::string packed = Fixture(name);
+    const std::string packed = FixtureBytes(name);
     jobs.push_back({name, [packed] { return Restore(packed, ""); }});
   }
-  inputs.push_back(Restore(Fixture("legacy/lzh_window100k.Z"), "").bytes);
-  inputs.push_back(Restore(Fixture("legacy/lzw_words_b13.Z"), "").bytes);
-  inputs.push_back(Fixture("legacy/lzh_text40k_endblock.Z"));
+  inputs.push_back(Restore(FixtureBytes("legacy/lzh_window100k.Z"), "").bytes);
+  inputs.push_back(Restore(FixtureBytes("legacy/lzw_words_b13.Z"), "").bytes);
+  inputs.push_back(FixtureBytes("legacy/lzh_text40k_endblock.Z"));
   int variant = 0;
   for (const std::string& input : inputs) {
     for (const int level : {1, 6, 9}) {
@@ -143,18 +132,8 @@ TEST(ConcurrentCodecs, EveryJobGivesAtOnceWhatItGivesAlone) {
   std::vector<Outcome> alone;
   for (const Job& job : jobs) alone.push_back(job.run());
 
-  // Every job twice, all threads released together so that the streams overlap.
-  constexpr int kRounds = 2;
-  std::vector<Outcome> together(jobs.size() * kRounds);
-  std::latch start(static_cast<std::ptrdiff_t>(together.size()));
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < together.size(); ++i) {
-    threads.emplace_back([&, i] {
-      start.arrive_and_wait();
-      together[i] = jobs[i % jobs.size()].run();
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
+  // Every job twice, so that the streams overlap.
+  const std::vector<Outcome> together = concurrent::RunTogether(jobs, 2);
 
   for (std::size_t i = 0; i < together.size(); ++i) {
     const Job& job = jobs[i % jobs.size()];
@@ -168,7 +147,7 @@ TEST(ConcurrentCodecs, EveryJobGivesAtOnceWhatItGivesAlone) {
 // The reference runs are themselves sound: the compressed members restore to their input,
 // and the sound fixtures restore without a report.
 TEST(ConcurrentCodecs, TheJobsAloneRestoreTheirInputs) {
-  const std::string text = Restore(Fixture("legacy/lzw_words_b13.Z"), "").bytes;
+  const std::string text = Restore(FixtureBytes("legacy/lzw_words_b13.Z"), "").bytes;
   EXPECT_EQ(text.size(), 24000u);
   for (const std::string key : {"", "a key"}) {
     const Outcome out = CompressAndRestore(text, 9, key);

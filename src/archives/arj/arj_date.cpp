@@ -5,6 +5,19 @@
 namespace arj {
 namespace {
 
+// The local calendar of a UNIX time, in a record of the caller's: std::localtime's is shared
+// by every thread on POSIX systems (the Windows runtime keeps one per thread).
+bool LocalCalendar(std::time_t seconds, std::tm& calendar) {
+#ifdef _WIN32
+  const std::tm* local = std::localtime(&seconds);
+  if (local == nullptr) return false;
+  calendar = *local;
+  return true;
+#else
+  return localtime_r(&seconds, &calendar) != nullptr;
+#endif
+}
+
 MemberDate FromCalendar(const std::tm& calendar) {
   MemberDate date;
   date.year = calendar.tm_year + 1900;
@@ -20,9 +33,10 @@ MemberDate FromCalendar(const std::tm& calendar) {
 
 MemberDate DecodeMemberDate(const MemberHeader& header) {
   if (header.host_os == kHostUnix) {
-    const std::time_t seconds = static_cast<std::time_t>(header.date_time);
-    const std::tm* local = std::localtime(&seconds);
-    return local != nullptr ? FromCalendar(*local) : MemberDate{};
+    std::tm calendar{};
+    return LocalCalendar(static_cast<std::time_t>(header.date_time), calendar)
+               ? FromCalendar(calendar)
+               : MemberDate{};
   }
   const std::uint32_t time = header.date_time & 0xFFFF;
   const std::uint32_t day = header.date_time >> 16;

@@ -193,7 +193,7 @@ void ExtractCurrentMember(ArjState& state, archives::ExtractReport& report) {
 
 // The walk of an extraction that `state` has been given.
 archives::ExtractReport ExtractMembers(ArjState& state) {
-  host::LogClear();
+  state.events->ExtractionBegins();
   if (!BeginArjWalk(state)) return archives::ExtractReport::ArchiveFailed();
   if (state.mode == Mode::kExtractAll) state.progress_total = state.archive_size;
   archives::ExtractReport report;

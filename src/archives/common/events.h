@@ -51,6 +51,8 @@ class Events {
   // can name them and a target that a failure abandons can be removed.
   virtual void ArchiveOpened(const std::string& path) { (void)path; }
   virtual void TargetOpened(const std::string& path) { (void)path; }
+  // An extraction begins (ARJ): the application clears the log the last one left.
+  virtual void ExtractionBegins() {}
 };
 
 }  // namespace archives
