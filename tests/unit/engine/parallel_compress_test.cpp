@@ -119,7 +119,7 @@ TEST(ParallelCompress, EveryWorkerCountGivesTheSameMemberAndItRestores) {
         EXPECT_TRUE(Compress(input, level, threads) == parallel) << threads << " threads";
       // Up to the threshold the single stream stands; past it, the blocks.
       EXPECT_EQ(parallel == single, size <= kLarge);
-      EXPECT_EQ(Restore(parallel), input);
+      EXPECT_TRUE(Restore(parallel) == input);  // not printed: a megabyte
       if (const auto by_gzip = GzipRestore(parallel)) {
         EXPECT_TRUE(*by_gzip == input);
       }
@@ -131,7 +131,7 @@ TEST(ParallelCompress, EncipheredMemberRestoresWithItsKey) {
   const std::string input = MixedInput(kLarge + 3 * kBlock / 2);
   const std::string packed = Compress(input, 6, 3, "a parallel key");
   EXPECT_TRUE(Compress(input, 6, 2, "a parallel key") == packed);
-  EXPECT_EQ(Restore(packed, "a parallel key"), input);
+  EXPECT_TRUE(Restore(packed, "a parallel key") == input);
   EXPECT_EQ(Restore(packed, "another key"), std::nullopt);
 }
 
