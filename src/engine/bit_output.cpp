@@ -1,8 +1,5 @@
 #include "engine/bit_output.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace engine {
 namespace {
 
@@ -43,15 +40,7 @@ void BitOutput::CopyStoredBlock(const std::uint8_t* bytes, std::size_t length) {
   if (io_.Stopped()) return;
   io_.PutShort(static_cast<std::uint16_t>(length));
   io_.PutShort(static_cast<std::uint16_t>(~length));
-  // Whole slices of the output buffer; a failed write stops the copy at the next slice.
-  while (length > 0 && !io_.Stopped()) {
-    const std::size_t slice = std::min(length, kOutputBufferSize - io_.output_count);
-    std::memcpy(&io_.output[io_.output_count], bytes, slice);
-    io_.output_count += slice;
-    bytes += slice;
-    length -= slice;
-    if (io_.output_count == kOutputBufferSize) io_.FlushOutput();
-  }
+  io_.PutBytes(bytes, length);
 }
 
 }  // namespace engine

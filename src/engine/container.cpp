@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/deflate.h"
 #include "engine/inflate.h"
 #include "engine/legacy.h"
+#include "engine/parallel_deflate.h"
 
 namespace engine {
 namespace {
@@ -46,7 +46,7 @@ Status GzipWriter::Write(const MemberSettings& settings) {
   io_.UpdateCrc(nullptr, 0);
   if (io_.Stopped()) return Status::kStopped;
   std::uint8_t extra_flags = 0;
-  const auto deflater = std::make_unique<Deflater>(io_);
+  const auto deflater = std::make_unique<ParallelDeflater>(io_);
   deflater->Reset(settings.level, extra_flags);
   if (io_.Stopped()) return Status::kStopped;
   io_.PutByte(extra_flags);

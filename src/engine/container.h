@@ -25,8 +25,9 @@ class GzipWriter {
  public:
   explicit GzipWriter(IoContext& io) : io_(io) {}
 
-  // Writes one member through the context: header, deflate stream of the whole input,
-  // CRC-32 and size. kDone, or kStopped when the stream stopped (reported).
+  // Writes one member through the context: header, deflate stream of the whole input (on
+  // the options' threads, see parallel_deflate.h), CRC-32 and size. kDone, or kStopped when the
+  // stream stopped (reported).
   Status Write(const MemberSettings& settings);
 
  private:

@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 constexpr std::uint32_t kPolynomial = 0xEDB88320u;  // reflected 0x04C11DB7
-constexpr std::size_t kSlices = 8;                   // bytes folded per step
+constexpr std::size_t kSlices = 8;                  // bytes folded per step
 
 using SliceTables = std::array<std::array<std::uint32_t, 256>, kSlices>;
 
@@ -62,7 +62,7 @@ constexpr long long kFoldHigh = 0x0ccaa009eLL;
 // Carry-less multiply folding, 16 bytes at a time, for the CPUs that have it. The folded
 // 16 bytes have the same remainder as everything before them, so the tables finish them.
 __attribute__((target("pclmul,sse2"))) std::uint32_t Fold(std::uint32_t c, const std::uint8_t* p,
-                                                           std::size_t count) {
+                                                          std::size_t count) {
   const __m128i constants = _mm_set_epi64x(kFoldHigh, kFoldLow);
   __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   x = _mm_xor_si128(x, _mm_cvtsi32_si128(static_cast<int>(c)));
@@ -86,7 +86,43 @@ bool HasCarrylessMultiply() {
 }
 #endif
 
+// Polynomials modulo the CRC's, bit-reflected (the top bit is x^0): the product a * b.
+constexpr std::uint32_t MultiplyModulo(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t product = 0;
+  for (std::uint32_t bit = 1u << 31; bit != 0; bit >>= 1) {
+    if (a & bit) product ^= b;
+    b = (b & 1) ? (b >> 1) ^ kPolynomial : b >> 1;
+  }
+  return product;
+}
+
+constexpr int kBitsPerByteShift = 3;
+// Enough for the bit count of any 64-bit byte count.
+constexpr int kPowerSteps = 64 + kBitsPerByteShift;
+
+// x^(2^k) modulo the polynomial, k = 0..66.
+constexpr std::array<std::uint32_t, kPowerSteps> MakePowers() {
+  std::array<std::uint32_t, kPowerSteps> powers{};
+  powers[0] = 1u << 30;  // x^1
+  for (int k = 1; k < kPowerSteps; ++k) powers[k] = MultiplyModulo(powers[k - 1], powers[k - 1]);
+  return powers;
+}
+
+constexpr std::array<std::uint32_t, kPowerSteps> kPowers = MakePowers();
+
+// x^(8 * bytes) modulo the polynomial: what `bytes` zero bytes do to a register.
+std::uint32_t ZeroBytesOperator(std::uint64_t bytes) {
+  std::uint32_t power = 1u << 31;  // x^0
+  for (int k = kBitsPerByteShift; bytes != 0 && k < kPowerSteps; bytes >>= 1, ++k)
+    if (bytes & 1) power = MultiplyModulo(kPowers[k], power);
+  return power;
+}
+
 }  // namespace
+
+std::uint32_t Crc32Combine(std::uint32_t first, std::uint32_t second, std::uint64_t second_length) {
+  return MultiplyModulo(ZeroBytesOperator(second_length), first) ^ second;
+}
 
 std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t count) {
   const auto* p = static_cast<const std::uint8_t*>(bytes);

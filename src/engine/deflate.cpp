@@ -306,25 +306,32 @@ Status Deflater::DeflateLazy() {
   return Finish();
 }
 
-void Deflater::Reset(int level, std::uint8_t& extra_flags) {
+void SetExtraFlags(int level, std::uint8_t& extra_flags) {
+  if (level == 1) extra_flags = kExtraFlagsFastest;
+  if (level == 9) extra_flags = kExtraFlagsBest;
+}
+
+void Deflater::Reset(int level, std::uint8_t& extra_flags, std::span<const std::uint8_t> preset) {
   if (level < 1 || level > 9) level = kDefaultLevel;
+  const auto preset_size = static_cast<unsigned>(std::min<std::size_t>(preset.size(), kWindowHalf));
   head_.fill(0);
   prev_.fill(0);
-  strstart_ = 0;
-  block_start_ = 0;
+  strstart_ = preset_size;
+  block_start_ = preset_size;
   lookahead_ = 0;
   eofile_ = false;
   ins_h_ = 0;
   prev_length_ = 0;
   match_start_ = 0;
   params_ = kLevels[static_cast<std::size_t>(level - 1)];
-  if (level == 1) extra_flags = kExtraFlagsFastest;
-  if (level == 9) extra_flags = kExtraFlagsBest;
+  SetExtraFlags(level, extra_flags);
 
   bits_.Reset();
   coder_.Init(level);
 
-  const long n = ReadInput(io_.window.data(), kWindowSize);
+  std::uint8_t* window = io_.window.data();
+  std::copy(preset.end() - preset_size, preset.end(), window);
+  const long n = ReadInput(window + preset_size, kWindowSize - preset_size);
   if (n <= 0) {
     eofile_ = true;
     return;
@@ -332,16 +339,20 @@ void Deflater::Reset(int level, std::uint8_t& extra_flags) {
   lookahead_ = static_cast<unsigned>(n);
   Refill();
   ins_h_ = 0;
-  for (unsigned j = 0; j < kMinMatch - 1; ++j) UpdateHash(ins_h_, io_.window.data()[j]);
+  for (unsigned j = 0; j < kMinMatch - 1; ++j) UpdateHash(ins_h_, window[j]);
+  // Every string of the preset goes into the chains, as if it had just been compressed.
+  InsertStrings(0, preset_size);
 }
 
-Status Deflater::Run() {
+Status Deflater::Run(bool final) {
   if (io_.Stopped()) return Status::kStopped;
+  final_ = final;
   return params_.lazy ? DeflateLazy() : DeflateFast();
 }
 
 Status Deflater::Finish() {
-  FlushBlockHere(true);
+  FlushBlockHere(final_);
+  if (!final_) coder_.EndOnByteBoundary();
   return io_.Stopped() ? Status::kStopped : Status::kDone;
 }
 

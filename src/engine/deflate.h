@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "engine/bit_output.h"
 #include "engine/io.h"
@@ -13,6 +14,9 @@ namespace engine {
 
 inline constexpr unsigned kDeflateWindowHalf = 32768;  // the largest distance the format allows
 inline constexpr unsigned kDeflateHashSize = 1u << 15;
+
+// The header's extra flags for `level`: 4 for level 1, 2 for level 9, else left alone.
+void SetExtraFlags(int level, std::uint8_t& extra_flags);
 
 struct LevelParameters {
   unsigned good_length;  // past this previous match length, search a quarter of the chain
@@ -32,14 +36,17 @@ class Deflater {
   Deflater& operator=(const Deflater&) = delete;
 
   // Prepares a stream at `level` (1..9; any other value is taken as 6): loads the level's
-  // parameters, sets `extra_flags` to 4 for level 1 and 2 for level 9 (else leaves it),
-  // empties the bit output and the block, and fills the window. A read error is reported
-  // and stops the stream.
-  void Reset(int level, std::uint8_t& extra_flags);
+  // parameters, sets the extra flags (SetExtraFlags), empties the bit output and the
+  // block, and fills the window. The last 32 KiB at most of `preset` are the input that
+  // came before: matches may reach back into them, but they are not read, counted or
+  // compressed. A read error is reported and stops the stream.
+  void Reset(int level, std::uint8_t& extra_flags, std::span<const std::uint8_t> preset = {});
 
-  // Compresses the whole input. kDone, or kStopped when the stream stopped during the run
-  // (its cause has been reported).
-  Status Run();
+  // Compresses the whole input. `final` false ends the stream's last block as not final
+  // and adds an empty stored block, so that the output ends on a byte boundary and another
+  // stream's blocks may follow it. kDone, or kStopped when the stream stopped during the
+  // run (its cause has been reported).
+  Status Run(bool final = true);
 
  private:
   unsigned InsertString(unsigned pos);
@@ -73,6 +80,7 @@ class Deflater {
   unsigned prev_length_ = 0;
   unsigned match_start_ = 0;
   LevelParameters params_{};
+  bool final_ = true;
 };
 
 }  // namespace engine

@@ -94,6 +94,17 @@ void IoContext::FlushOutput() {
   output_count = 0;
 }
 
+void IoContext::PutBytes(const std::uint8_t* bytes, std::size_t count) {
+  while (count > 0 && !Stopped()) {
+    const std::size_t slice = std::min(count, kOutputBufferSize - output_count);
+    std::copy_n(bytes, slice, &output[output_count]);
+    output_count += slice;
+    bytes += slice;
+    count -= slice;
+    if (output_count == kOutputBufferSize) FlushOutput();
+  }
+}
+
 void IoContext::FlushWindowRange(std::size_t start, std::size_t count) {
   if (Stopped() || count == 0) return;
   UpdateCrc(&window[start], count);

@@ -81,6 +81,10 @@ struct Options {
   std::function<void()> yield;
   // Bytes read so far of `total`.
   std::function<void(std::uint64_t done, std::uint64_t total, ProgressKind kind)> progress;
+  // Compression workers. Above one, an input larger than kParallelThreshold is compressed
+  // in blocks at once (parallel_deflate.h): other bytes than the single stream of one
+  // worker, but the same for any count above one.
+  unsigned threads = 1;
 };
 
 class IoContext {
@@ -106,7 +110,7 @@ class IoContext {
 
   std::uint64_t bytes_read = 0;
   std::uint64_t bytes_written = 0;
-  std::uint64_t input_size = 0;        // for the progress percentage
+  std::uint64_t input_size = 0;  // for the progress percentage
   std::uint64_t read_allowance = kDefaultReadAllowance;
   bool allowance_reset = true;         // ordinary treatments; the ZIP reader turns it off
   bool end_of_input_accepted = false;  // the ZIP reader turns it on
@@ -148,6 +152,9 @@ class IoContext {
     output[output_count++] = byte;
     if (output_count == kOutputBufferSize) FlushOutput();
   }
+  // Bytes through the output buffer, in whole slices of it; a failed write stops the copy
+  // at the next slice.
+  void PutBytes(const std::uint8_t* bytes, std::size_t count);
   void PutShort(std::uint16_t value) {
     PutByte(static_cast<std::uint8_t>(value & 0xFF));
     PutByte(static_cast<std::uint8_t>(value >> 8));

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/io.h"
 
@@ -33,6 +35,20 @@ class MemorySink : public Sink {
 
  private:
   std::size_t room_;
+};
+
+// Bytes already read from another source, then the rest of that source (none when it has
+// ended). The bytes are let go as soon as they have been read.
+class PrefixedSource : public Source {
+ public:
+  PrefixedSource(std::vector<std::uint8_t> prefix, Source* rest)
+      : prefix_(std::move(prefix)), rest_(rest) {}
+  long Read(std::uint8_t* to, std::size_t max) override;
+
+ private:
+  std::vector<std::uint8_t> prefix_;
+  std::size_t at_ = 0;
+  Source* rest_;
 };
 
 }  // namespace engine

@@ -268,4 +268,9 @@ void BlockCoder::FlushBlock(const std::uint8_t* bytes, std::int64_t stored_lengt
   if (end_of_stream) bits_.FlushBits();
 }
 
+void BlockCoder::EndOnByteBoundary() {
+  bits_.SendBits(kStoredBlock << 1, 3);
+  bits_.CopyStoredBlock(nullptr, 0);
+}
+
 }  // namespace engine

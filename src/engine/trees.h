@@ -81,6 +81,9 @@ class BlockCoder {
   // the bits are padded to a byte boundary.
   void FlushBlock(const std::uint8_t* bytes, std::int64_t stored_length, bool end_of_stream);
 
+  // An empty stored block, not final: the bits written so far end on a byte boundary.
+  void EndOnByteBoundary();
+
  private:
   // After a symbol: closes a byte of flags every eighth symbol and says whether the block
   // should end now.

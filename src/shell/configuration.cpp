@@ -75,6 +75,8 @@ void ReadConfiguration() {
   s.taux_compression = ReadInt("taux_compression", s.taux_compression, ini);
   if (s.taux_compression < 1 || s.taux_compression > 9) s.taux_compression = 6;
   s.association = ReadInt("association", 0, ini);
+  s.threads = ReadInt("threads", s.threads, ini);
+  if (s.threads < 0) s.threads = 0;
 }
 
 void WriteConfiguration() {

@@ -3,6 +3,22 @@
 #include "shell/settings.h"
 
 namespace shell {
+namespace {
+
+constexpr int kMostProcesses = 9999;  // the engine takes any count above its own limit as that
+
+std::optional<int> ParseProcessCount(const std::string& text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  int count = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    count = count * 10 + (c - '0');
+  }
+  if (count < 1) return std::nullopt;
+  return count;
+}
+
+}  // namespace
 
 bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& options,
                          std::string& error) {
@@ -49,6 +65,15 @@ bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& o
         return false;
       }
       options.key = key;
+    } else if (arg == "-p" || arg == "--processes") {
+      std::string count;
+      if (!value(count)) return false;
+      options.processes = ParseProcessCount(count);
+      if (!options.processes) {
+        error = "the number of processes must be a whole number from 1 to " +
+                std::to_string(kMostProcesses);
+        return false;
+      }
     } else if (arg == "-y" || arg == "--yes") {
       options.assume_yes = true;
     } else if (arg == "-h" || arg == "--help") {
@@ -80,6 +105,7 @@ void ApplyConsoleOptions(const ConsoleOptions& options) {
   }
   if (options.encrypt) settings.encipher = 1;
   if (options.key) SetKeyText(*options.key);
+  if (options.processes) settings.threads = *options.processes;
 }
 
 }  // namespace shell

@@ -15,6 +15,7 @@ struct ConsoleOptions {
   bool tree = false;                       // --tree
   bool encrypt = false;                    // -e
   std::optional<std::string> key;          // --key TEXT
+  std::optional<int> processes;            // -p N: compression threads
   bool assume_yes = false;                 // -y
   bool help = false;
   bool version = false;

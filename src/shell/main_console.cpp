@@ -39,6 +39,8 @@ constexpr const char* kUsage =
     "      --tree        copy the input's directory tree under DIR\n"
     "  -e, --encrypt     encipher the compressed files with the key\n"
     "      --key TEXT    the key to encipher with, and to restore with\n"
+    "  -p, --processes N compress on N threads (default: one per processor; 1 writes\n"
+    "                    the single stream of earlier versions)\n"
     "  -y, --yes         answer Yes to every question when there is no terminal\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n"

@@ -22,6 +22,7 @@ struct Settings {
   int ontop = 0;
   int zx = kUseDefaultPosition;
   int zy = kUseDefaultPosition;
+  int threads = 0;  // compression workers; 0: one per processor (read, never written)
 
   // Not persisted.
   int method_choice = 0;  // +1 force compression, 0 Automatic, -1 force decompression

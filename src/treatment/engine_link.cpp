@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <thread>
 
 #include "archives/common/safe_name.h"
 #include "platform/files.h"
@@ -212,10 +213,17 @@ void ConnectEngine(engine::IoContext& io) {
   if (shell::settings.old_windows) io.options.yield = host::PumpMessages;
 }
 
+unsigned CompressionThreads(int setting) {
+  if (setting > 0) return static_cast<unsigned>(setting);
+  const unsigned processors = std::thread::hardware_concurrency();
+  return processors > 0 ? processors : 1;
+}
+
 void ConfigureEngine() {
   engine::Options& options = engine_link.io.options;
   options.key = shell::settings.key_text;
   options.encipher = shell::settings.encipher != 0;
+  options.threads = CompressionThreads(shell::settings.threads);
   ConnectEngine(engine_link.io);
 }
 

@@ -33,7 +33,10 @@ void ConnectEngine(engine::IoContext& io);
 // abort_state, with the options of the settings.
 void ResetEngineLink();
 
-// The settings' key, cipher switch and message pumping into the engine's options.
+// The number of compression threads for the "threads" setting: 0 means one per processor.
+unsigned CompressionThreads(int setting);
+
+// The settings' key, cipher switch, threads and message pumping into the engine's options.
 void ConfigureEngine();
 
 inline constexpr int kHeaderRefused = -1;   // abort_state is 1

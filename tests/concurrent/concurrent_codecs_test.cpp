@@ -11,6 +11,7 @@
 #include "engine/container.h"
 #include "engine/io.h"
 #include "engine/memory_io.h"
+#include "engine/parallel_deflate.h"
 #include "fixture_bytes.h"
 #include "run_together.h"
 
@@ -77,10 +78,12 @@ Outcome Restore(const std::string& compressed, const std::string& key) {
   return s.Finish(statuses);
 }
 
-// A gzip-format member at `level`, enciphered when there is a key; its restore follows in
-// the same job, so the outcome holds both.
-Outcome CompressAndRestore(const std::string& input, int level, const std::string& key) {
+// A gzip-format member at `level` on `threads` workers, enciphered when there is a key; its
+// restore follows in the same job, so the outcome holds both.
+Outcome CompressAndRestore(const std::string& input, int level, const std::string& key,
+                           unsigned threads = 1) {
   Stream s(input, key);
+  s.io.options.threads = threads;
   engine::MemberSettings settings;
   settings.level = level;
   settings.time_stamp = 1700000000;
@@ -124,6 +127,12 @@ std::vector<Job> Jobs() {
                       [input, level, key] { return CompressAndRestore(input, level, key); }});
     }
   }
+  // Past the parallel threshold, on workers of its own: the blocks of one stream at once.
+  std::string large;
+  while (large.size() <= engine::kParallelThreshold + engine::kParallelBlockSize / 2)
+    large += inputs[0] + inputs[1];
+  jobs.push_back({"compress a large input on 3 threads",
+                  [large] { return CompressAndRestore(large, 6, "a key", 3); }});
   return jobs;
 }
 

@@ -35,4 +35,19 @@ TEST(Crc32, ContinuesAcrossAnySplit) {
   }
 }
 
+TEST(Crc32, CombinesPiecesCheckedApart) {
+  const std::string bytes = testing_support::RandomBytes(200, 9);
+  const std::uint32_t whole = BitwiseCrc32(bytes);
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    const std::uint32_t first = engine::Crc32(0, bytes.data(), cut);
+    const std::uint32_t second = engine::Crc32(0, bytes.data() + cut, bytes.size() - cut);
+    EXPECT_EQ(engine::Crc32Combine(first, second, bytes.size() - cut), whole) << cut;
+  }
+  // A long second piece: the length's high bits count too.
+  const std::string zeros(3u << 20, '\0');
+  const std::uint32_t head = engine::Crc32(0, bytes.data(), bytes.size());
+  EXPECT_EQ(engine::Crc32Combine(head, engine::Crc32(0, zeros.data(), zeros.size()), zeros.size()),
+            engine::Crc32(head, zeros.data(), zeros.size()));
+}
+
 }  // namespace

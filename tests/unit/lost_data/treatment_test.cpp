@@ -1,14 +1,18 @@
 // A full disk or a failing read while a file is compressed or restored through the driver:
 // the input is still there and whole (even with "destroy input files" on), the partial
-// output is removed, and the boxes are the engine's own.
+// output is removed, and the boxes are the engine's own. Each case runs on one thread and on
+// two, with an input large enough to be compressed in blocks on two.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "armed_fault.h"
 #include "engine/container.h"
 #include "engine/io.h"
+#include "engine/parallel_deflate.h"
 #include "folder_tree.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -24,9 +28,9 @@ namespace {
 using lost_data::ArmedFault;
 using testing_support::ReadFile;
 
-constexpr std::size_t kInputSize = 200000;
+constexpr std::size_t kInputSize = engine::kParallelThreshold + 300000;
 
-class TreatmentLostData : public ::testing::Test {
+class TreatmentLostData : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     Reset();
@@ -39,6 +43,7 @@ class TreatmentLostData : public ::testing::Test {
     scripted::Reset();
     shell::ResetSettings();
     shell::settings.destroy = 1;  // the input may go only once its output is whole
+    shell::settings.threads = GetParam();
     treatment::ResetTreatmentState();
     treatment::ResetDriver();
     treatment::ResetEngineLink();
@@ -63,35 +68,58 @@ class TreatmentLostData : public ::testing::Test {
   std::string text_;
 };
 
-TEST_F(TreatmentLostData, DiskFullWhileCompressingKeepsTheInputAndRemovesTheOutput) {
-  std::string output;
-  {
-    ArmedFault full(5000, ArmedFault::kOff);
-    output = Run(input_, treatment::kModeCompress);
+// Full at once, or once much of the output is written.
+TEST_P(TreatmentLostData, DiskFullWhileCompressingKeepsTheInputAndRemovesTheOutput) {
+  for (const std::int64_t room : {5000, 200000}) {
+    SCOPED_TRACE(room);
+    Reset();
+    std::string output;
+    {
+      ArmedFault full(room, ArmedFault::kOff);
+      output = Run(input_, treatment::kModeCompress);
+    }
+    EXPECT_TRUE(ReadFile(input_) == text_);
+    EXPECT_EQ(testing_support::ListTree(dir_.path()), std::vector<std::string>{"data.txt"});
+    ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+    EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana Error disk full");
+    EXPECT_EQ(scripted::Current().boxes[0].text,
+              input_ + " ===> " + output +
+                  "\n\nThere is no more place on this disk \nchoose another destination for "
+                  "this file \n\n");
   }
-  EXPECT_TRUE(ReadFile(input_) == text_);
-  EXPECT_EQ(testing_support::ListTree(dir_.path()), std::vector<std::string>{"data.txt"});
-  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
-  EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana Error disk full");
-  EXPECT_EQ(scripted::Current().boxes[0].text,
-            input_ + " ===> " + output +
-                "\n\nThere is no more place on this disk \nchoose another destination for this "
-                "file \n\n");
 }
 
-TEST_F(TreatmentLostData, ReadErrorWhileCompressingKeepsTheInputAndRemovesTheOutput) {
-  {
-    ArmedFault failing(ArmedFault::kOff, 40000);
-    Run(input_, treatment::kModeCompress);
+// In the first window, or past the first megabyte (blocks already written on two threads).
+TEST_P(TreatmentLostData, ReadErrorWhileCompressingKeepsTheInputAndRemovesTheOutput) {
+  for (const std::int64_t readable : {std::size_t{40000}, kInputSize - 100000}) {
+    SCOPED_TRACE(readable);
+    Reset();
+    {
+      ArmedFault failing(ArmedFault::kOff, readable);
+      Run(input_, treatment::kModeCompress);
+    }
+    EXPECT_TRUE(ReadFile(input_) == text_);
+    EXPECT_EQ(testing_support::ListTree(dir_.path()), std::vector<std::string>{"data.txt"});
+    ASSERT_FALSE(scripted::Current().boxes.empty());
+    EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana error");
+    EXPECT_EQ(scripted::Current().boxes[0].text, input_ + "\n\nRead error on this file, abort !");
   }
-  EXPECT_TRUE(ReadFile(input_) == text_);
-  EXPECT_EQ(testing_support::ListTree(dir_.path()), std::vector<std::string>{"data.txt"});
-  ASSERT_FALSE(scripted::Current().boxes.empty());
-  EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana error");
-  EXPECT_EQ(scripted::Current().boxes[0].text, input_ + "\n\nRead error on this file, abort !");
 }
 
-TEST_F(TreatmentLostData, DiskFullWhileRestoringKeepsTheCompressedFile) {
+// An interrupt once the bar has moved: part of the output has been written.
+TEST_P(TreatmentLostData, InterruptWhileCompressingKeepsTheInputAndRemovesTheOutput) {
+  scripted::Current().on_progress = [](int) {
+    if (scripted::Current().progress.size() == 3) std::raise(SIGINT);
+  };
+  Run(input_, treatment::kModeCompress);
+  EXPECT_GE(scripted::Current().progress.size(), 3u);
+  EXPECT_EQ(treatment::interrupted, 1);
+  EXPECT_TRUE(ReadFile(input_) == text_);
+  EXPECT_EQ(testing_support::ListTree(dir_.path()), std::vector<std::string>{"data.txt"});
+  EXPECT_TRUE(scripted::Current().boxes.empty());
+}
+
+TEST_P(TreatmentLostData, DiskFullWhileRestoringKeepsTheCompressedFile) {
   const std::string compressed = Compressed();
   const std::string packed = ReadFile(compressed);
   files::Remove(input_);
@@ -111,7 +139,7 @@ TEST_F(TreatmentLostData, DiskFullWhileRestoringKeepsTheCompressedFile) {
                 "file \n\n");
 }
 
-TEST_F(TreatmentLostData, ReadErrorWhileRestoringKeepsTheCompressedFileAndRemovesTheOutput) {
+TEST_P(TreatmentLostData, ReadErrorWhileRestoringKeepsTheCompressedFileAndRemovesTheOutput) {
   const std::string compressed = Compressed();
   const std::string packed = ReadFile(compressed);
   files::Remove(input_);
@@ -126,5 +154,7 @@ TEST_F(TreatmentLostData, ReadErrorWhileRestoringKeepsTheCompressedFileAndRemove
   EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana error");
   EXPECT_EQ(scripted::Current().boxes[0].text, compressed + "\n\nRead error on this file, abort !");
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, TreatmentLostData, ::testing::Values(1, 2));
 
 }  // namespace

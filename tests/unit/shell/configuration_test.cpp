@@ -60,6 +60,28 @@ TEST_F(Configuration, LevelOutsideOneToNineReadsAsSix) {
   }
 }
 
+// "threads" is set in the file by hand (0 or absent: one per processor); the setup dialog's
+// rewrite of the section leaves it as it stands.
+TEST_F(Configuration, ThreadsAreReadAndKeptThroughTheSetupRewrite) {
+  struct Case {
+    const char* stored;
+    int expected;
+  };
+  shell::ResetSettings();
+  shell::ReadConfiguration();
+  EXPECT_EQ(settings.threads, 0);
+  for (const Case& c : {Case{"3", 3}, Case{"0", 0}, Case{"-2", 0}, Case{"x", 0}, Case{"16", 16}}) {
+    Store("threads", c.stored);
+    shell::ResetSettings();
+    shell::ReadConfiguration();
+    EXPECT_EQ(settings.threads, c.expected) << c.stored;
+  }
+  shell::WriteConfiguration();
+  shell::ResetSettings();
+  shell::ReadConfiguration();
+  EXPECT_EQ(settings.threads, 16);
+}
+
 TEST_F(Configuration, WriteThenReadRoundTripsEverySetting) {
   settings.destination = "d:\\out dir\\";
   settings.viewver = "c:\\tools\\view.exe";

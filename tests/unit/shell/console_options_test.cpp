@@ -11,9 +11,10 @@ namespace {
 TEST(ConsoleOptions, EveryOptionOverridesItsSetting) {
   shell::ConsoleOptions options;
   std::string error;
-  ASSERT_TRUE(shell::ParseConsoleOptions({"-9", "-d", "-k", "-C", "out", "--tree", "-e", "--key",
-                                          "my key", "-y", "a.txt", "--", "-b.txt"},
-                                         options, error))
+  ASSERT_TRUE(
+      shell::ParseConsoleOptions({"-9", "-d", "-k", "-C", "out", "--tree", "-e", "--key", "my key",
+                                  "-y", "--processes", "3", "a.txt", "--", "-b.txt"},
+                                 options, error))
       << error;
   EXPECT_EQ(options.paths, (std::vector<std::string>{"a.txt", "-b.txt"}));
   shell::ResetSettings();
@@ -26,6 +27,7 @@ TEST(ConsoleOptions, EveryOptionOverridesItsSetting) {
   EXPECT_EQ(shell::settings.use_arbo, 1);
   EXPECT_EQ(shell::settings.encipher, 1);
   EXPECT_EQ(shell::settings.key_text, "my key");
+  EXPECT_EQ(shell::settings.threads, 3);
   EXPECT_TRUE(options.assume_yes);
 }
 
@@ -42,12 +44,14 @@ TEST(ConsoleOptions, DefaultsKeepTheConfiguration) {
   EXPECT_EQ(shell::settings.use_destination, 0);
   EXPECT_EQ(shell::settings.encipher, 0);
   EXPECT_EQ(shell::settings.key_text, shell::kDefaultKey);
+  EXPECT_EQ(shell::settings.threads, 0);
 }
 
 TEST(ConsoleOptions, MistakesAreRefused) {
   const std::vector<std::vector<std::string>> cases = {
-      {"-C"},          {"--key"},   {"--key", "", "x"}, {"-C", "", "x"},
-      {"--tree", "x"}, {"-0", "x"}, {"--bogus", "x"}};
+      {"-C"},           {"--key"},         {"--key", "", "x"}, {"-C", "", "x"},
+      {"--tree", "x"},  {"-0", "x"},       {"--bogus", "x"},   {"-p"},
+      {"-p", "0", "x"}, {"-p", "2x", "x"}, {"-p", "-1", "x"},  {"-p", "12345", "x"}};
   for (const auto& args : cases) {
     shell::ConsoleOptions options;
     std::string error;

@@ -1,0 +1,217 @@
+#include "engine/parallel_deflate.h"
+
+#include <algorithm>
+#include <chrono>
+#include <span>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "engine/crc32.h"
+#include "engine/memory_io.h"
+
+namespace engine {
+
+namespace {
+
+// How often a wait for a worker looks at the abort state and serves the caller's windows.
+constexpr std::chrono::milliseconds kPollInterval{20};
+
+// What a worker owns: a context and a compressor of its own, used for block after block.
+struct BlockCompressor {
+  IoContext io;
+  Deflater deflater{io};
+
+  void Compress(ParallelDeflater::Job& job, int level) {
+    MemorySource source(job.input.data() + job.preset_size, job.BlockSize());
+    MemorySink sink;
+    io.source = &source;
+    io.sink = &sink;
+    io.ResetCounters();
+    io.UpdateCrc(nullptr, 0);
+    std::uint8_t extra_flags = 0;
+    deflater.Reset(level, extra_flags,
+                   std::span<const std::uint8_t>(job.input.data(), job.preset_size));
+    deflater.Run(job.final);
+    io.FlushOutput();
+    job.crc = io.UpdateCrc(io.window.data(), 0);
+    job.output = std::move(sink.bytes);
+    io.source = nullptr;
+    io.sink = nullptr;
+  }
+};
+
+// Reads until `count` bytes or the end: the count, or a negative value when reading failed.
+long ReadFully(Source* source, std::uint8_t* to, std::size_t count) {
+  std::size_t done = 0;
+  while (source != nullptr && done < count) {
+    const long n = source->Read(to + done, count - done);
+    if (n < 0) return n;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+}  // namespace
+
+ParallelDeflater::~ParallelDeflater() {
+  StopWorkers();
+  if (callers_source_ != nullptr) io_.source = callers_source_;
+}
+
+void ParallelDeflater::Reset(int level, std::uint8_t& extra_flags) {
+  level_ = level;
+  if (WorkerCount() > 1) {
+    std::vector<std::uint8_t> ahead(kParallelThreshold + 1);
+    const long n = ReadFully(io_.source, ahead.data(), ahead.size());
+    if (n < 0) {
+      io_.ReadFailed();
+      return;
+    }
+    ahead.resize(static_cast<std::size_t>(n));
+    const bool large = ahead.size() > kParallelThreshold;
+    ahead_ = std::make_unique<PrefixedSource>(std::move(ahead), large ? io_.source : nullptr);
+    if (large) {
+      SetExtraFlags(level, extra_flags);
+      ReadNextBlock(nullptr);
+      return;
+    }
+    callers_source_ = io_.source;
+    io_.source = ahead_.get();
+  }
+  single_ = std::make_unique<Deflater>(io_);
+  single_->Reset(level, extra_flags);
+}
+
+// Reads the block after `previous` (none: the first block) into next_, behind the last
+// 32 KiB of `previous`. False when reading failed (reported; the stream stops).
+bool ParallelDeflater::ReadNextBlock(const Job* previous) {
+  const std::size_t kept =
+      previous != nullptr ? std::min<std::size_t>(previous->BlockSize(), kDeflateWindowHalf) : 0;
+  next_.preset_size = kept;
+  next_.input.resize(kept + kParallelBlockSize);
+  if (previous != nullptr)
+    std::copy(previous->input.end() - static_cast<std::ptrdiff_t>(kept), previous->input.end(),
+              next_.input.begin());
+  const long n = ReadFully(ahead_.get(), next_.input.data() + kept, kParallelBlockSize);
+  if (n < 0) {
+    io_.ReadFailed();
+    return false;
+  }
+  next_.input.resize(kept + static_cast<std::size_t>(n));
+  return true;
+}
+
+// The next block goes to the workers; the one after it is read, to know whether this one
+// is the last.
+void ParallelDeflater::QueueNextJob() {
+  auto job = std::make_unique<Job>();
+  job->input = std::move(next_.input);
+  job->preset_size = next_.preset_size;
+  if (!ReadNextBlock(job.get())) return;
+  job->final = next_.BlockSize() == 0;
+  input_ended_ = job->final;
+  {
+    const std::lock_guard lock(mutex_);
+    queue_.push_back(job.get());
+  }
+  in_flight_.push_back(std::move(job));
+  work_ready_.notify_one();
+}
+
+void ParallelDeflater::WorkerLoop() {
+  const auto compressor = std::make_unique<BlockCompressor>();
+  for (;;) {
+    Job* job = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      work_ready_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      job = queue_.front();
+      queue_.pop_front();
+    }
+    compressor->Compress(*job, level_);
+    {
+      const std::lock_guard lock(mutex_);
+      job->done = true;
+    }
+    job_done_.notify_all();
+  }
+}
+
+unsigned ParallelDeflater::WorkerCount() const {
+  return io_.options.threads < kMostWorkers ? io_.options.threads : kMostWorkers;
+}
+
+void ParallelDeflater::StartWorkers() {
+  for (unsigned i = 0; i < WorkerCount(); ++i) {
+    try {
+      workers_.emplace_back(&ParallelDeflater::WorkerLoop, this);
+    } catch (const std::system_error&) {
+      break;  // fewer workers, the same bytes
+    }
+  }
+}
+
+void ParallelDeflater::StopWorkers() {
+  {
+    const std::lock_guard lock(mutex_);
+    closing_ = true;
+    queue_.clear();
+  }
+  work_ready_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+  in_flight_.clear();
+}
+
+// Waits until the oldest block is compressed, serving the caller's windows and looking at
+// the abort state meanwhile. Without any worker, compresses it here. False when stopped.
+bool ParallelDeflater::WaitForOldestJob() {
+  Job& oldest = *in_flight_.front();
+  std::unique_lock lock(mutex_);
+  while (!oldest.done) {
+    if (io_.Stopped()) return false;
+    if (workers_.empty()) {
+      queue_.pop_front();  // the oldest: jobs are queued in order
+      lock.unlock();
+      std::make_unique<BlockCompressor>()->Compress(oldest, level_);
+      return !io_.Stopped();
+    }
+    job_done_.wait_for(lock, kPollInterval);
+    lock.unlock();
+    io_.Yield();
+    lock.lock();
+  }
+  return !io_.Stopped();
+}
+
+Status ParallelDeflater::WriteInOrder() {
+  const std::size_t most_in_flight = kBlocksInFlightPerWorker * WorkerCount();
+  std::uint32_t crc = ~io_.crc_register;
+  for (;;) {
+    while (!input_ended_ && in_flight_.size() < most_in_flight && !io_.Stopped()) QueueNextJob();
+    if (io_.Stopped() || in_flight_.empty()) break;
+    if (!WaitForOldestJob()) break;
+    const Job& job = *in_flight_.front();
+    io_.PutBytes(reinterpret_cast<const std::uint8_t*>(job.output.data()), job.output.size());
+    crc = Crc32Combine(crc, job.crc, job.BlockSize());
+    io_.bytes_read += job.BlockSize();
+    io_.ShowProgress(ProgressKind::kCompressing);
+    in_flight_.pop_front();
+  }
+  io_.crc_register = ~crc;
+  return io_.Stopped() ? Status::kStopped : Status::kDone;
+}
+
+Status ParallelDeflater::Run() {
+  if (io_.Stopped()) return Status::kStopped;
+  if (single_ != nullptr) return single_->Run();
+  StartWorkers();
+  const Status result = WriteInOrder();
+  StopWorkers();
+  return result;
+}
+
+}  // namespace engine
