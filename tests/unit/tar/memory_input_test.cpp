@@ -9,7 +9,7 @@
 
 #include "archive_events.h"
 #include "archives/common/archive_input.h"
-#include "archives/common/archive_settings.h"
+#include "explorer/archive_settings.h"
 #include "archives/common/session.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
@@ -80,7 +80,7 @@ class TarFromMemory : public tar_test::TarTest {
 };
 
 TEST_F(TarFromMemory, ListsReportsAndExtractsAsFromTheFile) {
-  archives::archive_settings.extract_keep_directories = true;
+  explorer::archive_settings.extract_keep_directories = true;
   const std::string big(7 * 10240 + 300, 'b');  // whole records read past the buffer
   struct Case {
     const char* what;
