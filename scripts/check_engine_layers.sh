@@ -6,9 +6,9 @@
 #   archives  no file of src/archives includes the application or the faces, and the
 #             archive readers' objects (ARCHIVES_OBJECTS, folders or .o files) hold none.
 # A mutable variable is a namespace-scope or static object in a writable section (.data,
-# .bss, the thread-local .tdata and .tbss, common) or a unique global (an inline or template
-# static, wherever it lies). Read-only sections pass, .data.rel.ro included: it is written
-# only while the program is loaded.
+# .bss, the thread-local .tdata and .tbss, common), inline and template statics (unique
+# globals) included. Read-only sections pass, .data.rel.ro included: it is written only while
+# the program is loaded (an inline constexpr text lands there).
 set -u
 SOURCE_DIR=$1
 ENGINE_OBJECTS=$2
@@ -49,7 +49,7 @@ mutable() {
       if (class == "U" || name ~ /^(__odr_asan|___asan_gen_|\.L|DW\.ref\.)/) next
       if (section ~ /^\.data\.rel\.ro/) read_only = 1
       else read_only = section !~ /^(\.data|\.bss|\.tdata|\.tbss|\*COM\*)/
-      if (class == "u" || !read_only) print section "  " name
+      if (!read_only) print section "  " name
     }' | sort -u)
   if [ -n "$found" ]; then
     echo "$layer: mutable variables in its objects:"

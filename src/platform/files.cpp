@@ -242,14 +242,20 @@ bool SetMode(const std::string& path, std::uint32_t mode) {
 }
 
 std::uint32_t CreationMask() {
+  // The only way to read the mask is to set it and put it back, and for that moment every
+  // file another thread creates would get mode 0666: it is read once, before any extraction
+  // can run beside another (the program never changes it).
+  static const std::uint32_t mask = [] {
 #ifdef _WIN32
-  const int mask = ::_umask(0);
-  ::_umask(mask);
+    const int old = ::_umask(0);
+    ::_umask(old);
 #else
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
+    const mode_t old = ::umask(0);
+    ::umask(old);
 #endif
-  return static_cast<std::uint32_t>(mask);
+    return static_cast<std::uint32_t>(old);
+  }();
+  return mask;
 }
 
 std::string CurrentDirectory() {

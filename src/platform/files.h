@@ -58,7 +58,7 @@ bool FlushFolderOf(const std::string& path);
 
 bool Remove(const std::string& path);       // unlink
 bool SetMode(const std::string& path, std::uint32_t mode);  // chmod
-std::uint32_t CreationMask();               // umask, read without changing it
+std::uint32_t CreationMask();               // umask, read once without changing it
 bool MakeWritable(const std::string& path); // chmod 0777
 bool MakeDirectory(const std::string& path);
 bool Rename(const std::string& from, const std::string& to);  // replaces an existing target

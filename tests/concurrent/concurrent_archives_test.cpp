@@ -1,12 +1,12 @@
 // Several archives at once: each thread lists an archive and extracts it into a folder of its
 // own, and every result must match, line for line, report for report and byte for byte, what
-// the same job gives alone. The readers are a table: a reader joins it once it keeps no state
-// between calls.
+// the same job gives alone. The readers are a table, one row per format.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +19,10 @@
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
+#include "archives/common/session.h"
+#include "archives/tar/tar_extract.h"
+#include "archives/tar/tar_list.h"
+#include "archives/zip/zip_reader.h"
 #include "fixture_bytes.h"
 #include "platform/files.h"
 #include "run_together.h"
@@ -85,13 +89,68 @@ void ExtractArj(archives::ArchiveInput& input, const std::string& name,
 
 constexpr Reader kArj = {ListArj, ExtractArj};
 
+// A TAR job is one open archive: its listing and its extraction share a session.
+void ListTar(archives::ArchiveInput& input, const std::string& name, JobEvents& events) {
+  archives::Session session;
+  archives::EntryList entries;
+  tar::TarListArchive(session, input, name, entries, events);
+  events.log.push_back(std::string("listed") + (session.archive_invalid ? " (invalid)" : "") +
+                       ": " + std::to_string(session.entry_count) + " members, " +
+                       std::to_string(session.byte_total) + " bytes");
+  archives::AppendListingLines(entries, tar::FormatListingLine, events.log);
+}
+
+void ExtractTar(archives::ArchiveInput& input, const std::string& name,
+                const std::string& destination, JobEvents& events) {
+  archives::Session session;
+  archives::ExtractOptions options;
+  options.destination = destination;
+  input.Seek(0, SEEK_SET);
+  events.log.push_back("extracted: " +
+                       Describe(tar::TarExtractAll(session, input, name, options, events)));
+}
+
+constexpr Reader kTar = {ListTar, ExtractTar};
+
+void ListZip(archives::ArchiveInput& input, const std::string& name, JobEvents& events) {
+  archives::EntryList entries;
+  const zip::ZipListing listing = zip::ListZipArchive(input, name, entries, events);
+  events.log.push_back(std::string("listed") + (listing.failed ? " (failed)" : "") + ": " +
+                       std::to_string(listing.member_count) + " members, " +
+                       std::to_string(listing.total_uncompressed) + " bytes");
+  archives::AppendListingLines(entries, zip::FormatListingLine, events.log);
+}
+
+void ExtractZip(archives::ArchiveInput& input, const std::string& name,
+                const std::string& destination, JobEvents& events) {
+  archives::ExtractOptions options;
+  options.destination = destination;
+  events.log.push_back("extracted: " +
+                       Describe(zip::ExtractZipArchive(input, name, options, events)));
+}
+
+constexpr Reader kZip = {ListZip, ExtractZip};
+
 struct Archive {
   const Reader& reader;
   const char* fixture;
 };
 
-// Sound archives of every method and host, a text member, a cut archive and a hostile name.
+// Sound archives of every method, host and header form, a text member, cut archives and
+// hostile names.
 const Archive kArchives[] = {
+    // (No hard links: a linked copy takes the time of its extraction, which two runs need not
+    // share.)
+    {kTar, "tar/tar_gnu_sparse_plus_files.tar"},
+    {kTar, "tar/tar_oldgnu_longname.tar"},
+    {kTar, "tar/tar_mtime_epoch.tar"},
+    {kTar, "tar/tar_truncated_in_data.tar"},
+    {kTar, "tar/tar_traversal_dotdot.tar"},
+    {kZip, "zip/commons_SHRUNK.ZIP"},
+    {kZip, "zip/sharpcompress_Zip.reduce3.zip"},
+    {kZip, "zip/commons_imploding-8Kdict-3trees.zip"},
+    {kZip, "zip/zip_data_descriptor_streamed.zip"},
+    {kZip, "zip/snyk_zip-slip.zip"},
     {kArj, "arj/words_m1.arj"},
     {kArj, "arj/words_m4.arj"},
     {kArj, "arj/text_lf3.arj"},
@@ -108,7 +167,7 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-// The folder's content by relative path: a file's time and bytes, or "folder".
+// The folder's content by relative path: a file's mode, time and bytes, or "folder".
 std::map<std::string, std::string> ReadTree(const fs::path& root) {
   std::map<std::string, std::string> tree;
   for (const fs::directory_entry& item : fs::recursive_directory_iterator(root)) {
@@ -120,8 +179,9 @@ std::map<std::string, std::string> ReadTree(const fs::path& root) {
     struct stat status {};
     EXPECT_EQ(::stat(item.path().c_str(), &status), 0) << relative;
     std::ifstream in(item.path(), std::ios::binary);
-    tree[relative] =
-        std::to_string(status.st_mtime) + " " + std::string(std::istreambuf_iterator<char>(in), {});
+    tree[relative] = std::to_string(status.st_mode & 07777) + " " +
+                     std::to_string(status.st_mtime) + " " +
+                     std::string(std::istreambuf_iterator<char>(in), {});
   }
   return tree;
 }
@@ -200,14 +260,22 @@ TEST(ConcurrentArchives, TheJobsAloneReadTheirArchives) {
   const Outcome& words = by_fixture["arj/words_m1.arj"];
   ASSERT_EQ(words.tree.size(), 1u);
   const std::string& stored = words.tree.begin()->second;
-  EXPECT_EQ(stored.substr(stored.find(' ') + 1), concurrent::FixtureBytes("arj/words30k.txt"));
+  EXPECT_EQ(stored.substr(stored.find(' ', stored.find(' ') + 1) + 1),
+            concurrent::FixtureBytes("arj/words30k.txt"));
   EXPECT_EQ(words.log.back(), "extracted: refused 0, damaged 0, CRC errors 0");
 
   const Outcome& unix_host = by_fixture["arj/unix_host.arj"];
   EXPECT_EQ(unix_host.log[0], "listed 0: 2 members, 13910 bytes");
   ASSERT_EQ(unix_host.tree.count("note.txt"), 1u);
-  EXPECT_EQ(unix_host.tree.at("note.txt"), "1058178620 made on a UNIX host\n");
+  const std::string& note = unix_host.tree.at("note.txt");
+  EXPECT_EQ(note.substr(note.find(' ') + 1), "1058178620 made on a UNIX host\n");
 
+  EXPECT_EQ(by_fixture["tar/tar_oldgnu_longname.tar"].log.back(),
+            "extracted: refused 0, damaged 0");
+  EXPECT_EQ(by_fixture["tar/tar_traversal_dotdot.tar"].log.back(),
+            "extracted: refused 1, damaged 0");
+  EXPECT_EQ(by_fixture["zip/commons_SHRUNK.ZIP"].log.back(), "extracted: refused 0, damaged 0");
+  EXPECT_EQ(by_fixture["zip/snyk_zip-slip.zip"].log.back(), "extracted: refused 1, damaged 0");
   EXPECT_EQ(by_fixture["arj/arj_truncated.arj"].log.back(),
             "extracted: refused 0, damaged 1, archive failed, CRC errors 0");
   EXPECT_EQ(by_fixture["arj/arj_traversal_dotdot.arj"].log.back(),
