@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 namespace tar {
 namespace {
 
-constexpr std::int64_t kLargestBeforeADigit = std::numeric_limits<std::int64_t>::max() / 10 - 9;
+// The largest value that one more decimal digit cannot carry past the 64-bit range.
+constexpr std::int64_t kLargestBeforeADigit = (std::numeric_limits<std::int64_t>::max() - 9) / 10;
 
 // Decimal digits as a non-negative number; none when anything else is there or it overflows.
 std::optional<std::int64_t> Decimal(std::string_view digits) {
@@ -25,8 +27,9 @@ std::optional<std::int64_t> Seconds(std::string_view text) {
   if (negative) text.remove_prefix(1);
   const std::size_t dot = text.find('.');
   const std::string_view fraction = dot == std::string_view::npos ? "" : text.substr(dot + 1);
-  std::optional<std::int64_t> whole = Decimal(text.substr(0, dot));
-  if (!whole || (!fraction.empty() && !Decimal(fraction))) return std::nullopt;
+  const std::optional<std::int64_t> whole = Decimal(text.substr(0, dot));
+  if (!whole || fraction.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
   if (!negative) return whole;
   const bool below = fraction.find_first_not_of('0') != std::string_view::npos;
   return -*whole - (below ? 1 : 0);

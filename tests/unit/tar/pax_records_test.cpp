@@ -63,7 +63,7 @@ TEST_F(TarPaxRecords, MembersTakeTheirRecordsAndTheRecordsAreNoMembers) {
        {{5, kMarch2004, "долгий/путь/файл.txt"}, {1, kMarch2004, "next.txt"}},
        {{"долгий/путь/файл.txt", "hello"}, {"next.txt", "n"}}},
       {"time in whole seconds over the header's",
-       {Extended('x', PaxRecord("mtime", "1078495620.999")), File("t.txt", "t", 0),
+       {Extended('x', PaxRecord("mtime", "1078495620.99999999999999999999")), File("t.txt", "t", 0),
         Extended('x', PaxRecord("mtime", "-1.5")), File("before.txt", "b", 0)},
        {{1, kMarch2004, "t.txt"}, {1, -2, "before.txt"}},
        {{"t.txt", "t"}, {"before.txt", "b"}}},
