@@ -88,16 +88,29 @@ std::string PaddedToBlock(const std::string& data) {
 
 }  // namespace
 
+std::string PaxRecord(const std::string& key, const std::string& value) {
+  const std::string body = " " + key + "=" + value + "\n";
+  std::size_t length = body.size() + 1;
+  while (std::to_string(length).size() + body.size() != length) ++length;
+  return std::to_string(length) + body;
+}
+
 std::string StoredTar(const std::vector<TarMember>& members) {
   std::string out;
   for (const TarMember& m : members) {
-    if (m.name.size() > 100) {
+    std::string header_name = m.name;
+    if (m.pax) {
+      const std::string records = PaxRecord("path", m.name);
+      out += TarHeader("PaxHeader/stand-in.txt", 'x', records.size(), "");
+      out += PaddedToBlock(records);
+      header_name = "stand-in.txt";
+    } else if (m.name.size() > 100) {
       const std::string long_name = m.name + '\0';
       out += TarHeader("././@LongLink", 'L', long_name.size(), "");
       out += PaddedToBlock(long_name);
     }
     const bool link = !m.link.empty();
-    out += TarHeader(m.name, link ? '1' : '0', link ? 0 : m.data.size(), m.link);
+    out += TarHeader(header_name, link ? '1' : '0', link ? 0 : m.data.size(), m.link);
     if (!link) out += PaddedToBlock(m.data);
   }
   out += std::string(2 * kTarBlock, '\0');

@@ -19,12 +19,16 @@ std::string StoredArj(const std::vector<StoredMember>& members);
 
 // A TAR archive of ustar headers, padded to whole 10240-byte records. A member with a
 // `link` is a hard link (type '1') to that name; names longer than 100 bytes go into a
-// GNU long-name record first.
+// GNU long-name record first. A `pax` member's name goes into an extended header's path
+// record instead, its header holding a harmless stand-in.
 struct TarMember {
   std::string name;
   std::string data;
   std::string link;
+  bool pax = false;
 };
+// One extended-header record, "<length> <key>=<value>\n", its length counting itself.
+std::string PaxRecord(const std::string& key, const std::string& value);
 std::string StoredTar(const std::vector<TarMember>& members);
 
 // A ZIP archive: one local header (method 0) per member, the central directory and the end

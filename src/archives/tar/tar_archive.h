@@ -17,6 +17,7 @@
 #include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
 #include "archives/common/session.h"
+#include "archives/tar/tar_pax.h"
 
 namespace tar {
 
@@ -28,9 +29,10 @@ static_assert(kRecordSize == 10240);
 // The smallest file the listing accepts: one record.
 inline constexpr std::int64_t kMinimumArchiveSize = static_cast<std::int64_t>(kRecordSize);
 
-// Long-name records and sparse maps come from the archive: their sizes are bounded so that a
-// damaged size field cannot ask for an absurd allocation.
+// Long-name records, extended headers and sparse maps come from the archive: their sizes are
+// bounded so that a damaged size field cannot ask for an absurd allocation.
 inline constexpr std::int64_t kMaxLongNameBytes = 65536;
+inline constexpr std::int64_t kMaxExtendedHeaderBytes = 1 << 20;
 inline constexpr std::size_t kMaxSparseEntries = 1u << 18;
 
 // Access modes of the archive.
@@ -80,6 +82,12 @@ struct TarArchive {
   std::string link_name;
   std::optional<std::string> pending_long_name;
   std::optional<std::string> pending_long_link;
+  PaxRecords pending_pax;                 // the 'x' records for the next member
+  PaxRecords global_pax;                  // the 'g' records, for every member after them
+  std::optional<std::int64_t> pax_mtime;  // the current member's time from its records
+  // A global header came between the current member's own header records and its header:
+  // the member's headers are not one run of bytes.
+  bool global_inside_header = false;
   MemberStatus status;
   int record_read_failures = 0;
   bool abandoned = false;  // an allocation was refused: the operation ends without writing

@@ -41,12 +41,16 @@ void DeleteScanMember(Operation& op) {
     TarHoldHeader(op, nullptr);
     return;
   }
-  r.found = true;
-  r.prefix_length = header_offset - (header_bytes - static_cast<std::int64_t>(kBlockSize));
-  r.member_length = RoundUpToBlock(ar.status.size) + header_bytes;
-  if (extended) {
-    TarSkipExtensionBlocks(op);
-    r.member_length += ar.extension_bytes;
+  // A global header amid the member's own headers stays, and the member's records around it
+  // cannot go without it: such a member is not deleted.
+  if (!ar.global_inside_header) {
+    r.found = true;
+    r.prefix_length = header_offset - (header_bytes - static_cast<std::int64_t>(kBlockSize));
+    r.member_length = RoundUpToBlock(ar.status.size) + header_bytes;
+    if (extended) {
+      TarSkipExtensionBlocks(op);
+      r.member_length += ar.extension_bytes;
+    }
   }
   TarHoldHeader(op, nullptr);
   // Nothing more to learn: the scan ends here.

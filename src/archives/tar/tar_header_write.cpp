@@ -35,6 +35,7 @@ std::string StoredName(const Operation& op, const std::string& name, bool is_dir
 std::uint8_t* TarStartHeader(Operation& op, const std::string& name,
                              const files::FileStatus& status) {
   TarArchive& ar = op.archive;
+  ar.pax_mtime.reset();  // the time is the one this header holds
   ar.member_name = StoredName(op, name, status.is_directory);
   const std::string& stored = *ar.member_name;
   if (stored.size() >= kLongNameThreshold) TarWriteLongName(op, stored);

@@ -106,7 +106,8 @@ void TarAnnounceEntry(Operation& op) {
   entry.name = ar.member_name.value_or(std::string());
   entry.size = static_cast<std::uint64_t>(ar.status.size);
   entry.packed = entry.size;
-  entry.time = BreakDownUtc(FromOctalField(kWideWidth, header + kMtimeOffset));
+  entry.time =
+      BreakDownUtc(ar.pax_mtime.value_or(FromOctalField(kWideWidth, header + kMtimeOffset)));
   entry.kind = KindOf(Typeflag(header), entry.name);
   op.entries->push_back(std::move(entry));
 }

@@ -35,6 +35,7 @@ constexpr Scenario kScenarios[] = {
     {"explorer_clicks", scenarios::ExplorerClicks},
     {"explorer_destination", scenarios::ExplorerDestination},
     {"explorer_toolbar", scenarios::ExplorerToolbar},
+    {"explorer_pax", scenarios::ExplorerPax},
     {"paths_with_blanks", scenarios::PathsWithBlanks},
     {"names_in_any_script", scenarios::NamesInAnyScript},
 };

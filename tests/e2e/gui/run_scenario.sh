@@ -15,6 +15,7 @@ rm -rf "$work"
 mkdir -p "$work" "$shots"
 cp "$brivana" "$work/brivana.exe"
 case "$scenario" in
+  explorer_pax) bash "$here/pax_files.sh" make "$work" || exit 1 ;;
   explorer_* | paths_with_blanks) bash "$here/make_archives.sh" "$work" || exit 1 ;;
   names_in_any_script) bash "$here/named_files.sh" make "$work" || exit 1 ;;
 esac
@@ -92,5 +93,8 @@ if [ "$scenario" = registration ] && [ "$status" = 0 ]; then
 fi
 if [ "$scenario" = names_in_any_script ]; then
   bash "$here/named_files.sh" check "$work" || status=1
+fi
+if [ "$scenario" = explorer_pax ]; then
+  bash "$here/pax_files.sh" check "$work" || status=1
 fi
 exit "$status"

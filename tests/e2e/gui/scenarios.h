@@ -23,6 +23,7 @@ void ExplorerClicks();   // hit-test below the items, double click, up
 void ExplorerDestination();  // the destination browser; the context menu
 void ExplorerState();    // scroll bar, size and view mode through the INI section
 void ExplorerToolbar();  // TAR-only buttons, help, status parts, a narrow window
+void ExplorerPax();      // a pax TAR with names in several scripts: browse, extract all
 void PathsWithBlanks();  // installation, temporary and viewer folders with a blank
 void NamesInAnyScript();  // Cyrillic and Japanese names dropped, forwarded and opened
 

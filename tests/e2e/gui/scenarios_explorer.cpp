@@ -206,6 +206,32 @@ void ExplorerExtract() {
   }
 }
 
+void ExplorerPax() {
+  HWND zone = StartZone();
+  if (zone == nullptr) return;
+  const std::string archive = Work("pax.tar");
+  HANDLE process = nullptr;
+  HWND window = OpenExplorer(archive, &process);
+  if (window == nullptr) return;
+  WaitForCaption(window, ExplorerCaption(archive, ""));
+  // No header record shows: only the tree's own directories.
+  std::vector<std::string> roots = Directories(window);
+  std::sort(roots.begin(), roots.end());
+  CheckEqual(Joined(roots), "deep,отчёты,テキスト", "pax: directories at the root");
+  EnterDirectory(window, archive, "отчёты", "отчёты/");
+  CheckEqual(Joined(Shown(FileLines(window), {"отчёт.txt"})), "отчёт.txt", "pax: files in отчёты");
+  EnterDirectory(window, archive, "..", "");
+  EnterDirectory(window, archive, "テキスト", "テキスト/");
+  CheckEqual(Joined(Directories(window)), "..,ελληνικά", "pax: directories in テキスト");
+  Screenshot("pax_names");
+  const std::string all = Work("all_pax");
+  SetDestination(window, all);
+  Command(window, kCmdExtractAll);
+  Pause(500);
+  CheckEqual(ReadText(all + "\\отчёты\\отчёт.txt"), "квартальный отчёт\n", "pax: extract all");
+  CloseExplorer(window, process);
+}
+
 void ExplorerEdit() {
   HWND zone = StartZone();
   if (zone == nullptr) return;

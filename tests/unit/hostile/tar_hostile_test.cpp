@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,33 @@ TEST_F(TarHostile, NoMemberIsWrittenOutsideTheDestination) {
         }
       }
     }
+  }
+}
+
+// A name in an extended header's path record meets the same rules as one in the header: the
+// same reports and the same tree as the ustar names give.
+TEST_F(TarHostile, PaxNamesMeetTheSameRulesAsHeaderNames) {
+  for (const bool keep_directories : {false, true}) {
+    SCOPED_TRACE(keep_directories);
+    std::vector<std::vector<std::string>> texts;
+    std::vector<std::vector<std::string>> trees;
+    for (const bool pax : {false, true}) {
+      scripted::Reset();
+      std::filesystem::remove_all(out_);
+      ASSERT_TRUE(files::MakeDirectory(out_));
+      std::vector<hostile::TarMember> members;
+      for (const auto& h : hostile::HostileNames()) members.push_back({h.name, "evil", "", pax});
+      Extract(members, keep_directories);
+      EXPECT_EQ(hostile::WrittenOutside(dir_.path(), "out", {"a.tar", "secret.txt"}),
+                std::vector<std::string>{});
+      std::vector<std::string> shown;
+      for (const scripted::Box& box : scripted::Current().boxes) shown.push_back(box.text);
+      texts.push_back(shown);
+      trees.push_back(testing_support::ListTree(out_));
+    }
+    EXPECT_EQ(texts[1], texts[0]);
+    EXPECT_EQ(trees[1], trees[0]);
+    EXPECT_FALSE(trees[1].empty());
   }
 }
 
