@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "archive_events.h"
-#include "archives/common/archive_settings.h"
 #include "archives/tar/tar_delete.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
+#include "explorer/archive_settings.h"
 #include "folder_tree.h"
 #include "stored_archives.h"
 #include "tar_test_support.h"
@@ -46,7 +46,7 @@ struct Listed {
 class TarPaxRecords : public tar_test::TarTest {};
 
 TEST_F(TarPaxRecords, MembersTakeTheirRecordsAndTheRecordsAreNoMembers) {
-  archives::archive_settings.extract_keep_directories = true;
+  explorer::archive_settings.extract_keep_directories = true;
   Member sized = File("stand-in.txt", "hello");
   sized.size_field = 0;  // the true size is in the record only
   Member linked{"copy.txt", "", '1', "wrong.txt"};
