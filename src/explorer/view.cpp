@@ -127,8 +127,8 @@ ScrollBarState ScrollBar(const Model& m, const Geometry& g) {
   return s;
 }
 
-std::uint32_t KbRoundedUp(std::uint32_t bytes) {
-  return bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0);
+std::uint32_t KbRoundedUp(std::uint64_t bytes) {
+  return static_cast<std::uint32_t>(bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0));
 }
 
 std::string DestinationStatus(const std::string& destination) {

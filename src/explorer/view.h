@@ -55,7 +55,7 @@ struct ScrollBarState {
 ScrollBarState ScrollBar(const Model& m, const Geometry& g);
 
 // Bytes to Kb, rounded up.
-std::uint32_t KbRoundedUp(std::uint32_t bytes);
+std::uint32_t KbRoundedUp(std::uint64_t bytes);
 
 std::string DestinationStatus(const std::string& destination);  // status part 0
 std::string TotalStatus(const Model& m);                         // status part 1

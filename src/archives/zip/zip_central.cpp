@@ -14,8 +14,6 @@
 namespace zip {
 namespace {
 
-constexpr std::uint32_t kZip64EndRecord = 0x06064B50;  // "PK" 06 06
-constexpr std::uint32_t kZip64Locator = 0x07064B50;    // "PK" 06 07
 constexpr std::uint16_t kZip64Marker16 = 0xFFFF;
 
 // Sizes of the records with their signatures.
@@ -98,9 +96,11 @@ std::optional<EndRecord> FindEndRecord(archives::ArchiveInput& input, std::int64
     record.entries = Le16(end + 10);
     record.size = Le32(end + 12);
     record.offset = Le32(end + 16);
+    // ZIP64 records stand between the directory and this record even when its own fields
+    // hold no marker.
+    if (std::optional<EndRecord> wide = ReadZip64End(input, record.position)) return wide;
     const bool wide_count = record.entries == kZip64Marker16 || record.size == kZip64Marker;
     if (wide_count || record.offset == kZip64Marker) {
-      if (std::optional<EndRecord> wide = ReadZip64End(input, record.position)) return wide;
       // Info-ZIP streaming ZIP64 to a pipe marks the offset without writing the ZIP64
       // records: the directory then ends at this record, nothing in front of the archive.
       if (wide_count || record.size > static_cast<std::uint64_t>(record.position))

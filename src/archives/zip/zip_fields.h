@@ -12,6 +12,8 @@ inline constexpr std::uint32_t kLocalHeader = 0x04034B50;     // "PK" 03 04
 inline constexpr std::uint32_t kCentralEntry = 0x02014B50;    // "PK" 01 02
 inline constexpr std::uint32_t kEndOfDirectory = 0x06054B50;  // "PK" 05 06
 inline constexpr std::uint32_t kDataDescriptor = 0x08074B50;  // "PK" 07 08
+inline constexpr std::uint32_t kZip64EndRecord = 0x06064B50;  // "PK" 06 06
+inline constexpr std::uint32_t kZip64Locator = 0x07064B50;    // "PK" 06 07
 
 inline constexpr std::uint16_t kFlagEnciphered = 0x0001;
 inline constexpr std::uint16_t kFlagDeferredSizes = 0x0008;  // sizes in a data descriptor

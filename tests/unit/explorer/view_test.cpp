@@ -140,6 +140,17 @@ TEST(ExplorerView, ScrollBarHidesWhenEverythingFits) {
   EXPECT_EQ(explorer::ScrollBar(m, g).position, 40);  // at the end the thumb is at N
 }
 
+// Totals past 4 GiB (ZIP64 members) are counted whole.
+TEST(ExplorerView, TotalsPast4GiBAreCountedWhole) {
+  Model zip = ModelWithItems(2);
+  zip.kind = explorer::kKindZip;
+  zip.totals = {1, 4831838208u, 4700000};
+  zip.directory_total = 4700000;
+  zip.directory_total2 = 4831838208u;
+  EXPECT_EQ(explorer::TotalStatus(zip), "total :   1 Files  4718592 Kb    4590 Kb compress.");
+  EXPECT_EQ(explorer::DirectoryStatus(zip), "in dir :  2 Files 4718592 Kb   4590 Kb comp.");
+}
+
 TEST(ExplorerView, StatusTextsAndKbRounding) {
   EXPECT_EQ(explorer::KbRoundedUp(0), 0u);
   EXPECT_EQ(explorer::KbRoundedUp(1), 1u);
