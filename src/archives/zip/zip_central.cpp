@@ -27,17 +27,6 @@ constexpr std::size_t kLocalSize = 30;
 // No member is larger: a claim beyond it is hostile, and totals cannot overflow on it.
 constexpr std::uint64_t kMaxMemberSize = std::numeric_limits<std::int64_t>::max() / 65536;
 
-bool ReadExact(archives::ArchiveInput& input, void* buffer, std::size_t count) {
-  auto* bytes = static_cast<std::uint8_t*>(buffer);
-  while (count > 0) {
-    const long n = input.Read(bytes, count);
-    if (n <= 0) return false;
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool ReadAt(archives::ArchiveInput& input, std::int64_t at, void* buffer, std::size_t count) {
   return at >= 0 && input.Seek(at, SEEK_SET) == at && ReadExact(input, buffer, count);
 }

@@ -1,10 +1,12 @@
-// Little-endian fields of ZIP records, and the extra fields that follow a name.
+// Little-endian fields of ZIP records, the extra fields that follow a name, and exact reads.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "archives/common/archive_input.h"
 
 namespace zip {
 
@@ -34,6 +36,9 @@ inline std::uint32_t Le32(const std::uint8_t* p) {
 inline std::uint64_t Le64(const std::uint8_t* p) {
   return static_cast<std::uint64_t>(Le32(p)) | (static_cast<std::uint64_t>(Le32(p + 4)) << 32);
 }
+
+// Reads exactly `count` bytes; false when the archive ends or fails first.
+bool ReadExact(archives::ArchiveInput& input, void* buffer, std::size_t count);
 
 // The data of the first extra field `id` in `extra` (id, size, data, repeated), or nothing
 // when there is none or it runs past the end.

@@ -57,17 +57,6 @@ constexpr char kNameCutText[] =
     "This name is longer than 255 bytes: only its first 255 "
     "bytes are kept.";
 
-bool ReadExact(archives::ArchiveInput& input, void* buffer, std::size_t count) {
-  auto* bytes = static_cast<std::uint8_t*>(buffer);
-  while (count > 0) {
-    const long n = input.Read(bytes, count);
-    if (n <= 0) return false;
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Skipping never moves backwards, so every walk ends.
 void SkipForward(archives::ArchiveInput& input, std::int64_t count) {
   input.Seek(count, SEEK_CUR);
