@@ -171,4 +171,10 @@ bool CentreItemText(int mode, std::size_t length) {
   return mode == kBigIcons && length < kCentredBelow;
 }
 
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
 }  // namespace explorer

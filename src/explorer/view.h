@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "explorer/model.h"
 
@@ -71,5 +72,8 @@ std::string LongestDirectoryStatus(const Model& m);
 
 // Big-icon texts shorter than 28 characters are centred, longer ones left-aligned.
 bool CentreItemText(int mode, std::size_t length);
+
+// The characters of UTF-8 text: its bytes that start one (names align by characters).
+std::size_t CharacterCount(std::string_view text);
 
 }  // namespace explorer

@@ -18,6 +18,9 @@ case "$scenario" in
   explorer_* | paths_with_blanks) bash "$here/make_archives.sh" "$work" || exit 1 ;;
   names_in_any_script) bash "$here/named_files.sh" make "$work" || exit 1 ;;
 esac
+case "$scenario" in
+  explorer_utf8_zip) bash "$here/utf8_zip.sh" make "$work" || exit 1 ;;
+esac
 if [ -z "${DISPLAY:-}" ]; then
   echo "no display: run through scripts/test.sh, which starts Xvfb" >&2
   exit 1
@@ -92,5 +95,8 @@ if [ "$scenario" = registration ] && [ "$status" = 0 ]; then
 fi
 if [ "$scenario" = names_in_any_script ]; then
   bash "$here/named_files.sh" check "$work" || status=1
+fi
+if [ "$scenario" = explorer_utf8_zip ]; then
+  bash "$here/utf8_zip.sh" check "$work" || status=1
 fi
 exit "$status"

@@ -179,4 +179,13 @@ TEST(ExplorerView, LongNamesAreLeftAlignedInBigIcons) {
   EXPECT_FALSE(explorer::CentreItemText(explorer::kSmallIcons, 3));
 }
 
+// A name of 20 Cyrillic letters (40 bytes) is short enough to be centred.
+TEST(ExplorerView, NamesAlignByCharacters) {
+  EXPECT_EQ(explorer::CharacterCount("top.txt"), 7u);
+  EXPECT_EQ(explorer::CharacterCount("отчёт.txt"), 9u);
+  EXPECT_EQ(explorer::CharacterCount("テキスト.txt"), 8u);
+  const std::string cyrillic = "абвгдежзийклмнопрсту";
+  EXPECT_TRUE(explorer::CentreItemText(explorer::kBigIcons, explorer::CharacterCount(cyrillic)));
+}
+
 }  // namespace
