@@ -20,8 +20,8 @@ void FormatNewLines(Model& m, const archives::ArchiveFormat& format) {
 
 void TakeTotals(Model& m, const archives::ListOutcome& outcome) {
   m.totals.entries = outcome.entries;
-  m.totals.size = static_cast<std::uint32_t>(outcome.size);
-  m.totals.compressed_size = static_cast<std::uint32_t>(outcome.packed);
+  m.totals.size = outcome.size;
+  m.totals.compressed_size = outcome.packed;
 }
 
 void ListAs(Model& m, int kind, bool probe) {

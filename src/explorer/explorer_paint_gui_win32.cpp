@@ -117,16 +117,29 @@ std::string ShownText(int index) {
   return std::string(LastComponent(ItemPath(model, index)));
 }
 
+// Names are text of the program's code page (UTF-8 by its manifest). DrawTextA would read
+// them through the font's code page, which Wine takes from the font's charset: 1252.
+void DrawNameText(HDC dc, const std::string& text, RECT* rect, UINT format) {
+  const int length = static_cast<int>(text.size());
+  const int wide_length = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+  if (wide_length <= 0) {
+    DrawTextA(dc, text.c_str(), length, rect, format);
+    return;
+  }
+  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), wide_length);
+  DrawTextW(dc, wide.c_str(), wide_length, rect, format);
+}
+
 void DrawItemText(HDC dc, int index, const RECT& rect, bool highlighted) {
   const std::string text = ShownText(index);
   SetBkMode(dc, OPAQUE);
   SetBkColor(dc, highlighted ? GetSysColor(COLOR_HIGHLIGHT) : RGB(255, 255, 255));
   SetTextColor(dc, highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 0));
   const UINT align =
-      CentreItemText(explorer_window.geometry.mode, text.size()) ? DT_CENTER : DT_LEFT;
+      CentreItemText(explorer_window.geometry.mode, CharacterCount(text)) ? DT_CENTER : DT_LEFT;
   RECT r = rect;
-  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
-            align | DT_SINGLELINE | DT_NOPREFIX);
+  DrawNameText(dc, text, &r, align | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void DrawInfoColumn(HDC dc, int index, const RECT& text_rect) {

@@ -236,6 +236,7 @@ bool RegisterExplorerClass() {
 
 void StartSettings() {
   explorer::ReadExplorerSettings();
+  explorer::commands.destination = explorer::explorer_settings.destination;
   explorer::archive_settings = explorer::ArchiveSettings{};
   explorer_window.mode =
       explorer::explorer_settings.small != 0 ? explorer::kSmallIcons : explorer::kBigIcons;

@@ -118,8 +118,8 @@ void RebuildView(Model& m) {
     }
     m.files.push_back(i);
     // Byte counts of 32 bits, as the status bar shows them.
-    m.directory_total += static_cast<std::uint32_t>(m.kind == kKindTar ? entry.size : entry.packed);
-    if (m.kind != kKindTar) m.directory_total2 += static_cast<std::uint32_t>(entry.size);
+    m.directory_total += m.kind == kKindTar ? entry.size : entry.packed;
+    if (m.kind != kKindTar) m.directory_total2 += entry.size;
   }
   std::stable_sort(names.begin(), names.end(), LessIgnoringCase);
   if (!m.prefix.empty()) m.directories.push_back(kParentItem);

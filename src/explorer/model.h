@@ -20,8 +20,8 @@ inline constexpr const char* kParentItem = "..";
 // Archive totals kept by the lister while it lists.
 struct ArchiveTotals {
   std::uint32_t entries = 0;
-  std::uint32_t size = 0;             // TAR: sum of sizes; ZIP/ARJ: uncompressed
-  std::uint32_t compressed_size = 0;  // ZIP/ARJ
+  std::uint64_t size = 0;             // TAR: sum of sizes; ZIP/ARJ: uncompressed
+  std::uint64_t compressed_size = 0;  // ZIP/ARJ
 };
 
 struct Model {
@@ -44,8 +44,8 @@ struct Model {
   std::string prefix;                    // "" at the root, else "a/" "a/b/"...
   std::vector<std::string> directories;  // ".." first, then case-insensitive order
   std::vector<std::size_t> files;        // the entries directly here (indexes of `entries`)
-  std::uint32_t directory_total = 0;     // TAR: sizes; ZIP/ARJ: compressed sizes of `files`
-  std::uint32_t directory_total2 = 0;    // uncompressed sizes (not for TAR)
+  std::uint64_t directory_total = 0;     // TAR: sizes; ZIP/ARJ: compressed sizes of `files`
+  std::uint64_t directory_total2 = 0;    // uncompressed sizes (not for TAR)
 
   int selection = 0;
   int selection_column = 0;

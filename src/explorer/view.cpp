@@ -127,8 +127,8 @@ ScrollBarState ScrollBar(const Model& m, const Geometry& g) {
   return s;
 }
 
-std::uint32_t KbRoundedUp(std::uint32_t bytes) {
-  return bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0);
+std::uint32_t KbRoundedUp(std::uint64_t bytes) {
+  return static_cast<std::uint32_t>(bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0));
 }
 
 std::string DestinationStatus(const std::string& destination) {
@@ -169,6 +169,12 @@ std::string LongestDirectoryStatus(const Model& m) {
 
 bool CentreItemText(int mode, std::size_t length) {
   return mode == kBigIcons && length < kCentredBelow;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
 }
 
 }  // namespace explorer

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "explorer/model.h"
 
@@ -55,7 +56,7 @@ struct ScrollBarState {
 ScrollBarState ScrollBar(const Model& m, const Geometry& g);
 
 // Bytes to Kb, rounded up.
-std::uint32_t KbRoundedUp(std::uint32_t bytes);
+std::uint32_t KbRoundedUp(std::uint64_t bytes);
 
 std::string DestinationStatus(const std::string& destination);  // status part 0
 std::string TotalStatus(const Model& m);                         // status part 1
@@ -71,5 +72,8 @@ std::string LongestDirectoryStatus(const Model& m);
 
 // Big-icon texts shorter than 28 characters are centred, longer ones left-aligned.
 bool CentreItemText(int mode, std::size_t length);
+
+// The characters of UTF-8 text: its bytes that start one (names align by characters).
+std::size_t CharacterCount(std::string_view text);
 
 }  // namespace explorer

@@ -14,8 +14,6 @@
 namespace zip {
 namespace {
 
-constexpr std::uint32_t kZip64EndRecord = 0x06064B50;  // "PK" 06 06
-constexpr std::uint32_t kZip64Locator = 0x07064B50;    // "PK" 06 07
 constexpr std::uint16_t kZip64Marker16 = 0xFFFF;
 
 // Sizes of the records with their signatures.
@@ -28,17 +26,6 @@ constexpr std::size_t kLocalSize = 30;
 
 // No member is larger: a claim beyond it is hostile, and totals cannot overflow on it.
 constexpr std::uint64_t kMaxMemberSize = std::numeric_limits<std::int64_t>::max() / 65536;
-
-bool ReadExact(archives::ArchiveInput& input, void* buffer, std::size_t count) {
-  auto* bytes = static_cast<std::uint8_t*>(buffer);
-  while (count > 0) {
-    const long n = input.Read(bytes, count);
-    if (n <= 0) return false;
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 bool ReadAt(archives::ArchiveInput& input, std::int64_t at, void* buffer, std::size_t count) {
   return at >= 0 && input.Seek(at, SEEK_SET) == at && ReadExact(input, buffer, count);
@@ -98,9 +85,11 @@ std::optional<EndRecord> FindEndRecord(archives::ArchiveInput& input, std::int64
     record.entries = Le16(end + 10);
     record.size = Le32(end + 12);
     record.offset = Le32(end + 16);
+    // ZIP64 records stand between the directory and this record even when its own fields
+    // hold no marker.
+    if (std::optional<EndRecord> wide = ReadZip64End(input, record.position)) return wide;
     const bool wide_count = record.entries == kZip64Marker16 || record.size == kZip64Marker;
     if (wide_count || record.offset == kZip64Marker) {
-      if (std::optional<EndRecord> wide = ReadZip64End(input, record.position)) return wide;
       // Info-ZIP streaming ZIP64 to a pipe marks the offset without writing the ZIP64
       // records: the directory then ends at this record, nothing in front of the archive.
       if (wide_count || record.size > static_cast<std::uint64_t>(record.position))

@@ -19,6 +19,17 @@ std::optional<std::string_view> FindExtraField(std::string_view extra, std::uint
   return std::nullopt;
 }
 
+bool ReadExact(archives::ArchiveInput& input, void* buffer, std::size_t count) {
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  while (count > 0) {
+    const long n = input.Read(bytes, count);
+    if (n <= 0) return false;
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 bool Zip64Fields::Widen(std::uint64_t& field) {
   if (field != kZip64Marker) return true;
   if (!data_ || data_->size() < used_ + 8) return false;

@@ -1,4 +1,4 @@
-// Little-endian fields of ZIP records, and the extra fields that follow a name.
+// Little-endian fields of ZIP records, the extra fields that follow a name, and exact reads.
 #pragma once
 
 #include <cstddef>
@@ -6,12 +6,16 @@
 #include <optional>
 #include <string_view>
 
+#include "archives/common/archive_input.h"
+
 namespace zip {
 
 inline constexpr std::uint32_t kLocalHeader = 0x04034B50;     // "PK" 03 04
 inline constexpr std::uint32_t kCentralEntry = 0x02014B50;    // "PK" 01 02
 inline constexpr std::uint32_t kEndOfDirectory = 0x06054B50;  // "PK" 05 06
 inline constexpr std::uint32_t kDataDescriptor = 0x08074B50;  // "PK" 07 08
+inline constexpr std::uint32_t kZip64EndRecord = 0x06064B50;  // "PK" 06 06
+inline constexpr std::uint32_t kZip64Locator = 0x07064B50;    // "PK" 06 07
 
 inline constexpr std::uint16_t kFlagEnciphered = 0x0001;
 inline constexpr std::uint16_t kFlagDeferredSizes = 0x0008;  // sizes in a data descriptor
@@ -32,6 +36,9 @@ inline std::uint32_t Le32(const std::uint8_t* p) {
 inline std::uint64_t Le64(const std::uint8_t* p) {
   return static_cast<std::uint64_t>(Le32(p)) | (static_cast<std::uint64_t>(Le32(p + 4)) << 32);
 }
+
+// Reads exactly `count` bytes; false when the archive ends or fails first.
+bool ReadExact(archives::ArchiveInput& input, void* buffer, std::size_t count);
 
 // The data of the first extra field `id` in `extra` (id, size, data, repeated), or nothing
 // when there is none or it runs past the end.

@@ -18,6 +18,7 @@ namespace {
 constexpr std::uint32_t kSpanningMarker = 0x30304B50;  // "PK00"
 
 constexpr std::int64_t kDataDescriptorSkip = 12;
+constexpr std::int64_t kZip64LocatorSkip = 16;
 
 // Local header, after its signature.
 constexpr std::size_t kLocalHeaderSize = 26;
@@ -55,17 +56,6 @@ constexpr char kEncipheredText[] =
 constexpr char kNameCutText[] =
     "This name is longer than 255 bytes: only its first 255 "
     "bytes are kept.";
-
-bool ReadExact(archives::ArchiveInput& input, void* buffer, std::size_t count) {
-  auto* bytes = static_cast<std::uint8_t*>(buffer);
-  while (count > 0) {
-    const long n = input.Read(bytes, count);
-    if (n <= 0) return false;
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // Skipping never moves backwards, so every walk ends.
 void SkipForward(archives::ArchiveInput& input, std::int64_t count) {
@@ -247,6 +237,20 @@ bool SkipCentralEntry(archives::ArchiveInput& input) {
   return true;
 }
 
+// The ZIP64 end record gives its own size after its signature.
+bool SkipZip64EndRecord(archives::ArchiveInput& input) {
+  std::array<std::uint8_t, 8> size{};
+  if (!ReadExact(input, size.data(), size.size())) return false;
+  const std::uint64_t rest = Le64(size.data());
+  const std::int64_t at = input.Seek(0, SEEK_CUR);
+  const std::int64_t end = input.Seek(0, SEEK_END);
+  // A size past the end leaves the walk at the end, where the next read fails.
+  input.Seek(
+      rest > static_cast<std::uint64_t>(end - at) ? end : at + static_cast<std::int64_t>(rest),
+      SEEK_SET);
+  return true;
+}
+
 bool SkipEndRecord(archives::ArchiveInput& input) {
   std::array<std::uint8_t, kEndSize> end{};
   if (!ReadExact(input, end.data(), end.size())) return false;
@@ -349,6 +353,15 @@ int WalkRecords(ZipWalk& walk) {
           ReportArchiveFault(walk, kReadErrorText);
           return 1;
         }
+        break;
+      case kZip64EndRecord:
+        if (!SkipZip64EndRecord(input)) {
+          ReportArchiveFault(walk, kReadErrorText);
+          return 1;
+        }
+        break;
+      case kZip64Locator:
+        SkipForward(input, kZip64LocatorSkip);
         break;
       case kEndOfDirectory:
         if (!SkipEndRecord(input)) {

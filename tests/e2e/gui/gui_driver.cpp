@@ -27,6 +27,7 @@ constexpr Scenario kScenarios[] = {
     {"first_start_question", scenarios::FirstStartQuestion},
     {"explorer_browse", scenarios::ExplorerBrowse},
     {"explorer_extract", scenarios::ExplorerExtract},
+    {"explorer_utf8_zip", scenarios::ExplorerUtf8Zip},
     {"explorer_edit", scenarios::ExplorerEdit},
     {"explorer_marker", scenarios::ExplorerMarker},
     {"explorer_state", scenarios::ExplorerState},

@@ -19,6 +19,9 @@ case "$scenario" in
   explorer_* | paths_with_blanks) bash "$here/make_archives.sh" "$work" || exit 1 ;;
   names_in_any_script) bash "$here/named_files.sh" make "$work" || exit 1 ;;
 esac
+case "$scenario" in
+  explorer_utf8_zip) bash "$here/utf8_zip.sh" make "$work" || exit 1 ;;
+esac
 if [ -z "${DISPLAY:-}" ]; then
   echo "no display: run through scripts/test.sh, which starts Xvfb" >&2
   exit 1
@@ -96,5 +99,8 @@ if [ "$scenario" = names_in_any_script ]; then
 fi
 if [ "$scenario" = explorer_pax ]; then
   bash "$here/pax_files.sh" check "$work" || status=1
+fi
+if [ "$scenario" = explorer_utf8_zip ]; then
+  bash "$here/utf8_zip.sh" check "$work" || status=1
 fi
 exit "$status"

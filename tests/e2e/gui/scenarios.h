@@ -15,6 +15,7 @@ void Progress();       // the progress bar while a large file is compressed     
 
 void ExplorerBrowse();   // TAR, ZIP and ARJ: items at the root and in sub-directories
 void ExplorerExtract();  // extract all, one, the current directory
+void ExplorerUtf8Zip();  // a streamed ZIP with UTF-8 names browsed and extracted
 void ExplorerEdit();     // copy to the clipboard, delete, drops, the ZIP limitation
 void ExplorerMarker();   // the explorer's request: a new TAR, cancel at start
 void ExplorerSplit();    // the split dialog 200 from the explorer

@@ -232,6 +232,34 @@ void ExplorerPax() {
   CloseExplorer(window, process);
 }
 
+// A ZIP streamed by Python's zipfile, with UTF-8 names, is browsed and extracted under the
+// right names (utf8_zip.sh checks the extracted tree from the Linux side as well).
+void ExplorerUtf8Zip() {
+  HWND zone = StartZone();
+  if (zone == nullptr) return;
+  const std::string archive = Work("utf8.zip");
+  HANDLE process = nullptr;
+  HWND window = OpenExplorer(archive, &process);
+  if (window == nullptr) return;
+  const std::vector<std::string> names = {"テキスト.txt", "Ελληνικά.txt", "отчёт.txt"};
+  WaitForCaption(window, ExplorerCaption(archive, ""));
+  CheckEqual(Joined(Directories(window)), "отчёты", "directories at the root");
+  auto files = Shown(FileLines(window), names);
+  std::sort(files.begin(), files.end());
+  CheckEqual(Joined(files), "Ελληνικά.txt,テキスト.txt", "files at the root");
+  EnterDirectory(window, archive, "отчёты", "отчёты/");
+  CheckEqual(Joined(Shown(FileLines(window), names)), "отчёт.txt", "files in отчёты");
+  Screenshot("utf8_zip");
+
+  const std::string all = Work("utf8_all");
+  SetDestination(window, all);
+  Command(window, kCmdExtractAll);
+  Pause(500);
+  CheckEqual(ReadText(all + "\\отчёты\\отчёт.txt"), "привет\n", "extract all, отчёт.txt");
+  CheckEqual(ReadText(all + "\\テキスト.txt"), "テキスト\n", "extract all, テキスト.txt");
+  CloseExplorer(window, process);
+}
+
 void ExplorerEdit() {
   HWND zone = StartZone();
   if (zone == nullptr) return;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "archive_events.h"
 #include "archives/arj/arj.h"
@@ -145,6 +146,37 @@ TEST(Bomb, ArchiveMembersExpandingTo128MegabytesRunInConstantMemory) {
     EXPECT_LT(growth, kAllowedGrowthKb);
     EXPECT_TRUE(scripted::Current().boxes.empty());
   }
+}
+
+// A ZIP64 member past 4 GiB (zeros from a sparse file, deflated by Info-ZIP): listed with its
+// size and extracted whole in constant memory. Long: it runs with BRIVANA_LONG_TESTS=1.
+TEST(Bomb, Zip64MemberPast4GiBListsItsSizeAndExtractsInConstantMemory) {
+  const char* long_tests = std::getenv("BRIVANA_LONG_TESTS");
+  if (long_tests == nullptr || std::string(long_tests) != "1")
+    GTEST_SKIP() << "runs with BRIVANA_LONG_TESTS=1";
+  if (!RunCommand("zip -v > /dev/null 2>&1")) GTEST_SKIP() << "Info-ZIP zip is missing";
+  constexpr std::uint64_t kSize = (4ull << 30) + (512ull << 20);
+  testing_support::TempDir dir;
+  ASSERT_TRUE(RunCommand("cd '" + dir.path() + "' && truncate -s " + std::to_string(kSize) +
+                         " zeros && zip -q -1 big.zip zeros && rm zeros"));
+  const std::string archive = dir.File("big.zip");
+  scripted::Reset();
+
+  std::vector<std::string> lines;
+  const zip::ZipListing listing = zip::ListZipArchive(archive, lines, testing_support::Boxes());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(std::strtoull(lines[0].substr(8, 10).c_str(), nullptr, 10), kSize);
+  EXPECT_EQ(listing.total_uncompressed, kSize);
+
+  const std::string out = dir.File("out");
+  ASSERT_TRUE(files::MakeDirectory(out));
+  const long before = PeakResidentKb();
+  EXPECT_FALSE(zip::ExtractZipArchive(archive, testing_support::IntoWithSettings(out),
+                                      testing_support::Boxes())
+                   .Failed());
+  EXPECT_LT(PeakResidentKb() - before, kAllowedGrowthKb);
+  EXPECT_EQ(FileSize(out + "/zeros"), kSize);
+  EXPECT_TRUE(scripted::Current().boxes.empty());
 }
 
 }  // namespace

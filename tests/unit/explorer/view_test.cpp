@@ -140,6 +140,17 @@ TEST(ExplorerView, ScrollBarHidesWhenEverythingFits) {
   EXPECT_EQ(explorer::ScrollBar(m, g).position, 40);  // at the end the thumb is at N
 }
 
+// Totals past 4 GiB (ZIP64 members) are counted whole.
+TEST(ExplorerView, TotalsPast4GiBAreCountedWhole) {
+  Model zip = ModelWithItems(2);
+  zip.kind = explorer::kKindZip;
+  zip.totals = {1, 4831838208u, 4700000};
+  zip.directory_total = 4700000;
+  zip.directory_total2 = 4831838208u;
+  EXPECT_EQ(explorer::TotalStatus(zip), "total :   1 Files  4718592 Kb    4590 Kb compress.");
+  EXPECT_EQ(explorer::DirectoryStatus(zip), "in dir :  2 Files 4718592 Kb   4590 Kb comp.");
+}
+
 TEST(ExplorerView, StatusTextsAndKbRounding) {
   EXPECT_EQ(explorer::KbRoundedUp(0), 0u);
   EXPECT_EQ(explorer::KbRoundedUp(1), 1u);
@@ -166,6 +177,15 @@ TEST(ExplorerView, LongNamesAreLeftAlignedInBigIcons) {
   EXPECT_TRUE(explorer::CentreItemText(explorer::kBigIcons, 27));
   EXPECT_FALSE(explorer::CentreItemText(explorer::kBigIcons, 28));
   EXPECT_FALSE(explorer::CentreItemText(explorer::kSmallIcons, 3));
+}
+
+// A name of 20 Cyrillic letters (40 bytes) is short enough to be centred.
+TEST(ExplorerView, NamesAlignByCharacters) {
+  EXPECT_EQ(explorer::CharacterCount("top.txt"), 7u);
+  EXPECT_EQ(explorer::CharacterCount("отчёт.txt"), 9u);
+  EXPECT_EQ(explorer::CharacterCount("テキスト.txt"), 8u);
+  const std::string cyrillic = "абвгдежзийклмнопрсту";
+  EXPECT_TRUE(explorer::CentreItemText(explorer::kBigIcons, explorer::CharacterCount(cyrillic)));
 }
 
 }  // namespace

@@ -155,6 +155,51 @@ TEST_F(ZipCentralTest, DirectoriesThatLieAreNotFollowed) {
   }
 }
 
+// The ZIP64 end record and its locator between the directory and an end record whose own
+// fields need no marker (Info-ZIP writes them so for a member past 4 GiB).
+std::string WithZip64EndRecords(const std::string& archive) {
+  const std::size_t central = archive.find("PK\x01\x02");
+  const std::size_t end = archive.find("PK\x05\x06");
+  std::string record = "PK\x06\x06";
+  PutLittleEndian32(record, 44);  // the size of the rest, in 64 bits
+  PutLittleEndian32(record, 0);
+  PutLittleEndian32(record, 0x2D1E);  // made by, needed
+  PutLittleEndian32(record, 0);       // disks
+  PutLittleEndian32(record, 0);
+  for (int count = 0; count < 2; ++count) {
+    PutLittleEndian32(record, 1);
+    PutLittleEndian32(record, 0);
+  }
+  PutLittleEndian32(record, static_cast<std::uint32_t>(end - central));
+  PutLittleEndian32(record, 0);
+  PutLittleEndian32(record, static_cast<std::uint32_t>(central));
+  PutLittleEndian32(record, 0);
+  std::string locator = "PK\x06\x07";
+  PutLittleEndian32(locator, 0);
+  PutLittleEndian32(locator, static_cast<std::uint32_t>(end));
+  PutLittleEndian32(locator, 0);
+  PutLittleEndian32(locator, 1);
+  return archive.substr(0, end) + record + locator + archive.substr(end);
+}
+
+TEST_F(ZipCentralTest, Zip64EndRecordsInFrontOfAPlainEndRecord) {
+  // The directory gives the streamed member...
+  const std::string streamed = WithZip64EndRecords(StreamedArchive().bytes());
+  int result = -1;
+  std::vector<std::string> lines = List(WriteArchive("streamed.zip", streamed), &result);
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 16), "      14      14");
+  // ...and the walk passes over the records to the end record.
+  std::string walked = WithZip64EndRecords(BuildZip({{"walked.txt", "walked"}}));
+  Put32At(walked, walked.find("PK\x01\x02") + 42, 0x7FFFFFF0);
+  lines = List(WriteArchive("walked.zip", walked), &result);
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(kNameColumn), "walked.txt");
+  EXPECT_TRUE(Boxes().empty());
+}
+
 // Without a central directory the walk passes over each descriptor that follows a member
 // whose local header gave its sizes too.
 TEST_F(ZipCentralTest, WalkPassesOverDataDescriptors) {
