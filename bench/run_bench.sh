@@ -12,7 +12,8 @@
 # Then callgrind's instructions per input byte on text.tar (compress -6 and restore) for
 # ours and zlib (set CALLGRIND=0 to skip it), and the machine line. MEMORY=1 adds our peak
 # memory on inputs of 100 MiB and 1 GiB (text.tar repeated, made in the work directory and
-# deleted at the end), compressed at level 1 and restored. Every figure is the
+# deleted at the end), compressed at level 1 and restored, and a ZIP64 archive holding a
+# 4700 MiB member (zeros) extracted. Every figure is the
 # best of REPEAT runs (default 3), taken in rounds over the programs of a row: CPU time is
 # less noisy than wall time on a shared machine, and instruction counts do not depend on the
 # load at all.
@@ -219,6 +220,19 @@ if [ "$MEMORY" = 1 ]; then
     echo "peak memory on $mib MiB: compress -1 $compress_kb KB, restore $(kb_of ours) KB"
     rm -f "$big" "$big.1" "$big.bvz"
   done
+  # A ZIP64 member past 4 GiB: zeros from a sparse file, deflated by Info-ZIP (-fz), extracted
+  # by ours; the peak must stay that of a small archive, whatever the member's size.
+  zeros="$WORK/in/zeros.bin"
+  truncate -s 4700M "$zeros"
+  (cd "$WORK/in" && zip -q -fz zip64.zip zeros.bin)
+  rm -f "$zeros"
+  forget ours
+  measure ours "$PROGRAM" -x "$WORK/in/zip64.zip" -C "$WORK/out"
+  [ "$(stat -c %s "$WORK/out/zeros.bin")" = $((4700 * 1048576)) ] &&
+    [ -z "$(tr -d '\0' < "$WORK/out/zeros.bin" | head -c 1)" ] ||
+    { echo "our extraction of the ZIP64 member differs" >&2; exit 1; }
+  echo "ZIP64 member of 4700 MiB: extracted in $(cpu_of ours) s CPU, peak $(kb_of ours) KB"
+  rm -rf "$WORK/out" "$WORK/in/zip64.zip"
 fi
 
 [ "$CALLGRIND" = 1 ] || exit 0
