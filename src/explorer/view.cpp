@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/utf8_text.h"
+
 namespace explorer {
 namespace {
 
@@ -167,8 +169,9 @@ std::string LongestDirectoryStatus(const Model& m) {
                              KbRoundedUp(m.totals.compressed_size));
 }
 
-bool CentreItemText(int mode, std::size_t length) {
-  return mode == kBigIcons && length < kCentredBelow;
+bool CentreItemText(int mode, std::string_view name) {
+  // Counted in characters: a name in another script is no longer than its letters.
+  return mode == kBigIcons && utf8_text::CharacterCount(name) < kCentredBelow;
 }
 
 }  // namespace explorer

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "explorer/model.h"
 
@@ -69,7 +70,7 @@ std::string DirectoryStatusText(int kind, unsigned items, std::uint32_t kb,
 // while the archive is open) the window measures it to size both parts.
 std::string LongestDirectoryStatus(const Model& m);
 
-// Big-icon texts shorter than 28 characters are centred, longer ones left-aligned.
-bool CentreItemText(int mode, std::size_t length);
+// Big-icon names shorter than 28 characters are centred, longer ones left-aligned.
+bool CentreItemText(int mode, std::string_view name);
 
 }  // namespace explorer

@@ -163,9 +163,16 @@ TEST(ExplorerView, StatusTextsAndKbRounding) {
 }
 
 TEST(ExplorerView, LongNamesAreLeftAlignedInBigIcons) {
-  EXPECT_TRUE(explorer::CentreItemText(explorer::kBigIcons, 27));
-  EXPECT_FALSE(explorer::CentreItemText(explorer::kBigIcons, 28));
-  EXPECT_FALSE(explorer::CentreItemText(explorer::kSmallIcons, 3));
+  EXPECT_TRUE(explorer::CentreItemText(explorer::kBigIcons, std::string(27, 'a')));
+  EXPECT_FALSE(explorer::CentreItemText(explorer::kBigIcons, std::string(28, 'a')));
+  EXPECT_FALSE(explorer::CentreItemText(explorer::kSmallIcons, "abc"));
+}
+
+TEST(ExplorerView, NamesAreMeasuredInCharactersNotBytes) {
+  std::string cyrillic;
+  for (int i = 0; i < 27; ++i) cyrillic += "ж";  // 54 bytes, 27 letters
+  EXPECT_TRUE(explorer::CentreItemText(explorer::kBigIcons, cyrillic));
+  EXPECT_FALSE(explorer::CentreItemText(explorer::kBigIcons, cyrillic + "ж"));
 }
 
 }  // namespace
