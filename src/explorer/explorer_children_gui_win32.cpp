@@ -68,9 +68,9 @@ HWND CreateChild(HWND parent, const char* cls, const char* text, DWORD style, in
 }
 
 void FillList(HWND list, const std::vector<std::string>& lines) {
-  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
   for (const std::string& line : lines)
-    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideText(line).c_str()));
 }
 
 // The width of a text as the status bar draws it, in its own font.
@@ -96,8 +96,8 @@ bool CreateExplorerChildren(HWND window) {
   // Unsorted: the lists keep the view's order, ".." first.
   w.directory_list = CreateChild(window, "listbox", "", LBS_HASSTRINGS, kExplorerDirectoryListId);
   // Drawn by us, so that a long destination shows its end.
-  w.destination_button = CreateWindowExA(
-      0, "button", commands.destination.c_str(),
+  w.destination_button = CreateWindowExW(
+      0, L"button", WideText(commands.destination).c_str(),
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0, 0, 0,
       w.toolbar, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDestinationButtonId)),
       windows.hInst, nullptr);
@@ -148,8 +148,8 @@ void LayOutExplorerStatusParts() {
 }
 
 void SetExplorerStatus(int part, const std::string& text) {
-  SendMessageA(explorer_window.status_bar, SB_SETTEXTA, static_cast<WPARAM>(part),
-               reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(explorer_window.status_bar, SB_SETTEXTW, static_cast<WPARAM>(part),
+               reinterpret_cast<LPARAM>(WideText(text).c_str()));
 }
 
 void SetViewModeChecks() {

@@ -42,14 +42,12 @@ bool ClipboardHasFiles() { return IsClipboardFormatAvailable(CF_HDROP) != 0; }
 
 // The extract commands take the destination as the button shows it.
 void ReadDestinationButton() {
-  std::array<char, MAX_PATH> text{};
-  GetWindowTextA(explorer_window.destination_button, text.data(), static_cast<int>(text.size()));
-  commands.destination = text.data();
+  commands.destination = Utf8WindowText(explorer_window.destination_button);
 }
 
 void ShowDestination(const std::string& directory) {
   commands.destination = directory;
-  SetWindowTextA(explorer_window.destination_button, directory.c_str());
+  SetUtf8WindowText(explorer_window.destination_button, directory);
   SetExplorerStatus(0, DestinationStatus(directory));
 }
 

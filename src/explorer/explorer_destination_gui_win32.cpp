@@ -3,13 +3,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <array>
 #include <string>
 #include <string_view>
 
 #include "explorer/explorer_gui_win32.h"
 #include "explorer/menus.h"
 #include "explorer/window_layout.h"
+#include "shell/gui_win32.h"
 
 namespace gui {
 namespace {
@@ -34,23 +34,25 @@ void DrawDestinationButton(const DRAWITEMSTRUCT& item) {
   RECT r = item.rcItem;
   const bool pushed = (item.itemState & ODS_SELECTED) != 0;
   DrawFrameControl(item.hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
-  std::array<char, MAX_PATH> text{};
-  GetWindowTextA(item.hwndItem, text.data(), static_cast<int>(text.size()));
-  HGDIOBJ old_font = SelectObject(item.hDC, GetStockObject(ANSI_VAR_FONT));
+  const LOGFONTW look = AnyScriptFont(ANSI_VAR_FONT);
+  HFONT font = CreateFontIndirectW(&look);
+  HGDIOBJ old_font = SelectObject(item.hDC, font);
   const auto width = [&](std::string_view part) {
+    const std::wstring wide = WideText(part);
     SIZE size{};
-    GetTextExtentPoint32A(item.hDC, part.data(), static_cast<int>(part.size()), &size);
+    GetTextExtentPoint32W(item.hDC, wide.c_str(), static_cast<int>(wide.size()), &size);
     return static_cast<int>(size.cx);
   };
-  const std::string shown =
-      explorer::PathEndThatFits(text.data(), r.right - r.left - 2 * kDestinationTextInset, width);
+  const std::string shown = explorer::PathEndThatFits(
+      Utf8WindowText(item.hwndItem), r.right - r.left - 2 * kDestinationTextInset, width);
   InflateRect(&r, -kDestinationTextInset, 0);
   if (pushed) OffsetRect(&r, 1, 1);
   SetBkMode(item.hDC, TRANSPARENT);
   const bool disabled = (item.itemState & ODS_DISABLED) != 0;
   SetTextColor(item.hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-  DrawTextA(item.hDC, shown.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+  DrawUtf8Text(item.hDC, shown, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
   SelectObject(item.hDC, old_font);
+  DeleteObject(font);
   if ((item.itemState & ODS_FOCUS) != 0) {
     RECT focus = item.rcItem;
     InflateRect(&focus, -3, -3);

@@ -40,14 +40,12 @@ constexpr int kMakeIndex = -153, kPictureIndex = 40, kTextIndex = -152, kSetupIn
               kDriveIndex = 8, kUnknownIndex = 0, kExecutableIndex = -3;
 
 HFONT ItemFont(int mode) {
-  LOGFONTA font{};
-  GetObjectA(GetStockObject(mode == kSmallIcons ? ANSI_FIXED_FONT : ANSI_VAR_FONT), sizeof font,
-             &font);
+  LOGFONTW font = AnyScriptFont(mode == kSmallIcons ? ANSI_FIXED_FONT : ANSI_VAR_FONT);
   font.lfHeight = kFontHeight;
   font.lfWidth = kFontWidth;
   font.lfWeight = FW_NORMAL;
   font.lfQuality = PROOF_QUALITY;
-  return CreateFontIndirectA(&font);
+  return CreateFontIndirectW(&font);
 }
 
 std::string ShellLibrary() {
@@ -117,29 +115,14 @@ std::string ShownText(int index) {
   return std::string(LastComponent(ItemPath(model, index)));
 }
 
-// Names are text of the program's code page (UTF-8 by its manifest). DrawTextA would read
-// them through the font's code page, which Wine takes from the font's charset: 1252.
-void DrawNameText(HDC dc, const std::string& text, RECT* rect, UINT format) {
-  const int length = static_cast<int>(text.size());
-  const int wide_length = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
-  if (wide_length <= 0) {
-    DrawTextA(dc, text.c_str(), length, rect, format);
-    return;
-  }
-  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), wide_length);
-  DrawTextW(dc, wide.c_str(), wide_length, rect, format);
-}
-
 void DrawItemText(HDC dc, int index, const RECT& rect, bool highlighted) {
   const std::string text = ShownText(index);
   SetBkMode(dc, OPAQUE);
   SetBkColor(dc, highlighted ? GetSysColor(COLOR_HIGHLIGHT) : RGB(255, 255, 255));
   SetTextColor(dc, highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 0));
-  const UINT align =
-      CentreItemText(explorer_window.geometry.mode, CharacterCount(text)) ? DT_CENTER : DT_LEFT;
+  const UINT align = CentreItemText(explorer_window.geometry.mode, text) ? DT_CENTER : DT_LEFT;
   RECT r = rect;
-  DrawNameText(dc, text, &r, align | DT_SINGLELINE | DT_NOPREFIX);
+  DrawUtf8Text(dc, text, &r, align | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void DrawInfoColumn(HDC dc, int index, const RECT& text_rect) {
@@ -149,8 +132,7 @@ void DrawInfoColumn(HDC dc, int index, const RECT& text_rect) {
          explorer_window.geometry.area_width - kScrollBarWidth, text_rect.bottom};
   SetBkColor(dc, RGB(255, 255, 255));
   SetTextColor(dc, RGB(0, 0, 0));
-  DrawTextA(dc, info.c_str(), static_cast<int>(info.size()), &r,
-            DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  DrawUtf8Text(dc, info, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void PaintItem(HDC dc, int index, int column, int row) {
@@ -201,10 +183,10 @@ void PaintHeader(HDC dc, const RECT& r) {
 namespace {
 
 void WriteCaptionAndStatus(HWND window) {
-  const std::string caption = Caption(model);
-  std::array<char, 600> current{};
-  GetWindowTextA(window, current.data(), static_cast<int>(current.size()));
-  if (caption != current.data()) SetWindowTextA(window, caption.c_str());
+  const std::wstring caption = WideText(Caption(model));
+  std::array<wchar_t, 600> current{};
+  GetWindowTextW(window, current.data(), static_cast<int>(current.size()));
+  if (caption != current.data()) SetWindowTextW(window, caption.c_str());
   SetExplorerStatus(0, DestinationStatus(commands.destination));
   SetExplorerStatus(1, TotalStatus(model));
   SetExplorerStatus(2, DirectoryStatus(model));

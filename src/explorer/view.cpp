@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/utf8_text.h"
+
 namespace explorer {
 namespace {
 
@@ -167,14 +169,9 @@ std::string LongestDirectoryStatus(const Model& m) {
                              KbRoundedUp(m.totals.compressed_size));
 }
 
-bool CentreItemText(int mode, std::size_t length) {
-  return mode == kBigIcons && length < kCentredBelow;
-}
-
-std::size_t CharacterCount(std::string_view text) {
-  std::size_t count = 0;
-  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
+bool CentreItemText(int mode, std::string_view name) {
+  // Counted in characters: a name in another script is no longer than its letters.
+  return mode == kBigIcons && utf8_text::CharacterCount(name) < kCentredBelow;
 }
 
 }  // namespace explorer

@@ -70,10 +70,7 @@ std::string DirectoryStatusText(int kind, unsigned items, std::uint32_t kb,
 // while the archive is open) the window measures it to size both parts.
 std::string LongestDirectoryStatus(const Model& m);
 
-// Big-icon texts shorter than 28 characters are centred, longer ones left-aligned.
-bool CentreItemText(int mode, std::size_t length);
-
-// The characters of UTF-8 text: its bytes that start one (names align by characters).
-std::size_t CharacterCount(std::string_view text);
+// Big-icon names shorter than 28 characters are centred, longer ones left-aligned.
+bool CentreItemText(int mode, std::string_view name);
 
 }  // namespace explorer

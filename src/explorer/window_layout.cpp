@@ -40,6 +40,8 @@ std::string PathEndThatFits(const std::string& path, int width,
   for (const bool at_separator : {true, false}) {
     for (std::size_t start = 1; start < path.size(); ++start) {
       if (at_separator && path[start] != '\\' && path[start] != '/') continue;
+      const bool inside_character = (static_cast<unsigned char>(path[start]) & 0xC0) == 0x80;
+      if (inside_character) continue;  // a name's UTF-8 sequence is never cut
       std::string shown = kEllipsis + path.substr(start);
       if (text_width(shown) <= width) return shown;
     }

@@ -162,8 +162,8 @@ void LogClear() {
 
 void LogAdd(std::string_view line) {
   if (windows.log_list == nullptr) return;
-  const std::string text(line);
-  SendMessageA(windows.log_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  const std::wstring text = gui::WideText(line);
+  SendMessageW(windows.log_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   LogRedraw();
 }
 
@@ -175,16 +175,12 @@ void LogRedraw() {
 }
 
 void SetMainTitle(std::string_view title) {
-  if (windows.main_window != nullptr) {
-    SetWindowTextA(windows.main_window, std::string(title).c_str());
-  }
+  if (windows.main_window != nullptr) gui::SetUtf8WindowText(windows.main_window, title);
 }
 
 std::string GetMainTitle() {
   if (windows.main_window == nullptr) return {};
-  std::array<char, 512> title{};
-  const int n = GetWindowTextA(windows.main_window, title.data(), static_cast<int>(title.size()));
-  return std::string(title.data(), n > 0 ? n : 0);
+  return gui::Utf8WindowText(windows.main_window);
 }
 
 void SetStatusTimer(int period_ms) {

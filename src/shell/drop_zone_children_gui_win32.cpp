@@ -94,8 +94,10 @@ void LayOutStatusParts(HWND status) {
 }
 
 void SetStatusTexts(const std::string& first, const std::string& second) {
-  SendMessageA(windows.status_bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(first.c_str()));
-  SendMessageA(windows.status_bar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>(second.c_str()));
+  SendMessageW(windows.status_bar, SB_SETTEXTW, 0,
+               reinterpret_cast<LPARAM>(WideText(first).c_str()));
+  SendMessageW(windows.status_bar, SB_SETTEXTW, 1,
+               reinterpret_cast<LPARAM>(WideText(second).c_str()));
 }
 
 void AddSystemMenuItems(HWND window) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gui {
@@ -30,6 +31,17 @@ std::string LoadText(UINT id);
 // The width in pixels of `text` in the font `window` draws with (its device context's font
 // when it has none of its own).
 int TextWidth(HWND window, const char* text);
+// Texts that may hold names are UTF-8; they reach the system through its UTF-16 calls
+// (wide_text_gui_win32.cpp), whatever the ANSI code page and the font's character set.
+std::wstring WideText(std::string_view utf8);
+// DrawTextW of a UTF-8 text in the device context's font.
+void DrawUtf8Text(HDC dc, std::string_view utf8, RECT* rect, UINT format);
+void SetUtf8WindowText(HWND window, std::string_view utf8);
+std::string Utf8WindowText(HWND window);
+// A stock font's description with the default character set in place of its own, so that a
+// font made from it finds the glyphs of names in any script.
+LOGFONTW AnyScriptFont(int stock_font);
+
 // The screen's dots per inch: 96 on a classic screen.
 int ScreenDpi();
 // A size of `pixels` at 96 dpi as pixels on this screen.

@@ -1,6 +1,8 @@
 #include "explorer_support.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace scenarios {
 
@@ -56,9 +58,11 @@ int WindowHeight(HWND window) {
   return r.bottom - r.top;
 }
 
-// Where item `index` of the first page is drawn, computed by the explorer's own layout from
-// the window's sizes and the platform font's metrics.
-POINT ItemPoint(HWND window, int index, int mode) {
+namespace {
+
+// The cell of item `index` of the first page, in client coordinates, computed by the
+// explorer's own layout from the window's sizes and the platform font's metrics.
+RECT ItemCell(HWND window, int index, int mode) {
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
   TEXTMETRICA tm{};
@@ -79,8 +83,18 @@ POINT ItemPoint(HWND window, int index, int mode) {
   const int top = toolbar + 3 + (small ? 13 + explorer::kSmallHeaderOffset : 0);
   const int column = small ? 0 : index % g.columns;
   const int row = small ? index : index / g.columns;
-  return POINT{explorer::kItemLeft + column * g.cell_width + g.cell_width / 2,
-               top + static_cast<int>((static_cast<float>(row) + 0.5f) * g.row_height)};
+  const int left = explorer::kItemLeft + column * g.cell_width;
+  const int cell_top = top + static_cast<int>(static_cast<float>(row) * g.row_height);
+  return RECT{left, cell_top, left + g.cell_width,
+              top + static_cast<int>(static_cast<float>(row + 1) * g.row_height)};
+}
+
+}  // namespace
+
+// Where item `index` of the first page is drawn: the middle of its cell.
+POINT ItemPoint(HWND window, int index, int mode) {
+  const RECT cell = ItemCell(window, index, mode);
+  return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
 }
 
 void ClickItem(HWND window, int index, int mode) {
@@ -153,6 +167,85 @@ std::string Lower(std::string text) {
 
 std::string Work(const std::string& name) {
   return run.work + "\\" + name;
+}
+
+namespace {
+
+constexpr int kNameBandTop = 39;  // the name's band starts below the item's icon
+
+// The pixels of a screen rectangle, as 0x00RRGGBB values row by row.
+std::vector<std::uint32_t> ScreenPixels(const RECT& r) {
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  std::vector<std::uint32_t> pixels;
+  if (width <= 0 || height <= 0) return pixels;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap != nullptr) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    pixels.assign(first, first + static_cast<std::size_t>(width) * height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+}  // namespace
+
+int DrawnSelectedNameWidth(HWND window, int index) {
+  RECT band = ItemCell(window, index, explorer::kBigIcons);
+  band.top += kNameBandTop;
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&band), 2);
+  const std::vector<std::uint32_t> pixels = ScreenPixels(band);
+  const COLORREF colour = GetSysColor(COLOR_HIGHLIGHT);
+  const std::uint32_t selection =
+      (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+  const int width = band.right - band.left;
+  int first = width, last = -1;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if ((pixels[i] & 0xFFFFFFu) != selection) continue;
+    const int x = static_cast<int>(i % static_cast<std::size_t>(width));
+    first = std::min(first, x);
+    last = std::max(last, x);
+  }
+  return last < first ? 0 : last - first + 1;
+}
+
+int ItemNameWidth(const std::string& utf8) {
+  std::wstring wide(utf8.size() + 1, L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                          static_cast<int>(wide.size()))));
+  LOGFONTW look{};
+  GetObjectW(GetStockObject(ANSI_VAR_FONT), sizeof look, &look);
+  look.lfHeight = 14;  // as the explorer makes its item font
+  look.lfWidth = 7;
+  look.lfWeight = FW_NORMAL;
+  look.lfQuality = PROOF_QUALITY;
+  look.lfCharSet = DEFAULT_CHARSET;
+  HFONT font = CreateFontIndirectW(&look);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  return size.cx;
 }
 
 }  // namespace scenarios

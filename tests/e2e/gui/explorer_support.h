@@ -51,6 +51,12 @@ void ClickItem(HWND window, int index, int mode = explorer::kBigIcons);
 // Selects the item named `name` and runs `command` on it.
 void OnItem(HWND window, const std::string& name, int command);
 
+// The width in pixels of the selected item's name as the explorer drew it on the screen: the
+// span of the selection colour in the name's band of the item's cell (big-icon view).
+int DrawnSelectedNameWidth(HWND window, int index);
+// The width of `utf8` in the explorer's big-icon item font, drawn right.
+int ItemNameWidth(const std::string& utf8);
+
 // Shows `directory` (created) on the destination button, as a user's choice would.
 void SetDestination(HWND window, const std::string& directory);
 // Status part 0's text.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,17 @@ struct ArchiveCase {
   const char* file;
   const char* shot;
 };
+
+// The item's name is drawn as the characters it spells: a name read in a Western code page
+// would be drawn as twice as many letters, and a cut name as fewer.
+void CheckNameDrawnRight(HWND window, const std::string& name) {
+  ClickItem(window, IndexOf(window, name));
+  const int drawn = DrawnSelectedNameWidth(window, IndexOf(window, name));
+  const int expected = ItemNameWidth(name);
+  Check(std::abs(drawn - expected) <= 2, "pax: " + name + " is drawn " + std::to_string(drawn) +
+                                             " pixels wide, its own letters " +
+                                             std::to_string(expected));
+}
 
 }  // namespace
 
@@ -220,9 +232,11 @@ void ExplorerPax() {
   CheckEqual(Joined(roots), "deep,отчёты,テキスト", "pax: directories at the root");
   EnterDirectory(window, archive, "отчёты", "отчёты/");
   CheckEqual(Joined(Shown(FileLines(window), {"отчёт.txt"})), "отчёт.txt", "pax: files in отчёты");
+  CheckNameDrawnRight(window, "отчёт.txt");
   EnterDirectory(window, archive, "..", "");
   EnterDirectory(window, archive, "テキスト", "テキスト/");
   CheckEqual(Joined(Directories(window)), "..,ελληνικά", "pax: directories in テキスト");
+  CheckNameDrawnRight(window, "ελληνικά");
   Screenshot("pax_names");
   const std::string all = Work("all_pax");
   SetDestination(window, all);

@@ -174,18 +174,16 @@ TEST(ExplorerView, StatusTextsAndKbRounding) {
 }
 
 TEST(ExplorerView, LongNamesAreLeftAlignedInBigIcons) {
-  EXPECT_TRUE(explorer::CentreItemText(explorer::kBigIcons, 27));
-  EXPECT_FALSE(explorer::CentreItemText(explorer::kBigIcons, 28));
-  EXPECT_FALSE(explorer::CentreItemText(explorer::kSmallIcons, 3));
+  EXPECT_TRUE(explorer::CentreItemText(explorer::kBigIcons, std::string(27, 'a')));
+  EXPECT_FALSE(explorer::CentreItemText(explorer::kBigIcons, std::string(28, 'a')));
+  EXPECT_FALSE(explorer::CentreItemText(explorer::kSmallIcons, "abc"));
 }
 
-// A name of 20 Cyrillic letters (40 bytes) is short enough to be centred.
-TEST(ExplorerView, NamesAlignByCharacters) {
-  EXPECT_EQ(explorer::CharacterCount("top.txt"), 7u);
-  EXPECT_EQ(explorer::CharacterCount("отчёт.txt"), 9u);
-  EXPECT_EQ(explorer::CharacterCount("テキスト.txt"), 8u);
-  const std::string cyrillic = "абвгдежзийклмнопрсту";
-  EXPECT_TRUE(explorer::CentreItemText(explorer::kBigIcons, explorer::CharacterCount(cyrillic)));
+TEST(ExplorerView, NamesAreMeasuredInCharactersNotBytes) {
+  std::string cyrillic;
+  for (int i = 0; i < 27; ++i) cyrillic += "ж";  // 54 bytes, 27 letters
+  EXPECT_TRUE(explorer::CentreItemText(explorer::kBigIcons, cyrillic));
+  EXPECT_FALSE(explorer::CentreItemText(explorer::kBigIcons, cyrillic + "ж"));
 }
 
 }  // namespace

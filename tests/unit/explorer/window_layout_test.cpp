@@ -8,6 +8,7 @@
 #include "explorer/model.h"
 #include "explorer/view.h"
 #include "explorer/window_layout.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -56,6 +57,19 @@ TEST(ExplorerWindowLayout, ALongDestinationShowsItsEnd) {
                         Case{6 * 8, "...acted"}, Case{6 * 2, "..."}}) {
     EXPECT_EQ(explorer::PathEndThatFits(path, c.width, SixEach), c.shown) << c.width;
   }
+}
+
+// A font draws a stray byte as one narrow mark: were the end allowed to start inside a
+// character, that mark would fit where the whole character does not.
+int SixEachCharacterOneEachBadByte(std::string_view text) {
+  int width = 0;
+  for (const char16_t unit : utf8_text::ToUtf16(text)) width += unit == u'\uFFFD' ? 1 : 6;
+  return width;
+}
+
+TEST(ExplorerWindowLayout, ALongDestinationIsNeverCutInsideACharacter) {
+  const std::string path = "C:\\отчёт";
+  EXPECT_EQ(explorer::PathEndThatFits(path, 6 * 6 + 1, SixEachCharacterOneEachBadByte), "...чёт");
 }
 
 TEST(ExplorerWindowLayout, PartsAreSizedForTheLongestTextsOfTheArchive) {
