@@ -127,6 +127,64 @@ echo "small files: $SMALL_FILES x 4 KB compressed (on $filesystem): inputs kept"
 rm -rf "$WORK/small.orig" "$WORK/small" "$WORK/out"
 [ "$SMALL_ONLY" = 1 ] && exit 0
 
+# Parallel compression, on inputs of at least PARALLEL_MIB (default 64) MiB: the corpus
+# file repeated. Wall time here, as threads are what it is about: ours on 2 threads against
+# ours on 1, against pigz on 2 and against libdeflate-gzip (one thread); the size on 2
+# threads against 1 at every level; our peak memory on 2 threads. Every output is restored
+# by gzip and compared. PARALLEL=0 skips these rows, PARALLEL_ONLY=1 runs only them.
+# measure_wall NAME COMMAND...: as measure, with "wall peak_kb" kept in $WORK/NAME.
+measure_wall() {
+  name=$1; shift
+  rm -rf "$WORK/out"; mkdir -p "$WORK/out"
+  /usr/bin/time -o "$WORK/time" -f '%e %M' "$@" >/dev/null 2>"$WORK/stderr" ||
+    { cat "$WORK/stderr" >&2; echo "failed: $*" >&2; exit 1; }
+  read -r wall kb < "$WORK/time"
+  if [ -f "$WORK/$name" ]; then
+    read -r best_wall best_kb < "$WORK/$name"
+    awk -v a="$wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }' || wall=$best_wall
+    [ "$kb" -lt "$best_kb" ] || kb=$best_kb
+  fi
+  echo "$wall $kb" > "$WORK/$name"
+}
+# restores_to GZ FILE: gzip restores GZ to exactly FILE.
+restores_to() { gzip -dc "$1" | cmp -s - "$2"; }
+if [ "${PARALLEL:-1}" = 1 ]; then
+  mib=${PARALLEL_MIB:-64}
+  echo "parallel: wall = peer wall / our wall on 2 threads (higher is better); size = ours on" \
+    "2 threads / ours on 1 thread"
+  printf '%-15s %-4s %8s %9s %9s %9s %9s %9s %9s\n' file op "size2/1" "wall1/2" "wall pz/2" \
+    "wall ld/2" "ours2 s" "ours2 KB" "pigz KB"
+  mkdir -p "$WORK/in"
+  for name in text.tar bin.tar; do
+    big="$WORK/in/$(echo "$name" | sed 's/\.tar$//')_${mib}m.bin"
+    : > "$big"
+    while [ "$(stat -c %s "$big")" -lt $((mib * 1048576)) ]; do cat "$CORPUS/$name" >> "$big"; done
+    for level in 1 6 9; do
+      forget one two pigz ldf
+      for round in $(rounds); do
+        measure_wall one "$PROGRAM" -k -$level -p 1 -C "$WORK/out" "$big"
+        one_size=$(stat -c %s "$WORK/out/$(basename "$big").bvz")
+        measure_wall two "$PROGRAM" -k -$level -p 2 -C "$WORK/out" "$big"
+        two_size=$(stat -c %s "$WORK/out/$(basename "$big").bvz")
+        restores_to "$WORK/out/$(basename "$big").bvz" "$big" ||
+          { echo "gzip does not restore our 2-thread output of $name" >&2; exit 1; }
+        if [ "$level" = 6 ]; then
+          measure_wall pigz sh -c "pigz -6 -p 2 -c '$big' > '$WORK/out/p.gz'"
+          measure_wall ldf sh -c "libdeflate-gzip -6 -c '$big' > '$WORK/out/l.gz'"
+        fi
+      done
+      two_wall=$(cpu_of two)
+      printf '%-15s %-4s %8s %9s %9s %9s %9s %9s %9s\n' "$(basename "$big")" "-$level" \
+        "$(ratio "$two_size" "$one_size")" "$(ratio "$(cpu_of one)" "$two_wall")" \
+        "$([ "$level" = 6 ] && ratio "$(cpu_of pigz)" "$two_wall" || echo -)" \
+        "$([ "$level" = 6 ] && ratio "$(cpu_of ldf)" "$two_wall" || echo -)" "$two_wall" \
+        "$(kb_of two)" "$([ "$level" = 6 ] && kb_of pigz || echo -)"
+    done
+    rm -f "$big"
+  done
+fi
+[ "${PARALLEL_ONLY:-0}" = 1 ] && exit 0
+
 echo "ratios: size = ours / peer (lower is better); speed = peer CPU / our CPU (higher is better)"
 printf '%-11s %-8s %9s %8s %8s %8s %8s %8s %8s %8s\n' file op "ours MB" "size/zl" "size/gz" \
   "spd/zl" "spd/gz" "spd/ldf" "ours KB" "zlib KB"
@@ -213,11 +271,15 @@ if [ "$MEMORY" = 1 ]; then
     forget ours
     measure ours "$PROGRAM" -k -1 -C "$WORK/in" "$big"
     compress_kb=$(kb_of ours)
+    forget ours
+    measure ours "$PROGRAM" -k -1 -p 2 -C "$WORK/in" "$big"
+    compress2_kb=$(kb_of ours)
     rm -f "$big.1"; mv "$big" "$big.1"
     forget ours
     measure ours "$PROGRAM" -k -d -C "$WORK/in" "$big.bvz"
     cmp -s "$big" "$big.1" || { echo "restore of the $mib MiB input differs" >&2; exit 1; }
-    echo "peak memory on $mib MiB: compress -1 $compress_kb KB, restore $(kb_of ours) KB"
+    echo "peak memory on $mib MiB: compress -1 $compress_kb KB (2 threads: $compress2_kb KB)," \
+      "restore $(kb_of ours) KB"
     rm -f "$big" "$big.1" "$big.bvz"
   done
   # A ZIP64 member past 4 GiB: zeros from a sparse file, deflated by Info-ZIP (-fz), extracted
