@@ -37,6 +37,10 @@ SMALL_FILES=${SMALL_FILES:-500}
 SMALL_ONLY=${SMALL_ONLY:-0}
 FILES=${FILES:-text.tar bin.tar log.txt random.bin}
 [ -x "$PROGRAM" ] || { echo "no program at $PROGRAM" >&2; exit 2; }
+# The rows against the single-threaded peers run ours on one thread too; a program older
+# than the threads option has only the one.
+ONE_THREAD=
+"$PROGRAM" --help 2>&1 | grep -q -- '--processes' && ONE_THREAD="-p 1"
 [ -f "$CORPUS/text.tar" ] || sh "$HERE/make_corpus.sh" "$CORPUS" >/dev/null
 
 WORK=$(mktemp -d)
@@ -197,7 +201,7 @@ for name in $FILES; do
   for level in 1 6 9; do
     forget ours zlib gzip ldf
     for round in $(rounds); do
-      measure ours "$PROGRAM" -k -$level -C "$WORK/out" "$src"
+      measure ours "$PROGRAM" -k -$level $ONE_THREAD -C "$WORK/out" "$src"
       ours_size=$(stat -c %s "$WORK/out/$file.bvz")
       measure zlib "$ZSTREAM" -c "$level" "$src" "$WORK/out/z.gz"
       zlib_size=$(stat -c %s "$WORK/out/z.gz")
@@ -269,7 +273,7 @@ if [ "$MEMORY" = 1 ]; then
     done
     truncate -s $((mib * 1048576)) "$big"
     forget ours
-    measure ours "$PROGRAM" -k -1 -C "$WORK/in" "$big"
+    measure ours "$PROGRAM" -k -1 $ONE_THREAD -C "$WORK/in" "$big"
     compress_kb=$(kb_of ours)
     forget ours
     measure ours "$PROGRAM" -k -1 -p 2 -C "$WORK/in" "$big"
@@ -309,7 +313,7 @@ cp "$CORPUS/text.tar" "$src"
 bytes=$(stat -c %s "$src")
 gzip -n -6 -c "$src" > "$WORK/in/text.gz"
 per_byte() { awk -v i="$1" -v b="$bytes" 'BEGIN { printf "%.1f", i / b }'; }
-oc=$(instructions "$PROGRAM" -k -6 -C "$WORK/out" "$src")
+oc=$(instructions "$PROGRAM" -k -6 $ONE_THREAD -C "$WORK/out" "$src")
 zc=$(instructions "$ZSTREAM" -c 6 "$src" "$WORK/out/z.gz")
 od=$(instructions "$PROGRAM" -k -d -C "$WORK/out" "$WORK/in/text.gz")
 zd=$(instructions "$ZSTREAM" -d "$WORK/in/text.gz" "$WORK/out/z")
