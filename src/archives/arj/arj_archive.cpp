@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "archives/common/archive_input.h"
 #include "platform/files.h"
 
 namespace arj {
@@ -54,14 +55,7 @@ void CloseArjArchive(ArjState& state) {
 
 bool ReadArchive(ArjState& state, void* buffer, std::size_t count) {
   if (state.read_error) return false;
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    const long got = state.input->Read(bytes + done, count - done);
-    if (got <= 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  if (done == count) return true;
+  if (archives::ReadFully(*state.input, buffer, count) == count) return true;
   state.read_error = true;
   ReportArjError(state, kReadErrorText, state.archive_path);
   return false;

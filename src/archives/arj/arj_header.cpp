@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "archives/arj/arj_archive.h"
+#include "archives/common/archive_input.h"
 #include "engine/crc32.h"
 
 namespace arj {
@@ -46,13 +47,7 @@ std::uint32_t Le32(const std::uint8_t* p) {
 // Fills as much of the buffer as the file holds from `offset`.
 std::size_t ReadAt(ArjState& state, std::int64_t offset, std::uint8_t* buffer, std::size_t count) {
   if (!SeekArchive(state, offset)) return 0;
-  std::size_t done = 0;
-  while (done < count) {
-    const long got = state.input->Read(buffer + done, count - done);
-    if (got <= 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
+  return archives::ReadFully(*state.input, buffer, count);
 }
 
 bool IsValidHeaderAt(const std::uint8_t* p, std::size_t available) {

@@ -8,6 +8,17 @@
 
 namespace archives {
 
+std::size_t ReadFully(ArchiveInput& input, void* buffer, std::size_t count) {
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const long got = input.Read(bytes + done, count - done);
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
 long FileInput::Read(void* buffer, std::size_t count) { return files::Read(fd_, buffer, count); }
 
 std::int64_t FileInput::Seek(std::int64_t offset, int whence) {

@@ -17,6 +17,9 @@ class ArchiveInput {
   virtual std::int64_t Seek(std::int64_t offset, int whence) = 0;
 };
 
+// Reads until `count` bytes are in `buffer`, the input ends or a read fails: the bytes read.
+std::size_t ReadFully(ArchiveInput& input, void* buffer, std::size_t count);
+
 // A file the caller opened; the input neither closes it nor shares it.
 class FileInput final : public ArchiveInput {
  public:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "archives/common/archive_input.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_messages.h"
 #include "platform/files.h"
@@ -235,13 +236,7 @@ std::int64_t TarReadRecordsInto(Operation& op, std::uint8_t* into, std::int64_t 
   const std::int64_t ahead = WholeRecordsAhead(ar, records, here);
   if (ahead == 0) return 0;
   const auto wanted = static_cast<std::size_t>(ahead) * kRecordSize;
-  std::size_t got = 0;
-  while (got < wanted) {
-    const long n = ar.input->Read(into + got, wanted - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got != wanted) {
+  if (archives::ReadFully(*ar.input, into, wanted) != wanted) {
     // A failing read: the record layer reads these records again and reports it its way.
     ar.input->Seek(here, SEEK_SET);
     return 0;

@@ -20,14 +20,7 @@ std::optional<std::string_view> FindExtraField(std::string_view extra, std::uint
 }
 
 bool ReadExact(archives::ArchiveInput& input, void* buffer, std::size_t count) {
-  auto* bytes = static_cast<std::uint8_t*>(buffer);
-  while (count > 0) {
-    const long n = input.Read(bytes, count);
-    if (n <= 0) return false;
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return archives::ReadFully(input, buffer, count) == count;
 }
 
 bool Zip64Fields::Widen(std::uint64_t& field) {

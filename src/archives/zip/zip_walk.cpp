@@ -112,13 +112,7 @@ void DecodeLocalHeader(const std::array<std::uint8_t, kLocalHeaderSize>& h, Memb
 // Up to `count` bytes, as many as the archive still holds.
 std::string ReadUpTo(archives::ArchiveInput& input, std::size_t count) {
   std::string bytes(count, '\0');
-  std::size_t have = 0;
-  while (have < count) {
-    const long n = input.Read(bytes.data() + have, count - have);
-    if (n <= 0) break;
-    have += static_cast<std::size_t>(n);
-  }
-  bytes.resize(have);
+  bytes.resize(archives::ReadFully(input, bytes.data(), count));
   return bytes;
 }
 
