@@ -1,5 +1,6 @@
 #include "engine/inflate_tables.h"
 
+#include <algorithm>
 #include <array>
 
 namespace engine {
@@ -95,31 +96,51 @@ bool BuildDecodeTable(const std::uint8_t* lengths, int count, int root_bits, Tab
 
   const std::size_t root_size = std::size_t{1} << root_bits;
   table.root_bits = root_bits;
-  // A complete code covers every root entry (with a symbol or a sub-table link); only the
-  // incomplete codes accepted above leave some invalid.
-  if (left > 0) {
-    table.entries.assign(root_size, WithCodeBits(MakeEntry(0, kEntryInvalid, 0), root_bits));
-  } else {
-    table.entries.resize(root_size);
-  }
+  table.entries.resize(root_size);
 
-  // Codes longer than the root share a sub-table per root prefix, sized by their longest.
+  // The codes, the symbols in canonical order (by length), and for the codes longer than
+  // the root the sub-table each root prefix needs, sized by its longest code.
   std::array<std::uint32_t, kMaxSymbols> codes{};
-  std::array<int, std::size_t{1} << kMaxRootBits> sub_bits{};
+  std::array<std::uint16_t, kMaxSymbols> by_length{};
+  std::array<int, kMaxCodeBits + 2> first_of_length{};
+  for (int len = 1; len <= kMaxCodeBits; ++len)
+    first_of_length[len + 1] = first_of_length[len] + per_length[len];
+  std::array<std::uint8_t, std::size_t{1} << kMaxRootBits> sub_bits{};
+  std::array<std::uint16_t, std::size_t{1} << kMaxRootBits> long_prefixes;
+  std::size_t long_prefix_count = 0;
   {
     auto next = next_code;
+    auto place = first_of_length;
     for (int s = 0; s < count; ++s) {
       const int len = lengths[s];
       if (len == 0) continue;
-      codes[static_cast<std::size_t>(s)] = Reverse(next[len]++, len);
+      const std::uint32_t code = Reverse(next[len]++, len);
+      codes[static_cast<std::size_t>(s)] = code;
+      by_length[static_cast<std::size_t>(place[len]++)] = static_cast<std::uint16_t>(s);
       if (len > root_bits) {
-        int& bits = sub_bits[codes[static_cast<std::size_t>(s)] & (root_size - 1)];
-        if (len - root_bits > bits) bits = len - root_bits;
+        std::uint8_t& bits = sub_bits[code & (root_size - 1)];
+        if (bits == 0) long_prefixes[long_prefix_count++] = static_cast<std::uint16_t>(code);
+        if (len - root_bits > bits) bits = static_cast<std::uint8_t>(len - root_bits);
       }
     }
   }
-  for (std::size_t prefix = 0; prefix < root_size; ++prefix) {
-    if (sub_bits[prefix] == 0) continue;
+
+  // The root by doubling: once the codes of up to `len` bits are in place, the first
+  // 2^len entries repeat through the table, so each code is written once and the table
+  // copied, in place of one strided fill per code. Entries no code reaches stay invalid:
+  // in a complete code they are the long codes' prefixes, which get their links below.
+  table.entries[0] = table.entries[1] = WithCodeBits(MakeEntry(0, kEntryInvalid, 0), root_bits);
+  for (int len = 1; len <= root_bits; ++len) {
+    const std::size_t half = std::size_t{1} << (len - 1);
+    if (len > 1) std::copy_n(table.entries.begin(), half, table.entries.begin() + half);
+    for (int k = first_of_length[len]; k < first_of_length[len + 1]; ++k) {
+      const int s = by_length[static_cast<std::size_t>(k)];
+      table.entries[codes[static_cast<std::size_t>(s)]] = WithCodeBits(SymbolEntry(kind, s), len);
+    }
+  }
+
+  for (std::size_t i = 0; i < long_prefix_count; ++i) {
+    const std::size_t prefix = long_prefixes[i] & (root_size - 1);
     const std::size_t offset = table.entries.size();
     table.entries[prefix] =
         MakeEntry(static_cast<unsigned>(offset), kEntrySubTable, static_cast<unsigned>(root_bits)) |
@@ -127,22 +148,14 @@ bool BuildDecodeTable(const std::uint8_t* lengths, int count, int root_bits, Tab
     // Complete as well: every sub-table entry is written below.
     table.entries.resize(offset + (std::size_t{1} << sub_bits[prefix]));
   }
-
-  for (int s = 0; s < count; ++s) {
+  for (int k = first_of_length[root_bits + 1]; k < first_of_length[kMaxCodeBits + 1]; ++k) {
+    const int s = by_length[static_cast<std::size_t>(k)];
     const int len = lengths[s];
-    if (len == 0) continue;
     const std::uint32_t code = codes[static_cast<std::size_t>(s)];
-    const TableEntry symbol = SymbolEntry(kind, s);
-    if (len <= root_bits) {
-      const TableEntry entry = WithCodeBits(symbol, len);
-      for (std::size_t i = code; i < root_size; i += std::size_t{1} << len)
-        table.entries[i] = entry;
-      continue;
-    }
     const std::size_t prefix = code & (root_size - 1);
     const std::size_t offset = EntryValue(table.entries[prefix]);
     const std::size_t size = std::size_t{1} << sub_bits[prefix];
-    const TableEntry entry = WithCodeBits(symbol, len - root_bits);
+    const TableEntry entry = WithCodeBits(SymbolEntry(kind, s), len - root_bits);
     for (std::size_t i = code >> root_bits; i < size; i += std::size_t{1} << (len - root_bits))
       table.entries[offset + i] = entry;
   }
