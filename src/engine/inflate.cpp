@@ -139,7 +139,7 @@ namespace {
 // overrun stays inside the slack.
 constexpr std::size_t kFastInputBytes = 8;
 constexpr std::size_t kMaxMatchLength = 258;
-constexpr std::size_t kCopyOverrun = 16;
+constexpr std::size_t kCopyOverrun = 32;  // a copy writes fewer bytes than this past its end
 static_assert(kSlideAt + kMaxMatchLength + kCopyOverrun <= kWindowSize + kWindowSlack);
 constexpr int kFastRefillBits = 56;            // a refill leaves at least this many bits
 constexpr int kSymbolBits = 15 + 5 + 15 + 13;  // a longest length and distance with extras
@@ -174,31 +174,30 @@ void StoreWord(std::uint8_t* p, std::uint64_t word) {
 }
 
 // A match inside the window, its source `distance` (1 to 32768) before `to`. Copies go by
-// whole words and may write up to 15 bytes past the match's end, into the slack or onto
+// whole words and may write up to 31 bytes past the match's end, into the slack or onto
 // bytes not produced yet. Every word read lies at least a word back: it is final.
-void CopyInWindow(std::uint8_t* window, std::size_t to, std::size_t distance, std::size_t length) {
+// Inlined by force: the fast loop's two builds (inflate.h) both need it in their body.
+[[gnu::always_inline]] inline void CopyInWindow(std::uint8_t* window, std::size_t to,
+                                                std::size_t distance, std::size_t length) {
+  constexpr std::size_t kChunk = 16;
   std::uint8_t* out = window + to;
   const std::uint8_t* in = out - distance;
   std::uint8_t* const end = out + length;
-  if (distance >= 2 * sizeof(std::uint64_t)) {
-    do {
-      StoreWord(out, LoadWord(in));
-      StoreWord(out + 8, LoadWord(in + 8));
-      out += 16;
-      in += 16;
-    } while (out < end);
+  if (distance >= kChunk) {
+    // 16-byte moves (a vector register where there is one), the first two before any test:
+    // most matches are no longer, and a loop exit after a varying count is mispredicted.
+    std::memcpy(out, in, kChunk);
+    std::memcpy(out + kChunk, in + kChunk, kChunk);
+    for (out += 2 * kChunk, in += 2 * kChunk; out < end; out += kChunk, in += kChunk)
+      std::memcpy(out, in, kChunk);
   } else if (distance >= sizeof(std::uint64_t)) {
-    do {
-      StoreWord(out, LoadWord(in));
-      out += 8;
-      in += 8;
-    } while (out < end);
+    // Words, the first four before any test, for the same reason.
+    for (int i = 0; i < 4; ++i) StoreWord(out + 8 * i, LoadWord(in + 8 * i));
+    for (out += 32, in += 32; out < end; out += 8, in += 8) StoreWord(out, LoadWord(in));
   } else if (distance == 1) {
     const std::uint64_t repeated = *in * 0x0101010101010101ull;
-    do {
-      StoreWord(out, repeated);
-      out += 8;
-    } while (out < end);
+    for (int i = 0; i < 4; ++i) StoreWord(out + 8 * i, repeated);
+    for (out += 32; out < end; out += 8) StoreWord(out, repeated);
   } else {
     // A short period (2 to 7): eight bytes one by one, then whole words from the same place
     // in the pattern a multiple of the period back, at least a word away.
@@ -294,8 +293,9 @@ class Inflater::FastRegisters {
 // the end of the block (with `ended` set) or when the slow path has to take over, or an
 // error. The tables are read through plain pointers held in registers: a byte written to
 // the window could alias anything reached through memory.
-int Inflater::DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_table,
-                         bool& ended) {
+[[gnu::always_inline]] inline int Inflater::DecodeFastBody(const DecodeTable& literal_table,
+                                                           const DecodeTable& distance_table,
+                                                           bool& ended) {
   constexpr std::uint64_t kLiteralMask = (std::uint64_t{1} << kLiteralRootBits) - 1;
   constexpr std::uint64_t kDistanceMask = (std::uint64_t{1} << kDistanceRootBits) - 1;
   const TableEntry* const literals = literal_table.entries.data();
@@ -365,6 +365,28 @@ int Inflater::DecodeFast(const DecodeTable& literal_table, const DecodeTable& di
   }
   r.Store(*this);
   return kInflateOk;
+}
+
+int Inflater::DecodePortable(const DecodeTable& literals, const DecodeTable& distances,
+                             bool& ended) {
+  return DecodeFastBody(literals, distances, ended);
+}
+
+#ifdef BRIVANA_INFLATE_BMI2
+// The same loop for the processors with BMI2: its shifts by a register count (the bit
+// buffer's, dropped once or twice a symbol) take one instruction and no fixed register.
+[[gnu::target("bmi2")]] int Inflater::DecodeBmi2(const DecodeTable& literals,
+                                                 const DecodeTable& distances, bool& ended) {
+  return DecodeFastBody(literals, distances, ended);
+}
+#endif
+
+int Inflater::DecodeFast(const DecodeTable& literals, const DecodeTable& distances, bool& ended) {
+#ifdef BRIVANA_INFLATE_BMI2
+  // Asked on every call rather than kept: the engine keeps no state outside its objects.
+  if (__builtin_cpu_supports("bmi2")) return DecodeBmi2(literals, distances, ended);
+#endif
+  return DecodePortable(literals, distances, ended);
 }
 
 int Inflater::DecodeCodes(const DecodeTable& literals, const DecodeTable& distances) {

@@ -7,6 +7,10 @@
 #include "engine/inflate_tables.h"
 #include "engine/io.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#define BRIVANA_INFLATE_BMI2 1  // the fast loop has a second build for processors with BMI2
+#endif
+
 namespace engine {
 
 struct InflateState {
@@ -45,7 +49,13 @@ class Inflater {
   void PutWindowByte(std::uint8_t byte);
   int CopyMatch(std::size_t length, std::size_t distance);
   void GiveBackBytes();
-  int DecodeFast(const DecodeTable& literal_table, const DecodeTable& distance_table, bool& ended);
+  int DecodeFast(const DecodeTable& literals, const DecodeTable& distances, bool& ended);
+  int DecodeFastBody(const DecodeTable& literal_table, const DecodeTable& distance_table,
+                     bool& ended);
+  int DecodePortable(const DecodeTable& literals, const DecodeTable& distances, bool& ended);
+#ifdef BRIVANA_INFLATE_BMI2
+  int DecodeBmi2(const DecodeTable& literals, const DecodeTable& distances, bool& ended);
+#endif
   int DecodeCodes(const DecodeTable& literals, const DecodeTable& distances);
   int StoredBlock();
   int FixedBlock();

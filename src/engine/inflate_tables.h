@@ -9,7 +9,8 @@ namespace engine {
 // A table entry, packed into one word so that the decoder's inner loop keeps it in a
 // register and needs few instructions to use it:
 //   bits 0-7    the bits the entry takes from the input: the code's, and for a length or a
-//               distance its extra bits too (a sub-table link: the root's bits)
+//               distance its extra bits too (a sub-table link: the root's bits); at most
+//               28, so bits 6 and 7 stay clear
 //   bits 8-11   a length's or distance's own code bits, where its extra bits start (a
 //               sub-table link: the sub-table's index bits)
 //   bits 12-15  the kind, one of the flags below (none for a length or distance base)
@@ -23,8 +24,9 @@ inline constexpr TableEntry kEntryEndOfBlock = 0x2000;
 inline constexpr TableEntry kEntryInvalid = 0x1000;
 inline constexpr TableEntry kEntryExceptional = kEntryEndOfBlock | kEntryInvalid;
 
+// Masked to 6 bits, as 64-bit shifts mask their count: a shift by it needs no masking.
 constexpr unsigned EntryBits(TableEntry entry) {
-  return entry & 0xFF;
+  return entry & 0x3F;
 }
 constexpr unsigned EntryCodeBits(TableEntry entry) {
   return (entry >> 8) & 0xF;
