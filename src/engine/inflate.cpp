@@ -8,6 +8,10 @@
 #include <new>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -173,6 +177,17 @@ void StoreWord(std::uint8_t* p, std::uint64_t word) {
   std::memcpy(p, &word, sizeof word);
 }
 
+// 16 bytes through one vector register where the processor has them, else two words.
+[[gnu::always_inline]] inline void MoveChunk(std::uint8_t* to, const std::uint8_t* from) {
+#ifdef __SSE2__
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#else
+  StoreWord(to, LoadWord(from));
+  StoreWord(to + 8, LoadWord(from + 8));
+#endif
+}
+
 // A match inside the window, its source `distance` (1 to 32768) before `to`. Copies go by
 // whole words and may write up to 31 bytes past the match's end, into the slack or onto
 // bytes not produced yet. Every word read lies at least a word back: it is final.
@@ -186,17 +201,23 @@ void StoreWord(std::uint8_t* p, std::uint64_t word) {
   if (distance >= kChunk) {
     // 16-byte moves (a vector register where there is one), the first two before any test:
     // most matches are no longer, and a loop exit after a varying count is mispredicted.
-    std::memcpy(out, in, kChunk);
-    std::memcpy(out + kChunk, in + kChunk, kChunk);
+    MoveChunk(out, in);
+    MoveChunk(out + kChunk, in + kChunk);
     for (out += 2 * kChunk, in += 2 * kChunk; out < end; out += kChunk, in += kChunk)
-      std::memcpy(out, in, kChunk);
+      MoveChunk(out, in);
   } else if (distance >= sizeof(std::uint64_t)) {
     // Words, the first four before any test, for the same reason.
-    for (int i = 0; i < 4; ++i) StoreWord(out + 8 * i, LoadWord(in + 8 * i));
+    StoreWord(out, LoadWord(in));
+    StoreWord(out + 8, LoadWord(in + 8));
+    StoreWord(out + 16, LoadWord(in + 16));
+    StoreWord(out + 24, LoadWord(in + 24));
     for (out += 32, in += 32; out < end; out += 8, in += 8) StoreWord(out, LoadWord(in));
   } else if (distance == 1) {
     const std::uint64_t repeated = *in * 0x0101010101010101ull;
-    for (int i = 0; i < 4; ++i) StoreWord(out + 8 * i, repeated);
+    StoreWord(out, repeated);
+    StoreWord(out + 8, repeated);
+    StoreWord(out + 16, repeated);
+    StoreWord(out + 24, repeated);
     for (out += 32; out < end; out += 8) StoreWord(out, repeated);
   } else {
     // A short period (2 to 7): eight bytes one by one, then whole words from the same place
@@ -230,7 +251,9 @@ void Inflater::GiveBackBytes() {
 class Inflater::FastRegisters {
  public:
   std::uint64_t bits;
-  int count;
+  // The bit count is the low byte (at most 63); above it lies whatever Drop's whole-entry
+  // subtraction borrowed, never read.
+  std::uint32_t count;
   std::size_t position;
   std::size_t input_count;
   std::size_t out;
@@ -241,7 +264,7 @@ class Inflater::FastRegisters {
 
   explicit FastRegisters(Inflater& inflater)
       : bits(inflater.state_.bit_buffer),
-        count(inflater.state_.bit_count),
+        count(static_cast<std::uint32_t>(inflater.state_.bit_count)),
         position(inflater.io_.input_position),
         input_count(inflater.io_.input_count),
         out(inflater.state_.window_position),
@@ -253,7 +276,7 @@ class Inflater::FastRegisters {
 
   void Store(Inflater& inflater) const {
     inflater.state_.bit_buffer = bits;
-    inflater.state_.bit_count = count;
+    inflater.state_.bit_count = static_cast<int>(count & 0xFF);
     inflater.io_.input_position = position;
     inflater.state_.produced += out - first_out;
     inflater.state_.window_position = out;
@@ -265,15 +288,17 @@ class Inflater::FastRegisters {
   // Fills the whole buffer with one unaligned load (eight bytes are there), so that at
   // least 56 bits count. Bits above `count` are loaded too; GiveBackBytes clears them.
   void Refill() {
-    bits |= LittleEndianWord(&input[position]) << count;
-    position += static_cast<std::size_t>(63 - count) >> 3;
+    bits |= LittleEndianWord(&input[position]) << (count & 63);  // the shift masks it anyway
+    position += (~count >> 3) & 7;                               // (63 - count) / 8 whole bytes fit
     count |= kFastRefillBits;
   }
 
   // Drops the bits an entry takes.
   void Drop(TableEntry entry) {
     bits >>= EntryBits(entry);
-    count -= static_cast<int>(EntryBits(entry));
+    // The whole entry, one step shorter than taking its bit count first: the count's byte
+    // holds at least the entry's bits, so nothing is borrowed from it.
+    count -= entry;
   }
 
   // Follows a sub-table link (its root bits already dropped) to the symbol's entry.
