@@ -316,6 +316,41 @@ TEST_F(Inflate, CodeSetsAcceptedAndRefused) {
   }
 }
 
+// The incomplete sets that are accepted leave codes unused: met in a stream, such a code is
+// corrupt data, not a match.
+TEST_F(Inflate, UnusedCodesOfAnAcceptedIncompleteSetAreCorrupt) {
+  struct Case {
+    const char* name;
+    std::vector<int> distance_lengths;
+    int unused_code_bits;  // sent as zeros, then a one (the unused code of a lone code is 1)
+  };
+  const Case kCases[] = {
+      {"no distance code at all", {0}, 8},
+      {"the unused code beside a lone one-bit distance code", {1}, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> literal_lengths(258, 0);
+    literal_lengths['a'] = 1;
+    literal_lengths[256] = 2;
+    literal_lengths[257] = 2;
+    const CanonicalCode literal_code(literal_lengths);
+    const CanonicalCode distances(c.distance_lengths);
+    BitWriter w;
+    PutDynamicHeader(w, literal_code, distances);
+    literal_code.Put(w, 'a');
+    literal_code.Put(w, 'a');
+    literal_code.Put(w, 257);  // three bytes from a distance that has no code
+    w.Put(0, c.unused_code_bits - 1);
+    w.Put(1, 1);
+    literal_code.Put(w, 256);
+    w.Flush();
+    Restore(Member(w.bytes, "aaaaa"));
+    ExpectCorruptMessageOnly();
+    SetUp();
+  }
+}
+
 TEST_F(Inflate, ABackReferenceBeforeTheFirstByteIsCorruptInALongStreamToo) {
   BitWriter w;
   w.Put(1, 1);
