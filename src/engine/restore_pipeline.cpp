@@ -1,0 +1,25 @@
+#include "engine/restore_pipeline.h"
+
+namespace engine {
+
+RestorePipeline::RestorePipeline(IoContext& io)
+    : io_(io), own_source_(io.source), own_sink_(io.sink) {
+  if (io.options.threads <= 1 || own_source_ == nullptr || own_sink_ == nullptr) return;
+  source_.emplace(*own_source_);
+  sink_.emplace(*own_sink_);
+  io.source = &*source_;
+  io.sink = &*sink_;
+  io.write_behind = &*sink_;
+}
+
+RestorePipeline::~RestorePipeline() {
+  if (!sink_) return;
+  if (!io_.Stopped()) io_.SettleOutput();
+  io_.source = own_source_;
+  io_.sink = own_sink_;
+  io_.write_behind = nullptr;
+  sink_.reset();
+  source_.reset();
+}
+
+}  // namespace engine
