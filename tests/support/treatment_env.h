@@ -63,4 +63,14 @@ class TreatmentTest : public ::testing::Test {
   TempDir dir;
 };
 
+// The same, once on one thread and once on two (instantiated with ::testing::Values(1, 2)):
+// on two, a restore runs through the pipeline and must give what it gives on one.
+class ThreadedTreatmentTest : public TreatmentTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    TreatmentTest::SetUp();
+    shell::settings.threads = GetParam();
+  }
+};
+
 }  // namespace testing_support

@@ -119,24 +119,46 @@ TEST_P(TreatmentLostData, InterruptWhileCompressingKeepsTheInputAndRemovesTheOut
   EXPECT_TRUE(scripted::Current().boxes.empty());
 }
 
+// Full at once, or near the end (on two threads, with output still waiting to be written).
 TEST_P(TreatmentLostData, DiskFullWhileRestoringKeepsTheCompressedFile) {
   const std::string compressed = Compressed();
   const std::string packed = ReadFile(compressed);
   files::Remove(input_);
-  std::string output;
-  {
-    ArmedFault full(5000, ArmedFault::kOff);
-    output = Run(compressed, treatment::kModeRestore);
+  for (const std::int64_t room : {std::size_t{5000}, kInputSize - 100000}) {
+    SCOPED_TRACE(room);
+    Reset();
+    std::string output;
+    {
+      ArmedFault full(room, ArmedFault::kOff);
+      output = Run(compressed, treatment::kModeRestore);
+    }
+    EXPECT_TRUE(ReadFile(compressed) == packed);
+    EXPECT_EQ(testing_support::ListTree(dir_.path()),
+              std::vector<std::string>{compressed.substr(dir_.path().size() + 1)});
+    ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+    EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana Error disk full");
+    EXPECT_EQ(scripted::Current().boxes[0].text,
+              compressed + " ===> " + output +
+                  "\n\nThere is no more place on this disk \nchoose another destination for "
+                  "this file \n\n");
   }
+}
+
+// An interrupt once the bar has moved: part of the output has been written.
+TEST_P(TreatmentLostData, InterruptWhileRestoringKeepsTheCompressedFileAndRemovesTheOutput) {
+  const std::string compressed = Compressed();
+  const std::string packed = ReadFile(compressed);
+  files::Remove(input_);
+  scripted::Current().on_progress = [](int) {
+    if (scripted::Current().progress.size() == 3) std::raise(SIGINT);
+  };
+  Run(compressed, treatment::kModeRestore);
+  EXPECT_GE(scripted::Current().progress.size(), 3u);
+  EXPECT_EQ(treatment::interrupted, 1);
   EXPECT_TRUE(ReadFile(compressed) == packed);
   EXPECT_EQ(testing_support::ListTree(dir_.path()),
             std::vector<std::string>{compressed.substr(dir_.path().size() + 1)});
-  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
-  EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana Error disk full");
-  EXPECT_EQ(scripted::Current().boxes[0].text,
-            compressed + " ===> " + output +
-                "\n\nThere is no more place on this disk \nchoose another destination for this "
-                "file \n\n");
+  EXPECT_TRUE(scripted::Current().boxes.empty());
 }
 
 TEST_P(TreatmentLostData, ReadErrorWhileRestoringKeepsTheCompressedFileAndRemovesTheOutput) {
