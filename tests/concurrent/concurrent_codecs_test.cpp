@@ -12,6 +12,7 @@
 #include "engine/io.h"
 #include "engine/memory_io.h"
 #include "engine/parallel_deflate.h"
+#include "engine/restore_pipeline.h"
 #include "fixture_bytes.h"
 #include "run_together.h"
 
@@ -63,32 +64,43 @@ struct Stream {
   engine::IoContext io;
 };
 
-// Every member of a compressed input restored, as the container reader goes through them.
-Outcome Restore(const std::string& compressed, const std::string& key) {
+// Every member of a compressed input restored, as the container reader goes through them;
+// on more than one thread, through the pipeline (input read ahead, output written behind).
+Outcome Restore(const std::string& compressed, const std::string& key, unsigned threads = 1) {
   Stream s(compressed, key);
+  s.io.options.threads = threads;
   engine::GzipReader reader(s.io);
   std::vector<Status> statuses;
-  do {
-    const Status header = reader.ReadHeader();
-    statuses.push_back(header);
-    if (header != Status::kDone) break;
-    statuses.push_back(reader.RestoreMember());
-    if (statuses.back() != Status::kDone) break;
-  } while (reader.MoreInput());
+  {
+    const engine::RestorePipeline pipeline(s.io);
+    do {
+      const Status header = reader.ReadHeader();
+      statuses.push_back(header);
+      if (header != Status::kDone) break;
+      statuses.push_back(reader.RestoreMember());
+      if (statuses.back() != Status::kDone) break;
+      s.io.bytes_written = 0;  // each member's length is its own
+    } while (reader.MoreInput());
+  }
   return s.Finish(statuses);
 }
 
-// A gzip-format member at `level` on `threads` workers, enciphered when there is a key; its
-// restore follows in the same job, so the outcome holds both.
-Outcome CompressAndRestore(const std::string& input, int level, const std::string& key,
-                           unsigned threads = 1) {
+// A gzip-format member at `level` on `threads` workers, enciphered when there is a key.
+Outcome Compress(const std::string& input, int level, const std::string& key,
+                 unsigned threads = 1) {
   Stream s(input, key);
   s.io.options.threads = threads;
   engine::MemberSettings settings;
   settings.level = level;
   settings.time_stamp = 1700000000;
   settings.stored_name = "member.txt";
-  Outcome out = s.Finish({engine::GzipWriter(s.io).Write(settings)});
+  return s.Finish({engine::GzipWriter(s.io).Write(settings)});
+}
+
+// The same, with its restore following in the same job, so the outcome holds both.
+Outcome CompressAndRestore(const std::string& input, int level, const std::string& key,
+                           unsigned threads = 1) {
+  Outcome out = Compress(input, level, key, threads);
   const Outcome restored = Restore(out.bytes, key);
   out.statuses.insert(out.statuses.end(), restored.statuses.begin(), restored.statuses.end());
   out.stored_name = restored.stored_name;
@@ -133,6 +145,17 @@ std::vector<Job> Jobs() {
     large += inputs[0] + inputs[1];
   jobs.push_back({"compress a large input on 3 threads",
                   [large] { return CompressAndRestore(large, 6, "a key", 3); }});
+  // Restores through the pipeline: two members, one of them enciphered, and a member cut
+  // short, each on threads of its own beside the decoder.
+  for (const std::string key : {"", "a key"}) {
+    const std::string packed = Compress(large, 6, key).bytes;
+    const std::string input = key.empty() ? packed + packed : packed;  // one key per file
+    const std::string cut = packed.substr(0, packed.size() / 2);
+    jobs.push_back({"restore through the pipeline, key '" + key + "'",
+                    [input, key] { return Restore(input, key, 2); }});
+    jobs.push_back({"restore a cut input through the pipeline, key '" + key + "'",
+                    [cut, key] { return Restore(cut, key, 2); }});
+  }
   return jobs;
 }
 
@@ -165,6 +188,19 @@ TEST(ConcurrentCodecs, TheJobsAloneRestoreTheirInputs) {
         << key;
     EXPECT_EQ(out.stored_name, "member.txt");
   }
+}
+
+// Through the pipeline, a restore alone gives what it gives on one thread.
+TEST(ConcurrentCodecs, ThePipelineAloneRestoresAsOneThread) {
+  const std::string text = Restore(FixtureBytes("legacy/lzw_words_b13.Z"), "").bytes;
+  std::string large;
+  while (large.size() <= 1000000) large += text;
+  const std::string packed = Compress(large, 6, "").bytes;
+  const Outcome two = Restore(packed + packed, "", 2);
+  EXPECT_TRUE(two.bytes == large + large);
+  EXPECT_EQ(two.statuses, Restore(packed + packed, "", 1).statuses);
+  const std::string cut = packed.substr(0, packed.size() / 2);
+  EXPECT_EQ(Restore(cut, "", 2), Restore(cut, "", 1));
 }
 
 }  // namespace
