@@ -47,8 +47,9 @@ class ReadAheadSource : public Source {
   std::size_t take_index_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::size_t ready_ = 0;  // buffers filled and not yet let go, guarded by mutex_
-  bool stopping_ = false;  // guarded by mutex_
+  // Guarded by mutex_:
+  std::size_t ready_ = 0;  // buffers filled and not yet let go
+  bool stopping_ = false;
   std::thread reader_;
 };
 

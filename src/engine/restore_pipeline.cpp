@@ -1,12 +1,19 @@
 #include "engine/restore_pipeline.h"
 
+#include <exception>
+
 namespace engine {
 
 RestorePipeline::RestorePipeline(IoContext& io)
     : io_(io), own_source_(io.source), own_sink_(io.sink) {
   if (io.options.threads <= 1 || own_source_ == nullptr || own_sink_ == nullptr) return;
-  source_.emplace(*own_source_);
-  sink_.emplace(*own_sink_);
+  try {
+    source_.emplace(*own_source_);
+    sink_.emplace(*own_sink_);
+  } catch (const std::exception&) {  // no thread or buffer to spare
+    source_.reset();                 // the restore stays on the caller's thread
+    return;
+  }
   io.source = &*source_;
   io.sink = &*sink_;
   io.write_behind = &*sink_;

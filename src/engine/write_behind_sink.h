@@ -52,15 +52,16 @@ class WriteBehindSink : public Sink {
   Sink& inner_;
   std::array<Buffer, kBuffers> buffers_;
   Buffer* filling_ = nullptr;  // owned by the caller's thread until handed over
-  std::size_t fill_index_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::size_t queued_ = 0;     // buffers handed over and not yet written, guarded by mutex_
-  std::size_t write_index_ = 0;
-  bool writing_ = false;       // the writer holds a buffer outside the lock
-  bool failed_ = false;
+  // Guarded by mutex_:
+  std::size_t fill_index_ = 0;   // the next buffer to fill
+  std::size_t queued_ = 0;       // buffers handed over and not yet written
+  std::size_t write_index_ = 0;  // the next buffer to write
+  bool writing_ = false;         // the writer holds a buffer outside the lock
+  bool failed_ = false;          // a write failed, or the output was closed
   bool stopping_ = false;
-  std::uint32_t crc_ = 0;      // the writer's, read once drained
+  std::uint32_t crc_ = 0;  // the writer's, kept outside the lock; read once drained
   std::thread writer_;
 };
 
