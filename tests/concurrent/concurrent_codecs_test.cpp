@@ -46,7 +46,8 @@ struct Outcome {
 
 // One context of its own over `input`, with its own events and output.
 struct Stream {
-  Stream(const std::string& input, const std::string& key) : source(input), events(key) {
+  Stream(const std::string& input, const std::string& key, std::size_t room = std::string::npos)
+      : source(input), sink(room), events(key) {
     io.source = &source;
     io.sink = &sink;
     io.events = &events;
@@ -66,8 +67,10 @@ struct Stream {
 
 // Every member of a compressed input restored, as the container reader goes through them;
 // on more than one thread, through the pipeline (input read ahead, output written behind).
-Outcome Restore(const std::string& compressed, const std::string& key, unsigned threads = 1) {
-  Stream s(compressed, key);
+// The output takes at most `room` bytes, then fails as a full disk.
+Outcome Restore(const std::string& compressed, const std::string& key, unsigned threads = 1,
+                std::size_t room = std::string::npos) {
+  Stream s(compressed, key, room);
   s.io.options.threads = threads;
   engine::GzipReader reader(s.io);
   std::vector<Status> statuses;
@@ -155,6 +158,8 @@ std::vector<Job> Jobs() {
                     [input, key] { return Restore(input, key, 2); }});
     jobs.push_back({"restore a cut input through the pipeline, key '" + key + "'",
                     [cut, key] { return Restore(cut, key, 2); }});
+    jobs.push_back({"restore through the pipeline onto a full disk, key '" + key + "'",
+                    [packed, key] { return Restore(packed, key, 2, 300000); }});
   }
   return jobs;
 }
@@ -201,6 +206,10 @@ TEST(ConcurrentCodecs, ThePipelineAloneRestoresAsOneThread) {
   EXPECT_EQ(two.statuses, Restore(packed + packed, "", 1).statuses);
   const std::string cut = packed.substr(0, packed.size() / 2);
   EXPECT_EQ(Restore(cut, "", 2), Restore(cut, "", 1));
+  const Outcome full = Restore(packed, "", 2, 300000);
+  EXPECT_EQ(full, Restore(packed, "", 1, 300000));
+  EXPECT_EQ(full.bytes.size(), 300000u);
+  EXPECT_EQ(full.statuses.back(), Status::kWriteFailed);
 }
 
 }  // namespace
