@@ -8,9 +8,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "engine/io.h"
 
@@ -31,7 +31,9 @@ class ReadAheadSource : public Source {
   static constexpr long kMoreFollows = 1;
 
   struct Buffer {
-    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kBufferSize);
+    // Left uninitialised: a small input touches little of it.
+    std::unique_ptr<std::uint8_t[]> bytes =
+        std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
     std::size_t count = 0;
     long ending = kMoreFollows;  // or what the read after the last byte returned (0 or < 0)
   };

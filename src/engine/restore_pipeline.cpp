@@ -6,7 +6,9 @@ namespace engine {
 
 RestorePipeline::RestorePipeline(IoContext& io)
     : io_(io), own_source_(io.source), own_sink_(io.sink) {
-  if (io.options.threads <= 1 || own_source_ == nullptr || own_sink_ == nullptr) return;
+  const bool worth_it = io.input_size == 0 || io.input_size > kPipelineThreshold;
+  if (io.options.threads <= 1 || !worth_it || own_source_ == nullptr || own_sink_ == nullptr)
+    return;
   try {
     source_.emplace(*own_source_);
     sink_.emplace(*own_sink_);

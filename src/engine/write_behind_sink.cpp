@@ -44,8 +44,8 @@ void WriteBehindSink::WriteAll() {
 
 // The CRC first, while the bytes are fresh in the cache.
 bool WriteBehindSink::WriteOut(const Buffer& buffer) {
-  crc_ = Crc32(crc_, buffer.bytes.data(), buffer.count);
-  const std::uint8_t* bytes = buffer.bytes.data();
+  crc_ = Crc32(crc_, buffer.bytes.get(), buffer.count);
+  const std::uint8_t* bytes = buffer.bytes.get();
   std::size_t count = buffer.count;
   while (count > 0) {
     const long n = inner_.Write(bytes, count);

@@ -9,9 +9,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "engine/io.h"
 
@@ -40,7 +40,9 @@ class WriteBehindSink : public Sink {
   static constexpr std::size_t kBufferSize = 131072;
 
   struct Buffer {
-    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kBufferSize);
+    // Left uninitialised: a small input touches little of it.
+    std::unique_ptr<std::uint8_t[]> bytes =
+        std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
     std::size_t count = 0;
   };
 

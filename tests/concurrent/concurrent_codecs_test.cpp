@@ -4,6 +4,7 @@
 // mismatch, or as a data race under ThreadSanitizer (the native-tsan preset).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,6 +114,21 @@ Outcome CompressAndRestore(const std::string& input, int level, const std::strin
 
 using Job = concurrent::Job<Outcome>;
 
+// Text with stretches of noise between: compressed, well above the size from which a
+// restore on two threads goes through the pipeline.
+std::string PipelineInput(const std::string& text) {
+  std::string input;
+  std::uint32_t noise = 12345;
+  while (input.size() < 2 * engine::kPipelineThreshold) {
+    input += text;
+    for (int i = 0; i < 100000; ++i) {
+      noise = noise * 1103515245u + 12345u;
+      input.push_back(static_cast<char>(noise >> 24));
+    }
+  }
+  return input;
+}
+
 const char* const kLegacyFixtures[] = {
     "legacy/lzw_hello_b16.Z",        "legacy/lzw_words_b10.Z",      "legacy/lzw_words_b13.Z",
     "legacy/lzw_b9_head.Z",          "legacy/lzw_first_code_257.Z", "legacy/pack_alice.z",
@@ -151,7 +167,7 @@ std::vector<Job> Jobs() {
   // Restores through the pipeline: two members, one of them enciphered, and a member cut
   // short, each on threads of its own beside the decoder.
   for (const std::string key : {"", "a key"}) {
-    const std::string packed = Compress(large, 6, key).bytes;
+    const std::string packed = Compress(PipelineInput(inputs[1]), 6, key).bytes;
     const std::string input = key.empty() ? packed + packed : packed;  // one key per file
     const std::string cut = packed.substr(0, packed.size() / 2);
     jobs.push_back({"restore through the pipeline, key '" + key + "'",
@@ -198,9 +214,9 @@ TEST(ConcurrentCodecs, TheJobsAloneRestoreTheirInputs) {
 // Through the pipeline, a restore alone gives what it gives on one thread.
 TEST(ConcurrentCodecs, ThePipelineAloneRestoresAsOneThread) {
   const std::string text = Restore(FixtureBytes("legacy/lzw_words_b13.Z"), "").bytes;
-  std::string large;
-  while (large.size() <= 1000000) large += text;
+  const std::string large = PipelineInput(text);
   const std::string packed = Compress(large, 6, "").bytes;
+  ASSERT_GT(packed.size() / 2, engine::kPipelineThreshold);
   const Outcome two = Restore(packed + packed, "", 2);
   EXPECT_TRUE(two.bytes == large + large);
   EXPECT_EQ(two.statuses, Restore(packed + packed, "", 1).statuses);

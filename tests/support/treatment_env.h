@@ -64,7 +64,8 @@ class TreatmentTest : public ::testing::Test {
 };
 
 // The same, once on one thread and once on two (instantiated with ::testing::Values(1, 2)):
-// on two, a restore runs through the pipeline and must give what it gives on one.
+// on two, a restore of an input above engine::kPipelineThreshold runs through the pipeline,
+// and every restore must give what it gives on one.
 class ThreadedTreatmentTest : public TreatmentTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
