@@ -135,7 +135,8 @@ rm -rf "$WORK/small.orig" "$WORK/small" "$WORK/out"
 # file repeated. Wall time here, as threads are what it is about: ours on 2 threads against
 # ours on 1, against pigz on 2 and against libdeflate-gzip (one thread); the size on 2
 # threads against 1 at every level; our peak memory on 2 threads. Every output is restored
-# by gzip and compared. PARALLEL=0 skips these rows, PARALLEL_ONLY=1 runs only them.
+# by gzip and compared. Then the restore of a gzip -6 copy (op -d), ours on 2 threads (the
+# pipeline) against the same peers. PARALLEL=0 skips these rows, PARALLEL_ONLY=1 runs only them.
 # measure_wall NAME COMMAND...: as measure, with "wall peak_kb" kept in $WORK/NAME.
 measure_wall() {
   name=$1; shift
@@ -184,7 +185,23 @@ if [ "${PARALLEL:-1}" = 1 ]; then
         "$([ "$level" = 6 ] && ratio "$(cpu_of ldf)" "$two_wall" || echo -)" "$two_wall" \
         "$(kb_of two)" "$([ "$level" = 6 ] && kb_of pigz || echo -)"
     done
-    rm -f "$big"
+    # Restore of one gzip -6 file (op -d): ours on 2 threads, through the pipeline, against
+    # ours on 1, pigz -d and libdeflate-gzip -d.
+    gzip -n -6 -c "$big" > "$big.gz"
+    forget one two pigz ldf
+    for round in $(rounds); do
+      measure_wall two "$PROGRAM" -k -d -p 2 -C "$WORK/out" "$big.gz"
+      cmp -s "$WORK/out/$(basename "$big")" "$big" ||
+        { echo "our 2-thread restore of $name differs" >&2; exit 1; }
+      measure_wall one "$PROGRAM" -k -d -p 1 -C "$WORK/out" "$big.gz"
+      measure_wall pigz sh -c "pigz -d -p 2 -c '$big.gz' > '$WORK/out/p'"
+      measure_wall ldf sh -c "libdeflate-gzip -d -c '$big.gz' > '$WORK/out/l'"
+    done
+    two_wall=$(cpu_of two)
+    printf '%-15s %-4s %8s %9s %9s %9s %9s %9s %9s\n' "$(basename "$big")" "-d" - \
+      "$(ratio "$(cpu_of one)" "$two_wall")" "$(ratio "$(cpu_of pigz)" "$two_wall")" \
+      "$(ratio "$(cpu_of ldf)" "$two_wall")" "$two_wall" "$(kb_of two)" "$(kb_of pigz)"
+    rm -f "$big" "$big.gz"
   done
 fi
 [ "${PARALLEL_ONLY:-0}" = 1 ] && exit 0
@@ -221,7 +238,7 @@ for name in $FILES; do
   gzip -n -6 -c "$src" > "$WORK/in/$file.gz"
   forget ours zlib gzip ldf
   for round in $(rounds); do
-    measure ours "$PROGRAM" -k -d -C "$WORK/out" "$WORK/in/$file.gz"
+    measure ours "$PROGRAM" -k -d $ONE_THREAD -C "$WORK/out" "$WORK/in/$file.gz"
     cmp -s "$WORK/out/$file" "$src" || { echo "our restore of $file differs" >&2; exit 1; }
     measure zlib "$ZSTREAM" -d "$WORK/in/$file.gz" "$WORK/out/z"
     cmp -s "$WORK/out/z" "$src" || { echo "zlib restore of $file differs" >&2; exit 1; }

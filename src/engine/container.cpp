@@ -168,6 +168,12 @@ Status GzipReader::ReadHeader() {
 }
 
 Status GzipReader::RestoreMember() {
+  const Status status = DecodeMember();
+  // A write that failed behind the decoder ends the member as if it had failed at once.
+  return io_.SettleOutput() ? status : Status::kStopped;
+}
+
+Status GzipReader::DecodeMember() {
   switch (method_) {
     case kMethodDeflate:
       return RestoreDeflate();
@@ -200,8 +206,9 @@ Status GzipReader::RestoreDeflate() {
   if (result != Status::kDone) return result;
   const std::uint32_t stored_crc = ReadTrailerWord();
   const std::uint32_t stored_size = ReadTrailerWord();
+  const std::uint32_t restored_crc = io_.UpdateCrc(io_.window.data(), 0);  // settles the output
   if (io_.Stopped()) return Status::kStopped;
-  if (stored_crc != io_.UpdateCrc(io_.window.data(), 0))
+  if (stored_crc != restored_crc)
     return io_.decipher_input ? Status::kKeyMismatch : Status::kCrcMismatch;
   // The trailer holds the length modulo 2^32.
   if (stored_size != static_cast<std::uint32_t>(io_.bytes_written)) return Status::kSizeMismatch;

@@ -50,7 +50,8 @@ class GzipReader {
 
   // Restores the member's data. Deflate: kDone, kBadData, kBadBlockType, kNoMemory,
   // kCrcMismatch, kSizeMismatch, kKeyMismatch (an enciphered input that fails), kStopped;
-  // the older formats: as their decoders say (legacy.h).
+  // the older formats: as their decoders say (legacy.h). Behind a write-behind sink, the
+  // output is settled before the result stands (a failed write: kStopped, once reported).
   Status RestoreMember();
 
   // Restores a deflate member's data and checks its trailer (as RestoreMember for method 8).
@@ -64,6 +65,7 @@ class GzipReader {
   int member_count() const { return member_count_; }
 
  private:
+  Status DecodeMember();
   Status ReadGzipHeader();
   Status RefuseCutHeader();
   bool SkipBytes(std::size_t count);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/crc32.h"
+#include "engine/write_behind_sink.h"
 #include "platform/files.h"
 
 namespace engine {
@@ -107,7 +108,7 @@ void IoContext::PutBytes(const std::uint8_t* bytes, std::size_t count) {
 
 void IoContext::FlushWindowRange(std::size_t start, std::size_t count) {
   if (Stopped() || count == 0) return;
-  UpdateCrc(&window[start], count);
+  if (write_behind == nullptr) UpdateCrc(&window[start], count);
   WriteBuffer(&window[start], count);
   bytes_written += count;
 }
@@ -121,12 +122,33 @@ void IoContext::WriteBuffer(const std::uint8_t* bytes, std::size_t count) {
     count -= static_cast<std::size_t>(n);
   }
   if (count == 0) return;
+  WriteFailed();
+}
+
+void IoContext::WriteFailed() {
   disk_full = true;
-  Report(Status::kWriteFailed);
+  Tell(Status::kWriteFailed);
   Stop();
 }
 
+bool IoContext::SettleOutput() {
+  if (write_behind == nullptr) return true;
+  if (disk_full) return false;  // already told
+  if (write_behind->Drain()) return true;
+  WriteFailed();
+  return false;
+}
+
+void IoContext::Report(Status status) {
+  if (SettleOutput()) Tell(status);
+}
+
 std::uint32_t IoContext::UpdateCrc(const std::uint8_t* bytes, std::size_t count) {
+  if (write_behind != nullptr) {
+    SettleOutput();
+    if (bytes == nullptr) write_behind->ResetCrc();
+    return bytes == nullptr ? 0 : write_behind->Crc();
+  }
   if (bytes == nullptr) {
     crc_register = 0xFFFFFFFFu;
     return 0;

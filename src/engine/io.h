@@ -57,6 +57,7 @@ class FileSink : public Sink {
 };
 
 class IoContext;
+class WriteBehindSink;
 
 // The caller's side of a stream: what it is told as it happens, and what it is asked.
 class Events {
@@ -118,6 +119,9 @@ class IoContext {
   bool disk_full = false;
   std::uint32_t crc_register = 0xFFFFFFFFu;  // running CRC-32, kept inverted
   Cipher cipher;
+  // The sink while a restore runs through a pipeline (restore_pipeline.h): it keeps the CRC
+  // of what it writes, in place of crc_register.
+  WriteBehindSink* write_behind = nullptr;
 
   // Buffers, counters, switches and the cipher back to their start; the source, sink,
   // events, options and abort state stay.
@@ -168,13 +172,20 @@ class IoContext {
   // Writes to the sink; a failure is reported (kWriteFailed) and stops the stream.
   void WriteBuffer(const std::uint8_t* bytes, std::size_t count);
 
+  // Waits until a write-behind sink has written all it took. A write that failed there is
+  // reported now, as it would have been at once (kWriteFailed), and the stream stops: false
+  // then, and from then on.
+  bool SettleOutput();
+
   // CRC-32 register: bytes == nullptr resets it and returns 0; count 0 returns the CRC.
+  // Behind a write-behind sink, the register is the sink's (over the window bytes flushed),
+  // and a reset or a read settles the output first.
   std::uint32_t UpdateCrc(const std::uint8_t* bytes, std::size_t count);
 
-  // Tells the caller about a problem, if anyone listens.
-  void Report(Status status) {
-    if (events != nullptr) events->Report(*this, status);
-  }
+  // Tells the caller about a problem, if anyone listens. The bytes restored before it are
+  // settled first; a write among them that failed is all that is told, as the stream
+  // would have stopped there.
+  void Report(Status status);
   void Yield() {
     if (options.yield) options.yield();
   }
@@ -183,6 +194,11 @@ class IoContext {
   }
 
  private:
+  void Tell(Status status) {
+    if (events != nullptr) events->Report(*this, status);
+  }
+  void WriteFailed();
+
   int own_abort_state = 0;
 };
 

@@ -1,8 +1,10 @@
 #include "treatment/driver.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
+#include "engine/restore_pipeline.h"
 #include "platform/host.h"
 #include "shell/settings.h"
 #include "treatment/classify.h"
@@ -120,8 +122,12 @@ void ResetFile() {
   ConfigureEngine();
 }
 
-// Runs the engine over the open files; restores every member of the input.
+// Runs the engine over the open files; restores every member of the input. A restore on
+// more than one thread reads and writes beside the decoder until this returns, before the
+// files are closed.
 void RunEngine() {
+  std::optional<engine::RestorePipeline> pipeline;
+  if (state.restoring) pipeline.emplace(engine_link.io);
   for (;;) {
     if (driver.work_operation() != 0) {
       driver.method_failed = true;

@@ -4,6 +4,7 @@
 // mismatch, or as a data race under ThreadSanitizer (the native-tsan preset).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/io.h"
 #include "engine/memory_io.h"
 #include "engine/parallel_deflate.h"
+#include "engine/restore_pipeline.h"
 #include "fixture_bytes.h"
 #include "run_together.h"
 
@@ -45,7 +47,8 @@ struct Outcome {
 
 // One context of its own over `input`, with its own events and output.
 struct Stream {
-  Stream(const std::string& input, const std::string& key) : source(input), events(key) {
+  Stream(const std::string& input, const std::string& key, std::size_t room = std::string::npos)
+      : source(input), sink(room), events(key) {
     io.source = &source;
     io.sink = &sink;
     io.events = &events;
@@ -63,32 +66,45 @@ struct Stream {
   engine::IoContext io;
 };
 
-// Every member of a compressed input restored, as the container reader goes through them.
-Outcome Restore(const std::string& compressed, const std::string& key) {
-  Stream s(compressed, key);
+// Every member of a compressed input restored, as the container reader goes through them;
+// on more than one thread, through the pipeline (input read ahead, output written behind).
+// The output takes at most `room` bytes, then fails as a full disk.
+Outcome Restore(const std::string& compressed, const std::string& key, unsigned threads = 1,
+                std::size_t room = std::string::npos) {
+  Stream s(compressed, key, room);
+  s.io.options.threads = threads;
   engine::GzipReader reader(s.io);
   std::vector<Status> statuses;
-  do {
-    const Status header = reader.ReadHeader();
-    statuses.push_back(header);
-    if (header != Status::kDone) break;
-    statuses.push_back(reader.RestoreMember());
-    if (statuses.back() != Status::kDone) break;
-  } while (reader.MoreInput());
+  {
+    const engine::RestorePipeline pipeline(s.io);
+    do {
+      const Status header = reader.ReadHeader();
+      statuses.push_back(header);
+      if (header != Status::kDone) break;
+      statuses.push_back(reader.RestoreMember());
+      if (statuses.back() != Status::kDone) break;
+      s.io.bytes_written = 0;  // each member's length is its own
+    } while (reader.MoreInput());
+  }
   return s.Finish(statuses);
 }
 
-// A gzip-format member at `level` on `threads` workers, enciphered when there is a key; its
-// restore follows in the same job, so the outcome holds both.
-Outcome CompressAndRestore(const std::string& input, int level, const std::string& key,
-                           unsigned threads = 1) {
+// A gzip-format member at `level` on `threads` workers, enciphered when there is a key.
+Outcome Compress(const std::string& input, int level, const std::string& key,
+                 unsigned threads = 1) {
   Stream s(input, key);
   s.io.options.threads = threads;
   engine::MemberSettings settings;
   settings.level = level;
   settings.time_stamp = 1700000000;
   settings.stored_name = "member.txt";
-  Outcome out = s.Finish({engine::GzipWriter(s.io).Write(settings)});
+  return s.Finish({engine::GzipWriter(s.io).Write(settings)});
+}
+
+// The same, with its restore following in the same job, so the outcome holds both.
+Outcome CompressAndRestore(const std::string& input, int level, const std::string& key,
+                           unsigned threads = 1) {
+  Outcome out = Compress(input, level, key, threads);
   const Outcome restored = Restore(out.bytes, key);
   out.statuses.insert(out.statuses.end(), restored.statuses.begin(), restored.statuses.end());
   out.stored_name = restored.stored_name;
@@ -97,6 +113,21 @@ Outcome CompressAndRestore(const std::string& input, int level, const std::strin
 }
 
 using Job = concurrent::Job<Outcome>;
+
+// Text with stretches of noise between: compressed, well above the size from which a
+// restore on two threads goes through the pipeline.
+std::string PipelineInput(const std::string& text) {
+  std::string input;
+  std::uint32_t noise = 12345;
+  while (input.size() < 2 * engine::kPipelineThreshold) {
+    input += text;
+    for (int i = 0; i < 100000; ++i) {
+      noise = noise * 1103515245u + 12345u;
+      input.push_back(static_cast<char>(noise >> 24));
+    }
+  }
+  return input;
+}
 
 const char* const kLegacyFixtures[] = {
     "legacy/lzw_hello_b16.Z",        "legacy/lzw_words_b10.Z",      "legacy/lzw_words_b13.Z",
@@ -133,6 +164,19 @@ std::vector<Job> Jobs() {
     large += inputs[0] + inputs[1];
   jobs.push_back({"compress a large input on 3 threads",
                   [large] { return CompressAndRestore(large, 6, "a key", 3); }});
+  // Restores through the pipeline: two members, one of them enciphered, and a member cut
+  // short, each on threads of its own beside the decoder.
+  for (const std::string key : {"", "a key"}) {
+    const std::string packed = Compress(PipelineInput(inputs[1]), 6, key).bytes;
+    const std::string input = key.empty() ? packed + packed : packed;  // one key per file
+    const std::string cut = packed.substr(0, packed.size() / 2);
+    jobs.push_back({"restore through the pipeline, key '" + key + "'",
+                    [input, key] { return Restore(input, key, 2); }});
+    jobs.push_back({"restore a cut input through the pipeline, key '" + key + "'",
+                    [cut, key] { return Restore(cut, key, 2); }});
+    jobs.push_back({"restore through the pipeline onto a full disk, key '" + key + "'",
+                    [packed, key] { return Restore(packed, key, 2, 300000); }});
+  }
   return jobs;
 }
 
@@ -165,6 +209,23 @@ TEST(ConcurrentCodecs, TheJobsAloneRestoreTheirInputs) {
         << key;
     EXPECT_EQ(out.stored_name, "member.txt");
   }
+}
+
+// Through the pipeline, a restore alone gives what it gives on one thread.
+TEST(ConcurrentCodecs, ThePipelineAloneRestoresAsOneThread) {
+  const std::string text = Restore(FixtureBytes("legacy/lzw_words_b13.Z"), "").bytes;
+  const std::string large = PipelineInput(text);
+  const std::string packed = Compress(large, 6, "").bytes;
+  ASSERT_GT(packed.size() / 2, engine::kPipelineThreshold);
+  const Outcome two = Restore(packed + packed, "", 2);
+  EXPECT_TRUE(two.bytes == large + large);
+  EXPECT_EQ(two.statuses, Restore(packed + packed, "", 1).statuses);
+  const std::string cut = packed.substr(0, packed.size() / 2);
+  EXPECT_EQ(Restore(cut, "", 2), Restore(cut, "", 1));
+  const Outcome full = Restore(packed, "", 2, 300000);
+  EXPECT_EQ(full, Restore(packed, "", 1, 300000));
+  EXPECT_EQ(full.bytes.size(), 300000u);
+  EXPECT_EQ(full.statuses.back(), Status::kWriteFailed);
 }
 
 }  // namespace

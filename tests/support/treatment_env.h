@@ -63,4 +63,15 @@ class TreatmentTest : public ::testing::Test {
   TempDir dir;
 };
 
+// The same, once on one thread and once on two (instantiated with ::testing::Values(1, 2)):
+// on two, a restore of an input above engine::kPipelineThreshold runs through the pipeline,
+// and every restore must give what it gives on one.
+class ThreadedTreatmentTest : public TreatmentTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    TreatmentTest::SetUp();
+    shell::settings.threads = GetParam();
+  }
+};
+
 }  // namespace testing_support

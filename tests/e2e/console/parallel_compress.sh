@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compression on several threads through the console: -p 2 and -p 3 write the same member,
-# -p 1 the single stream; gzip and our restore give back the input; the configuration's
-# "threads" key stands when -p is absent; a count that is not a whole number is refused.
+# -p 1 the single stream; gzip and our restore (on one thread and on two) give back the
+# input; the configuration's "threads" key stands when -p is absent; a count that is not a
+# whole number is refused.
 # Usage: parallel_compress.sh PATH/TO/brivana
 set -u
 program=$1
@@ -33,10 +34,19 @@ check "-p 1 writes the single stream, other bytes" \
 check "gzip restores the -p 1 output" gzip_restores "$work/p1/data.txt.bvz"
 check "gzip restores the -p 2 output" gzip_restores "$work/p2/data.txt.bvz"
 
-mkdir -p "$work/back"
-"$program" -k -d -C "$work/back" "$work/p2/data.txt.bvz" >/dev/null 2>&1
-check "our restore of the -p 2 output gives the input" \
-  same "$work/back/data.txt" "$work/original.txt"
+# Our restore on one thread and on two (reading and writing beside the decoder), of our
+# member and of two members made by gzip.
+{ gzip -n -1 -c "$work/original.txt"; gzip -n -9 -c "$work/original.txt"; } >"$work/in/twice.gz"
+cat "$work/original.txt" "$work/original.txt" >"$work/twice.txt"
+for threads in 1 2; do
+  mkdir -p "$work/back$threads"
+  "$program" -k -d -p "$threads" -C "$work/back$threads" "$work/p2/data.txt.bvz" >/dev/null 2>&1
+  check "our restore with -p $threads of the -p 2 output gives the input" \
+    same "$work/back$threads/data.txt" "$work/original.txt"
+  "$program" -k -d -p "$threads" -C "$work/back$threads" "$work/in/twice.gz" >/dev/null 2>&1
+  check "our restore with -p $threads of two gzip members gives both" \
+    same "$work/back$threads/twice" "$work/twice.txt"
+done
 
 printf '[configuration]\nthreads=1\n' >"$XDG_CONFIG_HOME/brivana/brivana.ini"
 compressed_with "$work/ini1"

@@ -13,6 +13,7 @@
 #include "engine/container.h"
 #include "engine/io.h"
 #include "engine/parallel_deflate.h"
+#include "engine/restore_pipeline.h"
 #include "folder_tree.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -59,6 +60,8 @@ class TreatmentLostData : public ::testing::TestWithParam<int> {
     const std::string output = Run(input_, treatment::kModeCompress);
     shell::settings.destroy = 1;
     EXPECT_TRUE(testing_support::FileExists(output));
+    // Large enough for a restore on two threads to go through the pipeline.
+    EXPECT_GT(ReadFile(output).size(), engine::kPipelineThreshold);
     Reset();
     return output;
   }
@@ -119,24 +122,46 @@ TEST_P(TreatmentLostData, InterruptWhileCompressingKeepsTheInputAndRemovesTheOut
   EXPECT_TRUE(scripted::Current().boxes.empty());
 }
 
+// Full at once, or near the end (on two threads, with output still waiting to be written).
 TEST_P(TreatmentLostData, DiskFullWhileRestoringKeepsTheCompressedFile) {
   const std::string compressed = Compressed();
   const std::string packed = ReadFile(compressed);
   files::Remove(input_);
-  std::string output;
-  {
-    ArmedFault full(5000, ArmedFault::kOff);
-    output = Run(compressed, treatment::kModeRestore);
+  for (const std::int64_t room : {std::size_t{5000}, kInputSize - 100000}) {
+    SCOPED_TRACE(room);
+    Reset();
+    std::string output;
+    {
+      ArmedFault full(room, ArmedFault::kOff);
+      output = Run(compressed, treatment::kModeRestore);
+    }
+    EXPECT_TRUE(ReadFile(compressed) == packed);
+    EXPECT_EQ(testing_support::ListTree(dir_.path()),
+              std::vector<std::string>{compressed.substr(dir_.path().size() + 1)});
+    ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+    EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana Error disk full");
+    EXPECT_EQ(scripted::Current().boxes[0].text,
+              compressed + " ===> " + output +
+                  "\n\nThere is no more place on this disk \nchoose another destination for "
+                  "this file \n\n");
   }
+}
+
+// An interrupt once the bar has moved: part of the output has been written.
+TEST_P(TreatmentLostData, InterruptWhileRestoringKeepsTheCompressedFileAndRemovesTheOutput) {
+  const std::string compressed = Compressed();
+  const std::string packed = ReadFile(compressed);
+  files::Remove(input_);
+  scripted::Current().on_progress = [](int) {
+    if (scripted::Current().progress.size() == 3) std::raise(SIGINT);
+  };
+  Run(compressed, treatment::kModeRestore);
+  EXPECT_GE(scripted::Current().progress.size(), 3u);
+  EXPECT_EQ(treatment::interrupted, 1);
   EXPECT_TRUE(ReadFile(compressed) == packed);
   EXPECT_EQ(testing_support::ListTree(dir_.path()),
             std::vector<std::string>{compressed.substr(dir_.path().size() + 1)});
-  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
-  EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana Error disk full");
-  EXPECT_EQ(scripted::Current().boxes[0].text,
-            compressed + " ===> " + output +
-                "\n\nThere is no more place on this disk \nchoose another destination for this "
-                "file \n\n");
+  EXPECT_TRUE(scripted::Current().boxes.empty());
 }
 
 TEST_P(TreatmentLostData, ReadErrorWhileRestoringKeepsTheCompressedFileAndRemovesTheOutput) {
@@ -153,6 +178,25 @@ TEST_P(TreatmentLostData, ReadErrorWhileRestoringKeepsTheCompressedFileAndRemove
   ASSERT_FALSE(scripted::Current().boxes.empty());
   EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana error");
   EXPECT_EQ(scripted::Current().boxes[0].text, compressed + "\n\nRead error on this file, abort !");
+}
+
+// A compressed file cut short, its partial output kept on "yes": every byte restored before
+// the cut is in it (on two threads, written before the question is asked).
+TEST_P(TreatmentLostData, CutShortRestoreRecoveredOnYesKeepsEveryByteBeforeTheCut) {
+  const std::string compressed = Compressed();
+  const std::string packed = ReadFile(compressed);
+  files::Remove(input_);
+  const std::string cut = packed.substr(0, packed.size() * 3 / 4);  // still large enough
+  ASSERT_GT(cut.size(), engine::kPipelineThreshold);
+  testing_support::WriteFile(compressed, cut);
+  scripted::Current().box_answers.push_back(host::kAnswerYes);
+  const std::string output = Run(compressed, treatment::kModeRestore);
+  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+  EXPECT_EQ(scripted::Current().boxes[0].caption, "decompression ERROR ");
+  EXPECT_TRUE(ReadFile(compressed) == cut);
+  const std::string restored = ReadFile(output);
+  EXPECT_GT(restored.size(), kInputSize / 2);
+  EXPECT_TRUE(restored == text_.substr(0, restored.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, TreatmentLostData, ::testing::Values(1, 2));

@@ -14,14 +14,14 @@ namespace {
 using testing_support::RandomBytes;
 using testing_support::ReadFile;
 using testing_support::TextBytes;
-using testing_support::TreatmentTest;
+using testing_support::ThreadedTreatmentTest;
 using testing_support::WriteFile;
 
 constexpr const char* kWrongKeyText =
     " Brivana alert message :\n\nEncrypted file\nand the key you give me  \ndoes not "
     "correspond \n\nSorry , I can 't restore this file\n\n ";
 
-class CipherTreatment : public TreatmentTest {
+class CipherTreatment : public ThreadedTreatmentTest {
  protected:
   // Compresses `content` as "plain.txt" with the cipher on and `key`; returns the packed path.
   std::string Encipher(const std::string& content, const std::string& key) {
@@ -42,7 +42,7 @@ class CipherTreatment : public TreatmentTest {
   std::string packed;
 };
 
-TEST_F(CipherTreatment, RightKeyRestores) {
+TEST_P(CipherTreatment, RightKeyRestores) {
   const std::string content = TextBytes(60000);
   Encipher(content, "secret");
   script().key_answers.push_back(std::string("secret"));
@@ -52,7 +52,7 @@ TEST_F(CipherTreatment, RightKeyRestores) {
   EXPECT_TRUE(ReadFile(input) == content);
 }
 
-TEST_F(CipherTreatment, EncipheredBytesStartAtOffset68) {
+TEST_P(CipherTreatment, EncipheredBytesStartAtOffset68) {
   const std::string content = TextBytes(20000);
   const std::string enciphered = ReadFile(Encipher(content, "secret"));
   files::Remove(packed);
@@ -67,7 +67,7 @@ TEST_F(CipherTreatment, EncipheredBytesStartAtOffset68) {
   EXPECT_TRUE(enciphered.substr(68) != plain.substr(68));
 }
 
-TEST_F(CipherTreatment, ShortFileDiffersOnlyInTheFlag) {
+TEST_P(CipherTreatment, ShortFileDiffersOnlyInTheFlag) {
   const std::string enciphered = ReadFile(Encipher("short text", "secret"));
   ASSERT_LT(enciphered.size(), 69u);
   files::Remove(packed);
@@ -79,7 +79,7 @@ TEST_F(CipherTreatment, ShortFileDiffersOnlyInTheFlag) {
   EXPECT_EQ(enciphered, plain);
 }
 
-TEST_F(CipherTreatment, WrongKeyGivesOnlyTheKeyMessage) {
+TEST_P(CipherTreatment, WrongKeyGivesOnlyTheKeyMessage) {
   // Whatever part of the decoding a wrong key upsets, the message is the same.
   for (const std::string& content : {TextBytes(60000), RandomBytes(300), TextBytes(500)}) {
     Encipher(content, "secret");
@@ -95,7 +95,7 @@ TEST_F(CipherTreatment, WrongKeyGivesOnlyTheKeyMessage) {
   }
 }
 
-TEST_F(CipherTreatment, TruncatedEncipheredFileIsNeverOfferedRecovery) {
+TEST_P(CipherTreatment, TruncatedEncipheredFileIsNeverOfferedRecovery) {
   Encipher(TextBytes(60000), "secret");
   const std::string bytes = ReadFile(packed);
   WriteFile(packed, bytes.substr(0, bytes.size() / 2));
@@ -106,7 +106,7 @@ TEST_F(CipherTreatment, TruncatedEncipheredFileIsNeverOfferedRecovery) {
   EXPECT_FALSE(files::Exists(input));
 }
 
-TEST_F(CipherTreatment, CancelledPromptLeavesNothing) {
+TEST_P(CipherTreatment, CancelledPromptLeavesNothing) {
   Encipher(TextBytes(5000), "secret");
   script().key_answers.push_back(std::nullopt);
   Run(packed, treatment::kModeRestore);
@@ -119,7 +119,7 @@ TEST_F(CipherTreatment, CancelledPromptLeavesNothing) {
   EXPECT_EQ(treatment::driver.files_treated, 0u);
 }
 
-TEST_F(CipherTreatment, EmptyKeyIsRefusedAndThePreviousOneKept) {
+TEST_P(CipherTreatment, EmptyKeyIsRefusedAndThePreviousOneKept) {
   const std::string content = TextBytes(5000);
   Encipher(content, "secret");
   shell::SetKeyText("secret");
@@ -132,7 +132,7 @@ TEST_F(CipherTreatment, EmptyKeyIsRefusedAndThePreviousOneKept) {
   EXPECT_TRUE(ReadFile(input) == content);
 }
 
-TEST_F(CipherTreatment, PlainFileNeverAsksForAKey) {
+TEST_P(CipherTreatment, PlainFileNeverAsksForAKey) {
   input = dir.File("plain.txt");
   WriteFile(input, TextBytes(5000));
   Run(input, treatment::kModeCompress);
@@ -143,5 +143,7 @@ TEST_F(CipherTreatment, PlainFileNeverAsksForAKey) {
   EXPECT_TRUE(script().key_prompts.empty());
   EXPECT_TRUE(files::Exists(input));
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, CipherTreatment, ::testing::Values(1, 2));
 
 }  // namespace

@@ -14,7 +14,7 @@
 namespace {
 
 using testing_support::RandomBytes;
-using testing_support::TreatmentTest;
+using testing_support::ThreadedTreatmentTest;
 using testing_support::WriteFile;
 
 // Files of this process cannot grow past `limit` bytes while it lives: a write beyond fails
@@ -38,7 +38,7 @@ class FileSizeLimit {
   void (*previous_handler_)(int) = nullptr;
 };
 
-class DiskFull : public TreatmentTest {
+class DiskFull : public ThreadedTreatmentTest {
  protected:
   void ExpectSameDriveBox(const std::string& input, const std::string& output) {
     ASSERT_EQ(script().boxes.size(), 1u);
@@ -52,7 +52,7 @@ class DiskFull : public TreatmentTest {
   }
 };
 
-TEST_F(DiskFull, WhileCompressing) {
+TEST_P(DiskFull, WhileCompressing) {
   shell::settings.destroy = 1;
   const std::string input = dir.File("big.bin");
   WriteFile(input, RandomBytes(100000));
@@ -63,7 +63,7 @@ TEST_F(DiskFull, WhileCompressing) {
   ExpectSameDriveBox(input, input + ".bvz");
 }
 
-TEST_F(DiskFull, RelativePathsOnOneFileSystemAreTheSameDrive) {
+TEST_P(DiskFull, RelativePathsOnOneFileSystemAreTheSameDrive) {
   // "big.bin" and "out/big.bin.bvz" start with different letters, yet share a device.
   WriteFile(dir.File("big.bin"), RandomBytes(100000));
   shell::settings.use_destination = 1;
@@ -80,7 +80,7 @@ TEST_F(DiskFull, RelativePathsOnOneFileSystemAreTheSameDrive) {
   EXPECT_FALSE(files::Exists(dir.File("out/big.bin.bvz")));
 }
 
-TEST_F(DiskFull, WhileRestoring) {
+TEST_P(DiskFull, WhileRestoring) {
   shell::settings.destroy = 1;
   const std::string input = CopyFixture("gzip/gz_window_wrap.gz", "w.gz");
   {
@@ -89,6 +89,8 @@ TEST_F(DiskFull, WhileRestoring) {
   }
   ExpectSameDriveBox(input, dir.File("window.bin"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, DiskFull, ::testing::Values(1, 2));
 
 }  // namespace
 

@@ -12,10 +12,10 @@
 namespace {
 
 using testing_support::ReadFile;
-using testing_support::TreatmentTest;
+using testing_support::ThreadedTreatmentTest;
 using testing_support::WriteFile;
 
-class RestoreErrors : public TreatmentTest {
+class RestoreErrors : public ThreadedTreatmentTest {
  protected:
   void Restore(const std::string& fixture) {
     input = CopyFixture("gzip/" + fixture, fixture);
@@ -33,7 +33,7 @@ class RestoreErrors : public TreatmentTest {
   std::string output;
 };
 
-TEST_F(RestoreErrors, TruncatedFileRecoveredOnYes) {
+TEST_P(RestoreErrors, TruncatedFileRecoveredOnYes) {
   script().box_answers.push_back(host::kAnswerYes);
   Restore("gz_truncated_trailer.gz");
   ASSERT_EQ(script().boxes.size(), 1u);
@@ -50,7 +50,7 @@ TEST_F(RestoreErrors, TruncatedFileRecoveredOnYes) {
   EXPECT_TRUE(files::Exists(input));
 }
 
-TEST_F(RestoreErrors, TruncatedFileRemovedOnNo) {
+TEST_P(RestoreErrors, TruncatedFileRemovedOnNo) {
   script().box_answers.push_back(host::kAnswerNo);
   Restore("gz_truncated_data.gz");
   ASSERT_EQ(script().boxes.size(), 1u);
@@ -65,7 +65,7 @@ TEST_F(RestoreErrors, TruncatedFileRemovedOnNo) {
   EXPECT_TRUE(treatment::driver.any_error);
 }
 
-TEST_F(RestoreErrors, EachDamageGivesItsOneMessage) {
+TEST_P(RestoreErrors, EachDamageGivesItsOneMessage) {
   struct Case {
     const char* fixture;
     const char* caption;
@@ -92,7 +92,7 @@ TEST_F(RestoreErrors, EachDamageGivesItsOneMessage) {
   }
 }
 
-TEST_F(RestoreErrors, ReservedFlagsAreRefused) {
+TEST_P(RestoreErrors, ReservedFlagsAreRefused) {
   Restore("gz_reserved_flag40_crafted.gz");
   EXPECT_TRUE(script().boxes.empty());
   EXPECT_FALSE(files::Exists(output));
@@ -100,7 +100,7 @@ TEST_F(RestoreErrors, ReservedFlagsAreRefused) {
   EXPECT_TRUE(treatment::driver.any_error);
 }
 
-TEST_F(RestoreErrors, NotOurFormat) {
+TEST_P(RestoreErrors, NotOurFormat) {
   input = dir.File("plain.gz");
   WriteFile(input, "just some text");
   shell::settings.method_choice = -1;
@@ -114,7 +114,7 @@ TEST_F(RestoreErrors, NotOurFormat) {
   EXPECT_FALSE(files::Exists(dir.File("plain")));
 }
 
-TEST_F(RestoreErrors, HeaderCutShortIsReported) {
+TEST_P(RestoreErrors, HeaderCutShortIsReported) {
   input = dir.File("cut.gz");
   WriteFile(input, std::string("\x1F\x8B\x08\x08\x00\x00", 6));
   shell::settings.destroy = 1;
@@ -124,5 +124,7 @@ TEST_F(RestoreErrors, HeaderCutShortIsReported) {
   EXPECT_TRUE(files::Exists(input));
   EXPECT_FALSE(files::Exists(dir.File("cut")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, RestoreErrors, ::testing::Values(1, 2));
 
 }  // namespace

@@ -20,12 +20,12 @@ using testing_support::LittleEndian32;
 using testing_support::RandomBytes;
 using testing_support::ReadFile;
 using testing_support::TextBytes;
-using testing_support::TreatmentTest;
+using testing_support::ThreadedTreatmentTest;
 using testing_support::WriteFile;
 
 constexpr std::size_t kFixtureDataOffset = 20;  // 10 header bytes + "hello.txt" + zero
 
-class SoundBehaviour : public TreatmentTest {
+class SoundBehaviour : public ThreadedTreatmentTest {
  protected:
   // "hello, world\n" compressed, with `name` stored in place of "hello.txt".
   std::string WithStoredName(const std::string& name) {
@@ -36,7 +36,7 @@ class SoundBehaviour : public TreatmentTest {
   }
 };
 
-TEST_F(SoundBehaviour, StoredNameUsesOnlyItsLastComponent) {
+TEST_P(SoundBehaviour, StoredNameUsesOnlyItsLastComponent) {
   struct Case {
     const char* stored;
     const char* expected;  // on Linux
@@ -83,7 +83,7 @@ TEST_F(SoundBehaviour, StoredNameUsesOnlyItsLastComponent) {
   }
 }
 
-TEST_F(SoundBehaviour, OldWindowsKeepsOnlyTheLastDotOfAStoredName) {
+TEST_P(SoundBehaviour, OldWindowsKeepsOnlyTheLastDotOfAStoredName) {
   for (bool old_windows : {false, true}) {
     SetUp();
     shell::settings.old_windows = old_windows;
@@ -96,7 +96,7 @@ TEST_F(SoundBehaviour, OldWindowsKeepsOnlyTheLastDotOfAStoredName) {
   }
 }
 
-TEST_F(SoundBehaviour, InputDeletedOnlyAfterAGoodOutput) {
+TEST_P(SoundBehaviour, InputDeletedOnlyAfterAGoodOutput) {
   shell::settings.destroy = 1;
   const std::string input = dir.File("a.txt");
   WriteFile(input, TextBytes(5000));
@@ -119,7 +119,7 @@ TEST_F(SoundBehaviour, InputDeletedOnlyAfterAGoodOutput) {
   EXPECT_TRUE(files::Exists(tail));
 }
 
-TEST_F(SoundBehaviour, InterruptWhileCompressingRemovesTheOutputAndKeepsTheInput) {
+TEST_P(SoundBehaviour, InterruptWhileCompressingRemovesTheOutputAndKeepsTheInput) {
   shell::settings.destroy = 1;
   const std::string input = dir.File("big.bin");
   WriteFile(input, RandomBytes(200000));
@@ -132,7 +132,7 @@ TEST_F(SoundBehaviour, InterruptWhileCompressingRemovesTheOutputAndKeepsTheInput
   EXPECT_TRUE(script().boxes.empty());
 }
 
-TEST_F(SoundBehaviour, InterruptWhileRestoringRemovesTheOutput) {
+TEST_P(SoundBehaviour, InterruptWhileRestoringRemovesTheOutput) {
   const std::string input = dir.File("big.bin");
   WriteFile(input, RandomBytes(100000));
   Run(input, treatment::kModeCompress);
@@ -149,7 +149,7 @@ TEST_F(SoundBehaviour, InterruptWhileRestoringRemovesTheOutput) {
   EXPECT_TRUE(script().boxes.empty());
 }
 
-TEST_F(SoundBehaviour, MemberStartingRightAtABufferBoundaryIsRestored) {
+TEST_P(SoundBehaviour, MemberStartingRightAtABufferBoundaryIsRestored) {
   // A first member of exactly 32768 bytes (one stored block), then a second member.
   const std::string first = RandomBytes(32745);
   std::string stored = "\x01";
@@ -172,7 +172,7 @@ TEST_F(SoundBehaviour, MemberStartingRightAtABufferBoundaryIsRestored) {
 }
 
 #ifndef _WIN32
-TEST_F(SoundBehaviour, ReadErrorWhileCompressingFailsTheFile) {
+TEST_P(SoundBehaviour, ReadErrorWhileCompressingFailsTheFile) {
   // Reading a directory fails: the compressor must not take it for the end of the input.
   const std::string output = dir.File("out.bvz");
   treatment::state.input_name.Set(dir.path());
@@ -191,5 +191,7 @@ TEST_F(SoundBehaviour, ReadErrorWhileCompressingFailsTheFile) {
   EXPECT_EQ(script().boxes[0].text, dir.path() + "\n\nRead error on this file, abort !");
 }
 #endif
+
+INSTANTIATE_TEST_SUITE_P(Threads, SoundBehaviour, ::testing::Values(1, 2));
 
 }  // namespace
