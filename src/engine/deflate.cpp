@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace engine {
@@ -35,7 +36,9 @@ constexpr std::array<LevelParameters, 9> kLevels = {{
     {32, 258, 258, 4096, true},
 }};
 
-void UpdateHash(unsigned& h, std::uint8_t byte) {
+// Any unsigned type: a word-sized hash indexes the heads without a widening first.
+template <typename Hash>
+void UpdateHash(Hash& h, std::uint8_t byte) {
   h = ((h << kHashShift) ^ byte) & kHashMask;
 }
 
@@ -81,7 +84,7 @@ std::uint16_t Pair(const std::uint8_t* p) {
   UpdateHash(h, io_.window.data()[pos + kMinMatch - 1]);
   ins_h_ = h;
   const unsigned match_head = head_[h];
-  prev_[pos & (kWindowHalf - 1)] = static_cast<std::uint16_t>(match_head);
+  prev_[pos] = static_cast<std::uint16_t>(match_head);
   head_[h] = static_cast<std::uint16_t>(pos);
   // The next position's chain head is fetched early: on input that rarely matches, the
   // wait for it is the largest cost of a byte.
@@ -96,16 +99,16 @@ std::uint16_t Pair(const std::uint8_t* p) {
 void Deflater::InsertStrings(unsigned first, unsigned count) {
   constexpr unsigned kLastStart = kWindowSize - (kMinMatch - 1);  // as InsertString stops
   const unsigned end = std::min(first + count, kLastStart);
-  const std::uint8_t* window = io_.window.data();
+  const std::uint8_t* next_byte = io_.window.data() + first + kMinMatch - 1;
   std::uint16_t* head = head_.data();
-  std::uint16_t* prev = prev_.data();
-  unsigned h = ins_h_;
+  std::uint16_t* link = prev_.data() + first;
+  std::size_t h = ins_h_;
   for (unsigned pos = first; pos < end; ++pos) {
-    UpdateHash(h, window[pos + kMinMatch - 1]);
-    prev[pos & (kWindowHalf - 1)] = head[h];
+    UpdateHash(h, *next_byte++);
+    *link++ = head[h];
     head[h] = static_cast<std::uint16_t>(pos);
   }
-  ins_h_ = h;
+  ins_h_ = static_cast<unsigned>(h);
 }
 
 // Reads input into the window, feeding the CRC, the byte count and the progress bar.
@@ -124,17 +127,19 @@ long Deflater::ReadInput(std::uint8_t* into, unsigned count) {
   return n;
 }
 
-// Moves the upper half of the window down and the chains with it.
+// Moves the upper half of the window down and the chains with it. The upper half's links
+// are left as they are: each is written again when its position is inserted, before any
+// chain can lead to it.
 void Deflater::SlideWindow() {
   std::memcpy(io_.window.data(), io_.window.data() + kWindowHalf, kWindowHalf);
   match_start_ -= kWindowHalf;
   strstart_ -= kWindowHalf;
   block_start_ -= kWindowHalf;
-  auto rebase = [](std::uint16_t& pos) {
-    pos = static_cast<std::uint16_t>(pos >= kWindowHalf ? pos - kWindowHalf : kNil);
+  auto rebase = [](std::uint16_t pos) {
+    return static_cast<std::uint16_t>(pos >= kWindowHalf ? pos - kWindowHalf : kNil);
   };
-  std::for_each(head_.begin(), head_.end(), rebase);
-  std::for_each(prev_.begin(), prev_.end(), rebase);
+  std::transform(head_.begin(), head_.end(), head_.begin(), rebase);
+  std::transform(prev_.begin() + kWindowHalf, prev_.end(), prev_.begin(), rebase);
 }
 
 void Deflater::FillWindow() {
@@ -181,20 +186,25 @@ void Deflater::FillWindow() {
   const unsigned limit = strstart_ > kMaxDistance ? strstart_ - kMaxDistance : kNil;
   const std::uint16_t scan_start = Pair(scan);
   std::uint16_t scan_end = Pair(scan + best_len - 1);
+  // The window shifted to the current best length's last two bytes: a candidate is then one
+  // indexed load and compare away from rejection.
+  const std::uint8_t* best_end = window + best_len - 1;
+  // A word-sized position needs no widening before it indexes.
+  std::size_t candidate = cur_match;
 
   if (prev_length_ >= params_.good_length) chain_length >>= 2;
   do {
-    const std::uint8_t* match = window + cur_match;
     // The two bytes at the current best length decide most candidates at once.
-    if (Pair(match + best_len - 1) != scan_end || Pair(match) != scan_start) continue;
-    const unsigned len = MatchLength(scan, match);
+    if (Pair(best_end + candidate) != scan_end || Pair(window + candidate) != scan_start) continue;
+    const unsigned len = MatchLength(scan, window + candidate);
     if (len > best_len) {
-      best_start = cur_match;
+      best_start = static_cast<unsigned>(candidate);
       best_len = len;
       if (len >= nice_length) break;
       scan_end = Pair(scan + best_len - 1);
+      best_end = window + best_len - 1;
     }
-  } while ((cur_match = prev[cur_match & (kWindowHalf - 1)]) > limit && --chain_length != 0);
+  } while ((candidate = prev[candidate]) > limit && --chain_length != 0);
   match_start_ = best_start;
   return best_len;
 }
