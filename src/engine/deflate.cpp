@@ -135,11 +135,12 @@ void Deflater::SlideWindow() {
   match_start_ -= kWindowHalf;
   strstart_ -= kWindowHalf;
   block_start_ -= kWindowHalf;
+  // Plain loops over whole arrays: the compiler turns them into saturating vector subtracts.
   auto rebase = [](std::uint16_t pos) {
     return static_cast<std::uint16_t>(pos >= kWindowHalf ? pos - kWindowHalf : kNil);
   };
-  std::transform(head_.begin(), head_.end(), head_.begin(), rebase);
-  std::transform(prev_.begin() + kWindowHalf, prev_.end(), prev_.begin(), rebase);
+  for (std::uint16_t& pos : head_) pos = rebase(pos);
+  for (unsigned i = 0; i < kWindowHalf; ++i) prev_[i] = rebase(prev_[i + kWindowHalf]);
 }
 
 void Deflater::FillWindow() {
