@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -85,12 +86,13 @@ std::uint16_t Pair(const std::uint8_t* p) {
   ins_h_ = h;
   const unsigned match_head = head_[h];
   prev_[pos] = static_cast<std::uint16_t>(match_head);
+  skip_[pos] = prev_[match_head];
   head_[h] = static_cast<std::uint16_t>(pos);
   // The next position's chain head is fetched early: on input that rarely matches, the
-  // wait for it is the largest cost of a byte.
-  if (pos + kMinMatch < kWindowSize)
-    __builtin_prefetch(
-        &head_[((h << kHashShift) ^ io_.window.data()[pos + kMinMatch]) & kHashMask]);
+  // wait for it is the largest cost of a byte. The byte read may lie in the window's slack
+  // past its end, which only costs a useless prefetch.
+  static_assert(kWindowSlack > 0);
+  __builtin_prefetch(&head_[((h << kHashShift) ^ io_.window.data()[pos + kMinMatch]) & kHashMask]);
   return match_head;
 }
 
@@ -101,11 +103,14 @@ void Deflater::InsertStrings(unsigned first, unsigned count) {
   const unsigned end = std::min(first + count, kLastStart);
   const std::uint8_t* next_byte = io_.window.data() + first + kMinMatch - 1;
   std::uint16_t* head = head_.data();
+  const std::uint16_t* prev = prev_.data();
   std::uint16_t* link = prev_.data() + first;
+  std::uint16_t* skip = skip_.data() + first;
   std::size_t h = ins_h_;
   for (unsigned pos = first; pos < end; ++pos) {
     UpdateHash(h, *next_byte++);
     *link++ = head[h];
+    *skip++ = prev[head[h]];
     head[h] = static_cast<std::uint16_t>(pos);
   }
   ins_h_ = static_cast<unsigned>(h);
@@ -141,6 +146,7 @@ void Deflater::SlideWindow() {
   };
   for (std::uint16_t& pos : head_) pos = rebase(pos);
   for (unsigned i = 0; i < kWindowHalf; ++i) prev_[i] = rebase(prev_[i + kWindowHalf]);
+  for (unsigned i = 0; i < kWindowHalf; ++i) skip_[i] = rebase(skip_[i + kWindowHalf]);
 }
 
 void Deflater::FillWindow() {
@@ -181,6 +187,7 @@ void Deflater::FillWindow() {
   const unsigned nice_length = params_.nice_length;
   const std::uint8_t* window = io_.window.data();
   const std::uint16_t* prev = prev_.data();
+  const std::uint16_t* skip = skip_.data();
   const std::uint8_t* scan = window + strstart_;
   unsigned best_len = prev_length_;
   unsigned best_start = match_start_;
@@ -192,9 +199,14 @@ void Deflater::FillWindow() {
   const std::uint8_t* best_end = window + best_len - 1;
   // A word-sized position needs no widening before it indexes.
   std::size_t candidate = cur_match;
+  // The candidates after this one and after that: each step loads the link two ahead from
+  // the skip links, so the walk waits for one load every two steps, not one every step.
+  std::size_t next = prev[candidate];
+  std::size_t after = 0;
 
   if (prev_length_ >= params_.good_length) chain_length >>= 2;
   do {
+    after = skip[candidate];
     // The two bytes at the current best length decide most candidates at once.
     if (Pair(best_end + candidate) != scan_end || Pair(window + candidate) != scan_start) continue;
     const unsigned len = MatchLength(scan, window + candidate);
@@ -205,7 +217,7 @@ void Deflater::FillWindow() {
       scan_end = Pair(scan + best_len - 1);
       best_end = window + best_len - 1;
     }
-  } while ((candidate = prev[candidate]) > limit && --chain_length != 0);
+  } while ((candidate = std::exchange(next, after)) > limit && --chain_length != 0);
   match_start_ = best_start;
   return best_len;
 }
@@ -327,6 +339,7 @@ void Deflater::Reset(int level, std::uint8_t& extra_flags, std::span<const std::
   const auto preset_size = static_cast<unsigned>(std::min<std::size_t>(preset.size(), kWindowHalf));
   head_.fill(0);
   prev_.fill(0);
+  skip_.fill(0);
   strstart_ = preset_size;
   block_start_ = preset_size;
   lookahead_ = 0;
