@@ -88,11 +88,15 @@ std::uint16_t Pair(const std::uint8_t* p) {
   prev_[pos] = static_cast<std::uint16_t>(match_head);
   skip_[pos] = prev_[match_head];
   head_[h] = static_cast<std::uint16_t>(pos);
-  // The next position's chain head is fetched early: on input that rarely matches, the
-  // wait for it is the largest cost of a byte. The byte read may lie in the window's slack
-  // past its end, which only costs a useless prefetch.
-  static_assert(kWindowSlack > 0);
-  __builtin_prefetch(&head_[((h << kHashShift) ^ io_.window.data()[pos + kMinMatch]) & kHashMask]);
+  // On input that rarely matches, waiting for the chain head and for its link is the
+  // largest cost of a byte: the head of the position after next is fetched now, and the
+  // link of the next position's head, fetched a step ago. The bytes read may lie in the
+  // window's slack past its end, which only costs useless prefetches.
+  static_assert(kWindowSlack > 1);
+  const std::uint8_t* window = io_.window.data();
+  const unsigned next_h = ((h << kHashShift) ^ window[pos + kMinMatch]) & kHashMask;
+  __builtin_prefetch(&prev_[head_[next_h]]);
+  __builtin_prefetch(&head_[((next_h << kHashShift) ^ window[pos + kMinMatch + 1]) & kHashMask]);
   return match_head;
 }
 
