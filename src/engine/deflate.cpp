@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -35,7 +37,9 @@ constexpr std::array<LevelParameters, 9> kLevels = {{
     {32, 258, 258, 4096, true},
 }};
 
-void UpdateHash(unsigned& h, std::uint8_t byte) {
+// Any unsigned type: a word-sized hash indexes the heads without a widening first.
+template <typename Hash>
+void UpdateHash(Hash& h, std::uint8_t byte) {
   h = ((h << kHashShift) ^ byte) & kHashMask;
 }
 
@@ -81,13 +85,18 @@ std::uint16_t Pair(const std::uint8_t* p) {
   UpdateHash(h, io_.window.data()[pos + kMinMatch - 1]);
   ins_h_ = h;
   const unsigned match_head = head_[h];
-  prev_[pos & (kWindowHalf - 1)] = static_cast<std::uint16_t>(match_head);
+  prev_[pos] = static_cast<std::uint16_t>(match_head);
+  skip_[pos] = prev_[match_head];
   head_[h] = static_cast<std::uint16_t>(pos);
-  // The next position's chain head is fetched early: on input that rarely matches, the
-  // wait for it is the largest cost of a byte.
-  if (pos + kMinMatch < kWindowSize)
-    __builtin_prefetch(
-        &head_[((h << kHashShift) ^ io_.window.data()[pos + kMinMatch]) & kHashMask]);
+  // On input that rarely matches, waiting for the chain head and for its link is the
+  // largest cost of a byte: the head of the position after next is fetched now, and the
+  // link of the next position's head, fetched a step ago. The bytes read may lie in the
+  // window's slack past its end, which only costs useless prefetches.
+  static_assert(kWindowSlack > 1);
+  const std::uint8_t* window = io_.window.data();
+  const unsigned next_h = ((h << kHashShift) ^ window[pos + kMinMatch]) & kHashMask;
+  __builtin_prefetch(&prev_[head_[next_h]]);
+  __builtin_prefetch(&head_[((next_h << kHashShift) ^ window[pos + kMinMatch + 1]) & kHashMask]);
   return match_head;
 }
 
@@ -96,16 +105,19 @@ std::uint16_t Pair(const std::uint8_t* p) {
 void Deflater::InsertStrings(unsigned first, unsigned count) {
   constexpr unsigned kLastStart = kWindowSize - (kMinMatch - 1);  // as InsertString stops
   const unsigned end = std::min(first + count, kLastStart);
-  const std::uint8_t* window = io_.window.data();
+  const std::uint8_t* next_byte = io_.window.data() + first + kMinMatch - 1;
   std::uint16_t* head = head_.data();
-  std::uint16_t* prev = prev_.data();
-  unsigned h = ins_h_;
+  const std::uint16_t* prev = prev_.data();
+  std::uint16_t* link = prev_.data() + first;
+  std::uint16_t* skip = skip_.data() + first;
+  std::size_t h = ins_h_;
   for (unsigned pos = first; pos < end; ++pos) {
-    UpdateHash(h, window[pos + kMinMatch - 1]);
-    prev[pos & (kWindowHalf - 1)] = head[h];
+    UpdateHash(h, *next_byte++);
+    *link++ = head[h];
+    *skip++ = prev[head[h]];
     head[h] = static_cast<std::uint16_t>(pos);
   }
-  ins_h_ = h;
+  ins_h_ = static_cast<unsigned>(h);
 }
 
 // Reads input into the window, feeding the CRC, the byte count and the progress bar.
@@ -124,17 +136,21 @@ long Deflater::ReadInput(std::uint8_t* into, unsigned count) {
   return n;
 }
 
-// Moves the upper half of the window down and the chains with it.
+// Moves the upper half of the window down and the chains with it. The upper half's links
+// are left as they are: each is written again when its position is inserted, before any
+// chain can lead to it.
 void Deflater::SlideWindow() {
   std::memcpy(io_.window.data(), io_.window.data() + kWindowHalf, kWindowHalf);
   match_start_ -= kWindowHalf;
   strstart_ -= kWindowHalf;
   block_start_ -= kWindowHalf;
-  auto rebase = [](std::uint16_t& pos) {
-    pos = static_cast<std::uint16_t>(pos >= kWindowHalf ? pos - kWindowHalf : kNil);
+  // Plain loops over whole arrays: the compiler turns them into saturating vector subtracts.
+  auto rebase = [](std::uint16_t pos) {
+    return static_cast<std::uint16_t>(pos >= kWindowHalf ? pos - kWindowHalf : kNil);
   };
-  std::for_each(head_.begin(), head_.end(), rebase);
-  std::for_each(prev_.begin(), prev_.end(), rebase);
+  for (std::uint16_t& pos : head_) pos = rebase(pos);
+  for (unsigned i = 0; i < kWindowHalf; ++i) prev_[i] = rebase(prev_[i + kWindowHalf]);
+  for (unsigned i = 0; i < kWindowHalf; ++i) skip_[i] = rebase(skip_[i + kWindowHalf]);
 }
 
 void Deflater::FillWindow() {
@@ -175,26 +191,37 @@ void Deflater::FillWindow() {
   const unsigned nice_length = params_.nice_length;
   const std::uint8_t* window = io_.window.data();
   const std::uint16_t* prev = prev_.data();
+  const std::uint16_t* skip = skip_.data();
   const std::uint8_t* scan = window + strstart_;
   unsigned best_len = prev_length_;
   unsigned best_start = match_start_;
   const unsigned limit = strstart_ > kMaxDistance ? strstart_ - kMaxDistance : kNil;
   const std::uint16_t scan_start = Pair(scan);
   std::uint16_t scan_end = Pair(scan + best_len - 1);
+  // The window shifted to the current best length's last two bytes: a candidate is then one
+  // indexed load and compare away from rejection.
+  const std::uint8_t* best_end = window + best_len - 1;
+  // A word-sized position needs no widening before it indexes.
+  std::size_t candidate = cur_match;
+  // The candidates after this one and after that: each step loads the link two ahead from
+  // the skip links, so the walk waits for one load every two steps, not one every step.
+  std::size_t next = prev[candidate];
+  std::size_t after = 0;
 
   if (prev_length_ >= params_.good_length) chain_length >>= 2;
   do {
-    const std::uint8_t* match = window + cur_match;
+    after = skip[candidate];
     // The two bytes at the current best length decide most candidates at once.
-    if (Pair(match + best_len - 1) != scan_end || Pair(match) != scan_start) continue;
-    const unsigned len = MatchLength(scan, match);
+    if (Pair(best_end + candidate) != scan_end || Pair(window + candidate) != scan_start) continue;
+    const unsigned len = MatchLength(scan, window + candidate);
     if (len > best_len) {
-      best_start = cur_match;
+      best_start = static_cast<unsigned>(candidate);
       best_len = len;
       if (len >= nice_length) break;
       scan_end = Pair(scan + best_len - 1);
+      best_end = window + best_len - 1;
     }
-  } while ((cur_match = prev[cur_match & (kWindowHalf - 1)]) > limit && --chain_length != 0);
+  } while ((candidate = std::exchange(next, after)) > limit && --chain_length != 0);
   match_start_ = best_start;
   return best_len;
 }
@@ -316,6 +343,7 @@ void Deflater::Reset(int level, std::uint8_t& extra_flags, std::span<const std::
   const auto preset_size = static_cast<unsigned>(std::min<std::size_t>(preset.size(), kWindowHalf));
   head_.fill(0);
   prev_.fill(0);
+  skip_.fill(0);
   strstart_ = preset_size;
   block_start_ = preset_size;
   lookahead_ = 0;

@@ -70,9 +70,14 @@ class Deflater {
   IoContext& io_;
   BitOutput bits_;
   BlockCoder coder_;
-  std::array<std::uint16_t, kDeflateHashSize> head_{};    // newest position of each hash
-  std::array<std::uint16_t, kDeflateWindowHalf> prev_{};  // older position, same hash
-  unsigned strstart_ = 0;                                 // current position in the window
+  std::array<std::uint16_t, kDeflateHashSize> head_{};  // newest position of each hash
+  // The older position of the same hash, for every window position: indexed without a mask,
+  // which would lengthen each step of a chain walk.
+  std::array<std::uint16_t, kWindowSize> prev_{};
+  // For every window position, the link after its link (prev_ of prev_): once written, it
+  // stays so, as a position's link never changes while the position can be reached.
+  std::array<std::uint16_t, kWindowSize> skip_{};
+  unsigned strstart_ = 0;         // current position in the window
   std::int64_t block_start_ = 0;  // negative: the block's start has slid out of the window
   unsigned lookahead_ = 0;
   bool eofile_ = false;

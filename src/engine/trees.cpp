@@ -88,9 +88,8 @@ void BlockCoder::InitBlock() {
   for (int n = 0; n < kDCodes; ++n) block_.dyn_dtree[n].freq = 0;
   for (int n = 0; n < kBlCodes; ++n) block_.bl_tree[n].freq = 0;
   block_.dyn_ltree[kEndBlock].freq = 1;
-  block_.last_lit = block_.last_dist = block_.last_flags = 0;
-  block_.flags = 0;
-  block_.flag_bit = 1;
+  block_.flag_buf.fill(0);  // a match sets its bit, a literal leaves it
+  block_.last_lit = block_.last_dist = 0;
 }
 
 // Appends the run-length encoding of the lengths of symbols 0..max_code.
@@ -170,19 +169,21 @@ void BlockCoder::CompressBlock(const TreeNode* ltree, const TreeNode* dtree) {
   unsigned flag = 0;
   while (lx < block_.last_lit) {
     if ((lx & 7) == 0) flag = block_.flag_buf[fx++];
-    unsigned lc = static_cast<unsigned>(block_.l_buf[lx++]);
+    const unsigned lc = static_cast<unsigned>(block_.l_buf[lx++]);
     if ((flag & 1) == 0) {
       SendCode(static_cast<int>(lc), ltree);
     } else {
-      int code = tables.length_code[lc];
-      SendCode(code + kLiterals + 1, ltree);
-      int extra = kExtraLengthBits[code];
-      if (extra != 0) bits_.SendBits(lc - static_cast<unsigned>(tables.base_length[code]), extra);
-      unsigned dist = block_.d_buf[dx++];
-      code = DistCode(dist);
-      SendCode(code, dtree);
-      extra = kExtraDistanceBits[code];
-      if (extra != 0) bits_.SendBits(dist - static_cast<unsigned>(tables.base_dist[code]), extra);
+      // A code and its extra bits go out as one field: the bits are the same, sent once.
+      const int code = tables.length_code[lc];
+      const TreeNode& length = ltree[code + kLiterals + 1];
+      const unsigned length_extra = lc - static_cast<unsigned>(tables.base_length[code]);
+      bits_.SendBits(length.code | length_extra << length.len, length.len + kExtraLengthBits[code]);
+      const unsigned dist = block_.d_buf[dx++];
+      const int dcode = DistCode(dist);
+      const TreeNode& distance = dtree[dcode];
+      const unsigned distance_extra = dist - static_cast<unsigned>(tables.base_dist[dcode]);
+      bits_.SendBits(distance.code | distance_extra << distance.len,
+                     distance.len + kExtraDistanceBits[dcode]);
     }
     flag >>= 1;
   }
@@ -196,25 +197,20 @@ void BlockCoder::Init(int level) {
 
 bool BlockCoder::TallyMatch(unsigned distance, unsigned length, std::int64_t block_bytes) {
   const unsigned lc = length - kMinMatch;
-  block_.l_buf[block_.last_lit++] = static_cast<SymbolByte>(lc);
+  const unsigned symbol = block_.last_lit++;
+  block_.l_buf[symbol] = static_cast<SymbolByte>(lc);
+  block_.flag_buf[symbol / 8] |= static_cast<std::uint8_t>(1u << (symbol % 8));
   --distance;
   block_.dyn_ltree[tables.length_code[lc] + kLiterals + 1].freq++;
   block_.dyn_dtree[DistCode(distance)].freq++;
   block_.d_buf[block_.last_dist++] = static_cast<std::uint16_t>(distance);
-  block_.flags |= block_.flag_bit;
-  block_.flag_bit <<= 1;
   return TallyCheckpoint(block_bytes);
 }
 
 bool BlockCoder::TallyCheckpoint(std::int64_t block_bytes) {
-  if ((block_.last_lit & 7) == 0) {
-    block_.flag_buf[block_.last_flags++] = static_cast<std::uint8_t>(block_.flags);
-    block_.flags = 0;
-    block_.flag_bit = 1;
-  }
   // Every 4096 symbols: end a block early when it is compressing well on literals, so that
   // the next part of the input gets codes of its own.
-  if (block_.level > 2 && (block_.last_lit & 0xFFF) == 0) {
+  if (block_.level > 2 && (block_.last_lit & kCheckpointMask) == 0) {
     std::uint64_t out_length = std::uint64_t{block_.last_lit} * 8;
     for (int code = 0; code < kDCodes; ++code)
       out_length += std::uint64_t{block_.dyn_dtree[code].freq} * (5u + kExtraDistanceBits[code]);
@@ -228,8 +224,6 @@ bool BlockCoder::TallyCheckpoint(std::int64_t block_bytes) {
 
 void BlockCoder::FlushBlock(const std::uint8_t* bytes, std::int64_t stored_length,
                             bool end_of_stream) {
-  block_.flag_buf[block_.last_flags] = static_cast<std::uint8_t>(block_.flags);
-
   BlockCost cost;
   TreeDesc ldesc{block_.dyn_ltree.data(),
                  tables.fixed_ltree.data(),

@@ -37,9 +37,6 @@ struct BlockState {
   std::array<std::uint8_t, kLitBufSize / 8> flag_buf{};  // 1 = match, low bit first
   unsigned last_lit = 0;
   unsigned last_dist = 0;
-  unsigned last_flags = 0;
-  unsigned flags = 0;
-  unsigned flag_bit = 1;
 };
 
 // The code-length sequence of the literal and distance trees, run-length encoded.
@@ -68,11 +65,11 @@ class BlockCoder {
   bool TallyLiteral(std::uint8_t byte, std::int64_t block_bytes) {
     block_.l_buf[block_.last_lit++] = static_cast<SymbolByte>(byte);
     block_.dyn_ltree[byte].freq++;
-    block_.flag_bit <<= 1;
-    // Between the checkpoints nothing is due: they come every eighth symbol, and at the
-    // last literal a block can take (a full match buffer ends the block when the match is
-    // recorded).
-    if ((block_.last_lit & 7) != 0 && block_.last_lit != kLitBufSize - 1) return false;
+    // A literal's flag bit is the 0 already there. Between the checkpoints nothing is due:
+    // they come every 4096 symbols, and at the last literal a block can take (a full match
+    // buffer ends the block when the match is recorded).
+    if ((block_.last_lit & kCheckpointMask) != 0 && block_.last_lit != kLitBufSize - 1)
+      return false;
     return TallyCheckpoint(block_bytes);
   }
 
@@ -85,8 +82,9 @@ class BlockCoder {
   void EndOnByteBoundary();
 
  private:
-  // After a symbol: closes a byte of flags every eighth symbol and says whether the block
-  // should end now.
+  static constexpr unsigned kCheckpointMask = 0xFFF;
+
+  // After a symbol: says whether the block should end now.
   bool TallyCheckpoint(std::int64_t block_bytes);
   void InitBlock();
   void SendCode(int symbol, const TreeNode* tree) {
