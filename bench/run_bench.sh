@@ -293,6 +293,7 @@ if [ "$MEMORY" = 1 ]; then
     measure ours "$PROGRAM" -k -1 $ONE_THREAD -C "$WORK/in" "$big"
     compress_kb=$(kb_of ours)
     forget ours
+    rm -f "$big.bvz"  # an output in the way would be kept, and nothing measured
     measure ours "$PROGRAM" -k -1 -p 2 -C "$WORK/in" "$big"
     compress2_kb=$(kb_of ours)
     rm -f "$big.1"; mv "$big" "$big.1"
