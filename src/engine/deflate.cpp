@@ -11,9 +11,6 @@ namespace engine {
 namespace {
 
 constexpr unsigned kWindowHalf = kDeflateWindowHalf;
-constexpr unsigned kHashSize = kDeflateHashSize;
-constexpr unsigned kHashMask = kHashSize - 1;
-constexpr unsigned kHashShift = 5;                              // three bytes make a full hash
 constexpr unsigned kMinLookahead = kMaxMatch + kMinMatch + 1;   // 262
 constexpr unsigned kMaxDistance = kWindowHalf - kMinLookahead;  // 32506
 constexpr unsigned kTooFar = 4096;  // a 3-byte match further back is not worth a match
@@ -37,11 +34,32 @@ constexpr std::array<LevelParameters, 9> kLevels = {{
     {32, 258, 258, 4096, true},
 }};
 
-// Any unsigned type: a word-sized hash indexes the heads without a widening first.
-template <typename Hash>
-void UpdateHash(Hash& h, std::uint8_t byte) {
-  h = ((h << kHashShift) ^ byte) & kHashMask;
-}
+// A hash policy gives Start(p), the state before the string at p, and Next(h, p), the hash
+// of the three bytes at p from h, the one of the string before. Word-sized: a hash indexes
+// the heads without a widening first.
+struct ClassicHash {
+  static constexpr unsigned kBits = 15;
+  static constexpr unsigned kShift = 5;  // three bytes make a full hash
+  static constexpr std::size_t kMask = (std::size_t{1} << kBits) - 1;
+  static std::size_t Next(std::size_t h, const std::uint8_t* p) {
+    return ((h << kShift) ^ p[2]) & kMask;
+  }
+  static std::size_t Start(const std::uint8_t* p) {
+    return ((std::size_t{p[0]} << kShift) ^ p[1]) & kMask;
+  }
+};
+
+struct MultiplicativeHash {
+  static constexpr unsigned kBits = 16;
+  static std::size_t Next(std::size_t /*h*/, const std::uint8_t* p) {
+    // One load of four bytes, the fourth masked off; the same hash on every platform.
+    std::uint32_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+    return ((word & 0xFFFFFFu) * 0x9E3779B1u) >> (32 - kBits);
+  }
+  static std::size_t Start(const std::uint8_t* /*p*/) { return 0; }
+};
 
 std::uint64_t Word(const std::uint8_t* p) {
   std::uint64_t word = 0;
@@ -74,16 +92,27 @@ std::uint16_t Pair(const std::uint8_t* p) {
 
 }  // namespace
 
+template <typename F>
+decltype(auto) Deflater::WithHash(F&& f) {
+  return hash_ == StringHash::kClassic ? f(ClassicHash{}) : f(MultiplicativeHash{});
+}
+
+unsigned Deflater::HeadSize() const {
+  return 1u << (hash_ == StringHash::kClassic ? ClassicHash::kBits : MultiplicativeHash::kBits);
+}
+
 // Puts the string at `pos` at the head of its chain and returns the previous head. The
 // last two bytes of a full window start no string of three (only at the end of the input,
-// where no search follows).
+// where no search follows). The hash may read a byte past them, in the window's slack.
+template <typename Hash>
 [[gnu::always_inline]] inline unsigned Deflater::InsertString(unsigned pos) {
+  static_assert(std::size_t{1} << Hash::kBits <= std::tuple_size_v<decltype(head_)>);
   if (pos + kMinMatch - 1 >= kWindowSize) return kNil;
+  const std::uint8_t* window = io_.window.data();
   // The hash in a local: stores into the chains could alias ins_h_, which would then be
   // read back from memory after each of them.
-  unsigned h = ins_h_;
-  UpdateHash(h, io_.window.data()[pos + kMinMatch - 1]);
-  ins_h_ = h;
+  const std::size_t h = Hash::Next(ins_h_, window + pos);
+  ins_h_ = static_cast<unsigned>(h);
   const unsigned match_head = head_[h];
   prev_[pos] = static_cast<std::uint16_t>(match_head);
   skip_[pos] = prev_[match_head];
@@ -92,27 +121,27 @@ std::uint16_t Pair(const std::uint8_t* p) {
   // largest cost of a byte: the head of the position after next is fetched now, and the
   // link of the next position's head, fetched a step ago. The bytes read may lie in the
   // window's slack past its end, which only costs useless prefetches.
-  static_assert(kWindowSlack > 1);
-  const std::uint8_t* window = io_.window.data();
-  const unsigned next_h = ((h << kHashShift) ^ window[pos + kMinMatch]) & kHashMask;
+  static_assert(kWindowSlack > 4);
+  const std::size_t next_h = Hash::Next(h, window + pos + 1);
   __builtin_prefetch(&prev_[head_[next_h]]);
-  __builtin_prefetch(&head_[((next_h << kHashShift) ^ window[pos + kMinMatch + 1]) & kHashMask]);
+  __builtin_prefetch(&head_[Hash::Next(next_h, window + pos + 2)]);
   return match_head;
 }
 
 // InsertString for `count` strings from `first` on, in one pass over local copies: the
 // strings that follow a match.
+template <typename Hash>
 void Deflater::InsertStrings(unsigned first, unsigned count) {
   constexpr unsigned kLastStart = kWindowSize - (kMinMatch - 1);  // as InsertString stops
   const unsigned end = std::min(first + count, kLastStart);
-  const std::uint8_t* next_byte = io_.window.data() + first + kMinMatch - 1;
+  const std::uint8_t* string = io_.window.data() + first;
   std::uint16_t* head = head_.data();
   const std::uint16_t* prev = prev_.data();
   std::uint16_t* link = prev_.data() + first;
   std::uint16_t* skip = skip_.data() + first;
   std::size_t h = ins_h_;
   for (unsigned pos = first; pos < end; ++pos) {
-    UpdateHash(h, *next_byte++);
+    h = Hash::Next(h, string++);
     *link++ = head[h];
     *skip++ = prev[head[h]];
     head[h] = static_cast<std::uint16_t>(pos);
@@ -148,7 +177,7 @@ void Deflater::SlideWindow() {
   auto rebase = [](std::uint16_t pos) {
     return static_cast<std::uint16_t>(pos >= kWindowHalf ? pos - kWindowHalf : kNil);
   };
-  for (std::uint16_t& pos : head_) pos = rebase(pos);
+  std::for_each_n(head_.begin(), HeadSize(), [&](std::uint16_t& pos) { pos = rebase(pos); });
   for (unsigned i = 0; i < kWindowHalf; ++i) prev_[i] = rebase(prev_[i + kWindowHalf]);
   for (unsigned i = 0; i < kWindowHalf; ++i) skip_[i] = rebase(skip_[i + kWindowHalf]);
 }
@@ -255,6 +284,7 @@ bool Deflater::EndBlock() {
 }
 
 // Levels 1 to 3: take every match found at once.
+template <typename Hash>
 Status Deflater::DeflateFast() {
   prev_length_ = kMinMatch - 1;
   // Per symbol: what the context's options and abort state say, read through locals.
@@ -262,7 +292,7 @@ Status Deflater::DeflateFast() {
   const int* const abort_state = io_.abort_state;
   while (lookahead_ != 0) {
     if (yield) io_.Yield();
-    const unsigned hash_head = InsertString(strstart_);
+    const unsigned hash_head = InsertString<Hash>(strstart_);
     unsigned match_length = 0;
     if (MaySearch(hash_head)) match_length = std::min(LongestMatch(hash_head), lookahead_);
 
@@ -271,12 +301,11 @@ Status Deflater::DeflateFast() {
       flush = RecordMatch(strstart_ - match_start_, match_length);
       lookahead_ -= match_length;
       if (match_length <= params_.max_lazy) {
-        InsertStrings(strstart_ + 1, match_length - 1);
+        InsertStrings<Hash>(strstart_ + 1, match_length - 1);
         strstart_ += match_length;
       } else {
         strstart_ += match_length;
-        ins_h_ = io_.window.data()[strstart_];
-        UpdateHash(ins_h_, io_.window.data()[strstart_ + 1]);
+        ins_h_ = static_cast<unsigned>(Hash::Start(io_.window.data() + strstart_));
       }
     } else {
       flush = RecordLiteral(strstart_);
@@ -291,6 +320,7 @@ Status Deflater::DeflateFast() {
 }
 
 // Levels 4 to 9: a match is kept back one position in case the next one is longer.
+template <typename Hash>
 Status Deflater::DeflateLazy() {
   unsigned match_length = kMinMatch - 1;
   bool match_available = false;
@@ -298,7 +328,7 @@ Status Deflater::DeflateLazy() {
   const int* const abort_state = io_.abort_state;
   while (lookahead_ != 0) {
     if (yield) io_.Yield();
-    const unsigned hash_head = InsertString(strstart_);
+    const unsigned hash_head = InsertString<Hash>(strstart_);
     prev_length_ = match_length;
     const unsigned prev_match = match_start_;
     match_length = kMinMatch - 1;
@@ -312,7 +342,7 @@ Status Deflater::DeflateLazy() {
     if (prev_length_ >= kMinMatch && match_length <= prev_length_) {
       const bool flush = RecordMatch(strstart_ - 1 - prev_match, prev_length_);
       lookahead_ -= prev_length_ - 1;
-      InsertStrings(strstart_ + 1, prev_length_ - 2);
+      InsertStrings<Hash>(strstart_ + 1, prev_length_ - 2);
       match_available = false;
       match_length = kMinMatch - 1;
       strstart_ += prev_length_ - 1;
@@ -341,7 +371,7 @@ void SetExtraFlags(int level, std::uint8_t& extra_flags) {
 void Deflater::Reset(int level, std::uint8_t& extra_flags, std::span<const std::uint8_t> preset) {
   if (level < 1 || level > 9) level = kDefaultLevel;
   const auto preset_size = static_cast<unsigned>(std::min<std::size_t>(preset.size(), kWindowHalf));
-  head_.fill(0);
+  std::fill_n(head_.begin(), HeadSize(), 0);
   prev_.fill(0);
   skip_.fill(0);
   strstart_ = preset_size;
@@ -366,16 +396,21 @@ void Deflater::Reset(int level, std::uint8_t& extra_flags, std::span<const std::
   }
   lookahead_ = static_cast<unsigned>(n);
   Refill();
-  ins_h_ = 0;
-  for (unsigned j = 0; j < kMinMatch - 1; ++j) UpdateHash(ins_h_, window[j]);
   // Every string of the preset goes into the chains, as if it had just been compressed.
-  InsertStrings(0, preset_size);
+  WithHash([&](auto hash) {
+    using Hash = decltype(hash);
+    ins_h_ = static_cast<unsigned>(Hash::Start(window));
+    InsertStrings<Hash>(0, preset_size);
+  });
 }
 
 Status Deflater::Run(bool final) {
   if (io_.Stopped()) return Status::kStopped;
   final_ = final;
-  return params_.lazy ? DeflateLazy() : DeflateFast();
+  return WithHash([&](auto hash) {
+    using Hash = decltype(hash);
+    return params_.lazy ? DeflateLazy<Hash>() : DeflateFast<Hash>();
+  });
 }
 
 Status Deflater::Finish() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -13,7 +14,6 @@
 namespace engine {
 
 inline constexpr unsigned kDeflateWindowHalf = 32768;  // the largest distance the format allows
-inline constexpr unsigned kDeflateHashSize = 1u << 15;
 
 // The header's extra flags for `level`: 4 for level 1, 2 for level 9, else left alone.
 void SetExtraFlags(int level, std::uint8_t& extra_flags);
@@ -26,12 +26,23 @@ struct LevelParameters {
   bool lazy;
 };
 
+// How strings of three bytes are hashed into chains.
+enum class StringHash {
+  // The 15-bit rolling hash: what the single stream's output is defined by.
+  kClassic,
+  // A 16-bit multiplicative hash of the same three bytes. Far fewer strings share a chain by
+  // chance, so the walks are shorter and find as much; for output that need not equal the
+  // single stream's (the blocks of a parallel compression).
+  kMultiplicative,
+};
+
 // One deflate stream's whole state: the parse over the window of its IoContext, the block
 // coder and the bit output. Reads the input through the context's source (updating the
 // CRC-32, the byte count and the progress) and writes through its output buffer.
 class Deflater {
  public:
-  explicit Deflater(IoContext& io) : io_(io), bits_(io), coder_(bits_) {}
+  explicit Deflater(IoContext& io, StringHash hash = StringHash::kClassic)
+      : io_(io), bits_(io), coder_(bits_), hash_(hash) {}
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
@@ -49,7 +60,13 @@ class Deflater {
   Status Run(bool final = true);
 
  private:
+  // Calls `f` with the hash policy of hash_ (deflate.cpp): the parse is compiled for each.
+  template <typename F>
+  decltype(auto) WithHash(F&& f);
+  unsigned HeadSize() const;
+  template <typename Hash>
   unsigned InsertString(unsigned pos);
+  template <typename Hash>
   void InsertStrings(unsigned first, unsigned count);
   long ReadInput(std::uint8_t* into, unsigned count);
   void SlideWindow();
@@ -63,14 +80,18 @@ class Deflater {
   bool RecordLiteral(unsigned pos);
   void FlushBlockHere(bool end_of_stream);
   bool EndBlock();
+  template <typename Hash>
   Status DeflateFast();
+  template <typename Hash>
   Status DeflateLazy();
   Status Finish();
 
   IoContext& io_;
   BitOutput bits_;
   BlockCoder coder_;
-  std::array<std::uint16_t, kDeflateHashSize> head_{};  // newest position of each hash
+  const StringHash hash_;
+  // The newest position of each hash: the first HeadSize() entries are used.
+  std::array<std::uint16_t, std::size_t{1} << 16> head_{};
   // The older position of the same hash, for every window position: indexed without a mask,
   // which would lengthen each step of a chain walk.
   std::array<std::uint16_t, kWindowSize> prev_{};

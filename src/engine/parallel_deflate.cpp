@@ -20,7 +20,7 @@ constexpr std::chrono::milliseconds kPollInterval{20};
 // What a worker owns: a context and a compressor of its own, used for block after block.
 struct BlockCompressor {
   IoContext io;
-  Deflater deflater{io};
+  Deflater deflater{io, StringHash::kMultiplicative};
 
   void Compress(ParallelDeflater::Job& job, int level) {
     MemorySource source(job.input.data() + job.preset_size, job.BlockSize());

@@ -2,9 +2,10 @@
 // kParallelThreshold is cut into blocks of kParallelBlockSize; a worker compresses each
 // block with the 32 KiB before it as its preset and ends it on a byte boundary (the last
 // block closes the stream); the blocks' outputs go out in order through the context, and
-// their CRC-32s are combined into the whole input's. The bytes depend on the input, the
-// level and the block size, never on the number of workers. One worker, or a smaller
-// input: the single stream of Deflater.
+// their CRC-32s are combined into the whole input's. The blocks hash their strings with
+// the multiplicative hash, whose shorter chains parse faster and find as much. The bytes
+// depend on the input, the level and the block size, never on the number of workers. One
+// worker, or a smaller input: the single stream of Deflater.
 #pragma once
 
 #include <condition_variable>

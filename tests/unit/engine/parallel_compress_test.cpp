@@ -155,7 +155,7 @@ TEST(ParallelCompress, MemberIsTheSameOnEveryPlatform) {
     std::size_t size;
   };
   const Expected expected[] = {
-      {1, 0x99B7CC87u, 560306}, {6, 0x53CEB080u, 486779}, {9, 0x130D7C23u, 477990}};
+      {1, 0x835BC7F6u, 560130}, {6, 0x7DF062E1u, 486776}, {9, 0x22B0EE34u, 477990}};
   const std::string input = MixedInput(kLarge + kBlock + 4321);
   for (const Expected& e : expected) {
     const std::string packed = Compress(input, e.level, 3);
