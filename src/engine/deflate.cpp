@@ -34,10 +34,20 @@ constexpr std::array<LevelParameters, 9> kLevels = {{
     {32, 258, 258, 4096, true},
 }};
 
+std::uint32_t Load32(const std::uint8_t* p) {
+  std::uint32_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  // The same hashes on every platform.
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+  return word;
+}
+
 // A hash policy gives Start(p), the state before the string at p, and Next(h, p), the hash
-// of the three bytes at p from h, the one of the string before. Word-sized: a hash indexes
-// the heads without a widening first.
+// of the string at p from h, the one of the string before. Word-sized: a hash indexes the
+// heads without a widening first. kNear: the chains hold strings of four bytes, and Near(p)
+// hashes the three at p for the table of the newest string of each.
 struct ClassicHash {
+  static constexpr bool kNear = false;
   static constexpr unsigned kBits = 15;
   static constexpr unsigned kShift = 5;  // three bytes make a full hash
   static constexpr std::size_t kMask = (std::size_t{1} << kBits) - 1;
@@ -49,16 +59,17 @@ struct ClassicHash {
   }
 };
 
-struct MultiplicativeHash {
+struct FourByteHash {
+  static constexpr bool kNear = true;
   static constexpr unsigned kBits = 16;
+  static constexpr std::uint32_t kMultiplier = 0x9E3779B1u;  // 2^32 over the golden ratio
   static std::size_t Next(std::size_t /*h*/, const std::uint8_t* p) {
-    // One load of four bytes, the fourth masked off; the same hash on every platform.
-    std::uint32_t word = 0;
-    std::memcpy(&word, p, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
-    return ((word & 0xFFFFFFu) * 0x9E3779B1u) >> (32 - kBits);
+    return (Load32(p) * kMultiplier) >> (32 - kBits);
   }
   static std::size_t Start(const std::uint8_t* /*p*/) { return 0; }
+  static std::size_t Near(const std::uint8_t* p) {
+    return ((Load32(p) & 0xFFFFFFu) * kMultiplier) >> (32 - kDeflateNearBits);
+  }
 };
 
 std::uint64_t Word(const std::uint8_t* p) {
@@ -94,11 +105,11 @@ std::uint16_t Pair(const std::uint8_t* p) {
 
 template <typename F>
 decltype(auto) Deflater::WithHash(F&& f) {
-  return hash_ == StringHash::kClassic ? f(ClassicHash{}) : f(MultiplicativeHash{});
+  return hash_ == StringHash::kClassic ? f(ClassicHash{}) : f(FourByteHash{});
 }
 
 unsigned Deflater::HeadSize() const {
-  return 1u << (hash_ == StringHash::kClassic ? ClassicHash::kBits : MultiplicativeHash::kBits);
+  return 1u << (hash_ == StringHash::kClassic ? ClassicHash::kBits : FourByteHash::kBits);
 }
 
 // Puts the string at `pos` at the head of its chain and returns the previous head. The
@@ -107,8 +118,16 @@ unsigned Deflater::HeadSize() const {
 template <typename Hash>
 [[gnu::always_inline]] inline unsigned Deflater::InsertString(unsigned pos) {
   static_assert(std::size_t{1} << Hash::kBits <= std::tuple_size_v<decltype(head_)>);
-  if (pos + kMinMatch - 1 >= kWindowSize) return kNil;
   const std::uint8_t* window = io_.window.data();
+  if (pos + kMinMatch - 1 >= kWindowSize) {
+    if constexpr (Hash::kNear) near_match_ = kNil;
+    return kNil;
+  }
+  if constexpr (Hash::kNear) {
+    const std::size_t n = Hash::Near(window + pos);
+    near_match_ = near_[n];
+    near_[n] = static_cast<std::uint16_t>(pos);
+  }
   // The hash in a local: stores into the chains could alias ins_h_, which would then be
   // read back from memory after each of them.
   const std::size_t h = Hash::Next(ins_h_, window + pos);
@@ -140,8 +159,9 @@ void Deflater::InsertStrings(unsigned first, unsigned count) {
   std::uint16_t* link = prev_.data() + first;
   std::uint16_t* skip = skip_.data() + first;
   std::size_t h = ins_h_;
-  for (unsigned pos = first; pos < end; ++pos) {
-    h = Hash::Next(h, string++);
+  for (unsigned pos = first; pos < end; ++pos, ++string) {
+    if constexpr (Hash::kNear) near_[Hash::Near(string)] = static_cast<std::uint16_t>(pos);
+    h = Hash::Next(h, string);
     *link++ = head[h];
     *skip++ = prev[head[h]];
     head[h] = static_cast<std::uint16_t>(pos);
@@ -180,6 +200,8 @@ void Deflater::SlideWindow() {
   std::for_each_n(head_.begin(), HeadSize(), [&](std::uint16_t& pos) { pos = rebase(pos); });
   for (unsigned i = 0; i < kWindowHalf; ++i) prev_[i] = rebase(prev_[i + kWindowHalf]);
   for (unsigned i = 0; i < kWindowHalf; ++i) skip_[i] = rebase(skip_[i + kWindowHalf]);
+  if (hash_ == StringHash::kFourBytes)
+    for (std::uint16_t& pos : near_) pos = rebase(pos);
 }
 
 void Deflater::FillWindow() {
@@ -215,6 +237,7 @@ void Deflater::FillWindow() {
 
 // Longest match along the chain starting at `cur_match`; sets match_start when it finds
 // one longer than prev_length and returns the best length (not yet clipped to lookahead).
+template <typename Hash>
 [[gnu::always_inline]] inline unsigned Deflater::LongestMatch(unsigned cur_match) {
   unsigned chain_length = params_.max_chain;
   const unsigned nice_length = params_.nice_length;
@@ -230,6 +253,21 @@ void Deflater::FillWindow() {
   // The window shifted to the current best length's last two bytes: a candidate is then one
   // indexed load and compare away from rejection.
   const std::uint8_t* best_end = window + best_len - 1;
+  if constexpr (Hash::kNear) {
+    // Chains of four bytes: a match of three can only be the newest string of its three.
+    const std::size_t near = near_match_;
+    if (best_len < kMinMatch && Reachable(static_cast<unsigned>(near)) &&
+        Pair(window + near) == scan_start && window[near + 2] == scan[2]) {
+      best_len = MatchLength(scan, window + near);
+      best_start = static_cast<unsigned>(near);
+      scan_end = Pair(scan + best_len - 1);
+      best_end = window + best_len - 1;
+    }
+    if (best_len >= nice_length || !Reachable(cur_match)) {
+      match_start_ = best_start;
+      return best_len;
+    }
+  }
   // A word-sized position needs no widening before it indexes.
   std::size_t candidate = cur_match;
   // The candidates after this one and after that: each step loads the link two ahead from
@@ -255,9 +293,16 @@ void Deflater::FillWindow() {
   return best_len;
 }
 
-// A search only where a whole match fits in the window before the end.
+// Whether a match may start at window position `pos`, which lies before strstart_.
+bool Deflater::Reachable(unsigned pos) const {
+  return pos != kNil && strstart_ - pos <= kMaxDistance;
+}
+
+// A search only where a whole match fits in the window before the end, and where there is
+// a string to compare with.
+template <typename Hash>
 bool Deflater::MaySearch(unsigned hash_head) const {
-  return hash_head != kNil && strstart_ - hash_head <= kMaxDistance &&
+  return (Reachable(hash_head) || (Hash::kNear && Reachable(near_match_))) &&
          strstart_ <= kWindowSize - kMinLookahead;
 }
 
@@ -294,7 +339,8 @@ Status Deflater::DeflateFast() {
     if (yield) io_.Yield();
     const unsigned hash_head = InsertString<Hash>(strstart_);
     unsigned match_length = 0;
-    if (MaySearch(hash_head)) match_length = std::min(LongestMatch(hash_head), lookahead_);
+    if (MaySearch<Hash>(hash_head))
+      match_length = std::min(LongestMatch<Hash>(hash_head), lookahead_);
 
     bool flush;
     if (match_length >= kMinMatch) {
@@ -333,8 +379,8 @@ Status Deflater::DeflateLazy() {
     const unsigned prev_match = match_start_;
     match_length = kMinMatch - 1;
 
-    if (prev_length_ < params_.max_lazy && MaySearch(hash_head)) {
-      match_length = std::min(LongestMatch(hash_head), lookahead_);
+    if (prev_length_ < params_.max_lazy && MaySearch<Hash>(hash_head)) {
+      match_length = std::min(LongestMatch<Hash>(hash_head), lookahead_);
       if (match_length == kMinMatch && strstart_ - match_start_ > kTooFar)
         match_length = kMinMatch - 1;
     }
@@ -374,6 +420,8 @@ void Deflater::Reset(int level, std::uint8_t& extra_flags, std::span<const std::
   std::fill_n(head_.begin(), HeadSize(), 0);
   prev_.fill(0);
   skip_.fill(0);
+  near_.fill(0);
+  near_match_ = kNil;
   strstart_ = preset_size;
   block_start_ = preset_size;
   lookahead_ = 0;

@@ -26,15 +26,18 @@ struct LevelParameters {
   bool lazy;
 };
 
-// How strings of three bytes are hashed into chains.
+// How strings are hashed into chains.
 enum class StringHash {
-  // The 15-bit rolling hash: what the single stream's output is defined by.
+  // Strings of three bytes under the 15-bit rolling hash: what the single stream's output
+  // is defined by.
   kClassic,
-  // A 16-bit multiplicative hash of the same three bytes. Far fewer strings share a chain by
-  // chance, so the walks are shorter and find as much; for output that need not equal the
-  // single stream's (the blocks of a parallel compression).
-  kMultiplicative,
+  // Chains of strings of four bytes under a 16-bit multiplicative hash, beside a table of
+  // the newest string of each three: far fewer strings share a chain by chance, so the
+  // walks are shorter and find matches at least as long. For output that need not equal
+  // the single stream's (the blocks of a parallel compression).
+  kFourBytes,
 };
+inline constexpr unsigned kDeflateNearBits = 15;  // the hash of the newest strings' table
 
 // One deflate stream's whole state: the parse over the window of its IoContext, the block
 // coder and the bit output. Reads the input through the context's source (updating the
@@ -73,7 +76,10 @@ class Deflater {
   void FillWindow();
   void FillLookahead();
   void Refill();
+  template <typename Hash>
   unsigned LongestMatch(unsigned cur_match);
+  bool Reachable(unsigned pos) const;
+  template <typename Hash>
   bool MaySearch(unsigned hash_head) const;
   std::int64_t BlockBytes() const { return static_cast<std::int64_t>(strstart_) - block_start_; }
   bool RecordMatch(unsigned distance, unsigned length);
@@ -98,6 +104,10 @@ class Deflater {
   // For every window position, the link after its link (prev_ of prev_): once written, it
   // stays so, as a position's link never changes while the position can be reached.
   std::array<std::uint16_t, kWindowSize> skip_{};
+  // kFourBytes: the newest position of each hash of three bytes, and the one found for the
+  // current string when it was inserted.
+  std::array<std::uint16_t, std::size_t{1} << kDeflateNearBits> near_{};
+  unsigned near_match_ = 0;
   unsigned strstart_ = 0;         // current position in the window
   std::int64_t block_start_ = 0;  // negative: the block's start has slid out of the window
   unsigned lookahead_ = 0;

@@ -19,8 +19,10 @@ constexpr std::chrono::milliseconds kPollInterval{20};
 
 // What a worker owns: a context and a compressor of its own, used for block after block.
 struct BlockCompressor {
+  explicit BlockCompressor(int level) : deflater(io, BlockStringHash(level)) {}
+
   IoContext io;
-  Deflater deflater{io, StringHash::kMultiplicative};
+  Deflater deflater;
 
   void Compress(ParallelDeflater::Job& job, int level) {
     MemorySource source(job.input.data() + job.preset_size, job.BlockSize());
@@ -121,7 +123,7 @@ void ParallelDeflater::QueueNextJob() {
 }
 
 void ParallelDeflater::WorkerLoop() {
-  const auto compressor = std::make_unique<BlockCompressor>();
+  const auto compressor = std::make_unique<BlockCompressor>(level_);
   for (;;) {
     Job* job = nullptr;
     {
@@ -176,7 +178,7 @@ bool ParallelDeflater::WaitForOldestJob() {
     if (workers_.empty()) {
       queue_.pop_front();  // the oldest: jobs are queued in order
       lock.unlock();
-      std::make_unique<BlockCompressor>()->Compress(oldest, level_);
+      std::make_unique<BlockCompressor>(level_)->Compress(oldest, level_);
       return !io_.Stopped();
     }
     job_done_.wait_for(lock, kPollInterval);

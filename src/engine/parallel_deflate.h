@@ -2,10 +2,10 @@
 // kParallelThreshold is cut into blocks of kParallelBlockSize; a worker compresses each
 // block with the 32 KiB before it as its preset and ends it on a byte boundary (the last
 // block closes the stream); the blocks' outputs go out in order through the context, and
-// their CRC-32s are combined into the whole input's. The blocks hash their strings with
-// the multiplicative hash, whose shorter chains parse faster and find as much. The bytes
-// depend on the input, the level and the block size, never on the number of workers. One
-// worker, or a smaller input: the single stream of Deflater.
+// their CRC-32s are combined into the whole input's. From level 6 on, the blocks' chains
+// hold strings of four bytes, which parse faster and find matches at least as long. The
+// bytes depend on the input, the level and the block size, never on the number of
+// workers. One worker, or a smaller input: the single stream of Deflater.
 #pragma once
 
 #include <condition_variable>
@@ -28,6 +28,14 @@ inline constexpr std::size_t kParallelThreshold = 1024 * 1024;
 // Blocks compressed or waiting to be written, per worker: what bounds the memory.
 inline constexpr std::size_t kBlocksInFlightPerWorker = 2;
 inline constexpr unsigned kMostWorkers = 64;  // a larger setting is taken as this
+
+// How the blocks chain their strings at `level`: in strings of four bytes from level 6 on,
+// the levels whose chains are long (128 steps and more), where the shorter chains save
+// more than the table of three-byte strings costs; below it, the classic chains are the
+// faster.
+constexpr StringHash BlockStringHash(int level) {
+  return level >= 6 ? StringHash::kFourBytes : StringHash::kClassic;
+}
 
 class ParallelDeflater {
  public:

@@ -15,13 +15,17 @@
 #include "engine/io.h"
 #include "engine/memory_io.h"
 #include "engine/parallel_deflate.h"
+#include "raw_deflate.h"
 #include "test_files.h"
 
 namespace {
 
+using engine::BlockStringHash;
 using engine::kParallelBlockSize;
 using engine::kParallelThreshold;
 using engine::Status;
+using engine::StringHash;
+using testing_support::RawDeflate;
 
 class KeyEvents : public engine::Events {
  public:
@@ -135,13 +139,17 @@ TEST(ParallelCompress, EncipheredMemberRestoresWithItsKey) {
   EXPECT_EQ(Restore(packed, "another key"), std::nullopt);
 }
 
-// Each block sees the 32 KiB before it: the blocks cost little more than the single stream.
-TEST(ParallelCompress, BlocksCostLittleMoreThanTheSingleStream) {
+// Each block sees the 32 KiB before it: the blocks cost little more than one stream with
+// their parse (how the four-byte chains compare with the classic ones: string_hash_test).
+TEST(ParallelCompress, BlocksCostLittleMoreThanOneStream) {
   const std::string input = testing_support::TextBytes(kLarge + 3 * kBlock, 4);
   for (const int level : {1, 6, 9}) {
-    const double single = static_cast<double>(Compress(input, level, 1).size());
+    const std::size_t container =
+        Compress(input, level, 1).size() - RawDeflate(input, level, StringHash::kClassic).size();
+    const double one_stream =
+        static_cast<double>(container + RawDeflate(input, level, BlockStringHash(level)).size());
     const double parallel = static_cast<double>(Compress(input, level, 2).size());
-    EXPECT_LE(parallel / single, 1.003) << "level " << level;
+    EXPECT_LE(parallel / one_stream, 1.003) << "level " << level;
   }
 }
 
@@ -155,7 +163,7 @@ TEST(ParallelCompress, MemberIsTheSameOnEveryPlatform) {
     std::size_t size;
   };
   const Expected expected[] = {
-      {1, 0x835BC7F6u, 560130}, {6, 0x7DF062E1u, 486776}, {9, 0x22B0EE34u, 477990}};
+      {1, 0x99B7CC87u, 560306}, {6, 0xC03632AEu, 487788}, {9, 0xCA15B749u, 477922}};
   const std::string input = MixedInput(kLarge + kBlock + 4321);
   for (const Expected& e : expected) {
     const std::string packed = Compress(input, e.level, 3);
