@@ -137,13 +137,17 @@ rm -rf "$WORK/small.orig" "$WORK/small" "$WORK/out"
 # threads against 1 at every level; our peak memory on 2 threads. Every output is restored
 # by gzip and compared. Then the restore of a gzip -6 copy (op -d), ours on 2 threads (the
 # pipeline) against the same peers. PARALLEL=0 skips these rows, PARALLEL_ONLY=1 runs only them.
-# measure_wall NAME COMMAND...: as measure, with "wall peak_kb" kept in $WORK/NAME.
+# measure_wall NAME COMMAND...: as measure, with "wall peak_kb" kept in $WORK/NAME. The wall
+# time comes from the clock in nanoseconds around the run (/usr/bin/time gives hundredths
+# of a second, too coarse for the restores' tenths).
 measure_wall() {
   name=$1; shift
   rm -rf "$WORK/out"; mkdir -p "$WORK/out"
-  /usr/bin/time -o "$WORK/time" -f '%e %M' "$@" >/dev/null 2>"$WORK/stderr" ||
+  start=$(date +%s%N)
+  /usr/bin/time -o "$WORK/time" -f '%M' "$@" >/dev/null 2>"$WORK/stderr" ||
     { cat "$WORK/stderr" >&2; echo "failed: $*" >&2; exit 1; }
-  read -r wall kb < "$WORK/time"
+  wall=$(awk -v ns=$(($(date +%s%N) - start)) 'BEGIN { printf "%.4f", ns / 1e9 }')
+  read -r kb < "$WORK/time"
   if [ -f "$WORK/$name" ]; then
     read -r best_wall best_kb < "$WORK/$name"
     awk -v a="$wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }' || wall=$best_wall
