@@ -66,6 +66,12 @@ unsigned MatchLength(const std::uint8_t* scan, const std::uint8_t* match) {
   return len;
 }
 
+std::uint32_t Quad(const std::uint8_t* p) {
+  std::uint32_t quad = 0;
+  std::memcpy(&quad, p, sizeof quad);
+  return quad;
+}
+
 std::uint16_t Pair(const std::uint8_t* p) {
   std::uint16_t pair = 0;
   std::memcpy(&pair, p, sizeof pair);
@@ -226,10 +232,32 @@ void Deflater::FillWindow() {
   return best_len;
 }
 
-// A search only where a whole match fits in the window before the end.
-bool Deflater::MaySearch(unsigned hash_head) const {
-  return hash_head != kNil && strstart_ - hash_head <= kMaxDistance &&
-         strstart_ <= kWindowSize - kMinLookahead;
+// Whether a search from `hash_head` may find a match: not where no search is allowed (a
+// whole match must fit in the window before the end), nor, with no match pending, where
+// the chain's first two candidates differ from the current string in their first three
+// bytes and the walk ends after them. Without branches: on input that rarely matches,
+// where a chain ends is what the branch predictor cannot learn, and most chains there hold
+// no more than two candidates.
+[[gnu::always_inline]] inline bool Deflater::MayFindMatch(unsigned hash_head) const {
+  if (strstart_ > kWindowSize - kMinLookahead) return false;
+  const unsigned limit = strstart_ > kMaxDistance ? strstart_ - kMaxDistance : kNil;
+  // Not kNil and at most kMaxDistance back: a head is older than the current string.
+  const bool may_search = hash_head >= std::max(limit, kNil + 1);
+  if (prev_length_ >= kMinMatch) return may_search;
+  constexpr std::uint32_t kFirstThree =
+      std::endian::native == std::endian::little ? 0x00FFFFFF : 0xFFFFFF00;
+  const std::uint8_t* window = io_.window.data();
+  const std::uint32_t scan_start = Quad(window + strstart_);
+  // Reads of candidates past the chain's end stay in the window and its slack.
+  static_assert(sizeof scan_start <= kWindowSlack);
+  auto fails = [&](unsigned candidate) {
+    return ((Quad(window + candidate) ^ scan_start) & kFirstThree) != 0;
+  };
+  const unsigned second = prev_[hash_head];
+  const unsigned third = skip_[hash_head];
+  const bool walk_fails =
+      fails(hash_head) & ((second <= limit) | (fails(second) & (third <= limit)));
+  return may_search & !walk_fails;
 }
 
 bool Deflater::RecordMatch(unsigned distance, unsigned length) {
@@ -264,7 +292,7 @@ Status Deflater::DeflateFast() {
     if (yield) io_.Yield();
     const unsigned hash_head = InsertString(strstart_);
     unsigned match_length = 0;
-    if (MaySearch(hash_head)) match_length = std::min(LongestMatch(hash_head), lookahead_);
+    if (MayFindMatch(hash_head)) match_length = std::min(LongestMatch(hash_head), lookahead_);
 
     bool flush;
     if (match_length >= kMinMatch) {
@@ -303,7 +331,7 @@ Status Deflater::DeflateLazy() {
     const unsigned prev_match = match_start_;
     match_length = kMinMatch - 1;
 
-    if (prev_length_ < params_.max_lazy && MaySearch(hash_head)) {
+    if (prev_length_ < params_.max_lazy && MayFindMatch(hash_head)) {
       match_length = std::min(LongestMatch(hash_head), lookahead_);
       if (match_length == kMinMatch && strstart_ - match_start_ > kTooFar)
         match_length = kMinMatch - 1;
