@@ -233,17 +233,19 @@ void Deflater::FillWindow() {
 }
 
 // Whether a search from `hash_head` may find a match: not where no search is allowed (a
-// whole match must fit in the window before the end), nor, with no match pending, where
-// the chain's first two candidates differ from the current string in their first three
-// bytes and the walk ends after them. Without branches: on input that rarely matches,
-// where a chain ends is what the branch predictor cannot learn, and most chains there hold
-// no more than two candidates.
-[[gnu::always_inline]] inline bool Deflater::MayFindMatch(unsigned hash_head) const {
+// whole match must fit in the window before the end), nor, when `screen` asks for it,
+// where the chain's first two candidates differ from the current string in their first
+// three bytes and the walk ends after them. Without branches: on input that rarely
+// matches, where a chain ends is what the branch predictor cannot learn, and most chains
+// there hold no more than two candidates. Where matches are likely the screen would only
+// repeat the walk's first steps: the callers ask for it only with no match pending (lazy)
+// or after a literal (greedy).
+[[gnu::always_inline]] inline bool Deflater::MayFindMatch(unsigned hash_head, bool screen) const {
   if (strstart_ > kWindowSize - kMinLookahead) return false;
   const unsigned limit = strstart_ > kMaxDistance ? strstart_ - kMaxDistance : kNil;
   // Not kNil and at most kMaxDistance back: a head is older than the current string.
   const bool may_search = hash_head >= std::max(limit, kNil + 1);
-  if (prev_length_ >= kMinMatch) return may_search;
+  if (!screen) return may_search;
   constexpr std::uint32_t kFirstThree =
       std::endian::native == std::endian::little ? 0x00FFFFFF : 0xFFFFFF00;
   const std::uint8_t* window = io_.window.data();
@@ -288,11 +290,14 @@ Status Deflater::DeflateFast() {
   // Per symbol: what the context's options and abort state say, read through locals.
   const bool yield = static_cast<bool>(io_.options.yield);
   const int* const abort_state = io_.abort_state;
+  bool after_literal = true;
   while (lookahead_ != 0) {
     if (yield) io_.Yield();
     const unsigned hash_head = InsertString(strstart_);
     unsigned match_length = 0;
-    if (MayFindMatch(hash_head)) match_length = std::min(LongestMatch(hash_head), lookahead_);
+    if (MayFindMatch(hash_head, after_literal))
+      match_length = std::min(LongestMatch(hash_head), lookahead_);
+    after_literal = match_length < kMinMatch;
 
     bool flush;
     if (match_length >= kMinMatch) {
@@ -331,7 +336,7 @@ Status Deflater::DeflateLazy() {
     const unsigned prev_match = match_start_;
     match_length = kMinMatch - 1;
 
-    if (prev_length_ < params_.max_lazy && MayFindMatch(hash_head)) {
+    if (prev_length_ < params_.max_lazy && MayFindMatch(hash_head, prev_length_ < kMinMatch)) {
       match_length = std::min(LongestMatch(hash_head), lookahead_);
       if (match_length == kMinMatch && strstart_ - match_start_ > kTooFar)
         match_length = kMinMatch - 1;

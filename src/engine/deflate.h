@@ -57,7 +57,7 @@ class Deflater {
   void FillLookahead();
   void Refill();
   unsigned LongestMatch(unsigned cur_match);
-  bool MayFindMatch(unsigned hash_head) const;
+  bool MayFindMatch(unsigned hash_head, bool screen) const;
   std::int64_t BlockBytes() const { return static_cast<std::int64_t>(strstart_) - block_start_; }
   bool RecordMatch(unsigned distance, unsigned length);
   bool RecordLiteral(unsigned pos);
