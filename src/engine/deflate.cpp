@@ -239,7 +239,7 @@ void Deflater::FillWindow() {
 // matches, where a chain ends is what the branch predictor cannot learn, and most chains
 // there hold no more than two candidates. Where matches are likely the screen would only
 // repeat the walk's first steps: the callers ask for it only with no match pending (lazy)
-// or after a literal (greedy).
+// or after two literals (greedy).
 [[gnu::always_inline]] inline bool Deflater::MayFindMatch(unsigned hash_head, bool screen) const {
   if (strstart_ > kWindowSize - kMinLookahead) return false;
   const unsigned limit = strstart_ > kMaxDistance ? strstart_ - kMaxDistance : kNil;
@@ -290,14 +290,17 @@ Status Deflater::DeflateFast() {
   // Per symbol: what the context's options and abort state say, read through locals.
   const bool yield = static_cast<bool>(io_.options.yield);
   const int* const abort_state = io_.abort_state;
-  bool after_literal = true;
+  // Literals in a row just before the current string, counted up to where the chain is
+  // screened: a string close after a match is likely to match too.
+  constexpr unsigned kScreenAfterLiterals = 2;
+  unsigned literal_run = kScreenAfterLiterals;
   while (lookahead_ != 0) {
     if (yield) io_.Yield();
     const unsigned hash_head = InsertString(strstart_);
     unsigned match_length = 0;
-    if (MayFindMatch(hash_head, after_literal))
+    if (MayFindMatch(hash_head, literal_run == kScreenAfterLiterals))
       match_length = std::min(LongestMatch(hash_head), lookahead_);
-    after_literal = match_length < kMinMatch;
+    literal_run = match_length >= kMinMatch ? 0 : std::min(literal_run + 1, kScreenAfterLiterals);
 
     bool flush;
     if (match_length >= kMinMatch) {
