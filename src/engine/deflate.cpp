@@ -37,7 +37,7 @@ constexpr std::array<LevelParameters, 9> kLevels = {{
 std::uint32_t Load32(const std::uint8_t* p) {
   std::uint32_t word = 0;
   std::memcpy(&word, p, sizeof word);
-  // The same hashes on every platform.
+  // The first byte lowest on every platform: the same hashes everywhere.
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
   return word;
 }
@@ -298,12 +298,36 @@ bool Deflater::Reachable(unsigned pos) const {
   return pos != kNil && strstart_ - pos <= kMaxDistance;
 }
 
-// A search only where a whole match fits in the window before the end, and where there is
-// a string to compare with.
+// Whether a search from `hash_head` may find a match: not where no search is allowed (a
+// whole match must fit in the window before the end), nor, when `screen` asks for it,
+// where the chain's first two candidates differ from the current string in their first
+// three bytes and the walk ends after them. Without branches: on input that rarely
+// matches, where a chain ends is what the branch predictor cannot learn, and most chains
+// there hold no more than two candidates. Where matches are likely the screen would only
+// repeat the walk's first steps: the callers ask for it only with no match pending (lazy)
+// or after two literals (greedy). With the table of three-byte strings beside the chains,
+// a match may come from the table where the chain holds none: no screen then.
 template <typename Hash>
-bool Deflater::MaySearch(unsigned hash_head) const {
-  return (Reachable(hash_head) || (Hash::kNear && Reachable(near_match_))) &&
-         strstart_ <= kWindowSize - kMinLookahead;
+[[gnu::always_inline]] inline bool Deflater::MayFindMatch(unsigned hash_head, bool screen) const {
+  if (strstart_ > kWindowSize - kMinLookahead) return false;
+  if constexpr (Hash::kNear) return Reachable(hash_head) || Reachable(near_match_);
+  const unsigned limit = strstart_ > kMaxDistance ? strstart_ - kMaxDistance : kNil;
+  // Not kNil and at most kMaxDistance back: a head is older than the current string.
+  const bool may_search = hash_head >= std::max(limit, kNil + 1);
+  if (!screen) return may_search;
+  constexpr std::uint32_t kFirstThree = 0x00FFFFFF;  // Load32 puts the first byte lowest
+  const std::uint8_t* window = io_.window.data();
+  const std::uint32_t scan_start = Load32(window + strstart_);
+  // Reads of candidates past the chain's end stay in the window and its slack.
+  static_assert(sizeof scan_start <= kWindowSlack);
+  auto fails = [&](unsigned candidate) {
+    return ((Load32(window + candidate) ^ scan_start) & kFirstThree) != 0;
+  };
+  const unsigned second = prev_[hash_head];
+  const unsigned third = skip_[hash_head];
+  const bool walk_fails =
+      fails(hash_head) & ((second <= limit) | (fails(second) & (third <= limit)));
+  return may_search & !walk_fails;
 }
 
 bool Deflater::RecordMatch(unsigned distance, unsigned length) {
@@ -335,12 +359,17 @@ Status Deflater::DeflateFast() {
   // Per symbol: what the context's options and abort state say, read through locals.
   const bool yield = static_cast<bool>(io_.options.yield);
   const int* const abort_state = io_.abort_state;
+  // Literals in a row just before the current string, counted up to where the chain is
+  // screened: a string close after a match is likely to match too.
+  constexpr unsigned kScreenAfterLiterals = 2;
+  unsigned literal_run = kScreenAfterLiterals;
   while (lookahead_ != 0) {
     if (yield) io_.Yield();
     const unsigned hash_head = InsertString<Hash>(strstart_);
     unsigned match_length = 0;
-    if (MaySearch<Hash>(hash_head))
+    if (MayFindMatch<Hash>(hash_head, literal_run == kScreenAfterLiterals))
       match_length = std::min(LongestMatch<Hash>(hash_head), lookahead_);
+    literal_run = match_length >= kMinMatch ? 0 : std::min(literal_run + 1, kScreenAfterLiterals);
 
     bool flush;
     if (match_length >= kMinMatch) {
@@ -379,7 +408,8 @@ Status Deflater::DeflateLazy() {
     const unsigned prev_match = match_start_;
     match_length = kMinMatch - 1;
 
-    if (prev_length_ < params_.max_lazy && MaySearch<Hash>(hash_head)) {
+    if (prev_length_ < params_.max_lazy &&
+        MayFindMatch<Hash>(hash_head, prev_length_ < kMinMatch)) {
       match_length = std::min(LongestMatch<Hash>(hash_head), lookahead_);
       if (match_length == kMinMatch && strstart_ - match_start_ > kTooFar)
         match_length = kMinMatch - 1;

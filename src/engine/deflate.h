@@ -80,7 +80,7 @@ class Deflater {
   unsigned LongestMatch(unsigned cur_match);
   bool Reachable(unsigned pos) const;
   template <typename Hash>
-  bool MaySearch(unsigned hash_head) const;
+  bool MayFindMatch(unsigned hash_head, bool screen) const;
   std::int64_t BlockBytes() const { return static_cast<std::int64_t>(strstart_) - block_start_; }
   bool RecordMatch(unsigned distance, unsigned length);
   bool RecordLiteral(unsigned pos);

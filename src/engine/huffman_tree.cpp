@@ -4,24 +4,32 @@ namespace engine {
 namespace {
 
 constexpr int kSmallest = 1;  // heap index of the least frequent node
+constexpr int kDepthBits = 8;
+constexpr std::uint32_t kDepthMask = (1u << kDepthBits) - 1;
+constexpr std::uint32_t kNoChild = ~0u;  // a key no node has: a missing child never wins
 
-// Smaller frequency first; on a tie the shallower subtree, so that lengths stay short.
-bool Smaller(const HeapState& hs, const TreeNode* tree, int n, int m) {
-  return tree[n].freq < tree[m].freq ||
-         (tree[n].freq == tree[m].freq && hs.depth[n] <= hs.depth[m]);
+std::uint32_t SortKey(std::uint16_t freq, std::uint32_t depth) {
+  return std::uint32_t{freq} << kDepthBits | (depth & kDepthMask);
 }
 
-void SiftDown(HeapState& hs, const TreeNode* tree, int k) {
+// Smaller key first; on equal keys (the same frequency and depth) the node moving down
+// stays above. The child choice is a select, not a branch: which is smaller is a coin toss.
+void SiftDown(HeapState& hs, int k) {
   const int v = hs.heap[k];
+  const std::uint32_t v_key = hs.heap_key[k];
+  const int len = hs.heap_len;
+  hs.heap_key[len + 1] = kNoChild;
   int j = k << 1;
-  while (j <= hs.heap_len) {
-    if (j < hs.heap_len && Smaller(hs, tree, hs.heap[j + 1], hs.heap[j])) ++j;
-    if (Smaller(hs, tree, v, hs.heap[j])) break;
+  while (j <= len) {
+    j += hs.heap_key[j + 1] <= hs.heap_key[j] ? 1 : 0;
+    if (v_key <= hs.heap_key[j]) break;
     hs.heap[k] = hs.heap[j];
+    hs.heap_key[k] = hs.heap_key[j];
     k = j;
     j <<= 1;
   }
   hs.heap[k] = v;
+  hs.heap_key[k] = v_key;
 }
 
 // Moves leaves until no code is longer than the maximum, then gives the lengths back to
@@ -89,7 +97,7 @@ void BuildTree(TreeDesc& desc, BlockCost& cost, HeapState& hs) {
   for (int n = 0; n < desc.elems; ++n) {
     if (tree[n].freq != 0) {
       hs.heap[++hs.heap_len] = max_code = n;
-      hs.depth[n] = 0;
+      hs.heap_key[hs.heap_len] = SortKey(tree[n].freq, 0);
     } else {
       tree[n].len = 0;
     }
@@ -100,29 +108,32 @@ void BuildTree(TreeDesc& desc, BlockCost& cost, HeapState& hs) {
     const int added = max_code < 2 ? ++max_code : 0;
     hs.heap[++hs.heap_len] = added;
     tree[added].freq = 1;
-    hs.depth[added] = 0;
+    hs.heap_key[hs.heap_len] = SortKey(1, 0);
     cost.dynamic_bits--;
     if (desc.static_tree != nullptr) cost.fixed_bits -= desc.static_tree[added].len;
   }
   desc.max_code = max_code;
 
-  for (int n = hs.heap_len / 2; n >= 1; --n) SiftDown(hs, tree, n);
+  for (int n = hs.heap_len / 2; n >= 1; --n) SiftDown(hs, n);
 
   int node = desc.elems;  // next internal node
   do {
     const int n = hs.heap[kSmallest];
-    hs.heap[kSmallest] = hs.heap[hs.heap_len--];
-    SiftDown(hs, tree, kSmallest);
+    const std::uint32_t n_depth = hs.heap_key[kSmallest] & kDepthMask;
+    hs.heap[kSmallest] = hs.heap[hs.heap_len];
+    hs.heap_key[kSmallest] = hs.heap_key[hs.heap_len--];
+    SiftDown(hs, kSmallest);
     const int m = hs.heap[kSmallest];
+    const std::uint32_t m_depth = hs.heap_key[kSmallest] & kDepthMask;
 
     hs.heap[--hs.heap_max] = n;
     hs.heap[--hs.heap_max] = m;
     tree[node].freq = static_cast<std::uint16_t>(tree[n].freq + tree[m].freq);
-    hs.depth[node] =
-        static_cast<std::uint8_t>((hs.depth[n] >= hs.depth[m] ? hs.depth[n] : hs.depth[m]) + 1);
     tree[n].dad = tree[m].dad = static_cast<std::uint16_t>(node);
-    hs.heap[kSmallest] = node++;
-    SiftDown(hs, tree, kSmallest);
+    hs.heap[kSmallest] = node;
+    hs.heap_key[kSmallest] = SortKey(tree[node].freq, (n_depth >= m_depth ? n_depth : m_depth) + 1);
+    ++node;
+    SiftDown(hs, kSmallest);
   } while (hs.heap_len >= 2);
   hs.heap[--hs.heap_max] = hs.heap[kSmallest];
 

@@ -41,9 +41,11 @@ inline constexpr int kHeapSize = 2 * 286 + 1;  // enough for the largest alphabe
 // Scratch of one tree construction; the heap is 1-based.
 struct HeapState {
   std::array<int, kHeapSize> heap{};
+  // The sort key of the node at each heap position: its frequency above its subtree's
+  // depth (8 bits), so that one compare orders by frequency, then by depth.
+  std::array<std::uint32_t, kHeapSize + 1> heap_key{};
   int heap_len = 0;  // heap entries in use
   int heap_max = 0;  // sorted nodes fill the array from its end
-  std::array<std::uint8_t, kHeapSize> depth{};
   std::array<int, kMaxCodeBits + 1> bl_count{};
 };
 
