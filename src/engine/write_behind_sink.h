@@ -37,7 +37,9 @@ class WriteBehindSink : public Sink {
 
  private:
   static constexpr std::size_t kBuffers = 4;
-  static constexpr std::size_t kBufferSize = 131072;
+  // Large: each buffer handed over wakes the writer, and a woken writer may take the
+  // decoder's processor for a while; 512 KiB restored bin.tar 5 % faster than 128 KiB.
+  static constexpr std::size_t kBufferSize = 512 * 1024;
 
   struct Buffer {
     // Left uninitialised: a small input touches little of it.
