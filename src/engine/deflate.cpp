@@ -235,6 +235,17 @@ void Deflater::FillWindow() {
   if (lookahead_ < kMinLookahead && !eofile_) FillLookahead();
 }
 
+// The window position just before the oldest one a match may start at.
+unsigned Deflater::ReachLimit() const {
+  return strstart_ > kMaxDistance ? strstart_ - kMaxDistance : kNil;
+}
+
+// Whether a match may start at window position `pos`, which lies before strstart_: not
+// kNil, and at most kMaxDistance back. Without branches.
+bool Deflater::Reachable(unsigned pos) const {
+  return pos >= std::max(ReachLimit(), kNil + 1);
+}
+
 // Longest match along the chain starting at `cur_match`; sets match_start when it finds
 // one longer than prev_length and returns the best length (not yet clipped to lookahead).
 template <typename Hash>
@@ -247,7 +258,7 @@ template <typename Hash>
   const std::uint8_t* scan = window + strstart_;
   unsigned best_len = prev_length_;
   unsigned best_start = match_start_;
-  const unsigned limit = strstart_ > kMaxDistance ? strstart_ - kMaxDistance : kNil;
+  const unsigned limit = ReachLimit();
   const std::uint16_t scan_start = Pair(scan);
   std::uint16_t scan_end = Pair(scan + best_len - 1);
   // The window shifted to the current best length's last two bytes: a candidate is then one
@@ -293,11 +304,6 @@ template <typename Hash>
   return best_len;
 }
 
-// Whether a match may start at window position `pos`, which lies before strstart_.
-bool Deflater::Reachable(unsigned pos) const {
-  return pos != kNil && strstart_ - pos <= kMaxDistance;
-}
-
 // Whether a search from `hash_head` may find a match: not where no search is allowed (a
 // whole match must fit in the window before the end), nor, when `screen` asks for it,
 // where the chain's first two candidates differ from the current string in their first
@@ -311,9 +317,7 @@ template <typename Hash>
 [[gnu::always_inline]] inline bool Deflater::MayFindMatch(unsigned hash_head, bool screen) const {
   if (strstart_ > kWindowSize - kMinLookahead) return false;
   if constexpr (Hash::kNear) return Reachable(hash_head) || Reachable(near_match_);
-  const unsigned limit = strstart_ > kMaxDistance ? strstart_ - kMaxDistance : kNil;
-  // Not kNil and at most kMaxDistance back: a head is older than the current string.
-  const bool may_search = hash_head >= std::max(limit, kNil + 1);
+  const bool may_search = Reachable(hash_head);  // a head is older than the current string
   if (!screen) return may_search;
   constexpr std::uint32_t kFirstThree = 0x00FFFFFF;  // Load32 puts the first byte lowest
   const std::uint8_t* window = io_.window.data();
@@ -323,6 +327,7 @@ template <typename Hash>
   auto fails = [&](unsigned candidate) {
     return ((Load32(window + candidate) ^ scan_start) & kFirstThree) != 0;
   };
+  const unsigned limit = ReachLimit();
   const unsigned second = prev_[hash_head];
   const unsigned third = skip_[hash_head];
   const bool walk_fails =

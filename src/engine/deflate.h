@@ -78,6 +78,7 @@ class Deflater {
   void Refill();
   template <typename Hash>
   unsigned LongestMatch(unsigned cur_match);
+  unsigned ReachLimit() const;
   bool Reachable(unsigned pos) const;
   template <typename Hash>
   bool MayFindMatch(unsigned hash_head, bool screen) const;
