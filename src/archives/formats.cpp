@@ -9,6 +9,7 @@
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
 #include "archives/zip/zip_reader.h"
+#include "archives/zip/zip_writer.h"
 
 namespace archives {
 namespace {
@@ -27,11 +28,18 @@ ListOutcome ListTar(Session& session, const std::string& path, bool, EntryList& 
   return TarTotals(session);
 }
 
-ListOutcome AddToTar(Session& session, const std::string& archive, const std::string& path,
-                     AddOptions options, EntryList& entries, Events& events) {
-  tar::TarAddPath(session, archive, path, entries, options, events);
+ListOutcome AddToTar(Session& session, const std::string& archive,
+                     const std::vector<std::string>& paths, AddOptions options,
+                     EntryList& entries, Events& events) {
+  for (const std::string& path : paths)
+    tar::TarAddPath(session, archive, path, entries, options, events);
   // The add announces each new entry as the lister does: the totals count it too.
   return TarTotals(session);
+}
+
+void CreateTar(const std::string& path, Events& events) {
+  Session session;  // the new archive is opened, with a session of its own, after
+  tar::TarCreateArchive(session, path, events);
 }
 
 bool RemoveFromTar(Session& session, const std::string& archive, const std::string& name,
@@ -49,6 +57,31 @@ ListOutcome ListZip(Session&, const std::string& path, bool, EntryList& entries,
   outcome.packed = listing.total_compressed;
   return outcome;
 }
+
+ListOutcome AddToZip(Session& session, const std::string& archive,
+                     const std::vector<std::string>& paths, AddOptions options,
+                     EntryList& entries, Events& events) {
+  zip::ArchiveChanges changes;
+  changes.add = paths;
+  zip::WriteOptions write;
+  write.level = options.level;
+  write.threads = options.threads;
+  write.keep_directories = options.keep_directories;
+  zip::ChangeZipArchive(archive, changes, write, events);
+  // Members may have been replaced: the entries are the archive's as it now stands.
+  entries.clear();
+  return ListZip(session, archive, false, entries, events);
+}
+
+bool RemoveFromZip(Session&, const std::string& archive, const std::string& name,
+                   Events& events) {
+  zip::ArchiveChanges changes;
+  changes.remove = {name};
+  const zip::WriteOutcome outcome = zip::ChangeZipArchive(archive, changes, {}, events);
+  return outcome.status == zip::WriteStatus::kWritten && outcome.removed == 1;
+}
+
+void CreateZip(const std::string& path, Events& events) { zip::CreateZipArchive(path, events); }
 
 ExtractReport ExtractAllZip(Session&, const std::string& path, ExtractOptions options, Events& events) {
   return zip::ExtractZipArchive(path, options, events);
@@ -83,11 +116,11 @@ ExtractReport ExtractOneArj(Session&, const std::string& path, const std::string
 
 constexpr std::array<ArchiveFormat, 3> kFormats = {{
     {FormatId::kTar, ".tar", "TAR", tar::FormatListingLine, ListTar, tar::TarExtractAll,
-     tar::TarExtractMember, AddToTar, RemoveFromTar},
+     tar::TarExtractMember, AddToTar, RemoveFromTar, CreateTar},
     {FormatId::kZip, ".zip", "ZIP", zip::FormatListingLine, ListZip, ExtractAllZip, ExtractOneZip,
-     nullptr, nullptr},
+     AddToZip, RemoveFromZip, CreateZip},
     {FormatId::kArj, ".arj", "ARJ", arj::FormatListingLine, ListArj, ExtractAllArj, ExtractOneArj,
-     nullptr, nullptr},
+     nullptr, nullptr, nullptr},
 }};
 
 }  // namespace

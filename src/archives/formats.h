@@ -1,9 +1,10 @@
 // The archive formats the readers know, as one table: how each lists its entries, formats a
-// listing line, extracts, and (TAR only) adds and removes members.
+// listing line, extracts, and (TAR and ZIP) creates archives, adds and removes members.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "archives/common/add_options.h"
 #include "archives/common/entry.h"
@@ -42,13 +43,18 @@ struct ArchiveFormat {
   // The members stored under exactly `name`.
   ExtractReport (*extract_one)(Session& session, const std::string& path, const std::string& name,
                                ExtractOptions options, Events& events);
-  // Null for read-only formats. Adds a file or folder ('/' separators), naming it apart from
-  // `entries` and appending the new entries; the outcome counts the whole archive.
-  ListOutcome (*add)(Session& session, const std::string& archive, const std::string& path,
-                     AddOptions options, EntryList& entries, Events& events);
+  // Null for read-only formats. Adds files and folders ('/' separators) and leaves in
+  // `entries` the archive's entries afterwards: TAR names each new member apart from
+  // `entries` and appends it; ZIP replaces a member of the same name and lists the archive
+  // it wrote. The outcome counts the whole archive.
+  ListOutcome (*add)(Session& session, const std::string& archive,
+                     const std::vector<std::string>& paths, AddOptions options,
+                     EntryList& entries, Events& events);
   // Null for read-only formats. Removes the first member of that name (true when removed).
   bool (*remove)(Session& session, const std::string& archive, const std::string& name,
                  Events& events);
+  // Null for read-only formats. Makes a new, empty archive at `path`.
+  void (*create)(const std::string& path, Events& events);
 };
 
 // The format of that id.

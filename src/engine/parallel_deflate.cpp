@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "engine/crc32.h"
+#include "engine/memory_deflate.h"
 #include "engine/memory_io.h"
 
 namespace engine {
@@ -17,29 +17,17 @@ namespace {
 // How often a wait for a worker looks at the abort state and serves the caller's windows.
 constexpr std::chrono::milliseconds kPollInterval{20};
 
-// What a worker owns: a context and a compressor of its own, used for block after block.
+// What a worker owns: a compressor of its own, used for block after block.
 struct BlockCompressor {
-  explicit BlockCompressor(int level) : deflater(io, BlockStringHash(level)) {}
+  explicit BlockCompressor(int level) : deflater(BlockStringHash(level)) {}
 
-  IoContext io;
-  Deflater deflater;
+  MemoryDeflater deflater;
 
   void Compress(ParallelDeflater::Job& job, int level) {
-    MemorySource source(job.input.data() + job.preset_size, job.BlockSize());
-    MemorySink sink;
-    io.source = &source;
-    io.sink = &sink;
-    io.ResetCounters();
-    io.UpdateCrc(nullptr, 0);
-    std::uint8_t extra_flags = 0;
-    deflater.Reset(level, extra_flags,
-                   std::span<const std::uint8_t>(job.input.data(), job.preset_size));
-    deflater.Run(job.final);
-    io.FlushOutput();
-    job.crc = io.UpdateCrc(io.window.data(), 0);
-    job.output = std::move(sink.bytes);
-    io.source = nullptr;
-    io.sink = nullptr;
+    MemoryDeflater::Result result =
+        deflater.Compress(job.input, job.preset_size, level, job.final);
+    job.crc = result.crc;
+    job.output = std::move(result.output);
   }
 };
 

@@ -1,6 +1,5 @@
 #include "explorer/commands.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include "archives/common/safe_name.h"
@@ -57,13 +56,6 @@ bool DestinationReady() {
   host::ShowBox(host::Owner::kExplorer, kDestinationCaption, Format(kDestinationText, destination),
                 host::kBoxOk | host::kBoxIconWarning);
   return false;
-}
-
-bool IsTarName(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string extension = path.substr(path.size() - 4);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".tar";
 }
 
 bool Recorded(const std::string& path) {
@@ -213,16 +205,17 @@ void DeleteSelected(Model& m, const Geometry& g) {
 
 void AddDroppedFiles(Model& m, const std::vector<std::string>& paths) {
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
-  for (std::string path : paths) {
-    for (char& c : path) {
-      if (c == '\\') c = '/';
+  if (format != nullptr && format->add != nullptr) {
+    std::vector<std::string> slashed = paths;
+    for (std::string& path : slashed) {
+      for (char& c : path) {
+        if (c == '\\') c = '/';
+      }
     }
-    if (format == nullptr) continue;
-    if (format->add != nullptr) {
-      AddToArchive(m, path);
-    } else {
-      ShowLimitation(*format);
-    }
+    // One add for the whole drop: a ZIP archive is written anew once.
+    if (!slashed.empty()) AddToArchive(m, slashed);
+  } else if (format != nullptr) {
+    for (std::size_t i = 0; i < paths.size(); ++i) ShowLimitation(*format);
   }
   RebuildView(m);
 }
@@ -238,9 +231,10 @@ bool OpenChosenFile(Model& m, const std::string& chosen) {
     const std::size_t base = path.find_last_of(host::PathSeparator() == '\\' ? "\\/:" : "/");
     const std::size_t dot = path.find('.', base == std::string::npos ? 0 : base + 1);
     if (dot == std::string::npos) path += ".tar";
-    // Only a .tar name is created: an empty TAR under another extension would be a file
-    // that its own name misdescribes, left behind after "not a valid archive".
-    if (!files::Exists(path) && IsTarName(path)) CreateTarArchive(path);
+    // Only a .tar or .zip name is created, in its format: an empty archive under another
+    // extension would be a file that its own name misdescribes, left behind after "not a
+    // valid archive".
+    if (!files::Exists(path)) CreateArchive(path);
   }
   Model opened;
   opened.prefix.clear();

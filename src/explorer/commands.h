@@ -57,19 +57,20 @@ void CutSelected(Model& m, const Geometry& g);
 void PasteFiles(Model& m);
 void DropClipboardCopy();
 
-// Deletes the selected file (TAR), relists and moves the selection back by one; ZIP and ARJ
-// show the limitation box.
+// Deletes the selected file (TAR, ZIP), relists and moves the selection back by one; ARJ
+// shows the limitation box.
 void DeleteSelected(Model& m, const Geometry& g);
 
-// Files dropped or pasted: added to a TAR archive in order; a limitation box per file for
-// ZIP and ARJ. Rebuilds the view.
+// Files dropped or pasted: added to a TAR or ZIP archive in order, in one add; a limitation
+// box per file for ARJ. Rebuilds the view.
 void AddDroppedFiles(Model& m, const std::vector<std::string>& paths);
 
 // Compresses the TAR archive into a .tgz file with the single-file treatment.
 void CompressTarArchive(const Model& m);
 
-// One pass of the Open command for a chosen file: creates name.tar when the file does not
-// exist, opens and lists it. False (after the "Error Bad file" box) when it is no archive.
+// One pass of the Open command for a chosen file: creates name.tar (or the .zip or .tar
+// named) when the file does not exist, opens and lists it. False (after the "Error Bad
+// file" box) when it is no archive.
 bool OpenChosenFile(Model& m, const std::string& chosen);
 
 // The Open command's loop with the open-archive dialog. False when the explorer should quit

@@ -1,9 +1,12 @@
 #include "explorer/engines.h"
 
+#include <cctype>
+
 #include "archives/formats.h"
-#include "archives/tar/tar_add.h"
 #include "explorer/archive_boxes.h"
 #include "explorer/archive_settings.h"
+#include "shell/settings.h"
+#include "treatment/engine_link.h"
 
 namespace explorer {
 namespace {
@@ -71,6 +74,8 @@ archives::AddOptions AddOptionsOfSettings() {
   archives::AddOptions options;
   options.keep_directories = archive_settings.save_directory_info;
   options.keep_drive = archive_settings.save_drive_info;
+  options.level = shell::settings.taux_compression;
+  options.threads = treatment::CompressionThreads(shell::settings.threads);
   return options;
 }
 
@@ -89,12 +94,13 @@ archives::ExtractReport ExtractAllEntries(const Model& m, const archives::Extrac
   return format->extract_all(m.session, m.archive_path, options, boxes);
 }
 
-void AddToArchive(Model& m, const std::string& path) {
+void AddToArchive(Model& m, const std::vector<std::string>& paths) {
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
   if (format == nullptr || format->add == nullptr) return;
   ArchiveBoxes boxes;
   TakeTotals(
-      m, format->add(m.session, m.archive_path, path, AddOptionsOfSettings(), m.entries, boxes));
+      m, format->add(m.session, m.archive_path, paths, AddOptionsOfSettings(), m.entries, boxes));
+  m.lines.clear();
   FormatNewLines(m, *format);
 }
 
@@ -105,10 +111,15 @@ bool DeleteFromArchive(const Model& m, const std::string& entry_name) {
          format->remove(m.session, m.archive_path, entry_name, boxes);
 }
 
-void CreateTarArchive(const std::string& path) {
+bool CreateArchive(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const archives::ArchiveFormat* format = archives::FormatOfExtension(extension);
+  if (format == nullptr || format->create == nullptr) return false;
   ArchiveBoxes boxes;
-  archives::Session session;  // the new archive is opened, with a session of its own, after
-  tar::TarCreateArchive(session, path, boxes);
+  format->create(path, boxes);
+  return true;
 }
 
 }  // namespace explorer

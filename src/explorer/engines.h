@@ -33,12 +33,14 @@ archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_na
                                      const archives::ExtractOptions& options);
 archives::ExtractReport ExtractAllEntries(const Model& m, const archives::ExtractOptions& options);
 
-// TAR only: adds a file or folder ('/' separators) and appends its listing lines; deletes
-// the first entry of that name (true when removed).
-void AddToArchive(Model& m, const std::string& path);
+// The formats that can add (TAR, ZIP): adds files and folders ('/' separators) and makes
+// the listing lines of the archive's entries afterwards; deletes the first entry of that
+// name (true when removed).
+void AddToArchive(Model& m, const std::vector<std::string>& paths);
 bool DeleteFromArchive(const Model& m, const std::string& entry_name);
 
-// Creates an empty TAR archive.
-void CreateTarArchive(const std::string& path);
+// Creates an empty archive of the format its extension names (TAR or ZIP); false when no
+// format that can add has that extension.
+bool CreateArchive(const std::string& path);
 
 }  // namespace explorer

@@ -119,6 +119,33 @@ bool FStat(int fd, FileStatus& status) {
   return true;
 }
 
+bool StatLink(const std::string& path, FileStatus& status) {
+#ifdef _WIN32
+  return Stat(path, status);
+#else
+  StatRecord st{};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  Convert(st, status);
+  status.is_link = S_ISLNK(st.st_mode);
+  return true;
+#endif
+}
+
+bool ReadLink(const std::string& path, std::string& target) {
+#ifdef _WIN32
+  (void)path;
+  (void)target;
+  return false;
+#else
+  // A link's text is at most PATH_MAX on every POSIX system in use; a longer one is refused.
+  std::array<char, 4096> buffer{};
+  const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+  if (n < 0 || static_cast<std::size_t>(n) >= buffer.size()) return false;
+  target.assign(buffer.data(), static_cast<std::size_t>(n));
+  return true;
+#endif
+}
+
 bool Exists(const std::string& path) {
   FileStatus status;
   return Stat(path, status);
@@ -192,6 +219,22 @@ std::int64_t Seek(int fd, std::int64_t offset, int whence) {
   return _lseeki64(fd, offset, whence);
 #else
   return ::lseek(fd, static_cast<off_t>(offset), whence);
+#endif
+}
+
+bool Truncate(int fd, std::int64_t size) {
+#ifdef _WIN32
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  LARGE_INTEGER at;
+  at.QuadPart = size;
+  const std::int64_t position = Seek(fd, 0, SEEK_CUR);
+  const bool done = handle != INVALID_HANDLE_VALUE &&
+                    SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) != 0 &&
+                    SetEndOfFile(handle) != 0;
+  if (position >= 0) Seek(fd, position, SEEK_SET);
+  return done;
+#else
+  return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
 #endif
 }
 

@@ -23,11 +23,17 @@ struct FileStatus {
   std::int64_t change_time = 0;
   bool is_directory = false;
   bool is_regular = false;
+  bool is_link = false;  // only from StatLink: the path names a symbolic link
 };
 
 // True when the path exists; fills `status`.
 bool Stat(const std::string& path, FileStatus& status);
 bool FStat(int fd, FileStatus& status);
+// As Stat, but a symbolic link is described itself, not what it points at (POSIX; Windows
+// has no links the runtime sees: the same as Stat there).
+bool StatLink(const std::string& path, FileStatus& status);
+// The text a symbolic link holds; false when `path` is no link or cannot be read.
+bool ReadLink(const std::string& path, std::string& target);
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
 
@@ -40,6 +46,8 @@ int CreateOrOpen(const std::string& path, int mode = 0666);  // write-only, what
 long Read(int fd, void* buffer, std::size_t count);        // bytes read, 0 at end, -1 error
 long Write(int fd, const void* buffer, std::size_t count);  // bytes written or -1
 std::int64_t Seek(int fd, std::int64_t offset, int whence);
+// Cuts (or extends with zeros) the file to `size` bytes.
+bool Truncate(int fd, std::int64_t size);
 int Close(int fd);
 
 // Creates `path` exclusively; when a file or folder of that name exists, the name with

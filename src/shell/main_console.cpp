@@ -13,6 +13,7 @@
 #include "shell/configuration.h"
 #include "shell/console_options.h"
 #include "shell/settings.h"
+#include "shell/zip_console.h"
 #include "split/split.h"
 #include "split/split_console.h"
 #include "treatment/classify.h"
@@ -49,9 +50,12 @@ constexpr const char* kUsage =
     "  -l ARCHIVE        list the members of an archive\n"
     "  -x ARCHIVE [-C DIR] [MEMBER...]\n"
     "                    extract an archive, or the named members, into DIR\n"
-    "  --add ARCHIVE PATH...  add files or directory trees to a TAR archive\n"
-    "                    (created when it does not exist)\n"
+    "  --add ARCHIVE PATH...  add files or directory trees to a TAR or ZIP archive\n"
+    "                    (created when it does not exist); in a ZIP archive a member\n"
+    "                    of the same name is replaced, and -1 ... -9 and -p N after\n"
+    "                    the archive set the level and the threads\n"
     "  --delete ARCHIVE MEMBER  delete a member from a TAR archive\n"
+    "  --delete ARCHIVE.zip MEMBER...  delete members from a ZIP archive\n"
     "\n"
     "Split files:\n"
     "  --split SIZE_KB FILE  cut FILE into SIZE_KB Kb pieces FILE1.spt, FILE2.spt, ...\n"
@@ -71,7 +75,7 @@ bool IsArchiveCommand(const std::vector<std::string>& args) {
 }
 
 // -l and -x go through the explorer's model for every kind; --add and --delete change TAR
-// archives.
+// and ZIP archives.
 int RunArchiveCommand(const std::vector<std::string>& args) {
   shell::ResetSettings();
   shell::ReadConfiguration();
@@ -79,6 +83,7 @@ int RunArchiveCommand(const std::vector<std::string>& args) {
   if (args[0] == "-l" || args[0] == "-x") return explorer::RunListOrExtractCommand(args, std::cout);
   explorer::ArchiveBoxes boxes;
   if (const int rc = tar::TarConsoleCommand(args, boxes); rc != tar::kNotTarCommand) return rc;
+  if (const int rc = shell::ZipConsoleCommand(args, boxes); rc != shell::kNotZipCommand) return rc;
   std::fprintf(stderr, "brivana: %s: not an archive this program reads\n",
                args.size() >= 2 ? args[1].c_str() : "");
   return args.size() >= 2 ? kExitFailed : kExitUsage;

@@ -2,21 +2,10 @@
 
 #include <ctime>
 
+#include "archives/common/local_calendar.h"
+
 namespace arj {
 namespace {
-
-// The local calendar of a UNIX time, in a record of the caller's: std::localtime's is shared
-// by every thread on POSIX systems (the Windows runtime keeps one per thread).
-bool LocalCalendar(std::time_t seconds, std::tm& calendar) {
-#ifdef _WIN32
-  const std::tm* local = std::localtime(&seconds);
-  if (local == nullptr) return false;
-  calendar = *local;
-  return true;
-#else
-  return localtime_r(&seconds, &calendar) != nullptr;
-#endif
-}
 
 MemberDate FromCalendar(const std::tm& calendar) {
   MemberDate date;
@@ -34,7 +23,7 @@ MemberDate FromCalendar(const std::tm& calendar) {
 MemberDate DecodeMemberDate(const MemberHeader& header) {
   if (header.host_os == kHostUnix) {
     std::tm calendar{};
-    return LocalCalendar(static_cast<std::time_t>(header.date_time), calendar)
+    return archives::LocalCalendar(header.date_time, calendar)
                ? FromCalendar(calendar)
                : MemberDate{};
   }

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstdio>
 
+#include "archives/common/path_beside.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_header.h"
 #include "archives/tar/tar_record.h"
 #include "archives/tar/tar_scan.h"
 #include "platform/files.h"
-#include "platform/host.h"
 
 namespace tar {
 namespace {
@@ -58,15 +58,6 @@ void DeleteScanMember(Operation& op) {
   ar.at_end = true;
 }
 
-std::string CopyPathBeside(const std::string& archive_path) {
-  std::size_t cut = std::string::npos;
-  for (std::size_t i = 0; i < archive_path.size(); ++i) {
-    if (host::IsPathSeparator(archive_path[i])) cut = i;
-  }
-  if (cut == std::string::npos) return kDeletionCopyName;
-  return archive_path.substr(0, cut + 1) + kDeletionCopyName;
-}
-
 // Copies `count` bytes (all that is left when negative); false on a failed read or write.
 bool CopyBytes(int source, int dest, std::int64_t count) {
   std::array<char, kCopyPiece> piece{};
@@ -102,7 +93,8 @@ bool WriteCopy(const DeleteRequest& r, const std::string& archive_path, std::str
   copy_path.clear();
   const int source = files::OpenRead(archive_path);
   if (source < 0) return false;
-  const int dest = files::CreateUnique(CopyPathBeside(archive_path), kCopyPermission, copy_path);
+  const int dest = files::CreateUnique(archives::PathBeside(archive_path, kDeletionCopyName),
+                                      kCopyPermission, copy_path);
   if (dest < 0) {
     files::Close(source);
     return false;

@@ -37,6 +37,7 @@ struct EndRecord {
   std::uint64_t entries = 0;
   std::uint64_t size = 0;
   std::uint64_t offset = 0;  // from the archive's start, which a stub moves
+  std::string comment;       // the classic end record's
 };
 
 // The ZIP64 end record that the locator in front of the end record at `end` points at. A stub
@@ -85,9 +86,13 @@ std::optional<EndRecord> FindEndRecord(archives::ArchiveInput& input, std::int64
     record.entries = Le16(end + 10);
     record.size = Le32(end + 12);
     record.offset = Le32(end + 16);
+    record.comment = tail.substr(at + kEndSize);
     // ZIP64 records stand between the directory and this record even when its own fields
     // hold no marker.
-    if (std::optional<EndRecord> wide = ReadZip64End(input, record.position)) return wide;
+    if (std::optional<EndRecord> wide = ReadZip64End(input, record.position)) {
+      wide->comment = std::move(record.comment);
+      return wide;
+    }
     const bool wide_count = record.entries == kZip64Marker16 || record.size == kZip64Marker;
     if (wide_count || record.offset == kZip64Marker) {
       // Info-ZIP streaming ZIP64 to a pipe marks the offset without writing the ZIP64
@@ -104,7 +109,7 @@ std::optional<EndRecord> FindEndRecord(archives::ArchiveInput& input, std::int64
 }
 
 // One entry at the input's position; false when it is no entry or lies about its member.
-bool ReadEntry(archives::ArchiveInput& input, const CentralDirectory& directory, std::int64_t shift,
+bool ReadEntry(archives::ArchiveInput& input, const CentralDirectory& directory, KeepRecords keep,
                std::uint64_t& left, CentralEntry& entry) {
   std::array<std::uint8_t, kCentralSize> h{};
   if (left < kCentralSize || !ReadExact(input, h.data(), h.size()) ||
@@ -116,12 +121,13 @@ bool ReadEntry(archives::ArchiveInput& input, const CentralDirectory& directory,
   left -= kCentralSize;
   if (left < name_length + extra_length + comment_length) return false;
   left -= name_length + extra_length + comment_length;
-  std::string variable(name_length + extra_length, '\0');
+  const bool kept = keep == KeepRecords::kYes;
+  std::string variable(name_length + extra_length + (kept ? comment_length : 0), '\0');
   if (!ReadExact(input, variable.data(), variable.size()) ||
-      input.Seek(static_cast<std::int64_t>(comment_length), SEEK_CUR) < 0)
+      (!kept && input.Seek(static_cast<std::int64_t>(comment_length), SEEK_CUR) < 0))
     return false;
   const std::string_view name(variable.data(), name_length);
-  const std::string_view extra = std::string_view(variable).substr(name_length);
+  const std::string_view extra = std::string_view(variable).substr(name_length, extra_length);
 
   Member& m = entry.member;
   m.flags = Le16(&h[8]);
@@ -139,17 +145,19 @@ bool ReadEntry(archives::ArchiveInput& input, const CentralDirectory& directory,
   SetMemberName(m, name, h[5], extra);
 
   // The header and the data lie before the directory.
-  const auto room = static_cast<std::uint64_t>(directory.start - shift);
+  const auto room = static_cast<std::uint64_t>(directory.start - directory.shift);
   if (local > room || room - local < kLocalSize) return false;
   if (m.compressed_size > room - local - kLocalSize || m.uncompressed_size > kMaxMemberSize)
     return false;
-  entry.local_header = static_cast<std::int64_t>(local) + shift;
+  entry.local_header = static_cast<std::int64_t>(local) + directory.shift;
+  if (kept) entry.record = std::string(reinterpret_cast<const char*>(h.data()), h.size()) + variable;
   return true;
 }
 
 }  // namespace
 
-std::optional<CentralDirectory> ReadCentralDirectory(archives::ArchiveInput& input) {
+std::optional<CentralDirectory> ReadCentralDirectory(archives::ArchiveInput& input,
+                                                     KeepRecords keep) {
   const std::int64_t file_size = input.Seek(0, SEEK_END);
   if (file_size < static_cast<std::int64_t>(kEndSize)) return std::nullopt;
   const std::optional<EndRecord> end = FindEndRecord(input, file_size);
@@ -157,7 +165,8 @@ std::optional<CentralDirectory> ReadCentralDirectory(archives::ArchiveInput& inp
   CentralDirectory directory;
   directory.start = end->position - static_cast<std::int64_t>(end->size);
   if (end->offset > static_cast<std::uint64_t>(directory.start)) return std::nullopt;
-  const std::int64_t shift = directory.start - static_cast<std::int64_t>(end->offset);
+  directory.shift = directory.start - static_cast<std::int64_t>(end->offset);
+  if (keep == KeepRecords::kYes) directory.comment = end->comment;
   // Each entry takes kCentralSize bytes at least: a count beyond that lies.
   if (end->entries > end->size / kCentralSize) return std::nullopt;
   if (input.Seek(directory.start, SEEK_SET) != directory.start) return std::nullopt;
@@ -165,7 +174,7 @@ std::optional<CentralDirectory> ReadCentralDirectory(archives::ArchiveInput& inp
   // The count is not trusted with memory: entries are kept as they are read.
   for (std::uint64_t i = 0; i < end->entries; ++i) {
     CentralEntry entry;
-    if (!ReadEntry(input, directory, shift, left, entry)) return std::nullopt;
+    if (!ReadEntry(input, directory, keep, left, entry)) return std::nullopt;
     directory.entries.push_back(std::move(entry));
   }
   return directory;

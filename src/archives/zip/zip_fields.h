@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "archives/common/archive_input.h"
@@ -16,6 +17,7 @@ inline constexpr std::uint32_t kEndOfDirectory = 0x06054B50;  // "PK" 05 06
 inline constexpr std::uint32_t kDataDescriptor = 0x08074B50;  // "PK" 07 08
 inline constexpr std::uint32_t kZip64EndRecord = 0x06064B50;  // "PK" 06 06
 inline constexpr std::uint32_t kZip64Locator = 0x07064B50;    // "PK" 06 07
+inline constexpr std::uint32_t kSpanningMarker = 0x30304B50;  // "PK00"
 
 inline constexpr std::uint16_t kFlagEnciphered = 0x0001;
 inline constexpr std::uint16_t kFlagDeferredSizes = 0x0008;  // sizes in a data descriptor
@@ -35,6 +37,28 @@ inline std::uint32_t Le32(const std::uint8_t* p) {
 }
 inline std::uint64_t Le64(const std::uint8_t* p) {
   return static_cast<std::uint64_t>(Le32(p)) | (static_cast<std::uint64_t>(Le32(p + 4)) << 32);
+}
+
+// Appends `value` little-endian to a record being built.
+inline void PutLe16(std::string& out, std::uint16_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>(value >> 8);
+}
+inline void PutLe32(std::string& out, std::uint32_t value) {
+  PutLe16(out, static_cast<std::uint16_t>(value & 0xFFFF));
+  PutLe16(out, static_cast<std::uint16_t>(value >> 16));
+}
+inline void PutLe64(std::string& out, std::uint64_t value) {
+  PutLe32(out, static_cast<std::uint32_t>(value & 0xFFFFFFFF));
+  PutLe32(out, static_cast<std::uint32_t>(value >> 32));
+}
+// Overwrites the field at `p` with `value` little-endian.
+inline void SetLe32(char* p, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+inline void SetLe64(char* p, std::uint64_t value) {
+  SetLe32(p, static_cast<std::uint32_t>(value & 0xFFFFFFFF));
+  SetLe32(p + 4, static_cast<std::uint32_t>(value >> 32));
 }
 
 // Reads exactly `count` bytes; false when the archive ends or fails first.

@@ -20,4 +20,7 @@ inline constexpr int kHostUnknown = -1;
 // ends the name).
 void SetMemberName(Member& member, std::string_view stored, int host, std::string_view extra);
 
+// Well-formed UTF-8 (overlong forms, surrogates and code points past U+10FFFF refused).
+bool IsUtf8(std::string_view text);
+
 }  // namespace zip

@@ -15,8 +15,6 @@ namespace zip {
 
 namespace {
 
-constexpr std::uint32_t kSpanningMarker = 0x30304B50;  // "PK00"
-
 constexpr std::int64_t kDataDescriptorSkip = 12;
 constexpr std::int64_t kZip64LocatorSkip = 16;
 

@@ -1,5 +1,5 @@
 // The explorer's commands on real archives: deletion and its selection rule, the limitation
-// boxes, dropped files, extraction for use and the clean-up on close, the Open command.
+// boxes, dropped files on TAR and ZIP, extraction for use and the clean-up on close, the Open command.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "archives/zip/zip_reader.h"
 #include "crafted_zip.h"
 #include "explorer/archive_settings.h"
 #include "explorer/commands.h"
@@ -32,9 +33,6 @@ using testing_support::FixturePath;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-constexpr const char* kZipLimitation =
-    "For the moment brivana is only able to\nList and extract ZIP type file \n\nIf you want to "
-    "create an archive :\nCreate a TAR and zip it to TGZ\n";
 constexpr const char* kArjLimitation =
     "For the moment brivana is only able to\nList and extract ARJ type file \n\nIf you want to "
     "create an archive :\nCreate a TAR and zip it to TGZ\n";
@@ -93,28 +91,55 @@ TEST_F(CommandsTest, DeleteMovesTheSelectionBackByOne) {
   }
 }
 
-TEST_F(CommandsTest, WritesOnZipAndArjShowTheLimitationOncePerFile) {
+TEST_F(CommandsTest, WritesOnArjShowTheLimitationOncePerFile) {
+  const std::string arj = Path("a.arj");
+  WriteFile(arj, ReadFile(FixturePath("arj/text_lf3.arj")));
   Model m;
-  ASSERT_TRUE(Open(m, FixturePath("zip/zip_deflate_dirs.zip")));
-  ASSERT_EQ(m.kind, explorer::kKindZip);
-  const std::string before = ReadFile(FixturePath("zip/zip_deflate_dirs.zip"));
+  ASSERT_TRUE(Open(m, arj));
+  ASSERT_EQ(m.kind, explorer::kKindArj);
   for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteFile(Path(name), name);
   explorer::AddDroppedFiles(m, {Path("a.txt"), Path("b.txt"), Path("c.txt")});
   ASSERT_EQ(Boxes().size(), 3u);
   for (const scripted::Box& box : Boxes()) {
     EXPECT_EQ(box.caption, "Limitation");
-    EXPECT_EQ(box.text, kZipLimitation);
+    EXPECT_EQ(box.text, kArjLimitation);
   }
-  EXPECT_EQ(ReadFile(FixturePath("zip/zip_deflate_dirs.zip")), before);
+  EXPECT_EQ(ReadFile(arj), ReadFile(FixturePath("arj/text_lf3.arj")));
 
   scripted::Reset();
-  ASSERT_TRUE(Open(m, FixturePath("arj/text_lf3.arj")));
   Select(m, "lf3.txt");
   explorer::DeleteSelected(m, explorer::Geometry{});
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, "Limitation");
   EXPECT_EQ(Boxes()[0].text, kArjLimitation);
   EXPECT_EQ(FileNames(m), std::vector<std::string>{"lf3.txt"});
+}
+
+// A drop on a ZIP archive is one rewrite with every file; a member of the same name is
+// replaced, and deleting works as for TAR.
+TEST_F(CommandsTest, DroppedFilesAreAddedToZipAndDeleteRemovesThem) {
+  explorer::archive_settings.save_directory_info = false;
+  const std::string zip = Path("z.zip");
+  WriteFile(zip, zip_testing::BuildZip({{"first.txt", "1"}, {"a.txt", "old a"}}));
+  Model m;
+  ASSERT_TRUE(Open(m, zip));
+  for (const char* name : {"c.txt", "a.txt", "b.txt"}) WriteFile(Path(name), name);
+  explorer::AddDroppedFiles(m, {Path("c.txt"), Path("a.txt"), Path("b.txt")});
+  EXPECT_EQ(FileNames(m), (std::vector<std::string>{"first.txt", "c.txt", "a.txt", "b.txt"}));
+  EXPECT_EQ(m.lines.size(), m.entries.size());
+  EXPECT_EQ(m.lines[2], zip::FormatListingLine(m.entries[2]));
+  EXPECT_EQ(m.totals.entries, 4u);
+  EXPECT_TRUE(Boxes().empty());
+  Model reread;
+  ASSERT_TRUE(Open(reread, zip));
+  EXPECT_EQ(FileNames(reread), FileNames(m));
+
+  Select(m, "a.txt");
+  explorer::DeleteSelected(m, explorer::Geometry{});
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(FileNames(m), (std::vector<std::string>{"first.txt", "c.txt", "b.txt"}));
+  ASSERT_TRUE(Open(reread, zip));
+  EXPECT_EQ(FileNames(reread), FileNames(m));
 }
 
 TEST_F(CommandsTest, DroppedFilesAreAddedToTarInOrder) {
@@ -146,19 +171,35 @@ TEST_F(CommandsTest, FailedDeleteShowsItsBoxAndChangesNothing) {
 }
 
 // Cut from a read-only archive: the file is on the clipboard, the archive as it was.
-TEST_F(CommandsTest, CutFromZipLeavesTheFileOnTheClipboard) {
+TEST_F(CommandsTest, CutFromArjLeavesTheFileOnTheClipboard) {
+  const std::string arj = Path("a.arj");
+  WriteFile(arj, ReadFile(FixturePath("arj/text_lf3.arj")));
+  Model m;
+  ASSERT_TRUE(Open(m, arj));
+  Select(m, "lf3.txt");
+  explorer::CutSelected(m, explorer::Geometry{});
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "Limitation");
+  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Temp("lf3.txt")});
+  EXPECT_EQ(ReadFile(arj), ReadFile(FixturePath("arj/text_lf3.arj")));
+  explorer::CloseExplorer();
+  EXPECT_TRUE(TempNames().empty());
+}
+
+// Cut from a ZIP archive: the file on the clipboard, the member gone from the archive.
+TEST_F(CommandsTest, CutFromZipPutsTheFileOnTheClipboardAndDeletesIt) {
   const std::string zip = Path("z.zip");
   WriteFile(zip, ReadFile(FixturePath("zip/zip_deflate_dirs.zip")));
   Model m;
   ASSERT_TRUE(Open(m, zip));
   Select(m, "one.bin");
   explorer::CutSelected(m, explorer::Geometry{});
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].caption, "Limitation");
+  EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Temp("one.bin")});
   EXPECT_EQ(explorer::commands.clipboard_copy, Temp("one.bin"));
   EXPECT_TRUE(files::Exists(Temp("one.bin")));
-  EXPECT_EQ(ReadFile(zip), ReadFile(FixturePath("zip/zip_deflate_dirs.zip")));
+  const std::vector<std::string> names = FileNames(m);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "one.bin"), 0);
 
   // A second copy removes the first one's file; the clipboard then holds the new one.
   Select(m, "k1024.bin");
@@ -336,16 +377,22 @@ TEST_F(CommandsTest, OpenCreatesNameDotTarAfterABadFile) {
   EXPECT_EQ(scripted::Current().open_file_prompts.size(), 2u);
 }
 
-// A new name with another archive's extension is not created as an empty TAR.
-TEST_F(CommandsTest, OpenCreatesOnlyTarNames) {
+// A new name is created in the format its extension names, when that format can add; with
+// another archive's extension nothing is created.
+TEST_F(CommandsTest, OpenCreatesTarAndZipNamesOnly) {
   Model m;
-  EXPECT_FALSE(explorer::OpenChosenFile(m, Path("new.zip")));
-  EXPECT_FALSE(files::Exists(Path("new.zip")));
+  EXPECT_FALSE(explorer::OpenChosenFile(m, Path("new.arj")));
+  EXPECT_FALSE(files::Exists(Path("new.arj")));
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, "Error Bad file");
   EXPECT_TRUE(explorer::OpenChosenFile(m, Path("new.TAR")));
   EXPECT_TRUE(files::Exists(Path("new.TAR")));
   EXPECT_EQ(m.kind, explorer::kKindTar);
+  EXPECT_TRUE(explorer::OpenChosenFile(m, Path("new.Zip")));
+  EXPECT_EQ(ReadFile(Path("new.Zip")), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  EXPECT_EQ(m.kind, explorer::kKindZip);
+  EXPECT_EQ(explorer::ItemCount(m), 0);
+  EXPECT_EQ(Boxes().size(), 1u);
 }
 
 TEST_F(CommandsTest, CancelKeepsAValidArchiveAndClosesOtherwise) {

@@ -36,15 +36,15 @@ TEST(ExplorerEngineSettings, TheSwitchesReachTheTarEngineOnEveryCall) {
   testing_support::WriteFile(In(dir, "d", "x.txt"), "x\n");
   testing_support::WriteFile(In(dir, "d", "y.txt"), "y\n");
   const std::string archive = dir.File("a.tar");
-  explorer::CreateTarArchive(archive);
+  explorer::CreateArchive(archive);
   explorer::Model m;
   ASSERT_TRUE(explorer::OpenArchive(m, archive));
   explorer::ListArchive(m);
 
   explorer::archive_settings.save_directory_info = true;
-  explorer::AddToArchive(m, Slashed(dir.File("d/x.txt")));
+  explorer::AddToArchive(m, {Slashed(dir.File("d/x.txt"))});
   explorer::archive_settings.save_directory_info = false;
-  explorer::AddToArchive(m, Slashed(dir.File("d/y.txt")));
+  explorer::AddToArchive(m, {Slashed(dir.File("d/y.txt"))});
   ASSERT_EQ(m.entries.size(), 2u);
   const std::string first = m.entries[0].name;
   EXPECT_NE(first.find("/d/x.txt"), std::string::npos) << first;

@@ -1,0 +1,326 @@
+// New members into the archive: small ones read whole and compressed on the pool's workers
+// while the ones before them are written, large ones streamed through the block-parallel
+// compressor. Every member's bytes depend on its content and the level only.
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <utility>
+
+#include "archives/zip/zip_deflate_pool.h"
+#include "archives/zip/zip_fields.h"
+#include "archives/zip/zip_names.h"
+#include "archives/zip/zip_records.h"
+#include "archives/zip/zip_rewrite.h"
+#include "engine/crc32.h"
+#include "engine/parallel_deflate.h"
+#include "platform/files.h"
+
+namespace zip {
+namespace {
+
+constexpr char kReadErrorText[] = "This file could not be read through: it is not added.";
+
+// Larger members are streamed; smaller ones are compressed whole, the single stream's bytes
+// whatever the number of threads.
+constexpr std::uint64_t kLargestInMemory = engine::kParallelThreshold;
+// Members read ahead of the one being written, at most: what bounds the memory.
+constexpr std::size_t kJobsPerWorker = 4;
+constexpr std::uint64_t kBytesAhead = 4 * 1024 * 1024;
+constexpr std::size_t kCopyPiece = 256 * 1024;
+
+// General-purpose flags.
+constexpr std::uint16_t kDeflateMaximum = 0x0002;
+constexpr std::uint16_t kDeflateFast = 0x0004;
+constexpr std::uint16_t kDeflateSuperFast = 0x0006;
+
+std::uint16_t NameFlags(const std::string& name) {
+  const bool plain = std::all_of(name.begin(), name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return !plain && IsUtf8(name) ? kFlagUtf8Name : 0;
+}
+
+// The deflate option bits that tell a reader how hard the compressor tried.
+std::uint16_t LevelFlags(int level) {
+  if (level == 1) return kDeflateSuperFast;
+  if (level == 2) return kDeflateFast;
+  if (level >= 8) return kDeflateMaximum;
+  return 0;
+}
+
+std::uint32_t ExternalAttributes(const NewMember& m) {
+#ifdef _WIN32
+  return m.dos_attributes;
+#else
+  return ((m.status.mode & 0xFFFF) << 16) | m.dos_attributes;
+#endif
+}
+
+NewRecord RecordOf(const NewMember& m) {
+  NewRecord record;
+  record.name = m.name;
+  record.flags = NameFlags(m.name);
+  record.modified = DosDateTimeOf(m.status.modify_time);
+  record.unix_time = m.status.modify_time;
+  record.made_by = MadeBy();
+  record.external_attributes = ExternalAttributes(m);
+  record.is_directory = m.kind == NewKind::kFolder;
+  return record;
+}
+
+// A file read from its start, at most `limit` bytes of it.
+class FileSource final : public engine::Source {
+ public:
+  FileSource(int fd, std::uint64_t limit) : fd_(fd), left_(limit) {}
+  long Read(std::uint8_t* to, std::size_t max) override {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(max, left_));
+    if (want == 0) return 0;
+    const long n = files::Read(fd_, to, want);
+    if (n > 0) left_ -= static_cast<std::uint64_t>(n);
+    return n;
+  }
+
+ private:
+  int fd_;
+  std::uint64_t left_;
+};
+
+// A member read whole before it is compressed and written.
+struct Pending {
+  const NewMember* member = nullptr;
+  DeflateJob job;
+  bool compressing = false;
+};
+
+class MemberWriter {
+ public:
+  explicit MemberWriter(Rewrite& rewrite)
+      : rw_(rewrite),
+        pool_(rewrite.options.threads > 1 ? rewrite.options.threads : 0, rewrite.options.level) {}
+
+  void Write(const std::vector<const NewMember*>& members);
+
+ private:
+  std::unique_ptr<Pending> Prepare(const NewMember& m);
+  void WriteOldest();
+  void WritePending(Pending& p);
+  void WriteAllPending();
+  void Stream(const NewMember& m);
+  bool StreamOnce(const NewMember& m, int fd, NewRecord& record, std::uint64_t limit,
+                  std::int64_t offset);
+  bool StoreOnce(int fd, NewRecord& record, std::uint64_t limit);
+  void Reported(const NewMember& m, const char* text);
+
+  Rewrite& rw_;
+  // Declared before the pool, which is gone first: a worker may still hold one of them.
+  std::deque<std::unique_ptr<Pending>> pending_;
+  std::uint64_t bytes_ahead_ = 0;
+  DeflatePool pool_;
+};
+
+void MemberWriter::Reported(const NewMember& m, const char* text) {
+  rw_.events.Report({archives::ProblemKind::kZipMemberFault, m.path, text, std::string()});
+}
+
+// Reads the member's bytes (a file's, or a link's target); none for a folder. Nothing when
+// the file cannot be read (reported).
+std::unique_ptr<Pending> MemberWriter::Prepare(const NewMember& m) {
+  auto p = std::make_unique<Pending>();
+  p->member = &m;
+  std::vector<std::uint8_t>& bytes = p->job.input;
+  if (m.kind == NewKind::kLink) {
+    std::string target;
+    if (!files::ReadLink(m.path, target)) {
+      Reported(m, kReadErrorText);
+      return nullptr;
+    }
+    bytes.assign(target.begin(), target.end());
+  } else if (m.kind == NewKind::kFile && m.status.size > 0) {
+    const int fd = files::OpenRead(m.path);
+    if (fd < 0) {
+      Reported(m, kReadErrorText);
+      return nullptr;
+    }
+    bytes.resize(static_cast<std::size_t>(m.status.size));
+    std::size_t have = 0;
+    long n = 0;
+    while (have < bytes.size() && (n = files::Read(fd, bytes.data() + have, bytes.size() - have)) > 0)
+      have += static_cast<std::size_t>(n);
+    files::Close(fd);
+    if (n < 0) {
+      Reported(m, kReadErrorText);
+      return nullptr;
+    }
+    bytes.resize(have);  // a file that shrank meanwhile is stored as it was read
+  }
+  p->compressing = !bytes.empty();
+  return p;
+}
+
+void MemberWriter::WritePending(Pending& p) {
+  NewRecord record = RecordOf(*p.member);
+  const std::vector<std::uint8_t>& input = p.job.input;
+  const std::string& deflated = p.job.result.output;
+  const bool deflate = p.compressing && deflated.size() < input.size();
+  record.method = deflate ? kMethodDeflated : kMethodStored;
+  if (deflate) record.flags |= LevelFlags(rw_.options.level);
+  record.crc = p.compressing ? p.job.result.crc : 0;
+  record.uncompressed_size = input.size();
+  record.compressed_size = deflate ? deflated.size() : input.size();
+  const auto offset = static_cast<std::uint64_t>(rw_.output->Position());
+  rw_.output->Put(LocalHeaderOf(record, offset));
+  if (deflate) {
+    rw_.output->Put(deflated);
+  } else {
+    rw_.output->Put(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));
+  }
+  rw_.directory.push_back(CentralEntryOf(record, offset));
+  rw_.Progress(input.size());
+}
+
+void MemberWriter::WriteOldest() {
+  Pending& p = *pending_.front();
+  if (p.compressing) pool_.Wait(p.job);
+  if (rw_.GoingOn()) WritePending(p);
+  bytes_ahead_ -= p.job.input.size();
+  pending_.pop_front();
+}
+
+void MemberWriter::WriteAllPending() {
+  while (!pending_.empty()) WriteOldest();
+}
+
+// One pass of a streamed member from the file's start: deflated, or stored when that is no
+// larger. False when the rewrite stopped or the file could not be read (reported).
+bool MemberWriter::StreamOnce(const NewMember& m, int fd, NewRecord& record,
+                              std::uint64_t limit, std::int64_t offset) {
+  ArchiveOutput& out = *rw_.output;
+  engine::IoContext& io = *rw_.io;
+  const std::uint64_t base = rw_.progress_done;
+  io.options.progress = [this, base](std::uint64_t done, std::uint64_t, engine::ProgressKind) {
+    rw_.events.Progress(base + done, rw_.progress_total);
+  };
+  if (files::Seek(fd, 0, SEEK_SET) != 0 || !out.MoveTo(offset) ||
+      !out.Put(LocalHeaderOf(record, static_cast<std::uint64_t>(offset)))) {
+    if (!out.failed()) Reported(m, kReadErrorText);
+    return false;
+  }
+  const std::int64_t data = out.Position();
+  FileSource source(fd, limit);
+  io.source = &source;
+  io.sink = &out;
+  io.ResetCounters();
+  io.UpdateCrc(nullptr, 0);
+  rw_.engine_reports.last.reset();
+  {
+    engine::ParallelDeflater deflater(io);
+    std::uint8_t extra_flags = 0;
+    deflater.Reset(rw_.options.level, extra_flags);
+    if (!io.Stopped()) deflater.Run();
+  }
+  io.FlushOutput();
+  io.source = nullptr;
+  io.sink = nullptr;
+  if (rw_.engine_reports.last == engine::Status::kReadFailed) {
+    io.ClearStop();  // this file fails, not the rewrite
+    Reported(m, kReadErrorText);
+    return false;
+  }
+  if (!rw_.GoingOn()) return false;
+  record.uncompressed_size = io.bytes_read;
+  record.crc = io.UpdateCrc(io.window.data(), 0);
+  record.compressed_size = static_cast<std::uint64_t>(out.Position() - data);
+  record.method = kMethodDeflated;
+  record.flags |= LevelFlags(rw_.options.level);
+  if (record.compressed_size >= record.uncompressed_size) {
+    if (!out.MoveTo(data) || !StoreOnce(fd, record, record.uncompressed_size)) {
+      if (rw_.GoingOn()) Reported(m, kReadErrorText);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The member stored: its bytes copied from the file's start.
+bool MemberWriter::StoreOnce(int fd, NewRecord& record, std::uint64_t limit) {
+  if (files::Seek(fd, 0, SEEK_SET) != 0) return false;
+  std::vector<std::uint8_t> piece(kCopyPiece);
+  FileSource source(fd, limit);
+  std::uint32_t crc = 0;
+  std::uint64_t total = 0;
+  for (;;) {
+    const long n = source.Read(piece.data(), piece.size());
+    if (n < 0) return false;
+    if (n == 0) break;
+    const auto count = static_cast<std::size_t>(n);
+    crc = engine::Crc32(crc, piece.data(), count);
+    total += count;
+    if (rw_.output->Write(piece.data(), count) < 0 || !rw_.GoingOn()) return false;
+    rw_.Progress(count);
+  }
+  record.method = kMethodStored;
+  record.flags = NameFlags(record.name);
+  record.crc = crc;
+  record.uncompressed_size = total;
+  record.compressed_size = total;
+  return true;
+}
+
+void MemberWriter::Stream(const NewMember& m) {
+  const int fd = files::OpenRead(m.path);
+  if (fd < 0) {
+    Reported(m, kReadErrorText);
+    return;
+  }
+  const std::int64_t offset = rw_.output->Position();
+  const std::uint64_t base = rw_.progress_done;
+  NewRecord record = RecordOf(m);
+  // The local header's ZIP64 field is chosen before the data by the size the file had; a
+  // file that crossed 4 GiB meanwhile is written again with the size it was found to have.
+  auto limit = static_cast<std::uint64_t>(m.status.size);
+  record.local_zip64 = NeedsZip64(limit);
+  bool written = StreamOnce(m, fd, record, limit, offset);
+  if (written && NeedsZip64(record.uncompressed_size) != record.local_zip64) {
+    limit = record.uncompressed_size;
+    record = RecordOf(m);
+    record.local_zip64 = NeedsZip64(limit);
+    written = StreamOnce(m, fd, record, limit, offset);
+  }
+  files::Close(fd);
+  rw_.progress_done = base + static_cast<std::uint64_t>(m.status.size);
+  if (!written) {
+    // What was written of it goes: the next member takes its place.
+    if (rw_.GoingOn()) rw_.output->MoveTo(offset);
+    return;
+  }
+  rw_.output->Overwrite(offset, LocalHeaderOf(record, static_cast<std::uint64_t>(offset)));
+  rw_.directory.push_back(CentralEntryOf(record, static_cast<std::uint64_t>(offset)));
+}
+
+void MemberWriter::Write(const std::vector<const NewMember*>& members) {
+  const std::size_t most_ahead = kJobsPerWorker * std::max(1u, rw_.options.threads);
+  for (const NewMember* m : members) {
+    if (!rw_.GoingOn()) break;
+    if (m->kind == NewKind::kFile && static_cast<std::uint64_t>(m->status.size) > kLargestInMemory) {
+      WriteAllPending();
+      if (rw_.GoingOn()) Stream(*m);
+      continue;
+    }
+    std::unique_ptr<Pending> p = Prepare(*m);
+    if (p == nullptr) continue;
+    if (p->compressing) pool_.Submit(p->job);
+    bytes_ahead_ += p->job.input.size();
+    pending_.push_back(std::move(p));
+    while (!pending_.empty() && (pending_.size() > most_ahead || bytes_ahead_ > kBytesAhead))
+      WriteOldest();
+  }
+  WriteAllPending();
+}
+
+}  // namespace
+
+bool WriteNewMembers(Rewrite& rewrite, const std::vector<const NewMember*>& members) {
+  MemberWriter(rewrite).Write(members);
+  return rewrite.GoingOn();
+}
+
+}  // namespace zip
