@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace archives {
 
@@ -29,6 +30,26 @@ class FileInput final : public ArchiveInput {
 
  private:
   int fd_;
+};
+
+// Another input read through a buffer: a walk that reads small records one after another,
+// seeking a little forward or back between them, costs one read of the other input per
+// buffer instead of a read and a seek per record. Seeks only move the position; the other
+// input is moved when the buffer must be filled elsewhere.
+class BufferedInput final : public ArchiveInput {
+ public:
+  explicit BufferedInput(ArchiveInput& input, std::size_t size = 256 * 1024)
+      : input_(input), buffer_(size) {}
+  long Read(void* buffer, std::size_t count) override;
+  std::int64_t Seek(std::int64_t offset, int whence) override;
+
+ private:
+  ArchiveInput& input_;
+  std::vector<std::uint8_t> buffer_;
+  std::int64_t start_ = 0;     // where the bytes held begin
+  std::size_t held_ = 0;
+  std::int64_t position_ = 0;  // where the next read begins
+  std::int64_t at_ = -1;       // where the other input stands (-1: not known)
 };
 
 // The caller's bytes, which must outlive the input. A seek past the end is allowed (as on a

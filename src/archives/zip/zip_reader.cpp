@@ -40,7 +40,8 @@ Result OnFile(const std::string& path, archives::Events& events, Result failed,
     events.Report({archives::ProblemKind::kZipArchiveFault, kCantOpenText, path, std::string()});
     return failed;
   }
-  archives::FileInput input(fd);
+  archives::FileInput file(fd);
+  archives::BufferedInput input(file);
   const Result result = operation(input);
   files::Close(fd);
   return result;

@@ -99,7 +99,9 @@ std::size_t FindExtraFieldStart(std::string_view extra, std::uint16_t id) {
 DosDateTime DosDateTimeOf(std::int64_t seconds) {
   std::tm calendar{};
   DosDateTime fields;
-  const int year = archives::LocalCalendar(seconds, calendar) ? calendar.tm_year + 1900 : 0;
+  // A time the platform's calendar does not reach lies far before or far after.
+  const bool known = archives::LocalCalendar(seconds, calendar);
+  const int year = known ? calendar.tm_year + 1900 : seconds < 0 ? 0 : kDosLastYear + 1;
   if (year < kDosFirstYear) {
     fields.date = (1 << 5) | 1;  // 1980-01-01 00:00:00
     return fields;

@@ -140,9 +140,10 @@ bool WriteCopy(Rewrite& rw, const Plan& plan, int source, int copy) {
   return true;
 }
 
-// Writes the copy beside the archive and puts it in the archive's place. `old_status` is
-// the archive's, when there is one: the new archive keeps its permissions.
-void Commit(Rewrite& rw, const Plan& plan, int source, const files::FileStatus* old_status) {
+// Writes the copy beside the archive and puts it in the archive's place. `source` is the
+// archive, open, when there is one (closed here before the rename: Windows does not replace
+// an open file), and `old_status` its status: the new archive keeps its permissions.
+void Commit(Rewrite& rw, const Plan& plan, int& source, const files::FileStatus* old_status) {
   std::string copy_path;
   const int copy =
       files::CreateUnique(archives::PathBeside(rw.path, kCopyName), kCopyPermission, copy_path);
@@ -155,6 +156,8 @@ void Commit(Rewrite& rw, const Plan& plan, int source, const files::FileStatus* 
     rw.Fail(kWriteFailedText);
     done = false;
   }
+  if (source >= 0) files::Close(source);
+  source = -1;
   const std::uint32_t mode =
       old_status != nullptr ? old_status->mode : 0666 & ~files::CreationMask();
   if (done && !files::SetMode(copy_path, mode)) {
@@ -292,7 +295,8 @@ bool CreateZipArchive(const std::string& path, archives::Events& events) {
   if (files::Exists(path)) return false;
   Rewrite rw(path, WriteOptions{}, events);
   Plan plan;
-  Commit(rw, plan, -1, nullptr);
+  int no_archive = -1;
+  Commit(rw, plan, no_archive, nullptr);
   return !rw.stopped;
 }
 

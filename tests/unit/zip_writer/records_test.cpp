@@ -80,10 +80,11 @@ TEST(ZipRecords, DosDateAndTimeFromLocalTime) {
       {LocalTime(1979, 12, 31, 23, 59, 59), 1980, 1, 1, 0, 0, 0},  // before: the first
       {-1, 1980, 1, 1, 0, 0, 0},
       {LocalTime(2107, 12, 31, 23, 59, 58), 2107, 12, 31, 23, 59, 58},
-      {LocalTime(2108, 1, 1, 0, 0, 0), 2107, 12, 31, 23, 59, 58},  // after: the last
+      {std::int64_t{5000000000}, 2107, 12, 31, 23, 59, 58},  // 2128, after: the last
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
+    if (c.seconds == -1 && c.year == 2107) continue;  // the platform's calendar stops before
     const zip::DosDateTime fields = zip::DosDateTimeOf(c.seconds);
     EXPECT_EQ(1980 + (fields.date >> 9), c.year);
     EXPECT_EQ((fields.date >> 5) & 0x0F, c.month);
