@@ -210,6 +210,10 @@ if [ "${PARALLEL:-1}" = 1 ]; then
 fi
 [ "${PARALLEL_ONLY:-0}" = 1 ] && exit 0
 
+# The ZIP rows: archives of a tree of many files made, extracted and added to, against
+# Info-ZIP and 7-Zip (bench/zip_rows.sh, which also runs alone). ZIP=0 skips them.
+[ "${ZIP:-1}" = 1 ] && sh "$HERE/zip_rows.sh" "$PROGRAM"
+
 echo "ratios: size = ours / peer (lower is better); speed = peer CPU / our CPU (higher is better)"
 printf '%-11s %-8s %9s %8s %8s %8s %8s %8s %8s %8s\n' file op "ours MB" "size/zl" "size/gz" \
   "spd/zl" "spd/gz" "spd/ldf" "ours KB" "zlib KB"

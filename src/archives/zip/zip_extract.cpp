@@ -32,17 +32,21 @@ bool IsDirectoryEntry(const std::string& name) {
   return !name.empty() && name.back() == '/';
 }
 
+// Makes the folder `relative` unless this walk already made or found it.
+void MakeDirectory(ZipWalk& walk, const std::string& relative) {
+  if (walk.folders_seen.count(relative) != 0) return;
+  const std::string folder = archives::InDestination(walk.options, relative);
+  if (!files::Exists(folder)) files::MakeDirectory(folder);
+  walk.folders_seen.insert(relative);
+}
+
 // Creates every directory on the way to `relative` (and `relative` itself when asked).
-void MakeDirectories(const ZipWalk& walk, const std::string& relative, bool including_last) {
+void MakeDirectories(ZipWalk& walk, const std::string& relative, bool including_last) {
   const char separator = host::PathSeparator();
-  std::size_t end = relative.find(separator);
-  while (end != std::string::npos) {
-    const std::string prefix = archives::InDestination(walk.options, relative.substr(0, end));
-    if (!files::Exists(prefix)) files::MakeDirectory(prefix);
-    end = relative.find(separator, end + 1);
-  }
-  if (including_last && !files::Exists(archives::InDestination(walk.options, relative)))
-    files::MakeDirectory(archives::InDestination(walk.options, relative));
+  for (std::size_t end = relative.find(separator); end != std::string::npos;
+       end = relative.find(separator, end + 1))
+    MakeDirectory(walk, relative.substr(0, end));
+  if (including_last) MakeDirectory(walk, relative);
 }
 
 // False when the user keeps the existing target.
@@ -75,6 +79,18 @@ std::int64_t DosTimeToSeconds(std::uint16_t date, std::uint16_t time) {
   fields.tm_sec = 2 * (time & 0x1F);
   fields.tm_isdst = -1;
   return static_cast<std::int64_t>(std::mktime(&fields));
+}
+
+// The member's time in seconds. Members made at once share their date and time: the
+// calendar, which may look at the system's time zone each time it is asked, is asked once
+// for each new one.
+std::int64_t MemberSeconds(ZipWalk& walk, const Member& m) {
+  const std::uint32_t stamp = (static_cast<std::uint32_t>(m.date) << 16) | m.time;
+  if (walk.last_stamp != stamp) {
+    walk.last_stamp = stamp;
+    walk.last_seconds = DosTimeToSeconds(m.date, m.time);
+  }
+  return walk.last_seconds;
 }
 
 // Decodes the member into the open target. False for a method that is not supported.
@@ -159,7 +175,7 @@ int ExtractCurrentMember(ZipWalk& walk) {
   io.ResetCounters();
   if (m.compressed_size == 0) return 0;  // an empty member keeps today's date
 
-  const std::int64_t seconds = DosTimeToSeconds(m.date, m.time);
+  const std::int64_t seconds = MemberSeconds(walk, m);
   if (seconds != -1) {
     host::SetFileTimes(target, seconds, seconds);
     host::FixCreationTime(target);

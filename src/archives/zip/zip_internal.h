@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "archives/zip/zip_output.h"
 #include "archives/zip/zip_reader.h"
@@ -32,6 +34,9 @@ struct ZipWalk {
   bool overwrite_all = false;
   bool skip_all = false;
   archives::ExtractReport report;  // of the extraction walking now
+  std::unordered_set<std::string> folders_seen;  // made or found below the destination
+  std::optional<std::uint32_t> last_stamp;       // a member's date and time, as stored
+  std::int64_t last_seconds = -1;                // and in seconds
   Member member;
   ZipEngine engine;
 };
