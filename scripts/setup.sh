@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-i686-posix mingw-w64-tools
   wine wine32 wine64 xvfb xauth x11-utils imagemagick
-  gzip tar zip unzip arj ncompress jlha-utils libarchive-tools pigz libdeflate-tools
+  gzip tar zip unzip arj ncompress jlha-utils libarchive-tools pigz libdeflate-tools 7zip
   zlib1g-dev valgrind time tmux man-db strace
 )
 

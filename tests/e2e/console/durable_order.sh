@@ -2,7 +2,8 @@
 # An input goes only once what replaces it is on the disk: the console program's system calls,
 # recorded by strace, show the fsync of the output and of its folder before the input's
 # unlink (compress and restore with destroy on, a split that deletes its source), and the
-# fsync of a TAR deletion's copy before the rename that puts it in the archive's place. Without
+# fsync of a TAR deletion's copy, or a ZIP add's or deletion's, before the rename that puts it
+# in the archive's place. Without
 # destroy nothing is flushed: ordinary compression keeps its speed.
 # Usage: durable_order.sh PATH/TO/brivana
 set -u
@@ -89,5 +90,22 @@ rename_line=$(rename_of "$copy")
 folder_after=$(sed -n "$((${rename_line:-0} + 1)),\$p" "$trace" | grep -F "<$work>)" | grep -c -E '= 0$')
 check "TAR delete: the archive's folder is flushed after the rename" \
   test -n "$rename_line" -a "$folder_after" -ge 1
+
+# A ZIP add and a ZIP deletion: the copy is flushed before it replaces the archive, the
+# folder after.
+"$program" --add "$work/a.zip" "$work/files/one.txt" >"$work/out.txt" 2>&1
+zip_copy="$work/ttw~~zip.tmp"
+for step in "--add $work/a.zip $work/files/two.txt" "--delete $work/a.zip ${work#/}/files/one.txt"; do
+  # shellcheck disable=SC2086  # the step's words are the arguments
+  traced $step
+  check "ZIP ${step%% *}: the copy is flushed before it is renamed over the archive" \
+    precedes "$(flush_of "$zip_copy")" "$(rename_of "$zip_copy")"
+  rename_line=$(rename_of "$zip_copy")
+  folder_after=$(sed -n "$((${rename_line:-0} + 1)),\$p" "$trace" | grep -F "<$work>)" | grep -c -E '= 0$')
+  check "ZIP ${step%% *}: the archive's folder is flushed after the rename" \
+    test -n "$rename_line" -a "$folder_after" -ge 1
+done
+check "unzip lists the archive with two.txt alone" \
+  test "$(unzip -Z1 "$work/a.zip")" = "${work#/}/files/two.txt"
 
 finish_checks
