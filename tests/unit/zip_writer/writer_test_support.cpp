@@ -115,7 +115,11 @@ std::map<std::string, std::string> Expected(const std::vector<Item>& items,
   return tree;
 }
 
-RawArchive ParseArchive(const std::string& b) {
+namespace {
+
+// The archive whose bytes from offset `base` on are `b`; with `locals`, every member's local
+// header and data too (then `b` is the whole archive).
+RawArchive Parse(const std::string& b, std::uint64_t base, bool locals) {
   RawArchive archive;
   std::size_t end = std::string::npos;
   for (std::size_t at = b.size() >= 22 ? b.size() - 22 : 0; at != std::string::npos; --at) {
@@ -132,12 +136,12 @@ RawArchive ParseArchive(const std::string& b) {
   std::uint64_t offset = U32(b, end + 16);
   if (end >= 20 && U32(b, end - 20) == 0x07064B50) {
     archive.zip64_end = true;
-    const std::uint64_t record = U64(b, end - 20 + 8);
+    const auto record = static_cast<std::size_t>(U64(b, end - 20 + 8) - base);
     EXPECT_EQ(U32(b, record), 0x06064B50u);
     entries = U64(b, record + 32);
     offset = U64(b, record + 48);
   }
-  std::size_t at = static_cast<std::size_t>(offset);
+  std::size_t at = static_cast<std::size_t>(offset - base);
   for (std::uint64_t i = 0; i < entries; ++i) {
     EXPECT_EQ(U32(b, at), 0x02014B50u) << "entry " << i;
     RawMember m;
@@ -164,17 +168,27 @@ RawArchive ParseArchive(const std::string& b) {
         used += 8;
       }
     }
-    const auto local = static_cast<std::size_t>(m.local_offset);
-    EXPECT_EQ(U32(b, local), 0x04034B50u) << m.name;
-    const std::size_t ln = U16(b, local + 26);
-    const std::size_t lx = U16(b, local + 28);
-    EXPECT_EQ(b.substr(local + 30, ln), m.name);
-    m.local_extra = b.substr(local + 30 + ln, lx);
-    m.data = b.substr(local + 30 + ln + lx, static_cast<std::size_t>(m.compressed_size));
+    if (locals) {
+      const auto local = static_cast<std::size_t>(m.local_offset);
+      EXPECT_EQ(U32(b, local), 0x04034B50u) << m.name;
+      const std::size_t ln = U16(b, local + 26);
+      const std::size_t lx = U16(b, local + 28);
+      EXPECT_EQ(b.substr(local + 30, ln), m.name);
+      m.local_extra = b.substr(local + 30 + ln, lx);
+      m.data = b.substr(local + 30 + ln + lx, static_cast<std::size_t>(m.compressed_size));
+    }
     archive.members.push_back(m);
     at += 46 + n + x + c;
   }
   return archive;
+}
+
+}  // namespace
+
+RawArchive ParseArchive(const std::string& bytes) { return Parse(bytes, 0, true); }
+
+RawArchive ParseDirectory(const std::string& tail, std::uint64_t base) {
+  return Parse(tail, base, false);
 }
 
 const RawMember& MemberNamed(const RawArchive& archive, const std::string& name) {

@@ -63,6 +63,10 @@ struct RawArchive {
   bool zip64_end = false;  // a ZIP64 end record and locator stand before the end record
 };
 RawArchive ParseArchive(const std::string& bytes);
+// The same from the archive's last bytes (`tail`, which starts at the archive's offset
+// `base` and holds its central directory): the entries alone, without the members' local
+// headers and data.
+RawArchive ParseDirectory(const std::string& tail, std::uint64_t base);
 
 // The member named `name`; fails the test when there is none.
 const RawMember& MemberNamed(const RawArchive& archive, const std::string& name);
