@@ -453,9 +453,7 @@ void Deflater::Reset(int level, std::uint8_t& extra_flags, std::span<const std::
   if (level < 1 || level > 9) level = kDefaultLevel;
   const auto preset_size = static_cast<unsigned>(std::min<std::size_t>(preset.size(), kWindowHalf));
   std::fill_n(head_.begin(), HeadSize(), 0);
-  prev_.fill(0);
-  skip_.fill(0);
-  near_.fill(0);
+  if (hash_ == StringHash::kFourBytes) near_.fill(0);
   near_match_ = kNil;
   strstart_ = preset_size;
   block_start_ = preset_size;
@@ -473,6 +471,15 @@ void Deflater::Reset(int level, std::uint8_t& extra_flags, std::span<const std::
   std::uint8_t* window = io_.window.data();
   std::copy(preset.end() - preset_size, preset.end(), window);
   const long n = ReadInput(window + preset_size, kWindowSize - preset_size);
+  // The links of the positions the first window holds; an input that ends inside it never
+  // reaches the others (small inputs compressed one after another on one Deflater clear
+  // little).
+  const std::size_t reach =
+      n > 0 && static_cast<std::size_t>(n) < kWindowSize - preset_size
+          ? preset_size + static_cast<std::size_t>(n) + kMinMatch
+          : kWindowSize;
+  std::fill_n(prev_.begin(), std::min(reach, kWindowSize), 0);
+  std::fill_n(skip_.begin(), std::min(reach, kWindowSize), 0);
   if (n <= 0) {
     eofile_ = true;
     return;
