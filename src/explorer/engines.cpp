@@ -67,6 +67,7 @@ archives::ExtractOptions ExtractOptionsInto(const std::string& destination) {
   options.destination = destination;
   options.keep_directories = archive_settings.extract_keep_directories;
   options.keep_drive = archive_settings.save_drive_info;
+  options.threads = treatment::CompressionThreads(shell::settings.threads);
   return options;
 }
 

@@ -1,9 +1,11 @@
 // Several ZIP archives written at once, each on two threads of its own (small members on the
-// writer's workers, a large one through the block-parallel compressor), then changed again:
-// every archive and every report must be what the same job gives alone.
+// writer's workers, a large one through the block-parallel compressor), changed again, then
+// extracted on two threads: every archive, every report and every file extracted must be
+// what the same job gives alone.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +15,9 @@
 #include <vector>
 
 #include "archives/common/events.h"
+#include "archives/common/extract_options.h"
+#include "archives/common/extract_report.h"
+#include "archives/zip/zip_reader.h"
 #include "archives/zip/zip_writer.h"
 #include "run_together.h"
 
@@ -95,6 +100,21 @@ Outcome WriteArchive() {
   outcome = zip::ChangeZipArchive(archive, change, options, events);
   events.log.push_back("changed: " + std::to_string(static_cast<int>(outcome.status)) +
                        ", removed " + std::to_string(outcome.removed));
+  archives::ExtractOptions extract;
+  extract.destination = (root / "out").string();
+  extract.threads = 2;
+  fs::create_directories(root / "out");
+  const archives::ExtractReport report = zip::ExtractZipArchive(archive, extract, events);
+  events.log.push_back("extracted: " + std::to_string(report.refused + report.damaged) +
+                       (report.archive_failed ? ", failed" : ""));
+  const fs::path extracted = root / "out" / root.relative_path() / "tree";
+  for (const fs::directory_entry& item : fs::recursive_directory_iterator(root / "tree")) {
+    if (item.is_directory()) continue;
+    const fs::path relative = item.path().lexically_relative(root / "tree");
+    const std::string got = Read(extracted / relative);
+    events.log.push_back(relative.generic_string() + (got == Read(item.path()) ? " whole"
+                                                                               : " differs"));
+  }
   // The names hold the job's own folder: only what follows it is compared.
   Outcome result{events.log, Read(archive)};
   for (std::size_t at; (at = result.archive.find(root.relative_path().generic_string())) !=
@@ -107,7 +127,13 @@ Outcome WriteArchive() {
 TEST(ConcurrentZipWriter, EveryArchiveWrittenAtOnceIsTheOneWrittenAlone) {
   const Outcome alone = WriteArchive();
   ASSERT_FALSE(alone.archive.empty());
-  EXPECT_EQ(alone.log.back(), "changed: 0, removed 1");
+  EXPECT_NE(std::find(alone.log.begin(), alone.log.end(), "changed: 0, removed 1"),
+            alone.log.end());
+  EXPECT_NE(std::find(alone.log.begin(), alone.log.end(), "extracted: 0"), alone.log.end());
+  EXPECT_NE(std::find(alone.log.begin(), alone.log.end(), "large.txt whole"), alone.log.end());
+  EXPECT_EQ(std::count_if(alone.log.begin(), alone.log.end(),
+                          [](const std::string& line) { return line.ends_with(" differs"); }),
+            1);  // the member deleted
   const std::vector<concurrent::Job<Outcome>> jobs = {{"writer", WriteArchive}};
   for (const Outcome& together : concurrent::RunTogether(jobs, 3)) {
     EXPECT_EQ(together.log, alone.log);

@@ -13,6 +13,8 @@ struct ExtractOptions {
   bool keep_directories = true;
   // Keep a stored drive prefix (TAR).
   bool keep_drive = false;
+  // Threads that may extract members at once (ZIP, from its file).
+  unsigned threads = 1;
 };
 
 // `relative` below the destination; a path that names its own drive stays as it is.

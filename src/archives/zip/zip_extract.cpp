@@ -16,8 +16,6 @@ namespace zip {
 namespace {
 
 constexpr char kUnsafeNameText[] = "This name is refused, the file is not extracted: ";
-constexpr char kCrcErrorText[] =
-    "CRC error: this file is damaged in the archive.\nWhat could be extracted has been kept.";
 constexpr char kUnsupportedMethodText[] =
     "This compression method is not supported: the file is left empty.";
 
@@ -50,8 +48,9 @@ void MakeDirectories(ZipWalk& walk, const std::string& relative, bool including_
 }
 
 // False when the user keeps the existing target.
-bool MayReplace(ZipWalk& walk, const std::string& target, const std::string& relative) {
-  if (!files::Exists(target) || files::IsDirectory(target) || walk.overwrite_all) return true;
+bool MayReplace(ZipWalk& walk, bool exists, const std::string& target,
+                const std::string& relative) {
+  if (!exists || files::IsDirectory(target) || walk.overwrite_all) return true;
   if (walk.skip_all) return false;
   switch (walk.events.AskReplace(walk.archive_path, relative)) {
     case archives::ReplaceAnswer::kYes:
@@ -125,6 +124,8 @@ int ExtractCurrentMember(ZipWalk& walk) {
   const Member& m = walk.member;
   engine::IoContext& io = walk.engine.io;
   engine::FileSink& output = walk.engine.output;
+  ExtractPipeline* pipeline = walk.pipeline.get();
+  if (pipeline != nullptr && !pipeline->Settle(walk, false)) return 1;
   io.ResetCounters();
   io.disk_full = false;
   io.ClearStop();
@@ -149,13 +150,23 @@ int ExtractCurrentMember(ZipWalk& walk) {
   if (directory_entry) return 0;
 
   const std::string target = archives::InDestination(walk.options, relative);
-  if (!MayReplace(walk, target, relative)) return 0;
+  const bool exists = files::Exists(target);
+  // A new target of a member a worker decodes; any other waits until every member before it
+  // is told, as its question or its decoding may tell the user something.
+  const bool handed = pipeline != nullptr && !exists && pipeline->Takes(m);
+  if (pipeline != nullptr && !handed && !pipeline->Settle(walk, true)) return 1;
+  if (!MayReplace(walk, exists, target, relative)) return 0;
   output.fd = files::CreateTruncate(target, 0666);
   if (output.fd < 0) {
     ++walk.report.refused;
     return 0;
   }
   walk.events.TargetOpened(target);
+  if (handed) {
+    const int fd = output.fd;
+    output.fd = -1;
+    return pipeline->Hand(walk, m, target, fd, MemberSeconds(walk, m)) ? 0 : 1;
+  }
 
   StartMemberOutput(io);
   const bool supported = m.compressed_size == 0 || Decode(io, m);

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
+#include "archives/zip/zip_extract_pipeline.h"
 #include "archives/zip/zip_output.h"
 #include "archives/zip/zip_reader.h"
 
@@ -39,7 +41,12 @@ struct ZipWalk {
   std::int64_t last_seconds = -1;                // and in seconds
   Member member;
   ZipEngine engine;
+  // Extracting on several threads: the workers that decode members the walk hands them.
+  std::unique_ptr<ExtractPipeline> pipeline;
 };
+
+inline constexpr char kCrcErrorText[] =
+    "CRC error: this file is damaged in the archive.\nWhat could be extracted has been kept.";
 
 // Reports `text` about the archive (the report adds its path).
 void ReportArchiveFault(ZipWalk& walk, std::string_view text);

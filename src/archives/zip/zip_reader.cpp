@@ -18,13 +18,18 @@ std::unique_ptr<ZipWalk> NewWalk(archives::ArchiveInput& input, const std::strin
   return std::make_unique<ZipWalk>(input, path, mode, events);
 }
 
+// `from_file`: the archive is the file at `path`, which workers may open again to extract
+// members on the options' threads.
 archives::ExtractReport Extract(archives::ArchiveInput& input, const std::string& path, Mode mode,
                                 std::string_view name, const archives::ExtractOptions& options,
-                                archives::Events& events) {
+                                archives::Events& events, bool from_file = false) {
   const std::unique_ptr<ZipWalk> walk = NewWalk(input, path, mode, events);
   walk->options = options;
   walk->wanted_name = std::string(name);
-  const bool stopped = WalkArchive(*walk) != 0;
+  if (from_file && options.threads > 1)
+    walk->pipeline = std::make_unique<ExtractPipeline>(path, options.threads);
+  bool stopped = WalkArchive(*walk) != 0;
+  if (walk->pipeline != nullptr && !walk->pipeline->Settle(*walk, true)) stopped = true;
   archives::ExtractReport report = walk->report;
   report.archive_failed = stopped;
   return report;
@@ -85,7 +90,7 @@ archives::ExtractReport ExtractZipArchive(const std::string& path,
                                           archives::Events& events) {
   return OnFile(path, events, archives::ExtractReport::ArchiveFailed(),
                 [&](archives::ArchiveInput& input) {
-                  return ExtractZipArchive(input, path, options, events);
+                  return Extract(input, path, Mode::kExtractAll, {}, options, events, true);
                 });
 }
 
@@ -101,7 +106,7 @@ archives::ExtractReport ExtractZipMember(const std::string& path, std::string_vi
                                          archives::Events& events) {
   return OnFile(path, events, archives::ExtractReport::ArchiveFailed(),
                 [&](archives::ArchiveInput& input) {
-                  return ExtractZipMember(input, path, name, options, events);
+                  return Extract(input, path, Mode::kExtractOne, name, options, events, true);
                 });
 }
 
