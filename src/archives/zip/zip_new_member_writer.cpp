@@ -25,7 +25,7 @@ constexpr char kReadErrorText[] = "This file could not be read through: it is no
 constexpr std::uint64_t kLargestInMemory = engine::kParallelThreshold;
 // Members read ahead of the one being written, at most: what bounds the memory.
 constexpr std::size_t kJobsPerWorker = 32;
-constexpr std::uint64_t kBytesAhead = 4 * 1024 * 1024;
+constexpr std::uint64_t kBytesAhead = 3 * 1024 * 1024;
 constexpr std::size_t kCopyPiece = 256 * 1024;
 
 // General-purpose flags.

@@ -29,6 +29,7 @@ constexpr Scenario kScenarios[] = {
     {"explorer_extract", scenarios::ExplorerExtract},
     {"explorer_utf8_zip", scenarios::ExplorerUtf8Zip},
     {"explorer_edit", scenarios::ExplorerEdit},
+    {"explorer_zip", scenarios::ExplorerZip},
     {"explorer_marker", scenarios::ExplorerMarker},
     {"explorer_state", scenarios::ExplorerState},
     {"explorer_split", scenarios::ExplorerSplit},

@@ -21,6 +21,7 @@ case "$scenario" in
 esac
 case "$scenario" in
   explorer_utf8_zip) bash "$here/utf8_zip.sh" make "$work" || exit 1 ;;
+  explorer_zip) bash "$here/zip_made.sh" make "$work" || exit 1 ;;
 esac
 if [ -z "${DISPLAY:-}" ]; then
   echo "no display: run through scripts/test.sh, which starts Xvfb" >&2
@@ -102,5 +103,8 @@ if [ "$scenario" = explorer_pax ]; then
 fi
 if [ "$scenario" = explorer_utf8_zip ]; then
   bash "$here/utf8_zip.sh" check "$work" || status=1
+fi
+if [ "$scenario" = explorer_zip ]; then
+  bash "$here/zip_made.sh" check "$work" || status=1
 fi
 exit "$status"

@@ -16,7 +16,8 @@ void Progress();       // the progress bar while a large file is compressed     
 void ExplorerBrowse();   // TAR, ZIP and ARJ: items at the root and in sub-directories
 void ExplorerExtract();  // extract all, one, the current directory
 void ExplorerUtf8Zip();  // a streamed ZIP with UTF-8 names browsed and extracted
-void ExplorerEdit();     // copy to the clipboard, delete, drops, the ZIP limitation
+void ExplorerEdit();     // copy to the clipboard, delete, drops, the ARJ limitation
+void ExplorerZip();      // a new ZIP archive: a Cyrillic name dropped on it, a member deleted
 void ExplorerMarker();   // the explorer's request: a new TAR, cancel at start
 void ExplorerSplit();    // the split dialog 200 from the explorer
 void ExplorerDrag();     // drag out onto the drop zone

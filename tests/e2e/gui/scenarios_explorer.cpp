@@ -25,9 +25,11 @@ using namespace driver;
 
 constexpr const char* kExplorerSection = "brivanaexplorer";
 constexpr const char* kMarker = "/TARFileName0025/";
-constexpr const char* kZipLimitation =
-    "For the moment brivana is only able to\nList and extract ZIP type file \n\nIf you want to "
+constexpr const char* kArjLimitation =
+    "For the moment brivana is only able to\nList and extract ARJ type file \n\nIf you want to "
     "create an archive :\nCreate a TAR and zip it to TGZ\n";
+// The file with a Cyrillic name that zip_made.sh makes for the explorer_zip scenario.
+constexpr const char* kCyrillicName = "Отчёт за год.txt";
 constexpr int kScrollBarId = 2611;
 
 // Command ids of the explorer window.
@@ -328,13 +330,47 @@ void ExplorerEdit() {
   CloseExplorer(window, process);
   Check(!Exists(copied), "closing the explorer deletes the clipboard's temporary file");
 
-  // A ZIP archive is read-only: delete answers with the limitation box.
-  const std::string zip = Work("sample.zip");
-  window = OpenExplorer(zip, &process);
+  // An ARJ archive is read-only: delete answers with the limitation box.
+  const std::string arj = Work("sample.arj");
+  window = OpenExplorer(arj, &process);
   if (window == nullptr) return;
   OnItem(window, "top.txt", kCmdDelete);
-  CheckEqual(AnswerBox("Limitation"), kZipLimitation, "the limitation box for ZIP");
-  CheckEqual(Joined(Shown(FileLines(window), names)), "top.txt", "the ZIP view is unchanged");
+  CheckEqual(AnswerBox("Limitation"), kArjLimitation, "the limitation box for ARJ");
+  CheckEqual(Joined(Shown(FileLines(window), names)), "top.txt", "the ARJ view is unchanged");
+  CloseExplorer(window, process);
+}
+
+void ExplorerZip() {
+  HWND zone = StartZone();
+  if (zone == nullptr) return;
+  // "Open" with a new name ending in .zip makes an empty ZIP archive and shows it.
+  HANDLE process = Start(kMarker);
+  HWND open = WaitForDialog(kOpenTitle, 15000);
+  if (!Check(open != nullptr, "the explorer's request asks for an archive")) return;
+  const std::string made = Work("made.zip");
+  SetControlText(open, kFileNameCombo, made);
+  Click(open, IDOK);
+  HWND window = WaitForWindow(kExplorerClass, nullptr, 10000);
+  if (!Check(window != nullptr, "the explorer window stays")) return;
+  WaitForCaption(window, ExplorerCaption(made, ""));
+  Check(FileLines(window).empty() && Directories(window).empty(), "the new ZIP archive is empty");
+
+  // Files dropped on it are added, under their own names; a member deleted goes.
+  HWND toolbar = GetDlgItem(window, kToolbarId);
+  SendMessageA(toolbar, TB_CHECKBUTTON, kCmdSaveDirectories, FALSE);
+  Command(window, kCmdSaveDirectories);
+  const std::vector<std::string> names = {kCyrillicName, "add1.txt"};
+  Check(DropFiles(window, {Work(kCyrillicName), Work("add1.txt")}), "a drop of two files");
+  const DWORD start = GetTickCount();
+  while (FileLines(window).size() < 2 && GetTickCount() - start < 10000) Pause(100);
+  CheckEqual(Joined(Shown(FileLines(window), names)), std::string(kCyrillicName) + ",add1.txt",
+             "the dropped files are members, the Cyrillic name as it was");
+  Screenshot("zip_after_drop");
+  OnItem(window, "add1.txt", kCmdDelete);
+  const DWORD deleting = GetTickCount();
+  while (FileLines(window).size() > 1 && GetTickCount() - deleting < 10000) Pause(100);
+  CheckEqual(Joined(Shown(FileLines(window), names)), kCyrillicName, "add1.txt is deleted");
+  Screenshot("zip_after_delete");
   CloseExplorer(window, process);
 }
 
