@@ -35,9 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Characters names are made of: ASCII, and letters of several scripts in UTF-8.
-const char* const kCharacters[] = {"a", "b", "z", "Q", "0", "9", " ", "-", "_", ".", "~",
-                                   "é", "ñ", "ж", "Я", "λ", "Ω", "日", "本", "語", "中",
-                                   "한", "ع", "🙂"};
+const char* const kCharacters[] = {"a", "b",  "z",  "Q",  "0",  "9",  " ", "-",
+                                   "_", ".",  "~",  "é",  "ñ",  "ж",  "Я", "λ",
+                                   "Ω", "日", "本", "語", "中", "한", "ع", "🙂"};
 constexpr std::size_t kLongestName = 180;  // the reader keeps 255 bytes of a name
 constexpr std::size_t kLargeSize = 1024 * 1024 + 4097;
 
@@ -122,7 +122,8 @@ void MakeTree(const fs::path& root, const std::uint8_t* data, std::size_t size) 
       while (large.size() < kLargeSize) large += bytes;
       bytes = std::move(large);
     }
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 }
 
@@ -239,8 +240,10 @@ void ExpectArchive(const std::string& archive, const Tree& expected, const fs::p
   }
   const std::map<std::string, std::string> got = python.Check(archive);
   if (got != want) {
-    for (const auto& [name, what] : got) std::fprintf(stderr, "zipfile: %s %s\n", name.c_str(), what.c_str());
-    for (const auto& [name, what] : want) std::fprintf(stderr, "wanted: %s %s\n", name.c_str(), what.c_str());
+    for (const auto& [name, what] : got)
+      std::fprintf(stderr, "zipfile: %s %s\n", name.c_str(), what.c_str());
+    for (const auto& [name, what] : want)
+      std::fprintf(stderr, "wanted: %s %s\n", name.c_str(), what.c_str());
     Recorded::Fail("zipfile differs", archive);
   }
 }

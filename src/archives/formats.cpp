@@ -29,8 +29,8 @@ ListOutcome ListTar(Session& session, const std::string& path, bool, EntryList& 
 }
 
 ListOutcome AddToTar(Session& session, const std::string& archive,
-                     const std::vector<std::string>& paths, AddOptions options,
-                     EntryList& entries, Events& events) {
+                     const std::vector<std::string>& paths, AddOptions options, EntryList& entries,
+                     Events& events) {
   for (const std::string& path : paths)
     tar::TarAddPath(session, archive, path, entries, options, events);
   // The add announces each new entry as the lister does: the totals count it too.
@@ -59,8 +59,8 @@ ListOutcome ListZip(Session&, const std::string& path, bool, EntryList& entries,
 }
 
 ListOutcome AddToZip(Session& session, const std::string& archive,
-                     const std::vector<std::string>& paths, AddOptions options,
-                     EntryList& entries, Events& events) {
+                     const std::vector<std::string>& paths, AddOptions options, EntryList& entries,
+                     Events& events) {
   zip::ArchiveChanges changes;
   changes.add = paths;
   zip::WriteOptions write;
@@ -73,15 +73,16 @@ ListOutcome AddToZip(Session& session, const std::string& archive,
   return ListZip(session, archive, false, entries, events);
 }
 
-bool RemoveFromZip(Session&, const std::string& archive, const std::string& name,
-                   Events& events) {
+bool RemoveFromZip(Session&, const std::string& archive, const std::string& name, Events& events) {
   zip::ArchiveChanges changes;
   changes.remove = {name};
   const zip::WriteOutcome outcome = zip::ChangeZipArchive(archive, changes, {}, events);
   return outcome.status == zip::WriteStatus::kWritten && outcome.removed == 1;
 }
 
-void CreateZip(const std::string& path, Events& events) { zip::CreateZipArchive(path, events); }
+void CreateZip(const std::string& path, Events& events) {
+  zip::CreateZipArchive(path, events);
+}
 
 ExtractReport ExtractAllZip(Session&, const std::string& path, ExtractOptions options, Events& events) {
   return zip::ExtractZipArchive(path, options, events);

@@ -48,8 +48,8 @@ struct ArchiveFormat {
   // `entries` and appends it; ZIP replaces a member of the same name and lists the archive
   // it wrote. The outcome counts the whole archive.
   ListOutcome (*add)(Session& session, const std::string& archive,
-                     const std::vector<std::string>& paths, AddOptions options,
-                     EntryList& entries, Events& events);
+                     const std::vector<std::string>& paths, AddOptions options, EntryList& entries,
+                     Events& events);
   // Null for read-only formats. Removes the first member of that name (true when removed).
   bool (*remove)(Session& session, const std::string& archive, const std::string& name,
                  Events& events);

@@ -474,10 +474,9 @@ void Deflater::Reset(int level, std::uint8_t& extra_flags, std::span<const std::
   // The links of the positions the first window holds; an input that ends inside it never
   // reaches the others (small inputs compressed one after another on one Deflater clear
   // little).
-  const std::size_t reach =
-      n > 0 && static_cast<std::size_t>(n) < kWindowSize - preset_size
-          ? preset_size + static_cast<std::size_t>(n) + kMinMatch
-          : kWindowSize;
+  const std::size_t reach = n > 0 && static_cast<std::size_t>(n) < kWindowSize - preset_size
+                                ? preset_size + static_cast<std::size_t>(n) + kMinMatch
+                                : kWindowSize;
   std::fill_n(prev_.begin(), std::min(reach, kWindowSize), 0);
   std::fill_n(skip_.begin(), std::min(reach, kWindowSize), 0);
   if (n <= 0) {

@@ -22,8 +22,8 @@ class MemoryDeflater {
   MemoryDeflater& operator=(const MemoryDeflater&) = delete;
 
   struct Result {
-    std::string output;      // the raw deflate stream
-    std::uint32_t crc = 0;   // CRC-32 of the bytes compressed (the preset not included)
+    std::string output;     // the raw deflate stream
+    std::uint32_t crc = 0;  // CRC-32 of the bytes compressed (the preset not included)
   };
 
   // Compresses the bytes of `input` after its first `preset_size` (which matches may reach

@@ -24,8 +24,7 @@ struct BlockCompressor {
   MemoryDeflater deflater;
 
   void Compress(ParallelDeflater::Job& job, int level) {
-    MemoryDeflater::Result result =
-        deflater.Compress(job.input, job.preset_size, level, job.final);
+    MemoryDeflater::Result result = deflater.Compress(job.input, job.preset_size, level, job.final);
     job.crc = result.crc;
     job.output = std::move(result.output);
   }

@@ -41,7 +41,8 @@ class JobEvents final : public archives::Events {
 };
 
 void Write(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Read(const fs::path& path) {
@@ -51,8 +52,8 @@ std::string Read(const fs::path& path) {
 
 // Text that deflate shrinks, different for every seed.
 std::string Text(std::size_t size, std::uint32_t seed) {
-  static const char* const kWords[] = {"archive ", "member ", "thread ", "block ", "window ",
-                                       "deflate\n", "stored ", "name "};
+  static const char* const kWords[] = {"archive ", "member ",   "thread ", "block ",
+                                       "window ",  "deflate\n", "stored ", "name "};
   std::string out;
   std::uint32_t state = seed * 2654435761u + 1;
   while (out.size() < size) {
@@ -112,13 +113,13 @@ Outcome WriteArchive() {
     if (item.is_directory()) continue;
     const fs::path relative = item.path().lexically_relative(root / "tree");
     const std::string got = Read(extracted / relative);
-    events.log.push_back(relative.generic_string() + (got == Read(item.path()) ? " whole"
-                                                                               : " differs"));
+    events.log.push_back(relative.generic_string() +
+                         (got == Read(item.path()) ? " whole" : " differs"));
   }
   // The names hold the job's own folder: only what follows it is compared.
   Outcome result{events.log, Read(archive)};
-  for (std::size_t at; (at = result.archive.find(root.relative_path().generic_string())) !=
-                       std::string::npos;)
+  for (std::size_t at;
+       (at = result.archive.find(root.relative_path().generic_string())) != std::string::npos;)
     result.archive.erase(at, root.relative_path().generic_string().size());
   fs::remove_all(root);
   return result;

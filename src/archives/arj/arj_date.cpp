@@ -23,9 +23,8 @@ MemberDate FromCalendar(const std::tm& calendar) {
 MemberDate DecodeMemberDate(const MemberHeader& header) {
   if (header.host_os == kHostUnix) {
     std::tm calendar{};
-    return archives::LocalCalendar(header.date_time, calendar)
-               ? FromCalendar(calendar)
-               : MemberDate{};
+    return archives::LocalCalendar(header.date_time, calendar) ? FromCalendar(calendar)
+                                                               : MemberDate{};
   }
   const std::uint32_t time = header.date_time & 0xFFFF;
   const std::uint32_t day = header.date_time >> 16;

@@ -46,7 +46,7 @@ class BufferedInput final : public ArchiveInput {
  private:
   ArchiveInput& input_;
   std::vector<std::uint8_t> buffer_;
-  std::int64_t start_ = 0;     // where the bytes held begin
+  std::int64_t start_ = 0;  // where the bytes held begin
   std::size_t held_ = 0;
   std::int64_t position_ = 0;  // where the next read begins
   std::int64_t at_ = -1;       // where the other input stands (-1: not known)

@@ -94,7 +94,7 @@ bool WriteCopy(const DeleteRequest& r, const std::string& archive_path, std::str
   const int source = files::OpenRead(archive_path);
   if (source < 0) return false;
   const int dest = files::CreateUnique(archives::PathBeside(archive_path, kDeletionCopyName),
-                                      kCopyPermission, copy_path);
+                                       kCopyPermission, copy_path);
   if (dest < 0) {
     files::Close(source);
     return false;

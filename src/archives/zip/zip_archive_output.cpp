@@ -20,8 +20,10 @@ bool ArchiveOutput::Drain() {
   std::size_t done = 0;
   while (!failed_ && done < held_) {
     const long n = files::Write(fd_, buffer_.data() + done, held_ - done);
-    if (n <= 0) failed_ = true;  // failed, or no room left
-    else done += static_cast<std::size_t>(n);
+    if (n <= 0)
+      failed_ = true;  // failed, or no room left
+    else
+      done += static_cast<std::size_t>(n);
   }
   held_ = 0;
   return !failed_;

@@ -150,7 +150,8 @@ bool ReadEntry(archives::ArchiveInput& input, const CentralDirectory& directory,
   if (m.compressed_size > room - local - kLocalSize || m.uncompressed_size > kMaxMemberSize)
     return false;
   entry.local_header = static_cast<std::int64_t>(local) + directory.shift;
-  if (kept) entry.record = std::string(reinterpret_cast<const char*>(h.data()), h.size()) + variable;
+  if (kept)
+    entry.record = std::string(reinterpret_cast<const char*>(h.data()), h.size()) + variable;
   return true;
 }
 

@@ -23,8 +23,8 @@ void ReportArchiveFault(ZipWalk& walk, std::string_view text) {
 }
 
 void ReportMemberFault(ZipWalk& walk, std::string_view member_name, std::string_view text) {
-  Report(walk, {archives::ProblemKind::kZipMemberFault, std::string(member_name),
-                std::string(text), std::string()});
+  Report(walk, {archives::ProblemKind::kZipMemberFault, std::string(member_name), std::string(text),
+                std::string()});
 }
 
 }  // namespace zip

@@ -48,7 +48,7 @@ struct ExtractPipeline::Job {
 };
 
 struct ExtractPipeline::Entry {
-  std::unique_ptr<Job> job;  // a member handed over, or
+  std::unique_ptr<Job> job;   // a member handed over, or
   archives::Problem problem;  // a report of the walk
 };
 
@@ -223,8 +223,8 @@ bool ExtractPipeline::TellFirst(ZipWalk& walk) {
     return false;
   }
   if (job.crc != job.member.crc || job.produced != job.member.uncompressed_size) {
-    walk.events.Report({archives::ProblemKind::kZipMemberFault, job.member.name, kCrcErrorText,
-                        std::string()});
+    walk.events.Report(
+        {archives::ProblemKind::kZipMemberFault, job.member.name, kCrcErrorText, std::string()});
     ++walk.report.damaged;
   }
   return true;

@@ -143,7 +143,8 @@ std::unique_ptr<Pending> MemberWriter::Prepare(const NewMember& m) {
     bytes.resize(static_cast<std::size_t>(m.status.size));
     std::size_t have = 0;
     long n = 0;
-    while (have < bytes.size() && (n = files::Read(fd, bytes.data() + have, bytes.size() - have)) > 0)
+    while (have < bytes.size() &&
+           (n = files::Read(fd, bytes.data() + have, bytes.size() - have)) > 0)
       have += static_cast<std::size_t>(n);
     files::Close(fd);
     if (n < 0) {
@@ -191,8 +192,8 @@ void MemberWriter::WriteAllPending() {
 
 // One pass of a streamed member from the file's start: deflated, or stored when that is no
 // larger. False when the rewrite stopped or the file could not be read (reported).
-bool MemberWriter::StreamOnce(const NewMember& m, int fd, NewRecord& record,
-                              std::uint64_t limit, std::int64_t offset) {
+bool MemberWriter::StreamOnce(const NewMember& m, int fd, NewRecord& record, std::uint64_t limit,
+                              std::int64_t offset) {
   ArchiveOutput& out = *rw_.output;
   engine::IoContext& io = *rw_.io;
   const std::uint64_t base = rw_.progress_done;
@@ -300,7 +301,8 @@ void MemberWriter::Write(const std::vector<const NewMember*>& members) {
   const std::size_t most_ahead = kJobsPerWorker * std::max(1u, rw_.options.threads);
   for (const NewMember* m : members) {
     if (!rw_.GoingOn()) break;
-    if (m->kind == NewKind::kFile && static_cast<std::uint64_t>(m->status.size) > kLargestInMemory) {
+    if (m->kind == NewKind::kFile &&
+        static_cast<std::uint64_t>(m->status.size) > kLargestInMemory) {
       WriteAllPending();
       if (rw_.GoingOn()) Stream(*m);
       continue;

@@ -9,11 +9,9 @@ namespace zip {
 namespace {
 
 constexpr char kCannotReadText[] = "This file cannot be read: it is not added.";
-constexpr char kFolderUnreadableText[] =
-    "This folder cannot be read: what it holds is not added.";
+constexpr char kFolderUnreadableText[] = "This folder cannot be read: what it holds is not added.";
 constexpr char kNotAFileText[] = "This is neither a file nor a folder: it is not added.";
-constexpr char kNameRefusedText[] =
-    "This name cannot be stored in a ZIP archive: it is not added.";
+constexpr char kNameRefusedText[] = "This name cannot be stored in a ZIP archive: it is not added.";
 constexpr char kTooDeepText[] =
     "Folders inside one another go too deep here: what this one holds is not added.";
 
@@ -27,14 +25,16 @@ constexpr std::uint32_t kDosFolder = 0x10;
 // What the MS-DOS attributes keep on Windows: read-only, hidden, system, archive.
 constexpr std::uint32_t kDosKept = 0x27;
 
-bool IsSeparator(char c) { return c == '/' || host::IsPathSeparator(c); }
+bool IsSeparator(char c) {
+  return c == '/' || host::IsPathSeparator(c);
+}
 
 void Report(archives::Events& events, const std::string& path, const char* text) {
   events.Report({archives::ProblemKind::kZipMemberFault, path, text, std::string()});
 }
 
-bool SameFile(const files::FileStatus& a, const std::string& path_a,
-              const files::FileStatus& b, const std::string& path_b) {
+bool SameFile(const files::FileStatus& a, const std::string& path_a, const files::FileStatus& b,
+              const std::string& path_b) {
 #ifdef _WIN32
   // The runtime gives no file ids: the full paths are compared, without case.
   (void)a;

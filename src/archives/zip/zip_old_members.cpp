@@ -88,8 +88,8 @@ OldArchiveFault ReadMembers(archives::ArchiveInput& input, OldArchive& archive) 
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return directory->entries[a].local_header < directory->entries[b].local_header;
   });
-  const std::int64_t first = order.empty() ? directory->start
-                                           : directory->entries[order.front()].local_header;
+  const std::int64_t first =
+      order.empty() ? directory->start : directory->entries[order.front()].local_header;
   // A single-volume archive may begin with a spanning marker, which the copy leaves out.
   if (first != 0 && !(first == 4 && HasSpanningMarker(input)))
     return order.empty() ? OldArchiveFault::kNoSoundDirectory : OldArchiveFault::kSelfExtractor;
@@ -97,9 +97,8 @@ OldArchiveFault ReadMembers(archives::ArchiveInput& input, OldArchive& archive) 
   std::vector<std::int64_t> lengths(order.size());
   for (std::size_t k = 0; k < order.size(); ++k) {
     const CentralEntry& entry = directory->entries[order[k]];
-    const std::int64_t next = k + 1 < order.size()
-                                  ? directory->entries[order[k + 1]].local_header
-                                  : directory->start;
+    const std::int64_t next =
+        k + 1 < order.size() ? directory->entries[order[k + 1]].local_header : directory->start;
     std::int64_t data = 0;
     if (!ReadLocalHeaderEnd(input, entry.local_header, data))
       return OldArchiveFault::kNoSoundDirectory;

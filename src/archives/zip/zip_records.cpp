@@ -107,7 +107,8 @@ DosDateTime DosDateTimeOf(std::int64_t seconds) {
     return fields;
   }
   if (year > kDosLastYear) {
-    fields.date = static_cast<std::uint16_t>(((kDosLastYear - kDosFirstYear) << 9) | (12 << 5) | 31);
+    fields.date =
+        static_cast<std::uint16_t>(((kDosLastYear - kDosFirstYear) << 9) | (12 << 5) | 31);
     fields.time = static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29);
     return fields;
   }
@@ -115,8 +116,8 @@ DosDateTime DosDateTimeOf(std::int64_t seconds) {
                                            ((calendar.tm_mon + 1) << 5) | calendar.tm_mday);
   // A leap second (60) goes to the field's last value.
   const int half_seconds = std::min(calendar.tm_sec, 59) / 2;
-  fields.time = static_cast<std::uint16_t>((calendar.tm_hour << 11) | (calendar.tm_min << 5) |
-                                           half_seconds);
+  fields.time =
+      static_cast<std::uint16_t>((calendar.tm_hour << 11) | (calendar.tm_min << 5) | half_seconds);
   return fields;
 }
 
@@ -257,8 +258,7 @@ std::string EndRecordsOf(std::uint64_t entries, std::uint64_t directory_size,
     PutLe64(out, record_offset);
     PutLe32(out, 1);  // disks
   }
-  const std::uint16_t count =
-      wide_count ? kZip64Marker16 : static_cast<std::uint16_t>(entries);
+  const std::uint16_t count = wide_count ? kZip64Marker16 : static_cast<std::uint16_t>(entries);
   PutLe32(out, kEndOfDirectory);
   PutLe16(out, 0);
   PutLe16(out, 0);

@@ -10,8 +10,8 @@
 
 namespace zip {
 
-inline constexpr std::size_t kLocalHeaderBytes = 30;    // with its signature
-inline constexpr std::size_t kCentralEntryBytes = 46;   // with its signature
+inline constexpr std::size_t kLocalHeaderBytes = 30;   // with its signature
+inline constexpr std::size_t kCentralEntryBytes = 46;  // with its signature
 inline constexpr std::uint16_t kMethodStored = 0;
 inline constexpr std::uint16_t kMethodDeflated = 8;
 
@@ -48,7 +48,9 @@ struct NewRecord {
 
 // A value that a 32-bit field cannot hold: the field takes the marker, the ZIP64 field the
 // value.
-inline bool NeedsZip64(std::uint64_t value) { return value >= 0xFFFFFFFFu; }
+inline bool NeedsZip64(std::uint64_t value) {
+  return value >= 0xFFFFFFFFu;
+}
 
 // The local header, name and extra fields of a new member whose local header lies at
 // `offset` (the version needed is the central entry's).

@@ -41,8 +41,7 @@ constexpr char kReplaceFailedText[] =
 // The name of an old member as stored, and as the listing shows it.
 bool NamedAs(const OldMember& m, const std::string& name) {
   const std::string_view record = m.entry.record;
-  const std::string_view stored =
-      record.substr(kCentralEntryBytes, m.entry.member.name_length);
+  const std::string_view stored = record.substr(kCentralEntryBytes, m.entry.member.name_length);
   return stored == name || m.entry.member.name == name;
 }
 
@@ -177,10 +176,17 @@ void Commit(Rewrite& rw, const Plan& plan, int& source, const files::FileStatus*
 
 void ReportOldArchive(Rewrite& rw, OldArchiveFault fault) {
   switch (fault) {
-    case OldArchiveFault::kNone: return;
-    case OldArchiveFault::kSelfExtractor: rw.Fail(kSelfExtractorText); break;
-    case OldArchiveFault::kNoSoundDirectory: rw.Fail(kNotSoundText); break;
-    case OldArchiveFault::kReadFailed: rw.Fail(kReadFailedText); break;
+    case OldArchiveFault::kNone:
+      return;
+    case OldArchiveFault::kSelfExtractor:
+      rw.Fail(kSelfExtractorText);
+      break;
+    case OldArchiveFault::kNoSoundDirectory:
+      rw.Fail(kNotSoundText);
+      break;
+    case OldArchiveFault::kReadFailed:
+      rw.Fail(kReadFailedText);
+      break;
   }
   rw.stopped = fault == OldArchiveFault::kReadFailed ? WriteStatus::kFailed : WriteStatus::kRefused;
 }
@@ -214,8 +220,7 @@ WriteOutcome Change(Rewrite& rw, const ArchiveChanges& changes) {
   }
   if (!rw.stopped) {
     const Excluded excluded{exists ? rw.path : std::string(), old_status};
-    plan.gathered =
-        GatherNewMembers(changes.add, rw.options.keep_directories, excluded, rw.events);
+    plan.gathered = GatherNewMembers(changes.add, rw.options.keep_directories, excluded, rw.events);
     ChooseMembers(plan, changes);
     if (plan.added.empty() && plan.outcome.removed == 0) {
       if (source >= 0) files::Close(source);
@@ -228,8 +233,7 @@ WriteOutcome Change(Rewrite& rw, const ArchiveChanges& changes) {
   plan.outcome.status = rw.stopped.value_or(WriteStatus::kWritten);
   if (plan.outcome.status == WriteStatus::kWritten) {
     plan.outcome.added = static_cast<std::uint32_t>(rw.directory.size()) -
-                         static_cast<std::uint32_t>(plan.old.members.size()) +
-                         plan.outcome.removed;
+                         static_cast<std::uint32_t>(plan.old.members.size()) + plan.outcome.removed;
   } else {
     plan.outcome.removed = 0;
   }
@@ -254,8 +258,7 @@ Rewrite::Rewrite(const std::string& archive_path, const WriteOptions& write_opti
 
 void Rewrite::Fail(std::string_view text) {
   if (stopped) return;
-  events.Report({archives::ProblemKind::kZipArchiveFault, std::string(text), path,
-                 std::string()});
+  events.Report({archives::ProblemKind::kZipArchiveFault, std::string(text), path, std::string()});
   stopped = WriteStatus::kFailed;
 }
 

@@ -47,8 +47,8 @@ enum class WriteStatus {
 
 struct WriteOutcome {
   WriteStatus status = WriteStatus::kUnchanged;
-  std::uint32_t added = 0;    // new members written (those that replace included)
-  std::uint32_t removed = 0;  // members deleted or replaced
+  std::uint32_t added = 0;             // new members written (those that replace included)
+  std::uint32_t removed = 0;           // members deleted or replaced
   std::vector<std::string> not_found;  // names to delete that no member has
 };
 

@@ -69,8 +69,8 @@ TEST(BufferedInput, ReadsAndSeeksAsTheInputBehindIt) {
     int whence;
     std::size_t count;
   };
-  const Step steps[] = {{0, SEEK_SET, 10},  {5, SEEK_CUR, 30},   {-20, SEEK_CUR, 4},
-                        {900, SEEK_SET, 200}, {-3, SEEK_END, 10}, {10, SEEK_END, 5},
+  const Step steps[] = {{0, SEEK_SET, 10},    {5, SEEK_CUR, 30},    {-20, SEEK_CUR, 4},
+                        {900, SEEK_SET, 200}, {-3, SEEK_END, 10},   {10, SEEK_END, 5},
                         {100, SEEK_SET, 300}, {-250, SEEK_CUR, 64}, {0, SEEK_CUR, 1}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.offset);
@@ -79,7 +79,8 @@ TEST(BufferedInput, ReadsAndSeeksAsTheInputBehindIt) {
     std::string want(step.count, '\0');
     const long n = input.Read(got.data(), got.size());
     ASSERT_EQ(n, reference.Read(want.data(), want.size()));
-    EXPECT_EQ(got.substr(0, static_cast<std::size_t>(n)), want.substr(0, static_cast<std::size_t>(n)));
+    EXPECT_EQ(got.substr(0, static_cast<std::size_t>(n)),
+              want.substr(0, static_cast<std::size_t>(n)));
   }
   EXPECT_EQ(input.Seek(-1, SEEK_SET), -1);
 }

@@ -27,10 +27,15 @@ std::span<const std::uint8_t> Bytes(const std::string& text) {
 
 TEST(MemoryDeflater, EachStreamIsTheOneAFreshCompressorMakes) {
   // Large first, so that its links lie beyond everything the small ones reach.
-  const std::vector<std::string> inputs = {
-      TextBytes(300000, 1), TextBytes(5000, 2), RandomBytes(70000, 3), "",
-      "x",                  TextBytes(65536, 4), TextBytes(40, 5),     TextBytes(131000, 6),
-      TextBytes(700, 7)};
+  const std::vector<std::string> inputs = {TextBytes(300000, 1),
+                                           TextBytes(5000, 2),
+                                           RandomBytes(70000, 3),
+                                           "",
+                                           "x",
+                                           TextBytes(65536, 4),
+                                           TextBytes(40, 5),
+                                           TextBytes(131000, 6),
+                                           TextBytes(700, 7)};
   for (const StringHash hash : {StringHash::kClassic, StringHash::kFourBytes}) {
     for (const int level : {1, 6, 9}) {
       SCOPED_TRACE(level);
@@ -38,7 +43,8 @@ TEST(MemoryDeflater, EachStreamIsTheOneAFreshCompressorMakes) {
       for (std::size_t i = 0; i < inputs.size(); ++i) {
         SCOPED_TRACE(i);
         const MemoryDeflater::Result got = reused.Compress(Bytes(inputs[i]), 0, level);
-        const MemoryDeflater::Result fresh = MemoryDeflater(hash).Compress(Bytes(inputs[i]), 0, level);
+        const MemoryDeflater::Result fresh =
+            MemoryDeflater(hash).Compress(Bytes(inputs[i]), 0, level);
         EXPECT_TRUE(got.output == fresh.output);
         EXPECT_EQ(got.crc, engine::Crc32(0, inputs[i].data(), inputs[i].size()));
         EXPECT_TRUE(testing_support::RawInflate(got.output) == inputs[i]);

@@ -1,5 +1,6 @@
 // The explorer's commands on real archives: deletion and its selection rule, the limitation
-// boxes, dropped files on TAR and ZIP, extraction for use and the clean-up on close, the Open command.
+// boxes, dropped files on TAR and ZIP, extraction for use and the clean-up on close, the Open
+// command.
 #include <gtest/gtest.h>
 
 #include <algorithm>

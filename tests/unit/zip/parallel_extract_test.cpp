@@ -135,9 +135,10 @@ TEST_F(ParallelExtractTest, EveryReportInTheOrderOfOneThread) {
 
 TEST_F(ParallelExtractTest, QuestionsAboutExistingFilesComeInTheirPlace) {
   const std::string archive = WriteArchive("mixed.zip", BuildZip(MixedMembers()));
-  const std::vector<std::pair<std::string, std::string>> before = {
-      {"dir/5.txt", "mine"}, {"dir/bad crc.txt", "mine too"}, {"dir/20.txt", "and this"},
-      {"dir/33.txt", "and that"}};
+  const std::vector<std::pair<std::string, std::string>> before = {{"dir/5.txt", "mine"},
+                                                                   {"dir/bad crc.txt", "mine too"},
+                                                                   {"dir/20.txt", "and this"},
+                                                                   {"dir/33.txt", "and that"}};
   const std::deque<host::ReplaceAnswer> answers = {
       host::ReplaceAnswer::kNo, host::ReplaceAnswer::kYes, host::ReplaceAnswer::kNo,
       host::ReplaceAnswer::kAll};
@@ -163,7 +164,8 @@ TEST_F(ParallelExtractTest, AFullDiskStopsAfterAWholePrefixOfTheMembers) {
     EXPECT_NE(many.boxes[0].find("isk full"), std::string::npos) << many.boxes[0];
     // The members before the one that failed, whole; nothing after it.
     std::size_t whole = 0;
-    while (whole < members.size() && many.files.count("dir/" + std::to_string(100 + whole) + ".txt"))
+    while (whole < members.size() &&
+           many.files.count("dir/" + std::to_string(100 + whole) + ".txt"))
       ++whole;
     EXPECT_EQ(many.files.size(), whole) << "a file after the one that failed";
     for (std::size_t i = 0; i < whole; ++i) {

@@ -92,8 +92,8 @@ class ZipCrash : public zip_writer_test::WriterTest {
 TEST_F(ZipCrash, FullDiskAtAnyInstantLeavesTheOldArchive) {
   const std::int64_t size = NewSize();
   for (const std::int64_t room :
-       {std::int64_t{0}, std::int64_t{1}, std::int64_t{29}, std::int64_t{31000}, size / 3,
-        size / 2, size - 5000, size - 23, size - 1}) {
+       {std::int64_t{0}, std::int64_t{1}, std::int64_t{29}, std::int64_t{31000}, size / 3, size / 2,
+        size - 5000, size - 23, size - 1}) {
     SCOPED_TRACE(room);
     scripted::Reset();
     zip::WriteOutcome outcome;
@@ -118,8 +118,9 @@ TEST_F(ZipCrash, FullDiskAtAnyInstantLeavesTheOldArchive) {
 
 TEST_F(ZipCrash, ReadFailureOfTheArchiveLeavesItAsItWas) {
   // A deletion reads nothing but the archive: its directory, then the members it copies.
-  for (const std::int64_t allowed : {std::int64_t{0}, std::int64_t{10}, std::int64_t{5000},
-                                     std::int64_t{60000}, static_cast<std::int64_t>(old_.size()) - 500}) {
+  for (const std::int64_t allowed :
+       {std::int64_t{0}, std::int64_t{10}, std::int64_t{5000}, std::int64_t{60000},
+        static_cast<std::int64_t>(old_.size()) - 500}) {
     SCOPED_TRACE(allowed);
     scripted::Reset();
     zip::WriteOutcome outcome;

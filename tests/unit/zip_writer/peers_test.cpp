@@ -91,7 +91,11 @@ class ZipPeers : public zip_writer_test::WriterTest {
     EXPECT_EQ(Shell("zipinfo '" + archive + "' >/dev/null", &out), 0) << out;
     EXPECT_EQ(Shell("bsdtar -tf '" + archive + "' >/dev/null", &out), 0) << out;
     EXPECT_EQ(Shell("python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-                  "sys.exit(z.testzip() or 0)\" '" + archive + "'", &out), 0) << out;
+                    "sys.exit(z.testzip() or 0)\" '" +
+                        archive + "'",
+                    &out),
+              0)
+        << out;
   }
 
   // What the tool run in `how` extracts (into a fresh folder).

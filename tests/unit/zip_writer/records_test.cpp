@@ -52,8 +52,8 @@ std::string Entry(std::uint32_t compressed, std::uint32_t uncompressed, std::uin
   PutLittleEndian32(out, 0x02014B50);
   PutLittleEndian16(out, 0x031E);  // made by Unix, 3.0
   PutLittleEndian16(out, version_needed);
-  PutLittleEndian16(out, 0);       // flags
-  PutLittleEndian16(out, 8);       // method
+  PutLittleEndian16(out, 0);           // flags
+  PutLittleEndian16(out, 8);           // method
   PutLittleEndian32(out, 0x12345678);  // time and date
   PutLittleEndian32(out, 0xCAFEF00D);  // CRC-32
   PutLittleEndian32(out, compressed);
@@ -111,11 +111,12 @@ zip::NewRecord DeflatedRecord() {
 }
 
 // The extended timestamp: flags 1 (modification time) and the time, in both headers.
-const std::string kTimestamp = Field(0x5455, std::string("\x01", 1) + [] {
-  std::string t;
-  PutLittleEndian32(t, 1058171420);
-  return t;
-}());
+const std::string kTimestamp = Field(
+    0x5455, std::string("\x01", 1) + [] {
+      std::string t;
+      PutLittleEndian32(t, 1058171420);
+      return t;
+    }());
 
 TEST(ZipRecords, SmallMemberHasNoZip64Field) {
   const zip::NewRecord r = DeflatedRecord();
@@ -209,7 +210,8 @@ TEST(ZipRecords, MovedEntryChangesOnlyWhereItsHeaderLies) {
     std::string want;  // empty: cannot be moved
   };
   const std::string timestamp = Field(0x5455, std::string("\x01\x00\x00\x00\x00", 5));
-  const std::string unix_extra = Field(0x7875, std::string("\x01\x04\xE8\x03\x00\x00\x04\xE8\x03\x00\x00", 11));
+  const std::string unix_extra =
+      Field(0x7875, std::string("\x01\x04\xE8\x03\x00\x00\x04\xE8\x03\x00\x00", 11));
   const Case cases[] = {
       {"a 32-bit offset stays 32-bit", Entry(10, 20, 500, timestamp), 7000,
        Entry(10, 20, 7000, timestamp)},
@@ -230,8 +232,7 @@ TEST(ZipRecords, MovedEntryChangesOnlyWhereItsHeaderLies) {
        Entry(10, 0xFFFFFFFF, 0xFFFFFFFF,
              Field(0x0001, Le64(6 * k4GiB) + Le64(k4GiB + 1)) + unix_extra, 0, 45)},
       {"and comes before a disk number",
-       Entry(10, 20, 500, Field(0x0001, std::string("\x00\x00\x00\x00", 4)), 0xFFFF, 45),
-       k4GiB + 1,
+       Entry(10, 20, 500, Field(0x0001, std::string("\x00\x00\x00\x00", 4)), 0xFFFF, 45), k4GiB + 1,
        Entry(10, 20, 0xFFFFFFFF,
              Field(0x0001, Le64(k4GiB + 1) + std::string("\x00\x00\x00\x00", 4)), 0xFFFF, 45)},
       {"extra fields that would outgrow their length",
@@ -263,8 +264,8 @@ TEST(ZipRecords, EndRecordsTakeZip64OnlyWhenAValueDoesNotFit) {
   struct Case {
     std::uint64_t entries, size, offset;
   };
-  for (const Case& c : {Case{65535, 100, 1000}, Case{70000, 5000000, 1000},
-                        Case{3, 100, k4GiB + 5}, Case{3, k4GiB, 1000}}) {
+  for (const Case& c : {Case{65535, 100, 1000}, Case{70000, 5000000, 1000}, Case{3, 100, k4GiB + 5},
+                        Case{3, k4GiB, 1000}}) {
     SCOPED_TRACE(c.entries);
     const std::string wide = zip::EndRecordsOf(c.entries, c.size, c.offset, "", 0x033F);
     ASSERT_EQ(wide.size(), 56u + 20u + 22u);
@@ -280,7 +281,8 @@ TEST(ZipRecords, EndRecordsTakeZip64OnlyWhenAValueDoesNotFit) {
     EXPECT_EQ(U32(wide, 72), 1u);
     const std::size_t end = 76;
     EXPECT_EQ(U32(wide, end), 0x06054B50u);
-    const std::uint16_t count = c.entries >= 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(c.entries);
+    const std::uint16_t count =
+        c.entries >= 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(c.entries);
     EXPECT_EQ(U16(wide, end + 10), count);
     EXPECT_EQ(U32(wide, end + 12), c.size >= 0xFFFFFFFFu ? 0xFFFFFFFFu : c.size);
     EXPECT_EQ(U32(wide, end + 16), c.offset >= 0xFFFFFFFFu ? 0xFFFFFFFFu : c.offset);

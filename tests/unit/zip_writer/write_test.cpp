@@ -133,7 +133,9 @@ TEST_F(ZipWrite, DatesAreTheFilesModificationTimes) {
 
 #ifndef _WIN32
 TEST_F(ZipWrite, UnixModesAndLinksAsTheUnixToolsStoreThem) {
-  Make("t", {{"plain.txt", "p"}, {"sub/", ""}, {"link", "plain.txt", true},
+  Make("t", {{"plain.txt", "p"},
+             {"sub/", ""},
+             {"link", "plain.txt", true},
              {"dangling", "nowhere/at/all", true}});
   files::SetMode(Path("t/plain.txt"), 0640);
   ASSERT_EQ(Add("a.zip", {"t"}).status, zip::WriteStatus::kWritten);
@@ -218,8 +220,8 @@ TEST_F(ZipWrite, AMemberOfTheSameNameIsReplaced) {
 TEST_F(ZipWrite, DeleteRemovesTheFirstOfEachNameAndTellsWhichAreMissing) {
   // Two members of one name, as appending tools leave them.
   const std::string archive = "d.zip";
-  WriteFile(archive, zip_testing::BuildZip({{"dup.txt", "one"}, {"keep.txt", "kept"},
-                                            {"dup.txt", "two"}}));
+  WriteFile(archive,
+            zip_testing::BuildZip({{"dup.txt", "one"}, {"keep.txt", "kept"}, {"dup.txt", "two"}}));
   const zip::WriteOutcome outcome = Remove(archive, {"dup.txt", "missing.txt"});
   EXPECT_EQ(outcome.status, zip::WriteStatus::kWritten);
   EXPECT_EQ(outcome.removed, 1u);
@@ -252,8 +254,7 @@ TEST_F(ZipWrite, TheArchiveItselfIsNeverAddedToItself) {
   ASSERT_EQ(Add("t/self.zip", {"t/a.txt"}).status, zip::WriteStatus::kWritten);
   ASSERT_EQ(Add("t/self.zip", {"t"}).status, zip::WriteStatus::kWritten);
   EXPECT_EQ(ListedNames("t/self.zip"), (std::vector<std::string>{"t/", "t/a.txt"}));
-  EXPECT_EQ(testing_support::ListTree(Path("t")),
-            (std::vector<std::string>{"a.txt", "self.zip"}));
+  EXPECT_EQ(testing_support::ListTree(Path("t")), (std::vector<std::string>{"a.txt", "self.zip"}));
 }
 
 TEST_F(ZipWrite, EmptyArchiveIsAnEndRecordAlone) {
@@ -290,13 +291,17 @@ TEST_F(ZipWrite, UntouchedMembersAreCopiedAsTheyStand) {
   bare_descriptor.compressed_size = static_cast<std::uint32_t>(payload.size());
   zip_testing::CraftedMember extras{"extras.txt", "stored with fields"};
   extras.extra = std::string("\x99\x99\x03\x00lcl", 7);
-  extras.central_extra = std::string("\x98\x98\x02\x00" "ce", 6);
+  extras.central_extra = std::string(
+      "\x98\x98\x02\x00"
+      "ce",
+      6);
   zip_testing::CraftedMember enciphered{"secret.txt", RandomBytes(40, 9)};
   enciphered.flags = 0x0001;
   enciphered.original = std::string(28, 's');
   const std::string archive = "c.zip";
-  WriteFile(archive, zip_testing::BuildZip({with_descriptor, bare_descriptor, extras,
-                                            enciphered, {"gone.txt", "bye"}}));
+  WriteFile(archive,
+            zip_testing::BuildZip(
+                {with_descriptor, bare_descriptor, extras, enciphered, {"gone.txt", "bye"}}));
   const RawArchive before = Raw(archive);
 
   Make("t", {{"new.txt", "new"}});
@@ -325,9 +330,9 @@ TEST_F(ZipWrite, UntouchedMembersAreCopiedAsTheyStand) {
   EXPECT_EQ(after.members[1].local_offset,
             after.members[0].local_offset + 30 + 13 + payload.size() + 16);
   EXPECT_EQ(after.members[2].local_offset, after.members[1].local_offset + 30 + 8 + 7 + 12);
-  EXPECT_EQ(ListedNames(archive), (std::vector<std::string>{"described.txt", "bare.txt",
-                                                              "extras.txt", "secret.txt",
-                                                              "t/new.txt"}));
+  EXPECT_EQ(ListedNames(archive),
+            (std::vector<std::string>{"described.txt", "bare.txt", "extras.txt", "secret.txt",
+                                      "t/new.txt"}));
 }
 
 TEST_F(ZipWrite, ArchivesThisWriterDoesNotChangeAreLeftAlone) {
@@ -342,11 +347,14 @@ TEST_F(ZipWrite, ArchivesThisWriterDoesNotChangeAreLeftAlone) {
     const char* text;
   };
   const Case cases[] = {
-      {"sfx.exe", ReadFile(testing_support::FixturePath("zip/libarchive_test_read_format_zip_sfx.exe")),
+      {"sfx.exe",
+       ReadFile(testing_support::FixturePath("zip/libarchive_test_read_format_zip_sfx.exe")),
        "This archive is a self-extractor: brivana does not change it."},
       // A stub whose archive's offsets count from the file's start, and one whose count
       // from the archive's.
-      {"stub.zip", kStub + zip_testing::BuildZip({{"a.txt", "a"}}, true, static_cast<std::uint32_t>(kStub.size())),
+      {"stub.zip",
+       kStub +
+           zip_testing::BuildZip({{"a.txt", "a"}}, true, static_cast<std::uint32_t>(kStub.size())),
        "This archive is a self-extractor: brivana does not change it."},
       {"moved.zip", kStub + zip_testing::BuildZip({{"a.txt", "a"}}),
        "This archive is a self-extractor: brivana does not change it."},

@@ -185,7 +185,9 @@ RawArchive Parse(const std::string& b, std::uint64_t base, bool locals) {
 
 }  // namespace
 
-RawArchive ParseArchive(const std::string& bytes) { return Parse(bytes, 0, true); }
+RawArchive ParseArchive(const std::string& bytes) {
+  return Parse(bytes, 0, true);
+}
 
 RawArchive ParseDirectory(const std::string& tail, std::uint64_t base) {
   return Parse(tail, base, false);
@@ -245,8 +247,7 @@ std::string WriterTest::Folder(const std::string& name) const {
   return path;
 }
 
-zip::WriteOutcome WriterTest::Add(const std::string& archive,
-                                  const std::vector<std::string>& paths,
+zip::WriteOutcome WriterTest::Add(const std::string& archive, const std::vector<std::string>& paths,
                                   zip::WriteOptions options) {
   zip::ArchiveChanges changes;
   changes.add = paths;

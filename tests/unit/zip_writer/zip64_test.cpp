@@ -154,9 +154,9 @@ TEST_F(Zip64, MembersLyingPast4GiBAreFoundThroughZip64Offsets) {
   files::MakeDirectory("out");
   archives::ExtractOptions extract;
   extract.destination = "out";
-  EXPECT_EQ(zip::ExtractZipMember("far.zip", "t/later.txt", extract, testing_support::Boxes())
-                .Failed(),
-            false);
+  EXPECT_EQ(
+      zip::ExtractZipMember("far.zip", "t/later.txt", extract, testing_support::Boxes()).Failed(),
+      false);
   EXPECT_EQ(testing_support::ReadFile("out/t/later.txt"), "later");
 }
 
