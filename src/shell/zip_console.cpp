@@ -75,7 +75,13 @@ int ZipConsoleCommand(const std::vector<std::string>& args, archives::Events& ev
     std::fprintf(stderr, "brivana: %s\n%s", error.c_str(), kUsage);
     return kExitUsage;
   }
-  if (options.paths.empty()) {
+  // Only the compression's own options mean something here.
+  const bool others = options.method_choice != 0 || options.keep || options.destination ||
+                      options.tree || options.encrypt || options.key || options.help ||
+                      options.version;
+  if (others || options.paths.empty()) {
+    if (others) std::fprintf(stderr, "brivana: %s takes no other option than -1 ... -9 and -p N\n",
+                             command.c_str());
     std::fputs(kUsage, stderr);
     return kExitUsage;
   }

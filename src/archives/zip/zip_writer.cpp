@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "archives/common/path_beside.h"
+#include "archives/zip/zip_internal.h"
 #include "archives/zip/zip_new_members.h"
 #include "archives/zip/zip_old_members.h"
 #include "archives/zip/zip_records.h"
@@ -175,6 +176,9 @@ void Commit(Rewrite& rw, const Plan& plan, int& source, const files::FileStatus*
 }
 
 void ReportOldArchive(Rewrite& rw, OldArchiveFault fault) {
+  // A self-extractor of another kind (ARJ's) holds no ZIP directory at all.
+  if (fault == OldArchiveFault::kNoSoundDirectory && LowerExtension(rw.path) == ".exe")
+    fault = OldArchiveFault::kSelfExtractor;
   switch (fault) {
     case OldArchiveFault::kNone:
       return;

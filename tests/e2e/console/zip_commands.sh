@@ -60,4 +60,7 @@ check "no copy stays behind" bash -c '! ls | grep -q "ttw~~zip"'
 
 "$program" --add >out.txt 2>&1
 check "--add without an archive is a usage error" test $? -eq 2
+"$program" --add new.zip tree -C elsewhere >out.txt 2>&1
+check "an option that means nothing here is a usage error" test $? -eq 2
+check "which says so" grep -qF "takes no other option" out.txt
 finish_checks

@@ -358,6 +358,9 @@ TEST_F(ZipWrite, ArchivesThisWriterDoesNotChangeAreLeftAlone) {
        "This archive is a self-extractor: brivana does not change it."},
       {"moved.zip", kStub + zip_testing::BuildZip({{"a.txt", "a"}}),
        "This archive is a self-extractor: brivana does not change it."},
+      // A self-extractor of another kind: no ZIP directory at all.
+      {"other.exe", kStub + " and no ZIP archive behind it",
+       "This archive is a self-extractor: brivana does not change it."},
       {"walk.zip", zip_testing::BuildZip({{"a.txt", "a"}}, false),
        "This ZIP archive has no sound central directory: brivana does not change it."},
       {"overlap.zip", overlapping,
