@@ -10,7 +10,7 @@ namespace zip {
 namespace {
 
 // Large enough that the many small members of a tree go out in few writes.
-constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kBufferSize = 128 * 1024;
 
 }  // namespace
 

@@ -25,7 +25,7 @@ constexpr char kReadErrorText[] = "This file could not be read through: it is no
 constexpr std::uint64_t kLargestInMemory = engine::kParallelThreshold;
 // Members read ahead of the one being written, at most: what bounds the memory.
 constexpr std::size_t kJobsPerWorker = 32;
-constexpr std::uint64_t kBytesAhead = 3 * 1024 * 1024;
+constexpr std::uint64_t kBytesAhead = 2 * 1024 * 1024;
 constexpr std::size_t kCopyPiece = 256 * 1024;
 
 // General-purpose flags.
@@ -51,7 +51,7 @@ std::uint32_t ExternalAttributes(const NewMember& m) {
 #ifdef _WIN32
   return m.dos_attributes;
 #else
-  return ((m.status.mode & 0xFFFF) << 16) | m.dos_attributes;
+  return ((m.mode & 0xFFFF) << 16) | m.dos_attributes;
 #endif
 }
 
@@ -59,8 +59,8 @@ NewRecord RecordOf(const NewMember& m) {
   NewRecord record;
   record.name = m.name;
   record.flags = NameFlags(m.name);
-  record.modified = DosDateTimeOf(m.status.modify_time);
-  record.unix_time = m.status.modify_time;
+  record.modified = DosDateTimeOf(m.modified);
+  record.unix_time = m.modified;
   record.made_by = MadeBy();
   record.external_attributes = ExternalAttributes(m);
   record.is_directory = m.kind == NewKind::kFolder;
@@ -93,9 +93,7 @@ struct Pending {
 
 class MemberWriter {
  public:
-  explicit MemberWriter(Rewrite& rewrite)
-      : rw_(rewrite),
-        pool_(rewrite.options.threads > 1 ? rewrite.options.threads : 0, rewrite.options.level) {}
+  explicit MemberWriter(Rewrite& rewrite) : rw_(rewrite) {}
 
   void Write(const std::vector<const NewMember*>& members);
 
@@ -110,12 +108,24 @@ class MemberWriter {
   bool StoreOnce(int fd, NewRecord& record, std::uint64_t limit);
   void Reported(const NewMember& m, const char* text);
 
+  DeflatePool& Pool();
+
   Rewrite& rw_;
   // Declared before the pool, which is gone first: a worker may still hold one of them.
   std::deque<std::unique_ptr<Pending>> pending_;
   std::uint64_t bytes_ahead_ = 0;
-  DeflatePool pool_;
+  // Made for the small members, and let go while a large one streams through compressors
+  // of its own: the two never take memory at once.
+  std::unique_ptr<DeflatePool> pool_;
 };
+
+DeflatePool& MemberWriter::Pool() {
+  if (pool_ == nullptr) {
+    const unsigned threads = rw_.options.threads;
+    pool_ = std::make_unique<DeflatePool>(threads > 1 ? threads : 0, rw_.options.level);
+  }
+  return *pool_;
+}
 
 void MemberWriter::Reported(const NewMember& m, const char* text) {
   rw_.events.Report({archives::ProblemKind::kZipMemberFault, m.path, text, std::string()});
@@ -134,13 +144,13 @@ std::unique_ptr<Pending> MemberWriter::Prepare(const NewMember& m) {
       return nullptr;
     }
     bytes.assign(target.begin(), target.end());
-  } else if (m.kind == NewKind::kFile && m.status.size > 0) {
+  } else if (m.kind == NewKind::kFile && m.size > 0) {
     const int fd = files::OpenRead(m.path);
     if (fd < 0) {
       Reported(m, kReadErrorText);
       return nullptr;
     }
-    bytes.resize(static_cast<std::size_t>(m.status.size));
+    bytes.resize(static_cast<std::size_t>(m.size));
     std::size_t have = 0;
     long n = 0;
     while (have < bytes.size() &&
@@ -180,7 +190,7 @@ void MemberWriter::WritePending(Pending& p) {
 
 void MemberWriter::WriteOldest() {
   Pending& p = *pending_.front();
-  if (p.compressing) pool_.Wait(p.job);
+  if (p.compressing) pool_->Wait(p.job);
   if (rw_.GoingOn()) WritePending(p);
   bytes_ahead_ -= p.job.input.size();
   pending_.pop_front();
@@ -277,7 +287,7 @@ void MemberWriter::Stream(const NewMember& m) {
   NewRecord record = RecordOf(m);
   // The local header's ZIP64 field is chosen before the data by the size the file had; a
   // file that crossed 4 GiB meanwhile is written again with the size it was found to have.
-  auto limit = static_cast<std::uint64_t>(m.status.size);
+  auto limit = static_cast<std::uint64_t>(m.size);
   record.local_zip64 = NeedsZip64(limit);
   bool written = StreamOnce(m, fd, record, limit, offset);
   if (written && NeedsZip64(record.uncompressed_size) != record.local_zip64) {
@@ -287,7 +297,7 @@ void MemberWriter::Stream(const NewMember& m) {
     written = StreamOnce(m, fd, record, limit, offset);
   }
   files::Close(fd);
-  rw_.progress_done = base + static_cast<std::uint64_t>(m.status.size);
+  rw_.progress_done = base + static_cast<std::uint64_t>(m.size);
   if (!written) {
     // What was written of it goes: the next member takes its place.
     if (rw_.GoingOn()) rw_.output->MoveTo(offset);
@@ -302,14 +312,15 @@ void MemberWriter::Write(const std::vector<const NewMember*>& members) {
   for (const NewMember* m : members) {
     if (!rw_.GoingOn()) break;
     if (m->kind == NewKind::kFile &&
-        static_cast<std::uint64_t>(m->status.size) > kLargestInMemory) {
+        static_cast<std::uint64_t>(m->size) > kLargestInMemory) {
       WriteAllPending();
+      pool_.reset();
       if (rw_.GoingOn()) Stream(*m);
       continue;
     }
     std::unique_ptr<Pending> p = Prepare(*m);
     if (p == nullptr) continue;
-    if (p->compressing) pool_.Submit(p->job);
+    if (p->compressing) Pool().Submit(p->job);
     bytes_ahead_ += p->job.input.size();
     pending_.push_back(std::move(p));
     while (!pending_.empty() && (pending_.size() > most_ahead || bytes_ahead_ > kBytesAhead))

@@ -76,20 +76,23 @@ class Gatherer {
 
  private:
   void Add(const std::string& path, const std::string& name, int depth);
-  void AddFolder(NewMember folder, int depth);
-  bool Push(NewMember member);
+  void AddFolder(NewMember folder, const files::FileStatus& status, int depth);
+  bool Push(NewMember member, const files::FileStatus& status);
 
   bool keep_directories_;
   const Excluded& excluded_;
   archives::Events& events_;
 };
 
-bool Gatherer::Push(NewMember member) {
+bool Gatherer::Push(NewMember member, const files::FileStatus& status) {
   if (member.name.empty() || member.name.size() > kLongestName) {
     Report(events_, member.path, kNameRefusedText);
     return false;
   }
-  member.dos_attributes = DosAttributesOf(member.path, member.status);
+  member.mode = status.mode;
+  member.size = member.kind == NewKind::kFolder ? 0 : status.size;
+  member.modified = status.modify_time;
+  member.dos_attributes = DosAttributesOf(member.path, status);
   members.push_back(std::move(member));
   return true;
 }
@@ -99,32 +102,32 @@ void Gatherer::Add(const std::string& path, const std::string& name, int depth) 
   NewMember member;
   member.path = path;
   member.name = name;
-  if (!files::StatLink(path, member.status)) {
+  files::FileStatus status;
+  if (!files::StatLink(path, status)) {
     Report(events_, path, kCannotReadText);
     return;
   }
-  if (SameFile(member.status, path, excluded_.status, excluded_.path)) return;
-  if (member.status.is_link) {
+  if (SameFile(status, path, excluded_.status, excluded_.path)) return;
+  if (status.is_link) {
     member.kind = NewKind::kLink;
-    Push(std::move(member));
-  } else if (member.status.is_regular) {
-    Push(std::move(member));
-  } else if (member.status.is_directory) {
-    AddFolder(std::move(member), depth);
+    Push(std::move(member), status);
+  } else if (status.is_regular) {
+    Push(std::move(member), status);
+  } else if (status.is_directory) {
+    AddFolder(std::move(member), status, depth);
   } else {
     Report(events_, path, kNotAFileText);
   }
 }
 
-void Gatherer::AddFolder(NewMember folder, int depth) {
+void Gatherer::AddFolder(NewMember folder, const files::FileStatus& status, int depth) {
   folder.kind = NewKind::kFolder;
-  folder.status.size = 0;
   const std::string path = folder.path;
   // A folder that reduces to no name at all ("/", ".") stores what it holds at the top.
   const std::string prefix = folder.name.empty() ? std::string() : folder.name + '/';
   if (!prefix.empty()) {
     folder.name = prefix;
-    if (!Push(std::move(folder))) return;
+    if (!Push(std::move(folder), status)) return;
   }
   if (depth >= kDeepestFolder) {
     Report(events_, path, kTooDeepText);

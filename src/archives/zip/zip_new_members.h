@@ -15,11 +15,14 @@ namespace zip {
 
 enum class NewKind { kFile, kFolder, kLink };
 
+// What a rewrite keeps of each (a tree may hold very many).
 struct NewMember {
   std::string path;  // on disk
   std::string name;  // as stored; a folder's ends with '/'
   NewKind kind = NewKind::kFile;
-  files::FileStatus status;
+  std::uint32_t mode = 0;  // the file type and permission bits
+  std::int64_t size = 0;   // when the add began (a folder's: 0)
+  std::int64_t modified = 0;
   std::uint32_t dos_attributes = 0;  // read-only, hidden, system, folder, archive
 };
 

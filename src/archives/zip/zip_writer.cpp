@@ -200,7 +200,7 @@ std::uint64_t TotalBytes(const Plan& plan) {
   for (std::size_t i = 0; i < plan.old.members.size(); ++i) {
     if (plan.kept[i]) total += static_cast<std::uint64_t>(plan.old.members[i].length);
   }
-  for (const NewMember* m : plan.added) total += static_cast<std::uint64_t>(m->status.size);
+  for (const NewMember* m : plan.added) total += static_cast<std::uint64_t>(m->size);
   return total;
 }
 
