@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/parallel_deflate.h"
+
 namespace zip {
 
 DeflatePool::DeflatePool(unsigned workers, int level) : level_(level) {
@@ -14,7 +16,17 @@ DeflatePool::DeflatePool(unsigned workers, int level) : level_(level) {
       break;  // fewer workers, the same bytes
     }
   }
-  if (workers_.empty()) own_ = std::make_unique<engine::MemoryDeflater>();
+}
+
+void DeflatePool::Compressors::Compress(DeflateJob& job, int level) {
+  std::unique_ptr<engine::MemoryDeflater>& compressor = job.block ? block : whole;
+  if (compressor == nullptr) {
+    compressor = std::make_unique<engine::MemoryDeflater>(
+        job.block ? engine::BlockStringHash(level) : engine::StringHash::kClassic);
+  }
+  job.result = compressor->Compress(job.input, job.preset_size, level, job.final);
+  // Large members are few: the compressor of their blocks goes with each one's last.
+  if (job.block && job.final) block.reset();
 }
 
 DeflatePool::~DeflatePool() {
@@ -29,7 +41,7 @@ DeflatePool::~DeflatePool() {
 
 void DeflatePool::Submit(DeflateJob& job) {
   if (workers_.empty()) {
-    job.result = own_->Compress(job.input, 0, level_);
+    own_.Compress(job, level_);
     job.done = true;
     return;
   }
@@ -46,7 +58,7 @@ void DeflatePool::Wait(DeflateJob& job) {
 }
 
 void DeflatePool::WorkerLoop() {
-  const auto compressor = std::make_unique<engine::MemoryDeflater>();
+  Compressors compressors;
   for (;;) {
     DeflateJob* job = nullptr;
     {
@@ -56,10 +68,9 @@ void DeflatePool::WorkerLoop() {
       job = queue_.front();
       queue_.pop_front();
     }
-    engine::MemoryDeflater::Result result = compressor->Compress(job->input, 0, level_);
+    compressors.Compress(*job, level_);
     {
       const std::lock_guard lock(mutex_);
-      job->result = std::move(result);
       job->done = true;
     }
     job_done_.notify_all();

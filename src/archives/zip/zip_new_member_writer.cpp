@@ -1,8 +1,10 @@
 // New members into the archive: small ones read whole and compressed on the pool's workers
-// while the ones before them are written, large ones streamed through the block-parallel
-// compressor. Every member's bytes depend on its content and the level only.
+// while the ones before them are written; large ones cut into the block-parallel
+// compressor's blocks, compressed on the same workers (on one thread, streamed as one
+// stream). Every member's bytes depend on its content and the level only.
 #include <algorithm>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -84,12 +86,47 @@ class FileSource final : public engine::Source {
   std::uint64_t left_;
 };
 
-// A member read whole before it is compressed and written.
+// A large member while its blocks are written: where its header lies, and what its blocks
+// added up to.
+struct LargeMember {
+  NewRecord record;
+  std::int64_t offset = 0;  // of its local header
+  std::int64_t data = 0;    // of its first block
+  std::uint32_t crc = 0;
+  std::uint64_t size = 0;
+  bool failed = false;  // a read failed: the member is left out
+};
+
+// A member read whole, or a block of a large one, before it is compressed and written.
 struct Pending {
   const NewMember* member = nullptr;
   DeflateJob job;
   bool compressing = false;
+  std::shared_ptr<LargeMember> large;  // for a block
+  bool first = false;                  // the large member's first block, and its last
+  bool last = false;
 };
+
+// Reads the block after `previous` (none: the first) into `next`, behind the last 32 KiB of
+// `previous` as its preset. False when reading failed.
+bool ReadBlock(engine::Source& source, const DeflateJob* previous, DeflateJob& next) {
+  const std::size_t kept =
+      previous == nullptr ? 0
+                          : std::min<std::size_t>(previous->input.size() - previous->preset_size,
+                                                  engine::kDeflateWindowHalf);
+  next.preset_size = kept;
+  next.input.resize(kept + engine::kParallelBlockSize);
+  if (previous != nullptr)
+    std::copy(previous->input.end() - static_cast<std::ptrdiff_t>(kept), previous->input.end(),
+              next.input.begin());
+  std::size_t have = kept;
+  long n = 0;
+  while (have < next.input.size() &&
+         (n = source.Read(next.input.data() + have, next.input.size() - have)) > 0)
+    have += static_cast<std::size_t>(n);
+  next.input.resize(have);
+  return n >= 0;
+}
 
 class MemberWriter {
  public:
@@ -99,6 +136,10 @@ class MemberWriter {
 
  private:
   std::unique_ptr<Pending> Prepare(const NewMember& m);
+  void Queue(std::unique_ptr<Pending> p);
+  void QueueBlocks(const NewMember& m);
+  void WriteBlock(Pending& p);
+  void FinishLarge(const NewMember& m, LargeMember& large);
   void WriteOldest();
   void WritePending(Pending& p);
   void WriteAllPending();
@@ -114,9 +155,7 @@ class MemberWriter {
   // Declared before the pool, which is gone first: a worker may still hold one of them.
   std::deque<std::unique_ptr<Pending>> pending_;
   std::uint64_t bytes_ahead_ = 0;
-  // Made for the small members, and let go while a large one streams through compressors
-  // of its own: the two never take memory at once.
-  std::unique_ptr<DeflatePool> pool_;
+  std::unique_ptr<DeflatePool> pool_;  // made when first needed
 };
 
 DeflatePool& MemberWriter::Pool() {
@@ -188,10 +227,74 @@ void MemberWriter::WritePending(Pending& p) {
   rw_.Progress(input.size());
 }
 
+void MemberWriter::WriteBlock(Pending& p) {
+  LargeMember& large = *p.large;
+  ArchiveOutput& out = *rw_.output;
+  if (p.first) {
+    large.record = RecordOf(*p.member);
+    large.record.local_zip64 = NeedsZip64(static_cast<std::uint64_t>(p.member->size));
+    large.offset = out.Position();
+    out.Put(LocalHeaderOf(large.record, static_cast<std::uint64_t>(large.offset)));
+    large.data = out.Position();
+  }
+  const std::size_t size = p.job.input.size() - p.job.preset_size;
+  if (!large.failed) {
+    out.Put(p.job.result.output);
+    large.crc = engine::Crc32Combine(large.crc, p.job.result.crc, size);
+    large.size += size;
+    rw_.Progress(size);
+  }
+  if (p.last && rw_.GoingOn()) FinishLarge(*p.member, large);
+}
+
+// The large member's last block is written: its header takes the sizes, or it is written
+// again stored (deflate did not make it smaller) or as one stream (it crossed 4 GiB while it
+// was read), or it goes (a read failed).
+void MemberWriter::FinishLarge(const NewMember& m, LargeMember& large) {
+  ArchiveOutput& out = *rw_.output;
+  if (large.failed) {
+    out.MoveTo(large.offset);
+    Reported(m, kReadErrorText);
+    return;
+  }
+  NewRecord& record = large.record;
+  record.uncompressed_size = large.size;
+  record.crc = large.crc;
+  record.compressed_size = static_cast<std::uint64_t>(out.Position() - large.data);
+  record.method = kMethodDeflated;
+  record.flags |= LevelFlags(rw_.options.level);
+  if (NeedsZip64(record.uncompressed_size) != record.local_zip64) {
+    out.MoveTo(large.offset);
+    Stream(m);
+    return;
+  }
+  if (record.compressed_size >= record.uncompressed_size) {
+    const int fd = files::OpenRead(m.path);
+    const bool stored =
+        fd >= 0 && out.MoveTo(large.data) && StoreOnce(fd, record, record.uncompressed_size);
+    if (fd >= 0) files::Close(fd);
+    if (!stored) {
+      if (rw_.GoingOn()) {
+        out.MoveTo(large.offset);
+        Reported(m, kReadErrorText);
+      }
+      return;
+    }
+  }
+  out.Overwrite(large.offset, LocalHeaderOf(record, static_cast<std::uint64_t>(large.offset)));
+  rw_.directory.push_back(CentralEntryOf(record, static_cast<std::uint64_t>(large.offset)));
+}
+
 void MemberWriter::WriteOldest() {
   Pending& p = *pending_.front();
   if (p.compressing) pool_->Wait(p.job);
-  if (rw_.GoingOn()) WritePending(p);
+  if (rw_.GoingOn()) {
+    if (p.large != nullptr) {
+      WriteBlock(p);
+    } else {
+      WritePending(p);
+    }
+  }
   bytes_ahead_ -= p.job.input.size();
   pending_.pop_front();
 }
@@ -307,24 +410,67 @@ void MemberWriter::Stream(const NewMember& m) {
   rw_.directory.push_back(CentralEntryOf(record, static_cast<std::uint64_t>(offset)));
 }
 
-void MemberWriter::Write(const std::vector<const NewMember*>& members) {
+// Hands the entry to the pool (when it has bytes to compress) and to the queue of entries
+// to write; writes the oldest ones while too many members or bytes wait.
+void MemberWriter::Queue(std::unique_ptr<Pending> p) {
   const std::size_t most_ahead = kJobsPerWorker * std::max(1u, rw_.options.threads);
+  if (p->compressing) Pool().Submit(p->job);
+  bytes_ahead_ += p->job.input.size();
+  pending_.push_back(std::move(p));
+  while (!pending_.empty() && (pending_.size() > most_ahead || bytes_ahead_ > kBytesAhead))
+    WriteOldest();
+}
+
+// A large member, block by block: each block read once the one before it is queued (the
+// next is read first, to know whether this one is the last).
+void MemberWriter::QueueBlocks(const NewMember& m) {
+  const int fd = files::OpenRead(m.path);
+  if (fd < 0) {
+    Reported(m, kReadErrorText);
+    return;
+  }
+  FileSource source(fd, static_cast<std::uint64_t>(m.size));
+  auto large = std::make_shared<LargeMember>();
+  auto next = std::make_unique<Pending>();
+  if (!ReadBlock(source, nullptr, next->job)) {
+    files::Close(fd);
+    Reported(m, kReadErrorText);
+    return;
+  }
+  for (bool first = true; rw_.GoingOn(); first = false) {
+    std::unique_ptr<Pending> p = std::move(next);
+    next = std::make_unique<Pending>();
+    const bool read = ReadBlock(source, &p->job, next->job);
+    p->member = &m;
+    p->large = large;
+    p->first = first;
+    p->last = !read || next->job.input.size() == next->job.preset_size;
+    p->job.block = true;
+    p->job.final = p->last;
+    p->compressing = true;
+    if (!read) large->failed = true;
+    const bool last = p->last;
+    Queue(std::move(p));
+    if (last) break;
+  }
+  files::Close(fd);
+}
+
+void MemberWriter::Write(const std::vector<const NewMember*>& members) {
   for (const NewMember* m : members) {
     if (!rw_.GoingOn()) break;
-    if (m->kind == NewKind::kFile &&
-        static_cast<std::uint64_t>(m->size) > kLargestInMemory) {
+    if (m->kind == NewKind::kFile && static_cast<std::uint64_t>(m->size) > kLargestInMemory) {
+      if (rw_.options.threads > 1) {
+        QueueBlocks(*m);
+        continue;
+      }
+      // One thread: the single stream, which needs the archive's position.
       WriteAllPending();
-      pool_.reset();
       if (rw_.GoingOn()) Stream(*m);
       continue;
     }
     std::unique_ptr<Pending> p = Prepare(*m);
-    if (p == nullptr) continue;
-    if (p->compressing) Pool().Submit(p->job);
-    bytes_ahead_ += p->job.input.size();
-    pending_.push_back(std::move(p));
-    while (!pending_.empty() && (pending_.size() > most_ahead || bytes_ahead_ > kBytesAhead))
-      WriteOldest();
+    if (p != nullptr) Queue(std::move(p));
   }
   WriteAllPending();
 }
