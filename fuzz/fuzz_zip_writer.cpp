@@ -1,8 +1,8 @@
 // The ZIP writer's round trip on random trees: the input describes a tree of files and
 // folders with names in several scripts, which is made in the scratch folder, written into
 // an archive, changed once (a member deleted, one replaced, one added), and read back after
-// each step by our reader (listing and extraction) and by Python's zipfile (its own test and
-// every member's bytes). Anything that does not give back exactly the tree stops the run.
+// each step by our reader (listing, and extraction on as many threads as the writing) and by
+// Python's zipfile (its own test and every member's bytes). Anything that does not give back exactly the tree stops the run.
 //
 // Input: byte 0 chooses the level (1 + b % 9), the threads (1 + b / 9 % 3) and whether
 // folders are kept (b & 0x80); then items, each a kind byte (bit 0: a folder; bit 1: large,
@@ -127,8 +127,8 @@ void MakeTree(const fs::path& root, const std::uint8_t* data, std::size_t size) 
   }
 }
 
-// Our reader's listing and extraction of the archive, as a tree.
-Tree ReadBack(const std::string& archive, const fs::path& into) {
+// Our reader's listing and extraction of the archive (on `threads`), as a tree.
+Tree ReadBack(const std::string& archive, const fs::path& into, unsigned threads) {
   Recorded events;
   archives::EntryList entries;
   const zip::ZipListing listing = zip::ListZipArchive(archive, entries, events);
@@ -136,6 +136,7 @@ Tree ReadBack(const std::string& archive, const fs::path& into) {
   fs::create_directories(into);
   archives::ExtractOptions options;
   options.destination = into.string();
+  options.threads = threads;
   if (zip::ExtractZipArchive(archive, options, events).Failed())
     Recorded::Fail("extraction failed", archive);
   Tree tree = TreeOf(into, "");
@@ -228,9 +229,11 @@ class PythonChecker {
   std::string pending_;
 };
 
-// The archive gives back `expected` through our reader and through Python's zipfile.
-void ExpectArchive(const std::string& archive, const Tree& expected, const fs::path& into) {
-  if (ReadBack(archive, into) != expected) Recorded::Fail("our reader differs", archive);
+// The archive gives back `expected` through our reader (extracting on `threads`) and through
+// Python's zipfile.
+void ExpectArchive(const std::string& archive, const Tree& expected, const fs::path& into,
+                   unsigned threads) {
+  if (ReadBack(archive, into, threads) != expected) Recorded::Fail("our reader differs", archive);
   static PythonChecker python;
   if (!python.running()) return;
   std::map<std::string, std::string> want;
@@ -285,7 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (made.status != zip::WriteStatus::kWritten) Recorded::Fail("not written", archive);
-  ExpectArchive(archive, expected, scratch / "first");
+  ExpectArchive(archive, expected, scratch / "first", options.threads);
 
   // Delete the first file, replace the last, add one more: the rest is copied as it stood.
   zip::ArchiveChanges change;
@@ -303,7 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   again.keep_directories = true;
   if (zip::ChangeZipArchive(archive, change, again, events).status != zip::WriteStatus::kWritten)
     Recorded::Fail("the change was not written", archive);
-  ExpectArchive(archive, expected, scratch / "second");
+  ExpectArchive(archive, expected, scratch / "second", options.threads);
   fuzz_scratch::EndRun();
   return 0;
 }
