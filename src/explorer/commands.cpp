@@ -66,16 +66,12 @@ bool IsTarName(const std::string& path) {
   return extension == ".tar";
 }
 
-bool Recorded(const std::string& path) {
-  for (const std::string& p : commands.temporary_files) {
-    if (p == path) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
-void ResetCommands() { commands = CommandState{}; }
+void ResetCommands() {
+  commands.work_folder.Remove();
+  commands = CommandState{};
+}
 
 bool SelectedEntry(const Model& m, std::string& entry_name) {
   if (!IsFileItem(m, m.selection)) return false;
@@ -103,12 +99,12 @@ archives::ExtractReport ExtractCurrentDirectory(const Model& m) {
   return report;
 }
 
-std::string TemporaryPathOf(const std::string& entry_name) {
+std::string TemporaryPathOf(const std::string& folder, const std::string& entry_name) {
   std::string name = safe_name::LastComponent(entry_name, safe_name::PlatformRules().windows_names);
-  if (name.empty()) return {};
+  if (name.empty() || folder.empty()) return {};
   // A path longer than the system's 260-byte path buffers is not used: Windows would write
   // the file and then not find it again to hand it on or clean it up.
-  std::string path = temporary::TemporaryDirectory() + name;
+  std::string path = folder + name;
   if (path.size() >= treatment::kPathBufferSize) return {};
   return path;
 }
@@ -116,21 +112,12 @@ std::string TemporaryPathOf(const std::string& entry_name) {
 std::string ExtractForUse(const Model& m) {
   std::string entry;
   if (!SelectedEntry(m, entry)) return {};
-  const std::string path = TemporaryPathOf(entry);
-  const std::string folder = temporary::TemporaryDirectory();
-  if (path.empty() || !IsFolder(folder)) return {};
-  files::FileStatus before;
-  const bool existed = files::Stat(path, before);
+  const std::string folder = commands.work_folder.Path();
+  const std::string path = TemporaryPathOf(folder, entry);
+  if (path.empty()) return {};
   archives::ExtractOptions options = ExtractOptionsInto(folder);
-  options.keep_directories = false;  // the file itself, beside the other temporary copies
+  options.keep_directories = false;  // the file itself, beside the other copies for use
   ExtractEntry(m, entry, options);
-  // Only a file this explorer wrote may be deleted when it closes: a user's file of the same
-  // name that the extraction left alone is never recorded.
-  files::FileStatus after;
-  const bool written = files::Stat(path, after) &&
-                       (!existed || Recorded(path) || after.modify_time != before.modify_time ||
-                        after.size != before.size || after.change_time != before.change_time);
-  if (written) commands.temporary_files.push_back(path);
   // A member that could not be written (a name the file system refuses, a full disk) is
   // not handed on to a viewer, the clipboard or a drop.
   return files::Exists(path) ? path : std::string();
@@ -280,8 +267,7 @@ bool OpenCommand(Model& m) {
 void CloseExplorer() {
   DropClipboardCopy();
   DeleteDecompressedCopy();
-  for (const std::string& path : commands.temporary_files) files::Remove(path);
-  commands.temporary_files.clear();
+  commands.work_folder.Remove();
 }
 
 }  // namespace explorer

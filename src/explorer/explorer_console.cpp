@@ -88,9 +88,6 @@ std::string RestOfLine(std::istringstream& words) {
   return start == std::string::npos ? std::string() : rest.substr(start);
 }
 
-constexpr const char* kListExtractUsage =
-    "Usage: brivana -l ARCHIVE\n"
-    "       brivana -x ARCHIVE [-C DIR] [MEMBER...]\n";
 constexpr const char* kNotArchive = "brivana: %s: not an archive this program reads\n";
 constexpr const char* kNoMember = "brivana: %s: no such member in %s\n";
 constexpr const char* kNoDestination = "brivana: cannot create %s\n";
@@ -107,6 +104,10 @@ void ReportMembersFailed(const Model& m, const archives::ExtractReport& report) 
 // temporary directory (the caller deletes that copy). False, after a message, when it is no
 // archive.
 bool OpenAndList(Model& m, const std::string& path) {
+  if (!files::Exists(path)) {
+    std::fprintf(stderr, kNoSuchArchive, path.c_str());
+    return false;
+  }
   const bool saved = open_state.decompress_to_temporary;
   open_state.decompress_to_temporary = true;
   const bool opened = OpenArchive(m, path);
@@ -115,7 +116,7 @@ bool OpenAndList(Model& m, const std::string& path) {
   if (!opened || !m.listing_valid) {
     // The engine has shown its own message for an unreadable archive of its kind.
     if (!opened) std::fprintf(stderr, kNotArchive, path.c_str());
-    DeleteDecompressedCopy();
+    CloseExplorer();
     return false;
   }
   return true;
@@ -268,7 +269,7 @@ int ConsoleListArchive(const std::string& path, std::ostream& out) {
   if (!OpenAndList(m, path)) return 1;
   for (const std::string& line : m.lines) out << line << "\n";
   out << TotalStatus(m) << "\n";
-  DeleteDecompressedCopy();
+  CloseExplorer();
   return m.listing_failed ? 1 : 0;
 }
 
@@ -277,31 +278,8 @@ int ConsoleExtractArchive(const std::string& path, const std::string& destinatio
   Model m;
   if (!OpenAndList(m, path)) return 1;
   const int status = m.listing_failed ? 1 : ExtractInto(m, destination, members);
-  DeleteDecompressedCopy();
+  CloseExplorer();
   return status;
-}
-
-int RunListOrExtractCommand(const std::vector<std::string>& args, std::ostream& out) {
-  const bool list = !args.empty() && args[0] == "-l";
-  const bool extract = !args.empty() && args[0] == "-x";
-  if ((!list && !extract) || args.size() < 2 || (list && args.size() != 2)) {
-    std::fputs(kListExtractUsage, stderr);
-    return 2;
-  }
-  if (list) return ConsoleListArchive(args[1], out);
-  std::string destination;
-  std::vector<std::string> members;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    if (args[i] != "-C") {
-      members.push_back(args[i]);
-    } else if (i + 1 < args.size()) {
-      destination = args[++i];
-    } else {
-      std::fputs(kListExtractUsage, stderr);
-      return 2;
-    }
-  }
-  return ConsoleExtractArchive(args[1], destination, members);
 }
 
 }  // namespace explorer

@@ -133,10 +133,11 @@ std::optional<std::string> AskOpenFile(const OpenFileRequest& request) {
 
 void LogClear() {}
 
-void LogAdd(std::string_view line) {
+void LogAdd(std::string_view line, LogKind kind) {
   EndProgressLine();
-  std::cout << line << '\n';
-  std::cout.flush();
+  std::ostream& out = kind == LogKind::kProblem ? std::cerr : std::cout;
+  out << line << '\n';
+  out.flush();
 }
 
 void LogRedraw() {}

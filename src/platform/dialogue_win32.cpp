@@ -160,7 +160,7 @@ void LogClear() {
   if (windows.log_list != nullptr) SendMessageA(windows.log_list, LB_RESETCONTENT, 0, 0);
 }
 
-void LogAdd(std::string_view line) {
+void LogAdd(std::string_view line, LogKind) {
   if (windows.log_list == nullptr) return;
   const std::wstring text = gui::WideText(line);
   SendMessageW(windows.log_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));

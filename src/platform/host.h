@@ -73,7 +73,10 @@ std::optional<std::string> AskOpenFile(const OpenFileRequest& request);
 // The log list of the drop zone (or the console's output), the title and the status bar.
 
 void LogClear();
-void LogAdd(std::string_view line);
+// A line of the log, and what it tells: what was done, or a problem (which the console writes
+// on standard error; the drop zone lists both alike).
+enum class LogKind { kInfo, kProblem };
+void LogAdd(std::string_view line, LogKind kind = LogKind::kInfo);
 void LogRedraw();
 void SetMainTitle(std::string_view title);
 std::string GetMainTitle();

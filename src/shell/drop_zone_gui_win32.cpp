@@ -15,6 +15,7 @@
 #include "shell/help_text.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
+#include "treatment/driver.h"
 
 namespace gui {
 
@@ -276,6 +277,7 @@ void SetItemCommandsEnabled(bool enabled) {
 
 void HandleDroppedNames(const std::vector<std::string>& names) {
   if (shell::RefuseDropWhileBusy()) return;
+  const treatment::DropRun drop;
   for (const std::string& name : names) {
     shell::drop_zone.drop_in_progress = true;
     std::string item = name.substr(0, MAX_PATH - 1);

@@ -50,11 +50,6 @@ constexpr const char* kIgnoreError = " decompression ok , ignore error  !";
 constexpr const char* kEmptyKeyText =
     "An empty key cannot restore anything:\nthe previous key is kept.";
 
-// Closes and deletes the output of the current treatment, if it is still open.
-void DropOutput(engine::Sink* sink) {
-  if (sink != nullptr) sink->Close();
-  files::Remove(state.output_name.str());
-}
 
 bool HasDriveLetter(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
@@ -89,8 +84,8 @@ void ErrorReport(std::string_view text) {
   AbandonOutput();
 }
 
-void WriteFailed(engine::IoContext& io) {
-  DropOutput(io.sink);
+void WriteFailed() {
+  AbandonOutputFile();
   const std::string input = state.input_name.str();
   const std::string output = state.output_name.str();
   if (SameDrive(input, output)) {
@@ -101,7 +96,6 @@ void WriteFailed(engine::IoContext& io) {
     ChangeDiskReport();
   }
   SetAbortState(kAbortError);
-  state.remove_output = false;
   state.run_failed = true;
 }
 
@@ -126,7 +120,7 @@ void UseStoredName(const std::string& stored) {
 
 class TreatmentEvents : public engine::Events {
  public:
-  void Report(engine::IoContext& io, Status status) override {
+  void Report(engine::IoContext&, Status status) override {
     switch (status) {
       case Status::kTruncated:
         AbandonOutput();
@@ -137,7 +131,7 @@ class TreatmentEvents : public engine::Events {
         SetAbortState(kAbortError);
         break;
       case Status::kWriteFailed:
-        WriteFailed(io);
+        WriteFailed();
         break;
       case Status::kCorruptInput:
         state.keep_input = true;
@@ -231,7 +225,8 @@ void ResetEngineLink() {
   EngineLink& link = engine_link;
   link.io.Reset();
   link.input.fd = -1;
-  link.output.fd = -1;
+  link.output.Close();
+  link.output_file.Abandon();
   link.reader.Reset();
   ConfigureEngine();
 }
@@ -242,11 +237,11 @@ int ReadMemberHeader() {
     case Status::kDone:
       return engine_link.reader.method();
     case Status::kNoMoreMembers:
-      host::LogAdd(kIgnoreError);
+      host::LogAdd(kIgnoreError, host::LogKind::kProblem);
       return kHeaderNoMember;
     case Status::kNotOurFormat:
-      host::LogAdd(kNotOurFormat);
-      host::LogAdd(kCannotDecompress);
+      host::LogAdd(kNotOurFormat, host::LogKind::kProblem);
+      host::LogAdd(kCannotDecompress, host::LogKind::kProblem);
       break;
     case Status::kUnknownMethod:
       ShowError(kUnknownMethodText);
@@ -319,8 +314,7 @@ void ChangeDiskReport() {
                     "file : \n" +
                     input + "\n On this new disk \n",
                 host::kBoxOk);
-  DropOutput(engine_link.io.sink);
-  state.remove_output = false;
+  AbandonOutputFile();
   state.run_failed = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/container.h"
 #include "engine/io.h"
+#include "platform/staged_file.h"
 
 namespace treatment {
 
@@ -15,6 +16,9 @@ struct EngineLink {
   engine::IoContext io;
   engine::FileSource input;
   engine::FileSink output;
+  // The file behind `output`: written under a temporary name beside the output's name, which
+  // it takes only once it is complete.
+  files::StagedFile output_file;
   engine::GzipReader reader{io};
 };
 

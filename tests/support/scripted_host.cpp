@@ -69,7 +69,10 @@ void LogClear() {
   ++s.log_clears;
 }
 
-void LogAdd(std::string_view line) { scripted::Current().log.emplace_back(line); }
+void LogAdd(std::string_view line, LogKind kind) {
+  scripted::Current().log.emplace_back(line);
+  if (kind == LogKind::kProblem) scripted::Current().problem_lines.emplace_back(line);
+}
 void LogRedraw() {}
 void SetMainTitle(std::string_view title) { scripted::Current().title = std::string(title); }
 std::string GetMainTitle() { return scripted::Current().title; }

@@ -38,6 +38,7 @@ struct Script {
   std::vector<std::string> replace_prompts;   // the target name of each replace prompt
   std::vector<host::OpenFileRequest> open_file_prompts;
   std::vector<std::string> log;               // the list box, as it is now
+  std::vector<std::string> problem_lines;     // the lines of `log` that tell a problem
   int log_clears = 0;
   std::vector<int> progress;
   std::string title;

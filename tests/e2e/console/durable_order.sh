@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An input goes only once what replaces it is on the disk: the console program's system calls,
-# recorded by strace, show the fsync of the output and of its folder before the input's
-# unlink (compress and restore with destroy on, a split that deletes its source), and the
+# recorded by strace, show the fsync of the output (written under a temporary name), its
+# rename to its own name, and the fsync of its folder, before the input's unlink (compress and restore with destroy on, a split that deletes its source), and the
 # fsync of a TAR deletion's copy before the rename that puts it in the archive's place. Without
 # destroy nothing is flushed: ordinary compression keeps its speed.
 # Usage: durable_order.sh PATH/TO/brivana
@@ -42,8 +42,11 @@ traced "$work/files/notes.txt"
 output=$(ls "$work/files"/notes*z 2>/dev/null | head -n 1)
 check "the compressed file is made and the input is gone" \
   test -n "$output" -a ! -e "$work/files/notes.txt"
-check "compress: the output is flushed before the input is unlinked" \
-  precedes "$(flush_of "$output")" "$(unlink_of "$work/files/notes.txt")"
+staged="$work/files/~brv.tmp"
+check "compress: the output is flushed before it takes its name" \
+  precedes "$(flush_of "$staged")" "$(rename_of "$staged")"
+check "compress: the output takes its name before the input is unlinked" \
+  precedes "$(rename_of "$staged")" "$(unlink_of "$work/files/notes.txt")"
 check "compress: the output's folder is flushed before the input is unlinked" \
   precedes "$(flush_of "$work/files")" "$(unlink_of "$work/files/notes.txt")"
 
@@ -51,8 +54,10 @@ check "compress: the output's folder is flushed before the input is unlinked" \
 traced -d "$output"
 check "the restored file is made and the compressed one is gone" \
   test -f "$work/files/notes.txt" -a ! -e "$output"
-check "restore: the output is flushed before the input is unlinked" \
-  precedes "$(flush_of "$work/files/notes.txt")" "$(unlink_of "$output")"
+check "restore: the output is flushed before it takes its name" \
+  precedes "$(flush_of "$staged")" "$(rename_of "$staged")"
+check "restore: the output takes its name before the input is unlinked" \
+  precedes "$(rename_of "$staged")" "$(unlink_of "$output")"
 check "restore: the output's folder is flushed before the input is unlinked" \
   precedes "$(flush_of "$work/files")" "$(unlink_of "$output")"
 

@@ -155,63 +155,64 @@ TEST_F(CommandsTest, CutFromZipLeavesTheFileOnTheClipboard) {
   explorer::CutSelected(m, explorer::Geometry{});
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, "Limitation");
-  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Temp("one.bin")});
-  EXPECT_EQ(explorer::commands.clipboard_copy, Temp("one.bin"));
-  EXPECT_TRUE(files::Exists(Temp("one.bin")));
+  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Work("one.bin")});
+  EXPECT_EQ(explorer::commands.clipboard_copy, Work("one.bin"));
+  EXPECT_TRUE(files::Exists(Work("one.bin")));
   EXPECT_EQ(ReadFile(zip), ReadFile(FixturePath("zip/zip_deflate_dirs.zip")));
 
   // A second copy removes the first one's file; the clipboard then holds the new one.
   Select(m, "k1024.bin");
   explorer::CopySelected(m);
-  EXPECT_FALSE(files::Exists(Temp("one.bin")));
-  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Temp("k1024.bin")});
+  EXPECT_FALSE(files::Exists(Work("one.bin")));
+  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Work("k1024.bin")});
   explorer::CloseExplorer();
   EXPECT_TRUE(TempNames().empty());
   EXPECT_TRUE(host::ClipboardFiles().empty());
 }
 
 // A member whose name climbs out is used under its last component only.
-TEST_F(CommandsTest, ExtractForUseLandsInTheTemporaryDirectory) {
+TEST_F(CommandsTest, ExtractForUseLandsInTheWorkFolder) {
   Model m;
   ASSERT_TRUE(Open(m, WriteTar("evil.tar", {{"..\\..\\Desktop\\x.exe", "payload"}})));
   Select(m, "..\\..\\Desktop\\x.exe");
   explorer::archive_settings.extract_keep_directories = true;
   const std::string path = explorer::ExtractForUse(m);
-  EXPECT_EQ(path, Temp("x.exe"));
-  EXPECT_EQ(ReadFile(Temp("x.exe")), "payload");
-  EXPECT_EQ(TempNames(), std::vector<std::string>{"x.exe"});
-  EXPECT_EQ(explorer::commands.temporary_files, std::vector<std::string>{Temp("x.exe")});
+  EXPECT_EQ(path, Work("x.exe"));
+  EXPECT_EQ(ReadFile(Work("x.exe")), "payload");
+  EXPECT_EQ(WorkNames(), std::vector<std::string>{"x.exe"});
+  EXPECT_EQ(TempNames(), std::vector<std::string>{"brivana"});
   EXPECT_TRUE(explorer::archive_settings.extract_keep_directories);  // restored
 
   explorer::CloseExplorer();
   EXPECT_TRUE(TempNames().empty());
 }
 
-TEST_F(CommandsTest, CloseLeavesAUsersFileThatAReplaceDeclinedAlone) {
+// The work folder is the explorer's own: a user's file of the member's name in the temporary
+// directory is neither asked about, nor replaced, nor removed.
+TEST_F(CommandsTest, UsersFileOfTheSameNameIsNeverTouched) {
   Model m;
   ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"docs/readme.txt", "from the archive"}})));
   explorer::EnterDirectory(m, "docs");
   Select(m, "docs/readme.txt");
   WriteFile(Temp("readme.txt"), "the user's own");
-  scripted::Current().replace_answers = {host::ReplaceAnswer::kNo};
-  EXPECT_EQ(explorer::ExtractForUse(m), Temp("readme.txt"));
-  EXPECT_EQ(scripted::Current().replace_prompts.size(), 1u);
-  EXPECT_TRUE(explorer::commands.temporary_files.empty());
+  EXPECT_EQ(explorer::ExtractForUse(m), Work("readme.txt"));
+  EXPECT_TRUE(scripted::Current().replace_prompts.empty());
+  EXPECT_EQ(ReadFile(Work("readme.txt")), "from the archive");
   explorer::CloseExplorer();
   EXPECT_EQ(ReadFile(Temp("readme.txt")), "the user's own");
+  EXPECT_EQ(TempNames(), std::vector<std::string>{"readme.txt"});
 }
 
-TEST_F(CommandsTest, ExtractingForUseTwiceListsThePathTwiceAndCloseDeletesIt) {
+TEST_F(CommandsTest, ExtractingForUseTwiceAndCloseDeletesIt) {
   Model m;
   ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"a.txt", "alpha"}})));
   Select(m, "a.txt");
   explorer::ExtractForUse(m);
   scripted::Current().replace_answers = {host::ReplaceAnswer::kYes};
   explorer::ExtractForUse(m);
-  EXPECT_EQ(explorer::commands.temporary_files,
-            (std::vector<std::string>{Temp("a.txt"), Temp("a.txt")}));
+  EXPECT_EQ(WorkNames(), std::vector<std::string>{"a.txt"});
   explorer::CloseExplorer();
-  EXPECT_FALSE(files::Exists(Temp("a.txt")));
+  EXPECT_TRUE(TempNames().empty());
 }
 
 #ifndef _WIN32
@@ -234,7 +235,7 @@ TEST_F(CommandsTest, ViewStartsTheViewerOnTheWholeTemporaryPath) {
   explorer::ViewWithViewer(m, viewer);
   for (int i = 0; i < 500 && !files::Exists(seen); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(ReadFile(seen), temp + "/a b.txt\nalpha");
+  EXPECT_EQ(ReadFile(seen), temp + "/brivana/a b.txt\nalpha");
 }
 #endif
 
@@ -246,7 +247,7 @@ TEST_F(CommandsTest, EmptyDestinationExtractsIntoTheCurrentDirectoryAfterAView) 
   ASSERT_TRUE(files::ChangeDirectory(dir_.path()));
   explorer::commands.destination.clear();
   Select(m, "a.txt");
-  EXPECT_EQ(explorer::ExtractForUse(m), Temp("a.txt"));
+  EXPECT_EQ(explorer::ExtractForUse(m), Work("a.txt"));
   Select(m, "b.txt");
   EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
   EXPECT_EQ(ReadFile(Path("b.txt")), "beta");

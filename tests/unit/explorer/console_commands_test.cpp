@@ -12,6 +12,8 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
+#include "shell/console_commands.h"
+#include "shell/console_options.h"
 #include "test_files.h"
 
 namespace {
@@ -22,9 +24,13 @@ using testing_support::WriteFile;
 
 class ListExtractTest : public explorer_test::ExplorerTest {
  protected:
+  // As the console program runs its command line: 2 for a line it cannot take.
   int Run(const std::vector<std::string>& args) {
     out_.str("");
-    return explorer::RunListOrExtractCommand(args, out_);
+    shell::ConsoleOptions options;
+    std::string error;
+    if (!shell::ParseConsoleOptions(args, options, error)) return 2;
+    return shell::RunConsoleCommand(options, out_);
   }
   std::string Sub(const std::string& directory, const std::string& name) const {
     return Path(directory) + host::PathSeparator() + name;
@@ -192,8 +198,10 @@ TEST_F(ListExtractTest, RefusedOrDamagedMembersFailTheExtraction) {
 TEST_F(ListExtractTest, FailuresAndBadUsage) {
   WriteFile(Path("notes.txt"), "just text");
   EXPECT_EQ(Run({"-l", Path("notes.txt")}), 1);
+  // Not there: said so on standard error, not taken for an invalid archive.
   EXPECT_EQ(Run({"-l", Path("missing.zip")}), 1);
-  EXPECT_EQ(scripted::Current().boxes.size(), 1u);  // the ZIP reader's own message
+  EXPECT_EQ(Run({"-x", Path("missing.zip")}), 1);
+  EXPECT_TRUE(scripted::Current().boxes.empty());
 
   const std::string invalid = Path("short.tar");
   WriteFile(invalid, ReadFile(FixturePath("tar/tar_10239_bytes.tar")));
@@ -205,6 +213,25 @@ TEST_F(ListExtractTest, FailuresAndBadUsage) {
   EXPECT_EQ(Run({"-l", tar, "extra"}), 2);
   EXPECT_EQ(Run({"-x", tar, "-C"}), 2);
   EXPECT_EQ(Run({"-t", tar}), 2);
+}
+
+// Options stand before or after the command; a member that starts with '-' comes after "--".
+TEST_F(ListExtractTest, OptionsBeforeOrAfterTheCommand) {
+  const std::string tar = WriteTar("t.tar", {{"a.txt", "alpha"}, {"-b.txt", "beta"}});
+  const std::vector<std::vector<std::string>> lines = {
+      {"-y", "-x", tar, "-C", Path("o1"), "a.txt"},
+      {"-x", tar, "-C", Path("o2"), "-y", "a.txt"},
+      {"-C", Path("o3"), "-x", tar, "a.txt", "-y"},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line[0] + " " + line[1]);
+    EXPECT_EQ(Run(line), 0);
+  }
+  for (const char* folder : {"o1", "o2", "o3"})
+    EXPECT_EQ(ReadFile(Sub(folder, "a.txt")), "alpha") << folder;
+  EXPECT_EQ(Run({"-x", tar, "-C", Path("o4"), "--", "-b.txt"}), 0);
+  EXPECT_EQ(ReadFile(Sub("o4", "-b.txt")), "beta");
+  EXPECT_EQ(Run({"-x", tar, "-C", Path("o5"), "-b.txt"}), 2);
 }
 
 }  // namespace
