@@ -34,6 +34,9 @@ struct Member {
   std::int64_t data_offset = 0;   // where the member's data starts in the archive
   std::string name;               // UTF-8, from at most kNameMax stored bytes
   bool name_cut = false;          // the stored name was longer than kNameMax
+  // The permission bits (07777) that a Unix system stored for a regular file; 0 when none
+  // were stored (another system, a local header, a link or a folder).
+  std::uint16_t unix_mode = 0;
 };
 
 // What a listing leaves beside its entries.
