@@ -26,7 +26,8 @@ inline constexpr int kBlockingFactor = 20;
 inline constexpr std::size_t kRecordSize = kBlockSize * kBlockingFactor;
 static_assert(kRecordSize == 10240);
 
-// The smallest file the listing accepts: one record.
+// One record: a new archive's size and the least that a deletion leaves. The listing also
+// takes shorter archives made of whole blocks.
 inline constexpr std::int64_t kMinimumArchiveSize = static_cast<std::int64_t>(kRecordSize);
 
 // Long-name records, extended headers and sparse maps come from the archive: their sizes are

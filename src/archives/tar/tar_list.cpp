@@ -60,12 +60,19 @@ archives::EntryKind KindOf(char typeflag, const std::string& name) {
   return archives::EntryKind::kOther;
 }
 
+// An archive of one record or more, or a shorter one of whole blocks: writers that block
+// their archives by fewer than 20 blocks (tar -b 4 does) end them before 10,240 bytes.
+bool ReadableSize(std::int64_t size) {
+  return size >= kMinimumArchiveSize ||
+         (size > 0 && size % static_cast<std::int64_t>(kBlockSize) == 0);
+}
+
 // Lists through `op` an archive of `size` bytes (-1: there is none).
 void ListArchive(Operation& op, std::int64_t size, archives::EntryList& entries) {
   archives::Session& s = op.session;
   s.entry_count = 0;
   s.byte_total = 0;
-  if (size < kMinimumArchiveSize) {
+  if (!ReadableSize(size)) {
     TarReportArchiveFault(op, op.archive.path, kNotValidTarText, "");
     s.archive_invalid = true;
     return;
@@ -124,7 +131,7 @@ void TarListArchive(archives::Session& session, const std::string& archive_path,
   Operation op(session, archive_path, events);
   files::FileStatus status;
   const std::int64_t size = files::Stat(archive_path, status) ? status.size : -1;
-  if (size >= kMinimumArchiveSize) {
+  if (ReadableSize(size)) {
     const std::uint32_t attributes = host::ReadAttributes(archive_path);
     if (attributes != host::kAttrInvalid && (attributes & host::kAttrReadOnly) != 0)
       host::WriteAttributes(archive_path, attributes & ~host::kAttrReadOnly);
