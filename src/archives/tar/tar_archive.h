@@ -86,6 +86,7 @@ struct TarArchive {
   PaxRecords pending_pax;                 // the 'x' records for the next member
   PaxRecords global_pax;                  // the 'g' records, for every member after them
   std::optional<std::int64_t> pax_mtime;  // the current member's time from its records
+  std::optional<PaxSparse> pax_sparse;    // the current member is a sparse file so described
   // A global header came between the current member's own header records and its header:
   // the member's headers are not one run of bytes.
   bool global_inside_header = false;

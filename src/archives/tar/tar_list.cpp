@@ -8,6 +8,7 @@
 #include "archives/tar/tar_messages.h"
 #include "archives/tar/tar_record.h"
 #include "archives/tar/tar_scan.h"
+#include "archives/tar/tar_sparse.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -105,14 +106,16 @@ std::string FormatListingLine(std::uint64_t size, std::int64_t mtime, const std:
 
 void TarAnnounceEntry(Operation& op) {
   const TarArchive& ar = op.archive;
-  ++op.session.entry_count;
-  op.session.byte_total += static_cast<std::uint64_t>(ar.status.size);
-  if (op.entries == nullptr) return;
   const std::uint8_t* header = ar.held_header != nullptr ? ar.held_header : ar.current_header;
+  // A sparse member counts as the file it expands to.
+  const auto size = static_cast<std::uint64_t>(ExpandedSize(ar, header));
+  ++op.session.entry_count;
+  op.session.byte_total += size;
+  if (op.entries == nullptr) return;
   archives::Entry entry;
   entry.name = ar.member_name.value_or(std::string());
-  entry.size = static_cast<std::uint64_t>(ar.status.size);
-  entry.packed = entry.size;
+  entry.size = size;
+  entry.packed = static_cast<std::uint64_t>(ar.status.size);  // the bytes stored
   entry.time =
       BreakDownUtc(ar.pax_mtime.value_or(FromOctalField(kWideWidth, header + kMtimeOffset)));
   entry.kind = KindOf(Typeflag(header), entry.name);
