@@ -35,6 +35,8 @@ struct MemberHeader {
   std::uint32_t original_size = 0;
   std::uint32_t file_crc = 0;
   std::uint16_t access_mode = 0;
+  // Of a part that continues a member from the previous volume: where it goes in the file.
+  std::uint32_t continued_at = 0;
   std::string name;            // bit 7 cleared when the host OS is not 0
   bool name_too_long = false;  // the stored name did not fit the name buffer
   std::int64_t data_offset = 0;
