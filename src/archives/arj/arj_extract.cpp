@@ -271,7 +271,7 @@ archives::ExtractReport ExtractMembers(ArjState& state) {
   archives::ExtractReport report;
   while (NextArjMember(state)) {
     if (state.mode == Mode::kExtractOne) {
-      if (state.header.name != state.wanted_name) continue;
+      if (state.wanted_names.count(state.header.name) == 0) continue;
       state.summary.wanted_found = true;
       state.progress_total = state.header.compressed_size;
       state.progress_done = 0;
@@ -285,15 +285,16 @@ archives::ExtractReport ExtractMembers(ArjState& state) {
 }
 
 // Extracts from `input`, or from the file at `path` when there is none: every member, or
-// only those stored as `wanted_name` (kExtractOne).
+// only those stored under one of `wanted_names` (kExtractOne).
 archives::ExtractReport Extract(archives::ArchiveInput* input, const std::string& path, Mode mode,
-                                const std::string& wanted_name, archives::ExtractOptions options,
-                                archives::Events& events, Summary& summary) {
+                                archives::MemberNames wanted_names,
+                                archives::ExtractOptions options, archives::Events& events,
+                                Summary& summary) {
   const auto state = std::make_unique<ArjState>();
   state->input = input;
   state->archive_path = path;
   state->mode = mode;
-  state->wanted_name = wanted_name;
+  state->wanted_names = std::move(wanted_names);
   state->options = std::move(options);
   state->events = &events;
   const archives::ExtractReport report = ExtractMembers(*state);
@@ -324,13 +325,14 @@ archives::ExtractReport ExtractArjMember(archives::ArchiveInput& input, const st
                                          const std::string& member_name,
                                          archives::ExtractOptions options, archives::Events& events,
                                          Summary& summary) {
-  return Extract(&input, path, Mode::kExtractOne, member_name, std::move(options), events, summary);
+  return Extract(&input, path, Mode::kExtractOne, {member_name}, std::move(options), events,
+                 summary);
 }
 
 archives::ExtractReport ExtractArjMember(const std::string& path, const std::string& member_name,
                                          archives::ExtractOptions options, archives::Events& events,
                                          Summary& summary) {
-  return Extract(nullptr, path, Mode::kExtractOne, member_name, std::move(options), events,
+  return Extract(nullptr, path, Mode::kExtractOne, {member_name}, std::move(options), events,
                  summary);
 }
 
@@ -339,6 +341,14 @@ archives::ExtractReport ExtractArjMember(const std::string& path, const std::str
                                          archives::Events& events) {
   Summary summary;
   return ExtractArjMember(path, member_name, std::move(options), events, summary);
+}
+
+archives::ExtractReport ExtractArjMembers(const std::string& path,
+                                          const archives::MemberNames& names,
+                                          archives::ExtractOptions options,
+                                          archives::Events& events) {
+  Summary summary;
+  return Extract(nullptr, path, Mode::kExtractOne, names, std::move(options), events, summary);
 }
 
 }  // namespace arj

@@ -12,6 +12,7 @@
 #include "archives/common/archive_input.h"
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
+#include "archives/common/member_names.h"
 
 namespace arj {
 
@@ -68,7 +69,7 @@ struct ArjState {
   bool read_error = false;       // set by the first failed read; later reads give nothing
   std::int64_t next_header = 0;  // where the walk reads the next local header
   Mode mode = Mode::kList;
-  std::string wanted_name;
+  archives::MemberNames wanted_names;
   bool overwrite_all = false;
   bool skip_all = false;
   MemberHeader header;

@@ -16,6 +16,7 @@
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
+#include "archives/common/member_names.h"
 #include "archives/common/session.h"
 #include "archives/tar/tar_pax.h"
 
@@ -97,13 +98,14 @@ struct TarArchive {
   std::int64_t append_offset = -1;  // where an add began writing: the old end-of-archive
 };
 
-// One extraction request: its options, the replace choices and the single-member target.
+// One extraction request: its options, the replace choices and the names of the members
+// asked for.
 struct ExtractRequest {
   archives::ExtractOptions options;
   bool replace_all = false;
   bool replace_none = false;
-  bool single_member = false;
-  std::string target;
+  bool chosen_members = false;     // only the members stored under one of `targets`
+  archives::MemberNames targets;
   std::uint32_t permission_mask = 0777;
   archives::ExtractReport report;
 };

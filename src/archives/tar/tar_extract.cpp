@@ -288,7 +288,8 @@ bool TreatMember(Operation& op) {
   ExtractRequest& request = op.extract;
   const char type = Typeflag(ar.held_header);
   std::string name = ar.member_name.value_or(std::string());
-  if (request.single_member && name != request.target) return SkipRest(op, ar.status.size);
+  if (request.chosen_members && request.targets.count(name) == 0)
+    return SkipRest(op, ar.status.size);
   if (!request.options.keep_directories) {
     // Flat: the last component split on both separators, so that no name climbs out.
     const std::size_t cut = name.find_last_of("/\\");
@@ -361,14 +362,14 @@ void ExtractMember(Operation& op) {
 // Runs the extraction that `op` was asked for; nothing while the session refuses the archive.
 archives::ExtractReport RunExtraction(Operation& op) {
   if (op.session.archive_invalid) return archives::ExtractReport::ArchiveFailed();
-  if (!op.extract.single_member) op.session.listing_level += 1;
+  if (!op.extract.chosen_members) op.session.listing_level += 1;
   op.extract.permission_mask = ~files::CreationMask() & 07777;
   const ScanResult scan = TarScanArchive(op, ExtractMember);
   TarCleanup(op);
   archives::ExtractReport report = op.extract.report;
   // The members lost in a damaged stretch are the whole archive's concern, not that of the
-  // one member asked for.
-  if (!op.extract.single_member) report.damaged += scan.damaged_stretches;
+  // members asked for.
+  if (!op.extract.chosen_members) report.damaged += scan.damaged_stretches;
   report.archive_failed = !scan.opened || op.session.archive_invalid || op.archive.abandoned;
   return report;
 }
@@ -378,11 +379,11 @@ archives::ExtractReport ExtractAll(Operation& op, archives::ExtractOptions optio
   return RunExtraction(op);
 }
 
-archives::ExtractReport ExtractOne(Operation& op, const std::string& member_name,
-                                   archives::ExtractOptions options) {
+archives::ExtractReport ExtractChosen(Operation& op, archives::MemberNames names,
+                                      archives::ExtractOptions options) {
   op.extract.options = std::move(options);
-  op.extract.single_member = true;
-  op.extract.target = member_name;
+  op.extract.chosen_members = true;
+  op.extract.targets = std::move(names);
   return RunExtraction(op);
 }
 
@@ -408,7 +409,7 @@ archives::ExtractReport TarExtractMember(archives::Session& session,
                                          archives::ExtractOptions options,
                                          archives::Events& events) {
   Operation op(session, archive_path, events);
-  return ExtractOne(op, member_name, std::move(options));
+  return ExtractChosen(op, {member_name}, std::move(options));
 }
 
 archives::ExtractReport TarExtractMember(archives::Session& session, archives::ArchiveInput& input,
@@ -418,7 +419,16 @@ archives::ExtractReport TarExtractMember(archives::Session& session, archives::A
                                          archives::Events& events) {
   Operation op(session, archive_name, events);
   op.archive.given_input = &input;
-  return ExtractOne(op, member_name, std::move(options));
+  return ExtractChosen(op, {member_name}, std::move(options));
+}
+
+archives::ExtractReport TarExtractMembers(archives::Session& session,
+                                          const std::string& archive_path,
+                                          const archives::MemberNames& names,
+                                          archives::ExtractOptions options,
+                                          archives::Events& events) {
+  Operation op(session, archive_path, events);
+  return ExtractChosen(op, names, std::move(options));
 }
 
 }  // namespace tar

@@ -14,6 +14,7 @@
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
+#include "archives/common/member_names.h"
 
 namespace zip {
 
@@ -82,5 +83,10 @@ archives::ExtractReport ExtractZipMember(archives::ArchiveInput& input, const st
 archives::ExtractReport ExtractZipMember(const std::string& path, std::string_view name,
                                          const archives::ExtractOptions& options,
                                          archives::Events& events);
+// The members stored under any of `names`, in one walk.
+archives::ExtractReport ExtractZipMembers(const std::string& path,
+                                          const archives::MemberNames& names,
+                                          const archives::ExtractOptions& options,
+                                          archives::Events& events);
 
 }  // namespace zip
