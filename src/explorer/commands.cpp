@@ -86,8 +86,9 @@ bool SelectedEntry(const Model& m, std::string& entry_name) {
 archives::ExtractReport ExtractSelected(const Model& m) {
   std::string entry;
   // A folder item stands for everything below it.
-  const archives::MemberNames names =
-      SelectedEntry(m, entry) ? archives::MemberNames{entry} : EntryNamesUnder(m, SelectedFolder(m));
+  const archives::MemberNames names = SelectedEntry(m, entry)
+                                           ? archives::MemberNames{entry}
+                                           : EntryNamesUnder(m, SelectedFolder(m));
   if (names.empty()) return {};
   if (!DestinationReady()) return archives::ExtractReport::ArchiveFailed();
   return ExtractEntries(m, names, ExtractOptionsInto(commands.destination));

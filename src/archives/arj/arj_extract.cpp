@@ -159,7 +159,7 @@ std::unique_ptr<ArjState> NextPart(const ArjState& state, const std::string& vol
   next->archive_path = volume;
   next->options = state.options;
   next->events = state.events;
-  next->probe = true;  // no archive there is said once, for the member
+  next->probe = true;  // a volume that holds no archive is told as the member's rest missing
   if (!files::Exists(volume) || !BeginArjWalk(*next)) return nullptr;
   const MemberHeader& h = next->header;
   if (!NextArjMember(*next) || h.name != part.name ||
@@ -237,7 +237,8 @@ void ExtractCurrentMember(ArjState& state, archives::ExtractReport& report) {
   BeginMemberOutput(state, fd, header.file_type == kFileTypeText, header.host_os != 0);
   DecodeMember(state, header);
   const bool cut_short = state.write_failed || state.read_error;
-  const Continuation rest = cut_short ? Continuation::kWhole : ExtractContinuation(state, fd, report);
+  const Continuation rest =
+      cut_short ? Continuation::kWhole : ExtractContinuation(state, fd, report);
   files::Close(fd);
   state.output_fd = -1;
   // A member cut short by a full disk or an unreadable archive would pass for a whole one

@@ -91,7 +91,8 @@ SparseMapResult ReadMapInData(Operation& op, std::vector<SparseRegion>& map,
     TarUseBlock(op, b);
     data_size -= static_cast<std::int64_t>(kBlockSize);
   }
-  for (std::size_t i = 1; i + 1 < numbers.size(); i += 2) map.push_back({numbers[i], numbers[i + 1]});
+  for (std::size_t i = 1; i + 1 < numbers.size(); i += 2)
+    map.push_back({numbers[i], numbers[i + 1]});
   return SparseMapResult::kRead;
 }
 

@@ -188,7 +188,8 @@ TEST_F(TarPaxRecords, SparseMembersExpandOrAreRefusedUntouched) {
                                         tar::FormatListingLine(1, kMarch2004, "next.txt")}));
     const std::string folder = "x" + std::to_string(index++);
     std::filesystem::create_directories(Path(folder + "/disk"));
-    if (!c.refusal.empty()) testing_support::WriteFile(Path(folder + "/disk/real.img"), "the user's");
+    if (!c.refusal.empty())
+      testing_support::WriteFile(Path(folder + "/disk/real.img"), "the user's");
     archives::ExtractReport report;
     InFolder(folder, [&] {
       report = tar::TarExtractAll(testing_support::TestSession(), archive,
