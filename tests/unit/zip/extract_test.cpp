@@ -237,7 +237,9 @@ TEST_F(ZipExtractTest, MembersMadeOnUnixGetTheirStoredModes) {
     members.push_back(m);
   }
   const std::string path = WriteArchive("modes.zip", BuildZip(members));
+#ifndef _WIN32
   const std::uint32_t mask = files::CreationMask();
+#endif
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "new files" : "replacing them");
     scripted::Reset();
