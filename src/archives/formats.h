@@ -10,6 +10,7 @@
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
+#include "archives/common/member_names.h"
 #include "archives/common/session.h"
 
 namespace archives {
@@ -39,9 +40,10 @@ struct ArchiveFormat {
                       Events& events);
   ExtractReport (*extract_all)(Session& session, const std::string& path, ExtractOptions options,
                                Events& events);
-  // The members stored under exactly `name`.
-  ExtractReport (*extract_one)(Session& session, const std::string& path, const std::string& name,
-                               ExtractOptions options, Events& events);
+  // The members stored under exactly one of `names`, in one walk over the archive.
+  ExtractReport (*extract_named)(Session& session, const std::string& path,
+                                 const MemberNames& names, ExtractOptions options,
+                                 Events& events);
   // Null for read-only formats. Adds a file or folder ('/' separators), naming it apart from
   // `entries` and appending the new entries; the outcome counts the whole archive.
   ListOutcome (*add)(Session& session, const std::string& archive, const std::string& path,

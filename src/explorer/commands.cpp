@@ -81,9 +81,13 @@ bool SelectedEntry(const Model& m, std::string& entry_name) {
 
 archives::ExtractReport ExtractSelected(const Model& m) {
   std::string entry;
-  if (!SelectedEntry(m, entry)) return {};
+  // A folder item stands for everything below it.
+  const archives::MemberNames names = SelectedEntry(m, entry)
+                                           ? archives::MemberNames{entry}
+                                           : EntryNamesUnder(m, SelectedFolder(m));
+  if (names.empty()) return {};
   if (!DestinationReady()) return archives::ExtractReport::ArchiveFailed();
-  return ExtractEntry(m, entry, ExtractOptionsInto(commands.destination));
+  return ExtractEntries(m, names, ExtractOptionsInto(commands.destination));
 }
 
 archives::ExtractReport ExtractAll(const Model& m) {

@@ -34,7 +34,8 @@ inline constexpr const char* kDestinationText =
 
 // Extraction into the destination directory, made the current directory first (and created
 // when missing); an empty destination means the current directory. A destination that cannot
-// be entered gets a box and extracts nothing. The report sums every engine call.
+// be entered gets a box and extracts nothing. The report sums every engine call. The
+// selection may be a file or a folder, which stands for every entry below it.
 archives::ExtractReport ExtractSelected(const Model& m);
 archives::ExtractReport ExtractAll(const Model& m);
 archives::ExtractReport ExtractCurrentDirectory(const Model& m);

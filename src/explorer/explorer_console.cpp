@@ -122,11 +122,18 @@ bool OpenAndList(Model& m, const std::string& path) {
   return true;
 }
 
-bool HasEntry(const Model& m, const std::string& member) {
+// The entries a member name given to -x stands for, as GNU tar takes it: the entry of that
+// very name and, when it names a folder ("dir" or "dir/"), every entry below it.
+archives::MemberNames EntriesNamed(const Model& m, const std::string& member) {
+  std::string folder = member;
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  if (!folder.empty()) folder += '/';
+  archives::MemberNames names;
   for (const archives::Entry& entry : m.entries) {
-    if (entry.name == member) return true;
+    const bool below = !folder.empty() && entry.name.compare(0, folder.size(), folder) == 0;
+    if (entry.name == member || below) names.insert(entry.name);
   }
-  return false;
+  return names;
 }
 
 // Extracts into `destination` (created when missing) with the directories kept.
@@ -145,14 +152,17 @@ int ExtractInto(const Model& m, const std::string& destination,
   archives::ExtractReport report;
   if (members.empty()) report = ExtractAllEntries(m, options);
   bool missing = false;
+  archives::MemberNames chosen;
   for (const std::string& member : members) {
-    if (HasEntry(m, member)) {
-      report += ExtractEntry(m, member, options);
-    } else {
+    const archives::MemberNames named = EntriesNamed(m, member);
+    if (named.empty()) {
       std::fprintf(stderr, kNoMember, member.c_str(), m.archive_path.c_str());
       missing = true;
     }
+    chosen.insert(named.begin(), named.end());
   }
+  // One walk for them all: a replace answer for all holds for all of them.
+  if (!chosen.empty()) report += ExtractEntries(m, chosen, options);
   ReportMembersFailed(m, report);
   return missing || report.Failed() ? 1 : 0;
 }
@@ -193,7 +203,9 @@ bool RunCommand(Model& m, int& mode, const std::string& line, std::ostream& out)
       return true;
     }
   } else if (command == "x" || command == "open" || command == "del") {
-    if (!SelectByName(m, argument) || !IsFileItem(m, m.selection)) {
+    // x also takes a folder of this directory, with everything below it.
+    const bool found = SelectByName(m, argument) && argument != kParentItem;
+    if (!found || (command != "x" && !IsFileItem(m, m.selection))) {
       out << "no file " << argument << "\n";
       return true;
     }

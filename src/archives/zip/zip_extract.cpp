@@ -20,6 +20,8 @@ constexpr char kCrcErrorText[] =
     "CRC error: this file is damaged in the archive.\nWhat could be extracted has been kept.";
 constexpr char kUnsupportedMethodText[] =
     "This compression method is not supported: the file is left empty.";
+constexpr char kUnsupportedKeptText[] =
+    "This compression method is not supported: the existing file is left as it was.";
 
 constexpr std::uint8_t kStored = 0;
 constexpr std::uint8_t kShrunk = 1;
@@ -45,9 +47,13 @@ void MakeDirectories(const ZipWalk& walk, const std::string& relative, bool incl
     files::MakeDirectory(archives::InDestination(walk.options, relative));
 }
 
+bool ExistingFile(const std::string& target) {
+  return files::Exists(target) && !files::IsDirectory(target);
+}
+
 // False when the user keeps the existing target.
-bool MayReplace(ZipWalk& walk, const std::string& target, const std::string& relative) {
-  if (!files::Exists(target) || files::IsDirectory(target) || walk.overwrite_all) return true;
+bool AgreesToReplace(ZipWalk& walk, const std::string& target, const std::string& relative) {
+  if (!ExistingFile(target) || walk.overwrite_all) return true;
   if (walk.skip_all) return false;
   switch (walk.events.AskReplace(walk.archive_path, relative)) {
     case archives::ReplaceAnswer::kYes:
@@ -64,6 +70,32 @@ bool MayReplace(ZipWalk& walk, const std::string& target, const std::string& rel
   return false;
 }
 
+// The stored modes are a Unix system's; Windows keeps its attributes as they are.
+#ifdef _WIN32
+void ApplyUnixMode(const std::string&, const Member&) {}
+void AllowReplacing(const std::string&) {}
+#else
+// The mode a Unix system stored for the member, masked as a new file's mode is.
+void ApplyUnixMode(const std::string& target, const Member& m) {
+  if (m.unix_mode != 0) files::SetMode(target, m.unix_mode & ~files::CreationMask() & 07777);
+}
+
+// A file that an earlier extraction left read-only (its stored mode) can be replaced once
+// the user has agreed.
+void AllowReplacing(const std::string& target) {
+  files::FileStatus status;
+  if (files::Stat(target, status) && status.is_regular && (status.mode & 0200) == 0)
+    files::SetMode(target, status.mode | 0200);
+}
+#endif
+
+// False when the user keeps the existing target.
+bool MayReplace(ZipWalk& walk, const std::string& target, const std::string& relative) {
+  if (!AgreesToReplace(walk, target, relative)) return false;
+  AllowReplacing(target);
+  return true;
+}
+
 // The MS-DOS date and time fields, read as local time.
 std::int64_t DosTimeToSeconds(std::uint16_t date, std::uint16_t time) {
   std::tm fields{};
@@ -77,8 +109,14 @@ std::int64_t DosTimeToSeconds(std::uint16_t date, std::uint16_t time) {
   return static_cast<std::int64_t>(std::mktime(&fields));
 }
 
-// Decodes the member into the open target. False for a method that is not supported.
-bool Decode(engine::IoContext& io, const Member& m) {
+bool MethodSupported(std::uint8_t method) {
+  return method == kStored || method == kShrunk ||
+         (method >= kReducedFirst && method <= kReducedLast) || method == kImploded ||
+         method == kDeflated;
+}
+
+// Decodes the member, whose method is supported, into the open target.
+void Decode(engine::IoContext& io, const Member& m) {
   const std::uint64_t limit = m.uncompressed_size;
   if (m.method == kStored) {
     CopyStored(io, limit);
@@ -88,14 +126,11 @@ bool Decode(engine::IoContext& io, const Member& m) {
     Unreduce(io, m.method - 1, limit);
   } else if (m.method == kImploded) {
     Explode(io, static_cast<std::uint8_t>(m.flags & 0xFF), limit);
-  } else if (m.method == kDeflated) {
-    // A damaged stream keeps what was flushed; the CRC-32 check reports it.
-    engine::Inflater(io).Run();
   } else {
-    return false;
+    // Deflated. A damaged stream keeps what was flushed; the CRC-32 check reports it.
+    engine::Inflater(io).Run();
   }
   FlushMemberOutput(io);
-  return true;
 }
 
 void CloseTarget(engine::FileSink& output) {
@@ -133,6 +168,13 @@ int ExtractCurrentMember(ZipWalk& walk) {
   if (directory_entry) return 0;
 
   const std::string target = archives::InDestination(walk.options, relative);
+  // A member that cannot be decoded anyway never empties a file that is already there.
+  const bool supported = m.compressed_size == 0 || MethodSupported(m.method);
+  if (!supported && ExistingFile(target)) {
+    ReportMemberFault(walk, m.name, kUnsupportedKeptText);
+    ++walk.report.refused;
+    return 0;
+  }
   if (!MayReplace(walk, target, relative)) return 0;
   output.fd = files::CreateTruncate(target, 0666);
   if (output.fd < 0) {
@@ -142,7 +184,7 @@ int ExtractCurrentMember(ZipWalk& walk) {
   walk.events.TargetOpened(target);
 
   StartMemberOutput(io);
-  const bool supported = m.compressed_size == 0 || Decode(io, m);
+  if (supported && m.compressed_size != 0) Decode(io, m);
   CloseTarget(output);
   if (io.disk_full) {  // reported; the rest would fail the same way
     ++walk.report.damaged;
@@ -157,6 +199,7 @@ int ExtractCurrentMember(ZipWalk& walk) {
     ++walk.report.damaged;
   }
   io.ResetCounters();
+  if (supported) ApplyUnixMode(target, m);
   if (m.compressed_size == 0) return 0;  // an empty member keeps today's date
 
   const std::int64_t seconds = DosTimeToSeconds(m.date, m.time);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "archives/common/member_names.h"
 #include "archives/zip/zip_output.h"
 #include "archives/zip/zip_reader.h"
 
@@ -26,7 +27,7 @@ struct ZipWalk {
   Mode mode;
   archives::Events& events;
   archives::ExtractOptions options;
-  std::string wanted_name;                    // extract one: the stored name to match exactly
+  archives::MemberNames wanted_names;         // extract one: the stored names to match exactly
   archives::EntryList* entry_list = nullptr;  // where the listing's entries go
   ZipListing listing;
   bool overwrite_all = false;

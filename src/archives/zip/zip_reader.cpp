@@ -3,6 +3,7 @@
 #include "archives/zip/zip_reader.h"
 
 #include <memory>
+#include <utility>
 
 #include "archives/zip/zip_internal.h"
 #include "platform/files.h"
@@ -19,11 +20,12 @@ std::unique_ptr<ZipWalk> NewWalk(archives::ArchiveInput& input, const std::strin
 }
 
 archives::ExtractReport Extract(archives::ArchiveInput& input, const std::string& path, Mode mode,
-                                std::string_view name, const archives::ExtractOptions& options,
+                                archives::MemberNames names,
+                                const archives::ExtractOptions& options,
                                 archives::Events& events) {
   const std::unique_ptr<ZipWalk> walk = NewWalk(input, path, mode, events);
   walk->options = options;
-  walk->wanted_name = std::string(name);
+  walk->wanted_names = std::move(names);
   const bool stopped = WalkArchive(*walk) != 0;
   archives::ExtractReport report = walk->report;
   report.archive_failed = stopped;
@@ -92,7 +94,7 @@ archives::ExtractReport ExtractZipMember(archives::ArchiveInput& input, const st
                                          std::string_view name,
                                          const archives::ExtractOptions& options,
                                          archives::Events& events) {
-  return Extract(input, path, Mode::kExtractOne, name, options, events);
+  return Extract(input, path, Mode::kExtractOne, {std::string(name)}, options, events);
 }
 
 archives::ExtractReport ExtractZipMember(const std::string& path, std::string_view name,
@@ -101,6 +103,16 @@ archives::ExtractReport ExtractZipMember(const std::string& path, std::string_vi
   return OnFile(path, events, archives::ExtractReport::ArchiveFailed(),
                 [&](archives::ArchiveInput& input) {
                   return ExtractZipMember(input, path, name, options, events);
+                });
+}
+
+archives::ExtractReport ExtractZipMembers(const std::string& path,
+                                          const archives::MemberNames& names,
+                                          const archives::ExtractOptions& options,
+                                          archives::Events& events) {
+  return OnFile(path, events, archives::ExtractReport::ArchiveFailed(),
+                [&](archives::ArchiveInput& input) {
+                  return Extract(input, path, Mode::kExtractOne, names, options, events);
                 });
 }
 

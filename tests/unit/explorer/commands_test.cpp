@@ -8,8 +8,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "arj_crafted.h"
 #include "crafted_zip.h"
 #include "explorer/archive_settings.h"
 #include "explorer/commands.h"
@@ -19,6 +21,7 @@
 #include "explorer/model.h"
 #include "explorer/view.h"
 #include "explorer_fixture.h"
+#include "folder_tree.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
@@ -320,6 +323,64 @@ TEST_F(CommandsTest, ExtractCommandsCountRefusedMembers) {
   EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
   Select(m, "one.txt");
   EXPECT_EQ(explorer::ExtractSelected(m).refused, 1);
+}
+
+// A folder item selected: extract takes everything the view shows below it, at any depth, in
+// one walk, for every kind; the parent item stands for nothing. The console explorer's x
+// takes a folder of the directory shown in the same way.
+TEST_F(CommandsTest, ExtractingASelectedFolderTakesItsWholeSubtree) {
+  const std::vector<std::pair<std::string, std::string>> tree = {
+      {"dir/a.txt", "alpha"}, {"dir/sub/b.txt", "beta"}, {"dir.txt", "not"}, {"other/c", "no"}};
+  std::vector<zip_testing::CraftedMember> zip_members;
+  std::vector<arj_test::CraftedMember> arj_members;
+  for (const auto& [name, data] : tree) {
+    zip_members.push_back({name, data});
+    arj_members.emplace_back();
+    arj_members.back().name = name;
+    arj_members.back().data = data;
+  }
+  WriteFile(Path("f.zip"), zip_testing::BuildZip(zip_members));
+  WriteFile(Path("f.arj"), arj_test::CraftArchive(arj_members));
+  const char sep = host::PathSeparator();
+  int n = 0;
+  for (const std::string& archive : {WriteTar("f.tar", tree), Path("f.zip"), Path("f.arj")}) {
+    SCOPED_TRACE(archive);
+    Model m;
+    ASSERT_TRUE(Open(m, archive));
+    const auto select_folder = [&](const std::string& name) {
+      const auto at = std::find(m.directories.begin(), m.directories.end(), name);
+      ASSERT_NE(at, m.directories.end()) << name;
+      m.selection = static_cast<int>(at - m.directories.begin());
+    };
+    const std::string out = Path("out" + std::to_string(n++));
+    explorer::commands.destination = out;
+    select_folder("dir");
+    EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
+    EXPECT_EQ(testing_support::ListTree(out),
+              (std::vector<std::string>{"dir/", "dir/a.txt", "dir/sub/", "dir/sub/b.txt"}));
+    EXPECT_EQ(ReadFile(out + sep + "dir" + sep + "sub" + sep + "b.txt"), "beta");
+
+    explorer::EnterDirectory(m, "dir");
+    const std::string inner = Path("inner" + std::to_string(n));
+    explorer::commands.destination = inner;
+    select_folder(explorer::kParentItem);
+    EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
+    EXPECT_TRUE(testing_support::ListTree(inner).empty());
+    select_folder("sub");
+    EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
+    EXPECT_EQ(testing_support::ListTree(inner),
+              (std::vector<std::string>{"dir/", "dir/sub/", "dir/sub/b.txt"}));
+    EXPECT_TRUE(Boxes().empty());
+  }
+
+  const std::string by_console = Path("console");
+  files::MakeDirectory(by_console);
+  std::istringstream in("dest " + by_console + "\nx dir\nx ..\n");
+  std::ostringstream out;
+  EXPECT_EQ(explorer::RunConsoleExplorer(Path("f.tar"), in, out, false), 0);
+  EXPECT_EQ(testing_support::ListTree(by_console),
+            (std::vector<std::string>{"dir/", "dir/a.txt", "dir/sub/", "dir/sub/b.txt"}));
+  EXPECT_NE(out.str().find("no file ..\n"), std::string::npos) << out.str();
 }
 
 TEST_F(CommandsTest, OpenCreatesNameDotTarAfterABadFile) {
