@@ -16,6 +16,7 @@
 #include "explorer/view.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "shell/progress.h"
 #include "shell/settings.h"
 
 namespace explorer {
@@ -62,7 +63,7 @@ void PrintView(const Model& m, int mode, std::ostream& out) {
       out << "  " << name << "\n";
     }
   }
-  out << DestinationStatus(commands.destination) << "\n"
+  out << ExtractionStatus(m) << "\n"
       << TotalStatus(m) << "\n"
       << DirectoryStatus(m) << "\n";
 }
@@ -152,6 +153,7 @@ int ExtractInto(const Model& m, const std::string& destination,
       missing = true;
     }
   }
+  shell::HideProgress();  // the bar's line ends before the report
   ReportMembersFailed(m, report);
   return missing || report.Failed() ? 1 : 0;
 }

@@ -79,6 +79,7 @@ void DeleteDecompressedCopy() {
 
 bool OpenArchive(Model& m, const std::string& path) {
   std::string archive = files::FullPath(path);
+  m.opened_path = archive;
   std::string type = TypeOf(archive);
   if (type == ".spt") type = Lower(split::UnsplitFile(archive));
   if (type == ".tgz") {

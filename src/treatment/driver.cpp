@@ -6,6 +6,7 @@
 
 #include "engine/restore_pipeline.h"
 #include "platform/host.h"
+#include "shell/progress.h"
 #include "shell/settings.h"
 #include "treatment/classify.h"
 #include "treatment/engine_link.h"
@@ -36,6 +37,7 @@ constexpr const char* kEmptyFile = "Empty file : let intact .stop";
 constexpr const char* kCompressLine = "ZIP  :";
 constexpr const char* kRestoreLine = "UNZIP:";
 constexpr const char* kToLine = "To   :";
+constexpr const char* kNoKeyLine = "No key given : nothing compressed .";
 constexpr const char* kCannotOpenInput = "Impossible to open this file\n\nabort !";
 constexpr const char* kDirectoryInTheWay =
     "\n A directory already exist with the same name \nI can't create this file  .\n  solution "
@@ -181,6 +183,13 @@ void TreatFile() {
 
   host::LogAdd((state.restoring ? kRestoreLine : kCompressLine) + state.input_name.str());
   host::LogRedraw();
+  if (!state.restoring && !SettleCipherKey()) {
+    // Nothing may be enciphered with a key the user did not give: the run ends here.
+    host::LogAdd(kNoKeyLine);
+    driver.stopped = true;
+    Fail();
+    return;
+  }
   if (!DeriveOutputName()) {
     ShowError(kNameTooLongText);
     Fail();
@@ -243,7 +252,7 @@ void ShowError(const std::string& text) {
 }
 
 void TreatPath(const std::string& name) {
-  if (interrupted) return;
+  if (interrupted || driver.stopped) return;
   ResetFile();
   if (!LocateInput(name)) {
     driver.any_error = true;
@@ -261,6 +270,7 @@ void TreatPath(const std::string& name) {
     return;
   }
   TreatFile();
+  shell::HideProgress();  // however the file ended, its bar goes with it
   if (state.abort_state == kAbortError) driver.any_error = true;
 }
 
@@ -274,7 +284,7 @@ void TreatDirectory(const std::string& dir) {
   const bool needs_separator =
       !dir.empty() && !host::IsPathSeparator(dir.back()) && dir.back() != ':';
   for (const std::string& entry : entries) {
-    if (interrupted) return;
+    if (interrupted || driver.stopped) return;
     if (dir.size() + entry.size() + 1 > kMaxWalkedPath) {
       Fail();
       driver.any_error = true;
@@ -289,6 +299,8 @@ std::string RunTreatment(const std::string& path, int mode, int level, int recur
   driver.total_in = 0;
   driver.total_out = 0;
   driver.any_error = false;
+  driver.stopped = false;
+  if (!driver.key_spans_runs) driver.run_key = RunKey::kUnasked;
   driver.level = level;
   driver.recursive = recursive;
   state.keep_stored_name = true;

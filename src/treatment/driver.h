@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "treatment/cipher_key.h"
 
 namespace treatment {
 
@@ -37,6 +38,9 @@ struct DriverState {
   std::uint64_t earlier_members_out = 0;  // restored bytes of the members before this one
   bool method_failed = false;
   bool any_error = false;        // an error stopped a file of this run
+  bool stopped = false;          // the run ends before its next file (no key was given)
+  RunKey run_key = RunKey::kUnasked;  // the key of this run's enciphering, once asked
+  bool key_spans_runs = false;   // the runs of one drop share run_key
   std::string explorer_program;  // empty: this program
   // Opens an archive in the explorer; null: start the explorer as a process of this program.
   int (*open_in_explorer)(const std::string& path) = nullptr;
