@@ -73,15 +73,6 @@ volatile std::sig_atomic_t prompt_interrupted = 0;
 // whoever handles it outside the prompt. Nothing at the end of the input or after an
 // interrupt.
 std::optional<std::string> ReadUnseenLine(const std::string& prompt) {
-  std::fputs(prompt.c_str(), stderr);
-  std::fflush(stderr);
-  termios saved{};
-  const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (terminal) {
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-  }
   struct sigaction on_interrupt{};
   struct sigaction previous{};
   on_interrupt.sa_handler = [](int) { prompt_interrupted = 1; };
@@ -89,22 +80,33 @@ std::optional<std::string> ReadUnseenLine(const std::string& prompt) {
   on_interrupt.sa_flags = 0;  // no restart: the read returns at once
   prompt_interrupted = 0;
   ::sigaction(SIGINT, &on_interrupt, &previous);
+  // The echo goes before the prompt shows, so that nothing typed at the prompt is seen;
+  // anything typed before it is dropped, as it was seen.
+  termios saved{};
+  const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  std::fputs(prompt.c_str(), stderr);
+  std::fflush(stderr);
 
   std::string line;
   bool ended = false;
-  for (;;) {
+  while (!prompt_interrupted) {
     char c = 0;
     const ssize_t n = ::read(STDIN_FILENO, &c, 1);
     if (n == 1 && c != '\n') {
       line.push_back(c);
       continue;
     }
-    if (n < 0 && errno == EINTR && !prompt_interrupted) continue;
+    if (n < 0 && errno == EINTR) continue;
     ended = n <= 0;
     break;
   }
 
-  if (terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  if (terminal) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   ::sigaction(SIGINT, &previous, nullptr);
   std::fputs("\n", stderr);  // the Enter that was not echoed
   if (prompt_interrupted) {
