@@ -75,7 +75,7 @@ TEST_F(CipherKey, TheKeyIsAskedOnlyWhenACompressionEnciphersAndTheUserWantsToBeA
     ASSERT_TRUE(shell::SetKeyText("the setup's key"));
     script().new_key_answers.push_back(std::string(kChosenKey));
     const std::string packed = Run(input, treatment::kModeCompress);
-    EXPECT_EQ(script().new_key_prompts.size(), c.asked ? 1u : 0u);
+    ASSERT_EQ(script().new_key_prompts.size(), c.asked ? 1u : 0u);
     if (c.asked) {
       EXPECT_EQ(script().new_key_prompts[0], input);
     }
@@ -98,7 +98,7 @@ TEST_F(CipherKey, CancellingTheKeyWritesNothingKeepsTheInputsAndEndsTheRun) {
   shell::settings.destroy = 1;  // even so, nothing is treated, nothing deleted
   Run(dir.File("folder"), treatment::kModeCompress);
 
-  EXPECT_EQ(script().new_key_prompts.size(), 1u);
+  ASSERT_EQ(script().new_key_prompts.size(), 1u);
   ASSERT_EQ(script().log.size(), 4u);
   EXPECT_EQ(script().log[0], "ZIP  :" + script().new_key_prompts[0]);
   EXPECT_EQ(script().log[1], kNoKeyLine);
