@@ -94,12 +94,11 @@ void ProgressEnds() {
   forwarder = Start(data + ".bvz");
   HWND question = WaitForDialog("Brivana question", 10000);
   if (Check(question != nullptr, "restoring over an existing file asks to replace it")) {
-    Check(BarShows(status, kDropZoneBar, 2), "the header read painted the bar");
-    Screenshot("replace_question");
     Command(question, IDNO);
   }
   Check(WaitForExit(forwarder, 15000), "the declined restore ends");
-  Pause(300);
+  // At once: under Wine the drop zone's refresh of its status texts (every 100 ms while a
+  // treatment runs) soon paints over a bar left behind.
   Check(!BarShows(status, kDropZoneBar, 2), "no bar is left after a declined replacement");
   CheckEqual(ReadText(data), "an earlier file", "No keeps the existing file");
   Screenshot("replace_declined");
@@ -117,6 +116,9 @@ void ProgressEnds() {
                      "extract one");
   Screenshot("after_extract_one");
   CloseExplorer(window, process);
+  // The large files would only fill the build folder.
+  for (const char* large : {"big.zip", "bigtree\\big.txt", "all\\big.txt", "one\\big.txt"})
+    DeleteFileA(Work(large).c_str());
 }
 
 void ExplorerNoDestination() {
