@@ -36,7 +36,9 @@ bool BarShows(HWND status, COLORREF colour, int share) {
   return shows;
 }
 
-HWND StatusBarOf(HWND window) { return FindWindowExA(window, nullptr, STATUSCLASSNAMEA, nullptr); }
+HWND StatusBarOf(HWND window) {
+  return FindWindowExA(window, nullptr, STATUSCLASSNAMEA, nullptr);
+}
 
 std::string RandomBytes(std::size_t size) {
   std::string bytes(size, '\0');
