@@ -18,6 +18,7 @@ int ShowBox(Owner, std::string_view, std::string_view, unsigned style) {
 }
 
 std::optional<std::string> AskKey(std::string_view, std::string_view) { return std::nullopt; }
+std::optional<std::string> AskNewKey(std::string_view) { return std::nullopt; }
 ReplaceAnswer AskReplace(std::string_view, std::string_view) { return ReplaceAnswer::kNone; }
 std::optional<std::string> AskOpenFile(const OpenFileRequest&) { return std::nullopt; }
 
@@ -28,6 +29,7 @@ void SetMainTitle(std::string_view) {}
 std::string GetMainTitle() { return {}; }
 void SetStatusTimer(int) {}
 void ShowProgress(int) {}
+void HideProgress() {}
 void Beep() {}
 void PumpMessages() {}
 

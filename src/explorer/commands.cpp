@@ -2,13 +2,16 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 
 #include "archives/common/safe_name.h"
 #include "explorer/engines.h"
 #include "explorer/open_archive.h"
+#include "explorer/view.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/temporary.h"
+#include "shell/progress.h"
 #include "shell/settings.h"
 #include "treatment/driver.h"
 #include "treatment/state.h"
@@ -45,11 +48,19 @@ bool IsFolder(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
-// The destination's folder exists, created when it was missing (as the destination button's
-// folder command does); an empty destination is the current directory. False, after a box,
-// when there is no such folder.
-bool DestinationReady() {
-  const std::string& destination = commands.destination;
+// The folder of a full path: without its last separator, unless that is all a root has.
+std::string FolderOf(const std::string& path) {
+  std::size_t cut = path.size();
+  while (cut > 0 && !host::IsPathSeparator(path[cut - 1])) --cut;
+  if (cut == 0) return {};
+  const std::string folder = path.substr(0, cut - 1);
+  if (folder.empty() || folder.back() == ':') return path.substr(0, cut);
+  return folder;
+}
+
+// The extraction folder exists, created when it was missing (as the destination button's
+// folder command does). False, after a box, when there is no such folder.
+bool DestinationReady(const std::string& destination) {
   if (destination.empty() || IsFolder(destination)) return true;
   std::error_code ec;
   std::filesystem::create_directories(destination, ec);
@@ -57,6 +68,14 @@ bool DestinationReady() {
   host::ShowBox(host::Owner::kExplorer, kDestinationCaption, Format(kDestinationText, destination),
                 host::kBoxOk | host::kBoxIconWarning);
   return false;
+}
+
+// The options of an extraction into the extraction folder; nothing (after a box) when that
+// folder cannot be made.
+std::optional<archives::ExtractOptions> ExtractionOptions(const Model& m) {
+  const std::string folder = ExtractionFolder(m);
+  if (!DestinationReady(folder)) return std::nullopt;
+  return ExtractOptionsInto(folder);
 }
 
 bool IsTarName(const std::string& path) {
@@ -73,6 +92,13 @@ void ResetCommands() {
   commands = CommandState{};
 }
 
+std::string ExtractionFolder(const Model& m) {
+  if (!commands.destination.empty() || m.opened_path.empty()) return commands.destination;
+  return FolderOf(m.opened_path);
+}
+
+std::string ExtractionStatus(const Model& m) { return DestinationStatus(ExtractionFolder(m)); }
+
 bool SelectedEntry(const Model& m, std::string& entry_name) {
   if (!IsFileItem(m, m.selection)) return false;
   entry_name = ItemPath(m, m.selection);
@@ -86,20 +112,25 @@ archives::ExtractReport ExtractSelected(const Model& m) {
                                            ? archives::MemberNames{entry}
                                            : EntryNamesUnder(m, SelectedFolder(m));
   if (names.empty()) return {};
-  if (!DestinationReady()) return archives::ExtractReport::ArchiveFailed();
-  return ExtractEntries(m, names, ExtractOptionsInto(commands.destination));
+  const shell::ProgressScope progress;
+  const auto options = ExtractionOptions(m);
+  if (!options) return archives::ExtractReport::ArchiveFailed();
+  return ExtractEntries(m, names, *options);
 }
 
 archives::ExtractReport ExtractAll(const Model& m) {
-  if (!DestinationReady()) return archives::ExtractReport::ArchiveFailed();
-  return ExtractAllEntries(m, ExtractOptionsInto(commands.destination));
+  const shell::ProgressScope progress;
+  const auto options = ExtractionOptions(m);
+  if (!options) return archives::ExtractReport::ArchiveFailed();
+  return ExtractAllEntries(m, *options);
 }
 
 archives::ExtractReport ExtractCurrentDirectory(const Model& m) {
-  if (!DestinationReady()) return archives::ExtractReport::ArchiveFailed();
-  const archives::ExtractOptions options = ExtractOptionsInto(commands.destination);
+  const shell::ProgressScope progress;
+  const auto options = ExtractionOptions(m);
+  if (!options) return archives::ExtractReport::ArchiveFailed();
   archives::ExtractReport report;
-  for (const std::size_t i : m.files) report += ExtractEntry(m, m.entries[i].name, options);
+  for (const std::size_t i : m.files) report += ExtractEntry(m, m.entries[i].name, *options);
   return report;
 }
 
@@ -121,7 +152,10 @@ std::string ExtractForUse(const Model& m) {
   if (path.empty()) return {};
   archives::ExtractOptions options = ExtractOptionsInto(folder);
   options.keep_directories = false;  // the file itself, beside the other copies for use
-  ExtractEntry(m, entry, options);
+  {
+    const shell::ProgressScope progress;
+    ExtractEntry(m, entry, options);
+  }
   // A member that could not be written (a name the file system refuses, a full disk) is
   // not handed on to a viewer, the clipboard or a drop.
   return files::Exists(path) ? path : std::string();

@@ -32,10 +32,16 @@ inline constexpr const char* kDestinationCaption = "Brivana error";
 inline constexpr const char* kDestinationText =
     "I can't extract into this folder :\n%s\n\nNothing has been extracted.";
 
-// Extraction into the destination directory, made the current directory first (and created
-// when missing); an empty destination means the current directory. A destination that cannot
-// be entered gets a box and extracts nothing. The report sums every engine call. The
-// selection may be a file or a folder, which stands for every entry below it.
+// The folder extractions go to: the destination, or when it is empty the folder of the
+// archive the user opened (never the process's working directory, which nobody sees).
+std::string ExtractionFolder(const Model& m);
+// Status part 0: "extract to" and that folder.
+std::string ExtractionStatus(const Model& m);
+
+// Extraction into the extraction folder (created when missing). A folder that cannot be
+// entered gets a box and extracts nothing. The report sums every engine call; the progress
+// bar goes when the extraction ends. The selection may be a file or a folder, which stands
+// for every entry below it.
 archives::ExtractReport ExtractSelected(const Model& m);
 archives::ExtractReport ExtractAll(const Model& m);
 archives::ExtractReport ExtractCurrentDirectory(const Model& m);

@@ -16,6 +16,7 @@
 #include "explorer/view.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "shell/progress.h"
 #include "shell/settings.h"
 
 namespace explorer {
@@ -62,7 +63,7 @@ void PrintView(const Model& m, int mode, std::ostream& out) {
       out << "  " << name << "\n";
     }
   }
-  out << DestinationStatus(commands.destination) << "\n"
+  out << ExtractionStatus(m) << "\n"
       << TotalStatus(m) << "\n"
       << DirectoryStatus(m) << "\n";
 }
@@ -161,6 +162,7 @@ int ExtractInto(const Model& m, const std::string& destination,
     }
     chosen.insert(named.begin(), named.end());
   }
+  shell::HideProgress();  // the bar's line ends before the report
   // One walk for them all: a replace answer for all holds for all of them.
   if (!chosen.empty()) report += ExtractEntries(m, chosen, options);
   ReportMembersFailed(m, report);

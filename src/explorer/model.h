@@ -27,6 +27,9 @@ struct ArchiveTotals {
 
 struct Model {
   std::string archive_path;
+  // The file the user opened, as a full path: archive_path may be a copy made from it (a
+  // joined split set, a decompressed .tgz in the temporary directory).
+  std::string opened_path;
   int kind = kKindNone;
   std::size_t name_column = 0;
   std::size_t info_column = 0;

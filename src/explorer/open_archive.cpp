@@ -93,6 +93,7 @@ void DeleteDecompressedCopy() {
 
 bool OpenArchive(Model& m, const std::string& path) {
   std::string archive = files::FullPath(path);
+  m.opened_path = archive;
   std::string type = TypeOf(archive);
   if (type == ".spt") {
     // A split set is joined into the work folder: nothing of it outlasts the explorer.

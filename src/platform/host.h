@@ -50,9 +50,15 @@ int SafeAnswer(unsigned style);
 // ---------------------------------------------------------------------------------------
 // Prompts.
 
-// The key dialog: shows `input_path`, pre-filled with `key`. Returns the typed key
-// (at most 29 characters) or nothing when cancelled.
+// The key dialog: shows `input_path`, pre-filled with `key`, the typed key unseen. Returns
+// the typed key or nothing when cancelled. A key longer than the cipher holds (29 bytes) is
+// refused where it is typed, with a message that names the limit.
 std::optional<std::string> AskKey(std::string_view input_path, std::string_view key);
+
+// The key to encipher `input_path` with, asked before a compression that enciphers: typed
+// twice, unseen, until both agree and fit. Nothing when cancelled or when nobody can be
+// asked (the console without a terminal says so).
+std::optional<std::string> AskNewKey(std::string_view input_path);
 
 // The "Replace ?" dialog of archive extraction.
 enum class ReplaceAnswer { kYes = 1, kNo = 2, kAll = 8101, kNone = 8102 };
@@ -82,6 +88,7 @@ void SetMainTitle(std::string_view title);
 std::string GetMainTitle();
 void SetStatusTimer(int period_ms);  // timer 701 of the drop zone
 void ShowProgress(int percent);      // 0..100, painted by the active window's status bar
+void HideProgress();                 // the work is over: the bar goes, the texts come back
 void Beep();
 void PumpMessages();                 // lets pending window messages through (old platforms)
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "shell/key_rules.h"
 #include "shell/settings.h"
 
 namespace shell {
@@ -131,6 +132,10 @@ bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& o
         error = "the key is empty: a key needs at least one character";
         return false;
       }
+      if (CheckKey(key) == KeyProblem::kTooLong) {
+        error = "the key is too long: a key holds at most 29 characters (29 bytes)";
+        return false;
+      }
       options.key = key;
     } else if (arg == "-p" || arg == "--processes") {
       std::string count;
@@ -172,6 +177,8 @@ void ApplyConsoleOptions(const ConsoleOptions& options) {
   }
   if (options.encrypt) settings.encipher = 1;
   if (options.key) SetKeyText(*options.key);
+  // Without --key the key to encipher with is asked, never taken from the start value.
+  settings.always_ask_key = !options.key;
   if (options.processes) settings.threads = *options.processes;
 }
 

@@ -30,7 +30,6 @@ constexpr int kStartWidth = 300;
 constexpr int kStartHeight = 150;
 constexpr int kWidth = 370;
 constexpr int kHeight = 200;
-constexpr int kListExtent = 600;
 constexpr UINT kIdlePeriod = 1000;
 constexpr const char* kInputDirectory = "Input file's directory";
 constexpr const char* kDestinationArrow = "<= Destination =>";
@@ -88,7 +87,7 @@ void OnSize(int width, int height) {
   const int status_height = status_rect.bottom - status_rect.top;
   MoveWindow(windows.log_list, 0, toolbar_height, width,
              height - toolbar_height - status_height, TRUE);
-  SendMessageA(windows.log_list, LB_SETHORIZONTALEXTENT, ScaledForScreen(kListExtent), 0);
+  SetLogExtent();
   LayOutStatusParts(windows.status_bar);
 }
 

@@ -35,8 +35,10 @@ constexpr const char* kUsage =
     "  -k, --keep        keep the input files\n"
     "  -C, --dest DIR    write the outputs into DIR\n"
     "      --tree        copy the input's directory tree under DIR\n"
-    "  -e, --encrypt     encipher the compressed files with the key\n"
-    "      --key TEXT    the key to encipher with, and to restore with\n"
+    "  -e, --encrypt     encipher the compressed files with a key: --key's, or one\n"
+    "                    asked twice on the terminal (a key is not shown as typed)\n"
+    "      --key TEXT    the key to encipher with, and to restore with (at most 29\n"
+    "                    characters)\n"
     "  -p, --processes N compress on N threads (default: one per processor; 1 writes\n"
     "                    the single stream of earlier versions)\n"
     "  -y, --yes         answer Yes to every question when there is no terminal\n"
@@ -114,6 +116,12 @@ int main(int argc, char** argv) {
   if (options.command != shell::ConsoleCommand::kTreat)
     return shell::RunConsoleCommand(options, std::cout);
   split::Current().look_beside_first_piece = !dialogue_console::CurrentOptions().interactive;
+  if (options.encrypt && !options.key && !dialogue_console::CurrentOptions().interactive) {
+    std::fputs("brivana: -e needs a key: give it with --key TEXT (there is no terminal to ask "
+               "it on)\n",
+               stderr);
+    return kExitFailed;
+  }
 
   treatment::ResetTreatmentState();
   treatment::ResetDriver();

@@ -7,6 +7,7 @@
 #include "engine/restore_pipeline.h"
 #include "platform/host.h"
 #include "platform/interrupt.h"
+#include "shell/progress.h"
 #include "shell/settings.h"
 #include "treatment/classify.h"
 #include "treatment/engine_link.h"
@@ -35,6 +36,7 @@ constexpr const char* kDirectoryWarning =
 constexpr const char* kEmptyFile = "Empty file : let intact .stop";
 constexpr const char* kCompressLine = "ZIP  :";
 constexpr const char* kRestoreLine = "UNZIP:";
+constexpr const char* kNoKeyLine = "No key given : nothing compressed .";
 constexpr const char* kCannotOpenInput = "Impossible to open this file\n\nabort !";
 constexpr const char* kDirectoryInTheWay =
     "\n A directory already exist with the same name \nI can't create this file  .\n  solution "
@@ -181,6 +183,13 @@ void TreatFile() {
 
   host::LogAdd((state.restoring ? kRestoreLine : kCompressLine) + state.input_name.str());
   host::LogRedraw();
+  if (!state.restoring && !SettleCipherKey()) {
+    // Nothing may be enciphered with a key the user did not give: the run ends here.
+    host::LogAdd(kNoKeyLine);
+    driver.stopped = true;
+    Fail();
+    return;
+  }
   if (!DeriveOutputName()) {
     ShowError(kNameTooLongText);
     Fail();
@@ -242,7 +251,7 @@ void ShowError(const std::string& text) {
 }
 
 void TreatPath(const std::string& name) {
-  if (interrupt::Received() != 0) return;
+  if (interrupt::Received() != 0 || driver.stopped) return;
   ResetFile();
   if (!LocateInput(name)) {
     driver.any_error = true;
@@ -260,6 +269,7 @@ void TreatPath(const std::string& name) {
     return;
   }
   TreatFile();
+  shell::HideProgress();  // however the file ended, its bar goes with it
   if (state.abort_state == kAbortError) driver.any_error = true;
   if (state.abort_state == kAbortDeclined) driver.any_declined = true;
 }
@@ -274,7 +284,7 @@ void TreatDirectory(const std::string& dir) {
   const bool needs_separator =
       !dir.empty() && !host::IsPathSeparator(dir.back()) && dir.back() != ':';
   for (const std::string& entry : entries) {
-    if (interrupt::Received() != 0) return;
+    if (interrupt::Received() != 0 || driver.stopped) return;
     if (dir.size() + entry.size() + 1 > kMaxWalkedPath) {
       Fail();
       driver.any_error = true;
@@ -309,18 +319,24 @@ void StartLog() {
 }
 
 DropRun::DropRun() {
-  if (driver.drop_depth++ == 0) driver.drop_logged = false;
+  if (driver.drop_depth++ > 0) return;
+  driver.drop_logged = false;
+  driver.run_key = RunKey::kUnasked;
 }
 
 DropRun::~DropRun() {
   if (--driver.drop_depth > 0) return;
   if (driver.drop_logged) WriteSummary();
   driver.drop_logged = false;
+  driver.run_key = RunKey::kUnasked;
 }
 
 std::string RunTreatment(const std::string& path, int mode, int level, int recursive, int force) {
   driver.any_error = false;
   driver.any_declined = false;
+  driver.stopped = false;
+  // The key of an enciphering run is asked once for a whole drop.
+  if (driver.drop_depth == 0) driver.run_key = RunKey::kUnasked;
   driver.level = level;
   driver.recursive = recursive;
   state.keep_stored_name = true;

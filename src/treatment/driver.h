@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "treatment/cipher_key.h"
 
 namespace treatment {
 
@@ -42,6 +43,8 @@ struct DriverState {
   bool any_declined = false;     // a file of this run was left alone: its replacement declined
   int drop_depth = 0;            // above 0: the runs belong to one drop (see DropRun)
   bool drop_logged = false;      // the drop has emptied the log and counts in its totals
+  bool stopped = false;          // the run ends before its next file (no key was given)
+  RunKey run_key = RunKey::kUnasked;  // the key of this run's (or drop's) enciphering, once asked
   std::string explorer_program;  // empty: this program
   // Opens an archive in the explorer; null: start the explorer as a process of this program.
   int (*open_in_explorer)(const std::string& path) = nullptr;
@@ -61,8 +64,9 @@ int DispatchDroppedPath(std::string& path);
 
 // One drop of several items (or the paths of one console command line), for as long as it
 // lives: the log is emptied by the first treatment only, every file is logged, and one summary
-// at the end totals them all. A treatment outside a drop logs and sums up on its own. Drops
-// may nest (each dispatched item is one): the outermost one sums up.
+// at the end totals them all; an enciphering drop asks for its key once. A treatment outside
+// a drop logs and sums up on its own. Drops may nest (each dispatched item is one): the
+// outermost one sums up.
 class DropRun {
  public:
   DropRun();

@@ -7,6 +7,7 @@
 #include "archives/common/safe_name.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "shell/key_rules.h"
 #include "shell/progress.h"
 #include "shell/settings.h"
 #include "treatment/abandon.h"
@@ -162,6 +163,11 @@ class TreatmentEvents : public engine::Events {
     state.encrypted_input = true;
     const auto typed = host::AskKey(state.input_name.str(), shell::settings.key_text);
     if (!typed) return std::nullopt;
+    if (shell::CheckKey(*typed) == shell::KeyProblem::kTooLong) {
+      // Never cut: a cut key would restore with another key than the one typed.
+      ShowError(shell::KeyProblemText(shell::KeyProblem::kTooLong));
+      return std::nullopt;
+    }
     if (!shell::SetKeyText(*typed)) {
       ShowError(kEmptyKeyText);
       state.keep_input = true;

@@ -37,6 +37,9 @@ constexpr Scenario kScenarios[] = {
     {"explorer_destination", scenarios::ExplorerDestination},
     {"explorer_toolbar", scenarios::ExplorerToolbar},
     {"explorer_pax", scenarios::ExplorerPax},
+    {"progress_ends", scenarios::ProgressEnds},
+    {"explorer_no_destination", scenarios::ExplorerNoDestination},
+    {"log_scroll", scenarios::LogScroll},
     {"paths_with_blanks", scenarios::PathsWithBlanks},
     {"names_in_any_script", scenarios::NamesInAnyScript},
 };

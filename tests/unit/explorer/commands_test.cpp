@@ -19,6 +19,7 @@
 #include "explorer/explorer_console.h"
 #include "explorer/menus.h"
 #include "explorer/model.h"
+#include "explorer/open_archive.h"
 #include "explorer/view.h"
 #include "explorer_fixture.h"
 #include "folder_tree.h"
@@ -242,22 +243,84 @@ TEST_F(CommandsTest, ViewStartsTheViewerOnTheWholeTemporaryPath) {
 }
 #endif
 
-// An empty destination is the current directory, which a view (extracting into the temporary
-// directory) must not have moved.
-TEST_F(CommandsTest, EmptyDestinationExtractsIntoTheCurrentDirectoryAfterAView) {
+// An empty destination is the folder of the archive the user opened, wherever the process
+// stands and whatever a view did to the current directory; the status part names it.
+TEST_F(CommandsTest, EmptyDestinationExtractsBesideTheArchive) {
+  const char sep = host::PathSeparator();
+  ASSERT_TRUE(files::MakeDirectory(Path("shelf")));
+  const std::string shelf = Path("shelf");
+  const std::string tar = shelf + sep + "t.tar";
+  WriteFile(tar, explorer_test::TarBytes({{"a.txt", "alpha"}, {"b.txt", "beta"}}));
   Model m;
-  ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"a.txt", "alpha"}, {"b.txt", "beta"}})));
+  ASSERT_TRUE(Open(m, tar));
   ASSERT_TRUE(files::ChangeDirectory(dir_.path()));
   explorer::commands.destination.clear();
+  EXPECT_EQ(explorer::ExtractionFolder(m), shelf);
+  EXPECT_EQ(explorer::ExtractionStatus(m), "extract to " + shelf);
+
   Select(m, "a.txt");
   EXPECT_EQ(explorer::ExtractForUse(m), Work("a.txt"));
   Select(m, "b.txt");
   EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
-  EXPECT_EQ(ReadFile(Path("b.txt")), "beta");
+  EXPECT_EQ(ReadFile(shelf + sep + "b.txt"), "beta");
+  EXPECT_FALSE(files::Exists(Path("b.txt")));
   EXPECT_FALSE(files::Exists(Temp("b.txt")));
   EXPECT_FALSE(explorer::ExtractAll(m).Failed());
-  EXPECT_EQ(ReadFile(Path("a.txt")), "alpha");
+  EXPECT_EQ(ReadFile(shelf + sep + "a.txt"), "alpha");
+  EXPECT_FALSE(files::Exists(Path("a.txt")));
   EXPECT_TRUE(Boxes().empty());
+
+  // A chosen destination stands as before.
+  explorer::commands.destination = Path("out");
+  EXPECT_EQ(explorer::ExtractionFolder(m), Path("out"));
+  EXPECT_EQ(explorer::ExtractionStatus(m), "extract to " + Path("out"));
+}
+
+// A .tgz read through a copy in the temporary directory still extracts beside the .tgz.
+TEST_F(CommandsTest, EmptyDestinationOfADecompressedCopyIsTheOriginalsFolder) {
+  const std::string tgz = Gzipped(WriteTar("t.tar", {{"c.txt", "gamma"}}), "t.tgz");
+  explorer::open_state.decompress_to_temporary = true;
+  Model m;
+  ASSERT_TRUE(Open(m, tgz));
+  ASSERT_NE(m.archive_path, files::FullPath(tgz));
+  explorer::commands.destination.clear();
+  EXPECT_EQ(explorer::ExtractionFolder(m), dir_.path());
+  ASSERT_TRUE(files::ChangeDirectory(temp_.path()));
+  EXPECT_FALSE(explorer::ExtractAll(m).Failed());
+  EXPECT_EQ(ReadFile(Path("c.txt")), "gamma");
+  EXPECT_FALSE(files::Exists(Temp("c.txt")));
+  explorer::DeleteDecompressedCopy();
+}
+
+// The bar of an extraction goes when the extraction ends, whether it worked or not.
+TEST_F(CommandsTest, ExtractionsTakeTheirProgressBarAway) {
+  arj_test::CraftedMember member;
+  member.name = "big.bin";
+  member.data = std::string(100000, 'b');
+  const std::string arj = Path("big.arj");
+  WriteFile(arj, arj_test::CraftArchive({member}));
+  Model m;
+  ASSERT_TRUE(Open(m, arj));
+  ASSERT_FALSE(m.files.empty());
+  using Extract = archives::ExtractReport (*)(const Model&);
+  const std::pair<const char*, Extract> commands[] = {
+      {"all", explorer::ExtractAll},
+      {"selected", explorer::ExtractSelected},
+      {"directory", explorer::ExtractCurrentDirectory},
+  };
+  for (const auto& [what, extract] : commands) {
+    SCOPED_TRACE(what);
+    scripted::Reset();
+    explorer::commands.destination = Path(std::string("out_") + what);
+    m.selection = explorer::DirectoryCount(m);
+    EXPECT_FALSE(extract(m).Failed());
+    EXPECT_FALSE(scripted::Current().progress.empty());
+    EXPECT_FALSE(scripted::Current().progress_shown);
+  }
+  scripted::Reset();
+  EXPECT_FALSE(explorer::ExtractForUse(m).empty());
+  EXPECT_FALSE(scripted::Current().progress.empty());
+  EXPECT_FALSE(scripted::Current().progress_shown);
 }
 
 // A missing destination is made; one that cannot be made says so and extracts nothing.

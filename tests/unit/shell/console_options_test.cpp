@@ -28,6 +28,7 @@ TEST(ConsoleOptions, EveryOptionOverridesItsSetting) {
   EXPECT_EQ(shell::settings.use_arbo, 1);
   EXPECT_EQ(shell::settings.encipher, 1);
   EXPECT_EQ(shell::settings.key_text, "my key");
+  EXPECT_FALSE(shell::settings.always_ask_key);  // --key is the key: nothing to ask
   EXPECT_EQ(shell::settings.threads, 3);
   EXPECT_TRUE(options.assume_yes);
 }
@@ -45,6 +46,7 @@ TEST(ConsoleOptions, DefaultsKeepTheConfiguration) {
   EXPECT_EQ(shell::settings.use_destination, 0);
   EXPECT_EQ(shell::settings.encipher, 0);
   EXPECT_EQ(shell::settings.key_text, shell::kDefaultKey);
+  EXPECT_TRUE(shell::settings.always_ask_key);  // never the start value unasked
   EXPECT_EQ(shell::settings.threads, 0);
 }
 
@@ -90,6 +92,19 @@ TEST(ConsoleOptions, MistakesAreRefused) {
     EXPECT_FALSE(shell::ParseConsoleOptions(args, options, error)) << args[0];
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(ConsoleOptions, AKeyLongerThanTheCipherHoldsIsRefusedNamingTheLimit) {
+  const std::string fits(29, 'k');
+  shell::ConsoleOptions options;
+  std::string error;
+  ASSERT_TRUE(shell::ParseConsoleOptions({"-e", "--key", fits, "x"}, options, error)) << error;
+  EXPECT_EQ(options.key, fits);
+
+  // The same first 29 characters: cut, it would restore what `fits` enciphered.
+  shell::ConsoleOptions longer;
+  EXPECT_FALSE(shell::ParseConsoleOptions({"-e", "--key", fits + "!", "x"}, longer, error));
+  EXPECT_NE(error.find("at most 29 characters"), std::string::npos) << error;
 }
 
 }  // namespace
