@@ -81,7 +81,7 @@ bool OpenArchive(Model& m, const std::string& path) {
   std::string archive = files::FullPath(path);
   std::string type = TypeOf(archive);
   if (type == ".spt") type = Lower(split::UnsplitFile(archive));
-  if (type == ".tgz") {
+  if (treatment::IsCompressedKind(type)) {
     archive = Decompress(archive);
     // A failed restore leaves no file behind: nothing to show.
     type = files::Exists(archive) && !files::IsDirectory(archive) ? TypeOf(archive) : "";

@@ -78,7 +78,7 @@ int DispatchDroppedPath(std::string& path) {
     // A split piece: the set is joined first and the joined file goes on from here; a joined
     // file that is not an archive or a compressed file is left as it is.
     kind = split::UnsplitFile(path);
-    if (kind != ".zip" && kind != ".arj" && kind != ".tar" && kind != ".tgz") return 0;
+    if (kind != ".zip" && kind != ".arj" && kind != ".tar" && !IsCompressedKind(kind)) return 0;
     if (kind == ".tar") kind.clear();
   }
   if (kind == ".zip" || kind == ".arj") return OpenInExplorer(path);
