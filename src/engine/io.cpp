@@ -115,6 +115,7 @@ void IoContext::FlushWindowRange(std::size_t start, std::size_t count) {
 
 void IoContext::WriteOutput(const std::uint8_t* bytes, std::size_t count) {
   if (Stopped() || count == 0) return;
+  if (write_behind != nullptr) write_behind->SkipCrc();
   WriteBuffer(bytes, count);
   bytes_written += count;
 }
