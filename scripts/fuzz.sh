@@ -70,7 +70,8 @@ for target in "${targets[@]}"; do
   replay_result=ok
   if [ -e "${regressions[0]}" ]; then
     replayed=${#regressions[@]}
-    if ! "$program" "${common[@]}" "$(malloc_limit "$target")" "${regressions[@]}" >>"$log" 2>&1; then
+    if ! "$program" "${common[@]}" "$(malloc_limit "$target")" "${regressions[@]}" \
+      >>"$log" 2>&1; then
       replay_result=FAILED; status=1
     fi
   fi

@@ -9,6 +9,17 @@
 namespace treatment {
 namespace {
 
+constexpr std::string_view kXzMagic("\xFD" "7zXZ\0", 6);
+constexpr std::string_view kZstdMagic("\x28\xB5\x2F\xFD", 4);
+// A zstd skippable frame: 50 to 5F, then 2A 4D 18.
+constexpr int kSkippableHighNibble = 0x50;
+constexpr std::string_view kSkippableRest("\x2A\x4D\x18", 3);
+// bzip2: "BZh", the block size ('1' to '9'), then the first block's magic or the end of an
+// empty stream: four letters alone would take text files for bzip2.
+constexpr std::string_view kBzip2Magic = "BZh";
+constexpr std::size_t kBzip2SizeOffset = 3;
+constexpr std::string_view kBzip2BlockMagic("\x31\x41\x59\x26\x53\x59", 6);
+constexpr std::string_view kBzip2EndMagic("\x17\x72\x45\x38\x50\x90", 6);
 constexpr std::array<std::string_view, 2> kLzmaSuffixes = {".lzma", ".tlz"};
 // An lzma file: its properties byte, the dictionary size (4 bytes), the restored size (8
 // bytes, all FF when unknown, else below 2^38 as every writer keeps it).
@@ -58,14 +69,14 @@ std::string_view ClassifyBytes(std::string_view b, std::string_view name) {
   if (at(0) == 'P' && at(1) == 'K' && at(2) == 0x03 && at(3) == 0x04) return ".zip";
   if (at(0) == 0x60 && at(1) == 0xEA) return ".arj";
   if (at(0) == 'S' && at(1) == 'P' && at(2) == '2' && at(3) == '6') return ".spt";
-  if (starts(std::string_view("\xFD" "7zXZ\0", 6))) return kKindXz;
-  if (starts("\x28\xB5\x2F\xFD")) return kKindZstd;
-  if ((at(0) & 0xF0) == 0x50 && at(1) == 0x2A && at(2) == 0x4D && at(3) == 0x18) return kKindZstd;
-  // "BZh", the block size, then the first block's magic or the end-of-stream one (an empty
-  // stream): four letters alone would take text files for bzip2.
-  if (starts("BZh") && at(3) >= '1' && at(3) <= '9' &&
-      (b.substr(4, 6) == "\x31\x41\x59\x26\x53\x59" || b.substr(4, 6) == "\x17\x72\x45\x38\x50\x90"))
-    return kKindBzip2;
+  if (starts(kXzMagic)) return kKindXz;
+  if (starts(kZstdMagic)) return kKindZstd;
+  if (at(0) >= 0 && (at(0) & 0xF0) == kSkippableHighNibble && b.substr(1, 3) == kSkippableRest)
+    return kKindZstd;
+  if (starts(kBzip2Magic) && at(kBzip2SizeOffset) >= '1' && at(kBzip2SizeOffset) <= '9') {
+    const std::string_view block = b.substr(kBzip2SizeOffset + 1, kBzip2BlockMagic.size());
+    if (block == kBzip2BlockMagic || block == kBzip2EndMagic) return kKindBzip2;
+  }
   if (LooksLikeLzma(b, name)) return kKindLzma;
   return {};
 }
