@@ -101,7 +101,7 @@ bool OpenArchive(Model& m, const std::string& path) {
     type = joined.complete ? Lower(joined.type) : "";
     if (joined.complete) archive = joined.path;
   }
-  if (type == ".tgz") {
+  if (treatment::IsCompressedKind(type)) {
     archive = Decompress(archive);
     // A failed restore leaves no file behind: nothing to show.
     type = files::Exists(archive) && !files::IsDirectory(archive) ? TypeOf(archive) : "";

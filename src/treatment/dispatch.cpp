@@ -100,7 +100,7 @@ int DispatchDroppedPath(std::string& path) {
     host::LogAdd(kToLine + joined.path);
     path = joined.path;
     kind = joined.type;
-    if (kind != ".zip" && kind != ".arj" && kind != ".tar" && kind != ".tgz") return 0;
+    if (kind != ".zip" && kind != ".arj" && kind != ".tar" && !IsCompressedKind(kind)) return 0;
     if (kind == ".tar") kind.clear();
   }
   if (kind == ".zip" || kind == ".arj") return OpenInExplorer(path);

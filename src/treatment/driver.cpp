@@ -177,9 +177,9 @@ void TreatFile() {
   }
   const int choice = shell::settings.method_choice;
   const std::string_view kind = ClassifyByMagic(state.input_name.str());
-  state.restoring =
-      choice == -1 || (choice == 0 && !kind.empty() && (kind.back() == 'z' || kind.back() == 'Z'));
+  state.restoring = choice == -1 || (choice == 0 && IsCompressedKind(kind));
   driver.work_operation = state.restoring ? RestoreMember : CompressInput;
+  engine_link.reader.AcceptLzmaAlone(kind == kKindLzma);
 
   host::LogAdd((state.restoring ? kRestoreLine : kCompressLine) + state.input_name.str());
   host::LogRedraw();
@@ -190,7 +190,7 @@ void TreatFile() {
     Fail();
     return;
   }
-  if (!DeriveOutputName()) {
+  if (!DeriveOutputName(kind)) {
     ShowError(kNameTooLongText);
     Fail();
     return;

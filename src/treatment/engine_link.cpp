@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "archives/common/safe_name.h"
+#include "engine/library_stream.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "shell/key_rules.h"
@@ -50,6 +51,14 @@ constexpr const char* kCannotDecompress = " Impossible to decompress Abort ! ";
 constexpr const char* kIgnoreError = " decompression ok , ignore error  !";
 constexpr const char* kEmptyKeyText =
     "An empty key cannot restore anything:\nthe previous key is kept.";
+constexpr std::uint64_t kMebibyte = std::uint64_t{1} << 20;
+
+// The memory limit's box: the limit, then the file.
+std::string MemoryLimitText() {
+  return "Brivana alert message :\nThis file needs more than " +
+         std::to_string(engine::kDecoderMemoryLimit / kMebibyte) +
+         " MiB of memory to be restored:\nrefused.\n\nIn the file : \n" + state.input_name.str();
+}
 
 
 bool HasDriveLetter(const std::string& path) {
@@ -264,10 +273,21 @@ int ReadMemberHeader() {
 }
 
 int RestoreMember() {
-  return ReportRestore(engine_link.reader.RestoreMember());
+  const Status status = engine_link.reader.RestoreMember();
+  return ReportRestore(status, engine_link.reader.method());
 }
 
-int ReportRestore(Status status) {
+// After the box of a damaged member of today's formats: the question whether to keep what
+// was restored, as for a file cut short. Never the input's deletion.
+int OfferRecovery(int method) {
+  if (!engine::IsLibraryMethod(method)) return 1;
+  state.keep_input = true;
+  AbandonOutput();
+  SetAbortState(kAbortError);
+  return 1;
+}
+
+int ReportRestore(Status status, int method) {
   const engine::IoContext& io = engine_link.io;
   switch (status) {
     case Status::kDone:
@@ -290,7 +310,11 @@ int ReportRestore(Status status) {
       } else {
         ShowWarning(kCorruptCaption, kCorruptText + state.input_name.str());
       }
-      return 1;
+      return OfferRecovery(method);
+    case Status::kMemoryLimit:
+      if (io.disk_full || state.abandon_handled) return 1;
+      ShowWarning(kErrorCaption, MemoryLimitText());
+      return OfferRecovery(method);
     case Status::kCrcMismatch:
       ShowPlain(kCrcText);
       return 1;

@@ -26,6 +26,7 @@ constexpr Scenario kScenarios[] = {
     {"progress", scenarios::Progress},
     {"first_start_question", scenarios::FirstStartQuestion},
     {"explorer_browse", scenarios::ExplorerBrowse},
+    {"explorer_restored_tar", scenarios::ExplorerRestoredTar},
     {"explorer_extract", scenarios::ExplorerExtract},
     {"explorer_utf8_zip", scenarios::ExplorerUtf8Zip},
     {"explorer_edit", scenarios::ExplorerEdit},

@@ -14,6 +14,7 @@ void FirstStartQuestion();  // the start-up file's question holds off forwarded 
 void Progress();       // the progress bar while a large file is compressed
 
 void ExplorerBrowse();   // TAR, ZIP and ARJ: items at the root and in sub-directories
+void ExplorerRestoredTar();  // a dropped .tar.xz restored, its TAR opened in the explorer
 void ExplorerExtract();  // extract all, one, the current directory
 void ExplorerUtf8Zip();  // a streamed ZIP with UTF-8 names browsed and extracted
 void ExplorerEdit();     // copy to the clipboard, delete, drops, the ZIP limitation
