@@ -7,6 +7,7 @@
 #   - restore of a gzip -6 file (the same input for everyone: the file four times over, so
 #     that the CPU time is long enough to compare);
 #   - peak resident memory (/usr/bin/time) of ours and of zlib;
+#   - restore of the file compressed by xz, bzip2 and zstd: the speed ratio to the same tool;
 #   - extraction of one archive of the corpus files in TAR, ZIP and ARJ form: the speed ratio
 #     to GNU tar, unzip and arj (in the spd/zl column, > 1 means ours is faster).
 # Then callgrind's instructions per input byte on text.tar (compress -6 and restore) for
@@ -48,7 +49,7 @@ trap 'rm -rf "$WORK"' EXIT
 # Our settings for this run only: a fresh configuration, inputs kept.
 export XDG_CONFIG_HOME="$WORK/config"
 ZSTREAM="$WORK/zstream"
-[ "$SMALL_ONLY" = 1 ] || gcc -O2 -o "$ZSTREAM" "$ZSTREAM_SOURCE" -lz
+[ "$SMALL_ONLY" = 1 ] || [ "${TODAY_ONLY:-0}" = 1 ] || gcc -O2 -o "$ZSTREAM" "$ZSTREAM_SOURCE" -lz
 
 # CPU time from perf's task clock where perf works (to the microsecond); otherwise from
 # /usr/bin/time, whose user and system times come in hundredths of a second.
@@ -91,10 +92,49 @@ kb_of() { cut -d' ' -f2 "$WORK/$1"; }
 # ratio A B: A / B with two decimals.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else printf "-" }'; }
 
+# Restore of today's formats: each file compressed by xz, bzip2 and zstd at their default
+# levels, restored by ours (one thread, as the tools) and by the same tool (-d), file to file.
+# The same libraries decode in both: the ratio shows what our reading and writing around
+# them costs (speed = tool CPU / our CPU; 1 is parity, > 1 means ours is faster).
+# TODAY_ONLY=1 runs the machine line and these rows only.
+today_rows() {
+  echo "today's formats: speed = tool CPU / our CPU (higher is better)"
+  printf '%-11s %-8s %9s %9s %9s %8s %8s %8s\n' file op "in MB" "ours s" "tool s" speed \
+    "ours KB" "tool KB"
+  mkdir -p "$WORK/in"
+  for name in $FILES; do
+    file=$(echo "$name" | sed 's/\.tar$/_tar.bin/')
+    src="$WORK/in/$file"
+    cp "$CORPUS/$name" "$src"
+    for suffix in xz bz2 zst; do
+      case $suffix in
+        xz) tool=xz ;;
+        bz2) tool=bzip2 ;;
+        zst) tool="zstd -q" ;;
+      esac
+      $tool -c "$src" > "$src.$suffix"
+      forget ours tool
+      for round in $(rounds); do
+        measure ours "$PROGRAM" -k -d $ONE_THREAD -C "$WORK/out" "$src.$suffix"
+        cmp -s "$WORK/out/$file" "$src" ||
+          { echo "our restore of $file.$suffix differs" >&2; exit 1; }
+        measure tool sh -c "$tool -d -c '$src.$suffix' > '$WORK/out/t'"
+      done
+      printf '%-11s %-8s %9.2f %9s %9s %8s %8d %8d\n' "$file" "-d .$suffix" \
+        "$(awk -v s="$(stat -c %s "$src.$suffix")" 'BEGIN { print s / 1048576 }')" \
+        "$(cpu_of ours)" "$(cpu_of tool)" "$(ratio "$(cpu_of tool)" "$(cpu_of ours)")" \
+        "$(kb_of ours)" "$(kb_of tool)"
+      rm -f "$src.$suffix"
+    done
+    rm -f "$src"
+  done
+}
+
 echo "machine: $(uname -srm), $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 |
   sed 's/^ *//'), load $(cut -d' ' -f1-3 /proc/loadavg); CPU time from $(
   [ "$PERF" = 1 ] && echo "perf's task clock" || echo "/usr/bin/time")"
 
+if [ "${TODAY_ONLY:-0}" = 1 ]; then today_rows; exit 0; fi
 # Many small files, inputs kept and inputs destroyed (each output flushed before its input
 # goes). The inputs are made again before every run, outside the time taken.
 # wall_once NAME COMMAND...: runs COMMAND with the fresh inputs as its last arguments and keeps
@@ -258,6 +298,8 @@ for name in $FILES; do
     "$(ratio "$(cpu_of ldf)" "$(cpu_of ours)")" "$(kb_of ours)" "$(kb_of zlib)"
   rm -f "$src" "$WORK/in/$file.gz"
 done
+
+today_rows
 
 # Extraction of one large archive of the corpus files, made by each format's own tool, by
 # ours (brivana -x) and by that tool; the extracted files must match.

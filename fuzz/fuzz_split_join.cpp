@@ -7,6 +7,7 @@
 #include <string>
 
 #include "scratch.h"
+#include "platform/temporary.h"
 #include "split/piece_header.h"
 #include "split/split.h"
 
@@ -43,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     left -= take;
   }
 
-  std::string path = first;
-  split::UnsplitFile(path);
+  split::UnsplitFile(first, temporary::TemporaryDirectory());
   fuzz_scratch::EndRun();
   return 0;
 }

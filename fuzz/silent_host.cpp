@@ -18,16 +18,18 @@ int ShowBox(Owner, std::string_view, std::string_view, unsigned style) {
 }
 
 std::optional<std::string> AskKey(std::string_view, std::string_view) { return std::nullopt; }
+std::optional<std::string> AskNewKey(std::string_view) { return std::nullopt; }
 ReplaceAnswer AskReplace(std::string_view, std::string_view) { return ReplaceAnswer::kNone; }
 std::optional<std::string> AskOpenFile(const OpenFileRequest&) { return std::nullopt; }
 
 void LogClear() {}
-void LogAdd(std::string_view) {}
+void LogAdd(std::string_view, LogKind) {}
 void LogRedraw() {}
 void SetMainTitle(std::string_view) {}
 std::string GetMainTitle() { return {}; }
 void SetStatusTimer(int) {}
 void ShowProgress(int) {}
+void HideProgress() {}
 void Beep() {}
 void PumpMessages() {}
 

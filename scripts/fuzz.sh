@@ -43,8 +43,15 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 # Limits for every run: a single input taking 10 s is a hang, 2 GB of memory a blow-up, and
-# a single allocation over 64 MB breaks the fixed bound every decoder keeps to.
-common=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64 -print_final_stats=1)
+# a single allocation over 64 MB breaks the fixed bound every decoder keeps to. The library
+# decoders (xz, lzma, zstd) may reserve up to their set limit of 256 MiB at once, no more.
+common=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
+malloc_limit() {
+  case "$1" in
+    library_decoders) echo -malloc_limit_mb=256 ;;
+    *) echo -malloc_limit_mb=64 ;;
+  esac
+}
 
 status=0
 summary=()
@@ -63,7 +70,8 @@ for target in "${targets[@]}"; do
   replay_result=ok
   if [ -e "${regressions[0]}" ]; then
     replayed=${#regressions[@]}
-    if ! "$program" "${common[@]}" "${regressions[@]}" >>"$log" 2>&1; then
+    if ! "$program" "${common[@]}" "$(malloc_limit "$target")" "${regressions[@]}" \
+      >>"$log" 2>&1; then
       replay_result=FAILED; status=1
     fi
   fi
@@ -76,7 +84,8 @@ for target in "${targets[@]}"; do
   artifacts="$root/build/fuzz/artifacts/$target/"
   mkdir -p "$work" "$artifacts" fuzz/corpus/"$target"
   rm -f "$artifacts"*
-  "$program" "${common[@]}" -max_total_time="$seconds" -artifact_prefix="$artifacts" \
+  "$program" "${common[@]}" "$(malloc_limit "$target")" -max_total_time="$seconds" \
+    -artifact_prefix="$artifacts" \
     "$work" "$root"/fuzz/corpus/"$target" >>"$log" 2>&1
   fuzz_status=$?
   execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build and test Brivana: compilers, the
-# MinGW-w64 cross compiler, Wine (with its 32-bit part), Xvfb, GoogleTest, and the peer tools
-# the tests use as oracles. Safe to run again: it installs only what is missing.
+# MinGW-w64 cross compiler, Wine (with its 32-bit part), Xvfb, GoogleTest, the decompression
+# libraries (liblzma, libbz2, libzstd: Debian's for the Linux build, built from Debian's
+# sources for the Windows one by build_mingw_deps.sh), and the peer tools the tests use as
+# oracles. Safe to run again: it installs and builds only what is missing.
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,7 @@ packages=(
   wine wine32 wine64 xvfb xauth x11-utils imagemagick
   gzip tar zip unzip arj ncompress jlha-utils libarchive-tools pigz libdeflate-tools 7zip
   zlib1g-dev valgrind time tmux man-db strace
+  liblzma-dev libbz2-dev libzstd-dev dpkg-dev xz-utils bzip2 pbzip2 lbzip2 zstd
 )
 
 sudo_cmd=()
@@ -40,3 +43,5 @@ elif [ "${need_update:-0}" = 1 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
 fi
 echo "setup: all tools present"
+
+bash "$(dirname "$0")/build_mingw_deps.sh"

@@ -88,9 +88,9 @@ ExtractReport ExtractAllZip(Session&, const std::string& path, ExtractOptions op
   return zip::ExtractZipArchive(path, options, events);
 }
 
-ExtractReport ExtractOneZip(Session&, const std::string& path, const std::string& name,
-                            ExtractOptions options, Events& events) {
-  return zip::ExtractZipMember(path, name, options, events);
+ExtractReport ExtractNamedZip(Session&, const std::string& path, const MemberNames& names,
+                              ExtractOptions options, Events& events) {
+  return zip::ExtractZipMembers(path, names, options, events);
 }
 
 ListOutcome ListArj(Session&, const std::string& path, bool probe, EntryList& entries,
@@ -110,18 +110,18 @@ ExtractReport ExtractAllArj(Session&, const std::string& path, ExtractOptions op
   return arj::ExtractArjArchive(path, std::move(options), events);
 }
 
-ExtractReport ExtractOneArj(Session&, const std::string& path, const std::string& name,
-                            ExtractOptions options, Events& events) {
-  return arj::ExtractArjMember(path, name, std::move(options), events);
+ExtractReport ExtractNamedArj(Session&, const std::string& path, const MemberNames& names,
+                              ExtractOptions options, Events& events) {
+  return arj::ExtractArjMembers(path, names, std::move(options), events);
 }
 
 constexpr std::array<ArchiveFormat, 3> kFormats = {{
     {FormatId::kTar, ".tar", "TAR", tar::FormatListingLine, ListTar, tar::TarExtractAll,
-     tar::TarExtractMember, AddToTar, RemoveFromTar, CreateTar},
-    {FormatId::kZip, ".zip", "ZIP", zip::FormatListingLine, ListZip, ExtractAllZip, ExtractOneZip,
-     AddToZip, RemoveFromZip, CreateZip},
-    {FormatId::kArj, ".arj", "ARJ", arj::FormatListingLine, ListArj, ExtractAllArj, ExtractOneArj,
-     nullptr, nullptr, nullptr},
+     tar::TarExtractMembers, AddToTar, RemoveFromTar, CreateTar},
+    {FormatId::kZip, ".zip", "ZIP", zip::FormatListingLine, ListZip, ExtractAllZip,
+     ExtractNamedZip, AddToZip, RemoveFromZip, CreateZip},
+    {FormatId::kArj, ".arj", "ARJ", arj::FormatListingLine, ListArj, ExtractAllArj,
+     ExtractNamedArj, nullptr, nullptr, nullptr},
 }};
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
+#include "archives/common/member_names.h"
 #include "archives/common/session.h"
 
 namespace archives {
@@ -40,9 +41,10 @@ struct ArchiveFormat {
                       Events& events);
   ExtractReport (*extract_all)(Session& session, const std::string& path, ExtractOptions options,
                                Events& events);
-  // The members stored under exactly `name`.
-  ExtractReport (*extract_one)(Session& session, const std::string& path, const std::string& name,
-                               ExtractOptions options, Events& events);
+  // The members stored under exactly one of `names`, in one walk over the archive.
+  ExtractReport (*extract_named)(Session& session, const std::string& path,
+                                 const MemberNames& names, ExtractOptions options,
+                                 Events& events);
   // Null for read-only formats. Adds files and folders ('/' separators) and leaves in
   // `entries` the archive's entries afterwards: TAR names each new member apart from
   // `entries` and appends it; ZIP replaces a member of the same name and lists the archive

@@ -5,6 +5,7 @@
 
 #include "engine/inflate.h"
 #include "engine/legacy.h"
+#include "engine/library_decoders.h"
 #include "engine/parallel_deflate.h"
 
 namespace engine {
@@ -16,6 +17,21 @@ constexpr std::uint8_t kMagicOldGzip = 0x9E;
 constexpr std::uint8_t kMagicPack = 0x1E;
 constexpr std::uint8_t kMagicLzw = 0x9D;
 constexpr std::uint8_t kMagicLzh = 0xA0;
+
+// Today's formats: what follows the first two bytes of their signatures.
+constexpr std::uint8_t kXz0 = 0xFD, kXz1 = 0x37;
+constexpr std::array<std::uint8_t, 4> kXzRest = {0x7A, 0x58, 0x5A, 0x00};
+constexpr std::uint8_t kZstd0 = 0x28, kZstd1 = 0xB5;
+constexpr std::array<std::uint8_t, 2> kZstdRest = {0x2F, 0xFD};
+// A skippable frame: 50 to 5F, then 2A 4D 18.
+constexpr std::uint8_t kSkippableHighNibble = 0x50, kSkippable1 = 0x2A;
+constexpr std::array<std::uint8_t, 2> kSkippableRest = {0x4D, 0x18};
+// "BZh" and the block size, '1' to '9'.
+constexpr std::uint8_t kBzip20 = 'B', kBzip21 = 'Z';
+constexpr std::array<std::uint8_t, 1> kBzip2Rest = {'h'};
+constexpr int kBzip2LowestSize = '1', kBzip2HighestSize = '9';
+// An lzma file starts with its properties byte: (pb * 5 + lp) * 9 + lc, below 9 * 5 * 5.
+constexpr int kLzmaPropertiesLimit = 225;
 
 constexpr std::uint8_t kFlagHeaderCrc = 0x02;
 constexpr std::uint8_t kFlagExtra = 0x04;
@@ -63,7 +79,10 @@ Status GzipWriter::Write(const MemberSettings& settings) {
 void GzipReader::Reset() {
   method_ = -1;
   member_count_ = 0;
+  first_method_ = -1;
   last_member_ = false;
+  accept_lzma_alone_ = false;
+  taken_count_ = 0;
 }
 
 // Skips `count` header bytes; false when the input ended.
@@ -141,25 +160,86 @@ Status GzipReader::ReadGzipHeader() {
   return Status::kDone;
 }
 
+// Reads the rest of a signature after the two bytes taken; false when a byte differs or the
+// input ended (the first member's end is reported by the read and stops the stream).
+bool GzipReader::TakeSignature(std::span<const std::uint8_t> rest, bool first) {
+  for (std::uint8_t expected : rest) {
+    const int byte = io_.NextInputByte(!first);
+    if (byte < 0 || io_.Stopped()) return false;
+    taken_[taken_count_++] = static_cast<std::uint8_t>(byte);
+    if (byte != expected) return false;
+  }
+  return true;
+}
+
+// Selects the decoder of today's formats whose signature starts with the two bytes taken.
+// kDone (method_ stays -1 when none matches), or the first member's signature cut short.
+Status GzipReader::ReadLibrarySignature(bool first) {
+  const int b0 = taken_[0];
+  const int b1 = taken_[1];
+  bool matched = false;
+  int method = -1;
+  if (b0 == kXz0 && b1 == kXz1) {
+    method = kMethodXz;
+    matched = TakeSignature(kXzRest, first);
+  } else if (b0 == kZstd0 && b1 == kZstd1) {
+    method = kMethodZstd;
+    matched = TakeSignature(kZstdRest, first);
+  } else if ((b0 & 0xF0) == kSkippableHighNibble && b1 == kSkippable1) {
+    method = kMethodZstd;
+    matched = TakeSignature(kSkippableRest, first);
+  } else if (b0 == kBzip20 && b1 == kBzip21) {
+    method = kMethodBzip2;
+    if (TakeSignature(kBzip2Rest, first)) {
+      const int size = io_.NextInputByte(!first);
+      if (size >= 0 && !io_.Stopped()) taken_[taken_count_++] = static_cast<std::uint8_t>(size);
+      matched = size >= kBzip2LowestSize && size <= kBzip2HighestSize;
+    }
+  } else if (first && accept_lzma_alone_ && b0 < kLzmaPropertiesLimit) {
+    method = kMethodLzma;
+    matched = true;
+    last_member_ = true;  // nothing marks where an lzma stream would end and another begin
+  }
+  if (first && io_.Stopped()) return RefuseCutHeader();
+  if (matched && (first || method == first_method_)) method_ = method;
+  return Status::kDone;
+}
+
 Status GzipReader::ReadHeader() {
   member_count_ += 1;
   method_ = -1;
   last_member_ = false;
+  taken_count_ = 0;
   const bool first = member_count_ == 1;
+  const bool gzip_family = first || !IsLibraryMethod(first_method_);
   // After a good member an end of input is no error: it is simply the end.
   const int b0 = io_.NextInputByte(!first);
   const int b1 = b0 < 0 ? -1 : io_.NextInputByte(!first);
-  if (b0 == kMagic0 && (b1 == kMagicGzip || b1 == kMagicOldGzip)) return ReadGzipHeader();
-  if (b0 == kMagic0 && b1 == kMagicPack) {
+  if (gzip_family && b0 == kMagic0 && (b1 == kMagicGzip || b1 == kMagicOldGzip)) {
+    const Status status = ReadGzipHeader();
+    if (first && status == Status::kDone) first_method_ = method_;
+    return status;
+  }
+  if (gzip_family && b0 == kMagic0 && b1 == kMagicPack) {
     method_ = kMethodPack;
-  } else if (b0 == kMagic0 && b1 == kMagicLzw) {
+  } else if (gzip_family && b0 == kMagic0 && b1 == kMagicLzw) {
     method_ = kMethodLzw;
     last_member_ = true;
-  } else if (b0 == kMagic0 && b1 == kMagicLzh) {
+  } else if (gzip_family && b0 == kMagic0 && b1 == kMagicLzh) {
     method_ = kMethodLzh;
     last_member_ = true;
+  } else if (b1 >= 0 && !io_.Stopped() && (first || IsLibraryMethod(first_method_))) {
+    taken_[0] = static_cast<std::uint8_t>(b0);
+    taken_[1] = static_cast<std::uint8_t>(b1);
+    taken_count_ = 2;
+    const Status status = ReadLibrarySignature(first);
+    if (status != Status::kDone) return status;
   }
-  if (method_ >= 0) return Status::kDone;
+  if (method_ >= 0) {
+    if (first) first_method_ = method_;
+    return Status::kDone;
+  }
+  last_member_ = false;
   if (first) {  // also a file too short to hold a signature
     io_.Stop();
     return Status::kNotOurFormat;
@@ -183,6 +263,14 @@ Status GzipReader::DecodeMember() {
       return LzwDecoder(io_).Run();
     case kMethodLzh:
       return LzhDecoder(io_).Run();
+    case kMethodXz:
+      return XzDecoder(io_, taken(), XzDecoder::Format::kXz).Run();
+    case kMethodLzma:
+      return XzDecoder(io_, taken(), XzDecoder::Format::kLzmaAlone).Run();
+    case kMethodBzip2:
+      return Bzip2Decoder(io_, taken()).Run();
+    case kMethodZstd:
+      return ZstdDecoder(io_, taken()).Run();
     default:
       return Status::kStopped;
   }

@@ -1,9 +1,11 @@
 // The compressed-file container: a gzip member (RFC 1952) around a deflate stream, with
 // flag 0x20 for a file whose bytes from offset 68 on are enciphered. The reader also takes
-// the older single-file formats by their signature.
+// the older single-file formats, and today's (xz, lzma, bzip2, zstd), by their signature.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "engine/io.h"
@@ -14,6 +16,15 @@ inline constexpr int kMethodLzw = 1;
 inline constexpr int kMethodPack = 2;
 inline constexpr int kMethodLzh = 3;
 inline constexpr int kMethodDeflate = 8;
+// Today's formats, each restored by the library made for it (library_decoders.h).
+inline constexpr int kMethodXz = 10;
+inline constexpr int kMethodLzma = 11;
+inline constexpr int kMethodBzip2 = 12;
+inline constexpr int kMethodZstd = 13;
+
+constexpr bool IsLibraryMethod(int method) {
+  return method >= kMethodXz && method <= kMethodZstd;
+}
 
 struct MemberSettings {
   int level = 6;                 // the compression level in effect
@@ -38,19 +49,26 @@ class GzipReader {
  public:
   explicit GzipReader(IoContext& io) : io_(io) {}
 
-  // Back to the first member of a new input.
+  // Back to the first member of a new input; an lzma file is not taken.
   void Reset();
+
+  // An lzma file has no signature beyond its first byte (the properties, below 225): the
+  // caller that knows it by its name lets the reader take it.
+  void AcceptLzmaAlone(bool accept) { accept_lzma_alone_ = accept; }
 
   // Reads the header of the next member and selects its decoder. kDone, or why the member
   // is refused (the stream is then stopped): kNotOurFormat, kUnknownMethod, kReservedFlags,
   // kKeyCancelled, kCutHeader (the input ended), kStopped; or kNoMoreMembers for a later
   // member that is not valid, whose earlier members stand. The key of an enciphered input
-  // and its stored name go through the context's events while the header is read.
+  // and its stored name go through the context's events while the header is read. After a
+  // member of today's formats only another of the same format follows, and after one of the
+  // gzip family only another of that family.
   Status ReadHeader();
 
   // Restores the member's data. Deflate: kDone, kBadData, kBadBlockType, kNoMemory,
   // kCrcMismatch, kSizeMismatch, kKeyMismatch (an enciphered input that fails), kStopped;
-  // the older formats: as their decoders say (legacy.h). Behind a write-behind sink, the
+  // the older formats: as their decoders say (legacy.h); today's formats: as theirs say
+  // (library_decoders.h). Behind a write-behind sink, the
   // output is settled before the result stands (a failed write: kStopped, once reported).
   Status RestoreMember();
 
@@ -67,6 +85,9 @@ class GzipReader {
  private:
   Status DecodeMember();
   Status ReadGzipHeader();
+  Status ReadLibrarySignature(bool first);
+  bool TakeSignature(std::span<const std::uint8_t> rest, bool first);
+  std::span<const std::uint8_t> taken() const { return {taken_.data(), taken_count_}; }
   Status RefuseCutHeader();
   bool SkipBytes(std::size_t count);
   bool ReadZeroTerminated(std::string* kept, std::size_t keep);
@@ -75,7 +96,12 @@ class GzipReader {
   IoContext& io_;
   int method_ = -1;
   int member_count_ = 0;
+  int first_method_ = -1;
   bool last_member_ = false;
+  bool accept_lzma_alone_ = false;
+  // The signature bytes of a member of today's formats, which its library decodes too.
+  std::array<std::uint8_t, 6> taken_{};
+  std::size_t taken_count_ = 0;
 };
 
 }  // namespace engine

@@ -113,6 +113,13 @@ void IoContext::FlushWindowRange(std::size_t start, std::size_t count) {
   bytes_written += count;
 }
 
+void IoContext::WriteOutput(const std::uint8_t* bytes, std::size_t count) {
+  if (Stopped() || count == 0) return;
+  if (write_behind != nullptr) write_behind->SkipCrc();
+  WriteBuffer(bytes, count);
+  bytes_written += count;
+}
+
 void IoContext::WriteBuffer(const std::uint8_t* bytes, std::size_t count) {
   if (Stopped()) return;
   while (count > 0) {

@@ -171,6 +171,9 @@ class IoContext {
 
   // Writes to the sink; a failure is reported (kWriteFailed) and stops the stream.
   void WriteBuffer(const std::uint8_t* bytes, std::size_t count);
+  // Restored bytes to the sink and counted, without the CRC-32: for the decoders whose
+  // format checks its own (the libraries').
+  void WriteOutput(const std::uint8_t* bytes, std::size_t count);
 
   // Waits until a write-behind sink has written all it took. A write that failed there is
   // reported now, as it would have been at once (kWriteFailed), and the stream stops: false

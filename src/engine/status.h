@@ -7,7 +7,8 @@ namespace engine {
 
 enum class Status {
   kDone,
-  kBadData,         // deflate: an invalid code set, code or stored length
+  kBadData,         // deflate: an invalid code set, code or stored length; the libraries'
+                    // formats: damaged data or a failed check
   kBadBlockType,    // deflate: block type 3
   kNoMemory,        // decoding tables could not be allocated
   kTruncated,       // the input ended before the stream did
@@ -29,6 +30,7 @@ enum class Status {
   kCutHeader,       // gzip format: the header ends with the input, before any output
   kNotOurFormat,    // the first member has no known signature
   kNoMoreMembers,   // a later member is not valid; the earlier ones stand
+  kMemoryLimit,     // xz, lzma, zstd: the stream needs more memory than the set limit
 };
 
 }  // namespace engine

@@ -44,7 +44,7 @@ void WriteBehindSink::WriteAll() {
 
 // The CRC first, while the bytes are fresh in the cache.
 bool WriteBehindSink::WriteOut(const Buffer& buffer) {
-  crc_ = Crc32(crc_, buffer.bytes.get(), buffer.count);
+  if (buffer.crc) crc_ = Crc32(crc_, buffer.bytes.get(), buffer.count);
   const std::uint8_t* bytes = buffer.bytes.get();
   std::size_t count = buffer.count;
   while (count > 0) {
@@ -80,6 +80,7 @@ long WriteBehindSink::Write(const std::uint8_t* from, std::size_t count) {
       if (failed_) return -1;
       filling_ = &buffers_[fill_index_];
       filling_->count = 0;
+      filling_->crc = keep_crc_;
     }
     const std::size_t n = std::min(count - done, kBufferSize - filling_->count);
     std::copy_n(from + done, n, &filling_->bytes[filling_->count]);
@@ -105,6 +106,11 @@ std::uint32_t WriteBehindSink::Crc() {
 void WriteBehindSink::ResetCrc() {
   const std::lock_guard<std::mutex> lock(mutex_);
   crc_ = 0;
+}
+
+void WriteBehindSink::SkipCrc() {
+  keep_crc_ = false;
+  if (filling_ != nullptr) filling_->crc = false;
 }
 
 void WriteBehindSink::DropUnwritten() {

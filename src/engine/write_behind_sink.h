@@ -34,6 +34,9 @@ class WriteBehindSink : public Sink {
   // The CRC-32 of the bytes written since the last ResetCrc; both only once drained.
   std::uint32_t Crc();
   void ResetCrc();
+  // From now on the bytes taken need no CRC (their format checks its own): the writer
+  // spends nothing on it.
+  void SkipCrc();
 
  private:
   static constexpr std::size_t kBuffers = 4;
@@ -46,6 +49,7 @@ class WriteBehindSink : public Sink {
     std::unique_ptr<std::uint8_t[]> bytes =
         std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
     std::size_t count = 0;
+    bool crc = true;  // set by the caller's thread before the buffer is handed over
   };
 
   void WriteAll();
@@ -56,6 +60,7 @@ class WriteBehindSink : public Sink {
   Sink& inner_;
   std::array<Buffer, kBuffers> buffers_;
   Buffer* filling_ = nullptr;  // owned by the caller's thread until handed over
+  bool keep_crc_ = true;       // the caller's thread's
   std::mutex mutex_;
   std::condition_variable changed_;
   // Guarded by mutex_:

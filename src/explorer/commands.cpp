@@ -1,13 +1,16 @@
 #include "explorer/commands.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "archives/common/safe_name.h"
 #include "explorer/engines.h"
 #include "explorer/open_archive.h"
+#include "explorer/view.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/temporary.h"
+#include "shell/progress.h"
 #include "shell/settings.h"
 #include "treatment/driver.h"
 #include "treatment/state.h"
@@ -44,11 +47,19 @@ bool IsFolder(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
-// The destination's folder exists, created when it was missing (as the destination button's
-// folder command does); an empty destination is the current directory. False, after a box,
-// when there is no such folder.
-bool DestinationReady() {
-  const std::string& destination = commands.destination;
+// The folder of a full path: without its last separator, unless that is all a root has.
+std::string FolderOf(const std::string& path) {
+  std::size_t cut = path.size();
+  while (cut > 0 && !host::IsPathSeparator(path[cut - 1])) --cut;
+  if (cut == 0) return {};
+  const std::string folder = path.substr(0, cut - 1);
+  if (folder.empty() || folder.back() == ':') return path.substr(0, cut);
+  return folder;
+}
+
+// The extraction folder exists, created when it was missing (as the destination button's
+// folder command does). False, after a box, when there is no such folder.
+bool DestinationReady(const std::string& destination) {
   if (destination.empty() || IsFolder(destination)) return true;
   std::error_code ec;
   std::filesystem::create_directories(destination, ec);
@@ -58,16 +69,27 @@ bool DestinationReady() {
   return false;
 }
 
-bool Recorded(const std::string& path) {
-  for (const std::string& p : commands.temporary_files) {
-    if (p == path) return true;
-  }
-  return false;
+// The options of an extraction into the extraction folder; nothing (after a box) when that
+// folder cannot be made.
+std::optional<archives::ExtractOptions> ExtractionOptions(const Model& m) {
+  const std::string folder = ExtractionFolder(m);
+  if (!DestinationReady(folder)) return std::nullopt;
+  return ExtractOptionsInto(folder);
 }
 
 }  // namespace
 
-void ResetCommands() { commands = CommandState{}; }
+void ResetCommands() {
+  commands.work_folder.Remove();
+  commands = CommandState{};
+}
+
+std::string ExtractionFolder(const Model& m) {
+  if (!commands.destination.empty() || m.opened_path.empty()) return commands.destination;
+  return FolderOf(m.opened_path);
+}
+
+std::string ExtractionStatus(const Model& m) { return DestinationStatus(ExtractionFolder(m)); }
 
 bool SelectedEntry(const Model& m, std::string& entry_name) {
   if (!IsFileItem(m, m.selection)) return false;
@@ -77,30 +99,39 @@ bool SelectedEntry(const Model& m, std::string& entry_name) {
 
 archives::ExtractReport ExtractSelected(const Model& m) {
   std::string entry;
-  if (!SelectedEntry(m, entry)) return {};
-  if (!DestinationReady()) return archives::ExtractReport::ArchiveFailed();
-  return ExtractEntry(m, entry, ExtractOptionsInto(commands.destination));
+  // A folder item stands for everything below it.
+  const archives::MemberNames names = SelectedEntry(m, entry)
+                                           ? archives::MemberNames{entry}
+                                           : EntryNamesUnder(m, SelectedFolder(m));
+  if (names.empty()) return {};
+  const shell::ProgressScope progress;
+  const auto options = ExtractionOptions(m);
+  if (!options) return archives::ExtractReport::ArchiveFailed();
+  return ExtractEntries(m, names, *options);
 }
 
 archives::ExtractReport ExtractAll(const Model& m) {
-  if (!DestinationReady()) return archives::ExtractReport::ArchiveFailed();
-  return ExtractAllEntries(m, ExtractOptionsInto(commands.destination));
+  const shell::ProgressScope progress;
+  const auto options = ExtractionOptions(m);
+  if (!options) return archives::ExtractReport::ArchiveFailed();
+  return ExtractAllEntries(m, *options);
 }
 
 archives::ExtractReport ExtractCurrentDirectory(const Model& m) {
-  if (!DestinationReady()) return archives::ExtractReport::ArchiveFailed();
-  const archives::ExtractOptions options = ExtractOptionsInto(commands.destination);
+  const shell::ProgressScope progress;
+  const auto options = ExtractionOptions(m);
+  if (!options) return archives::ExtractReport::ArchiveFailed();
   archives::ExtractReport report;
-  for (const std::size_t i : m.files) report += ExtractEntry(m, m.entries[i].name, options);
+  for (const std::size_t i : m.files) report += ExtractEntry(m, m.entries[i].name, *options);
   return report;
 }
 
-std::string TemporaryPathOf(const std::string& entry_name) {
+std::string TemporaryPathOf(const std::string& folder, const std::string& entry_name) {
   std::string name = safe_name::LastComponent(entry_name, safe_name::PlatformRules().windows_names);
-  if (name.empty()) return {};
+  if (name.empty() || folder.empty()) return {};
   // A path longer than the system's 260-byte path buffers is not used: Windows would write
   // the file and then not find it again to hand it on or clean it up.
-  std::string path = temporary::TemporaryDirectory() + name;
+  std::string path = folder + name;
   if (path.size() >= treatment::kPathBufferSize) return {};
   return path;
 }
@@ -108,21 +139,15 @@ std::string TemporaryPathOf(const std::string& entry_name) {
 std::string ExtractForUse(const Model& m) {
   std::string entry;
   if (!SelectedEntry(m, entry)) return {};
-  const std::string path = TemporaryPathOf(entry);
-  const std::string folder = temporary::TemporaryDirectory();
-  if (path.empty() || !IsFolder(folder)) return {};
-  files::FileStatus before;
-  const bool existed = files::Stat(path, before);
+  const std::string folder = commands.work_folder.Path();
+  const std::string path = TemporaryPathOf(folder, entry);
+  if (path.empty()) return {};
   archives::ExtractOptions options = ExtractOptionsInto(folder);
-  options.keep_directories = false;  // the file itself, beside the other temporary copies
-  ExtractEntry(m, entry, options);
-  // Only a file this explorer wrote may be deleted when it closes: a user's file of the same
-  // name that the extraction left alone is never recorded.
-  files::FileStatus after;
-  const bool written = files::Stat(path, after) &&
-                       (!existed || Recorded(path) || after.modify_time != before.modify_time ||
-                        after.size != before.size || after.change_time != before.change_time);
-  if (written) commands.temporary_files.push_back(path);
+  options.keep_directories = false;  // the file itself, beside the other copies for use
+  {
+    const shell::ProgressScope progress;
+    ExtractEntry(m, entry, options);
+  }
   // A member that could not be written (a name the file system refuses, a full disk) is
   // not handed on to a viewer, the clipboard or a drop.
   return files::Exists(path) ? path : std::string();
@@ -274,8 +299,7 @@ bool OpenCommand(Model& m) {
 void CloseExplorer() {
   DropClipboardCopy();
   DeleteDecompressedCopy();
-  for (const std::string& path : commands.temporary_files) files::Remove(path);
-  commands.temporary_files.clear();
+  commands.work_folder.Remove();
 }
 
 }  // namespace explorer

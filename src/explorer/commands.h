@@ -9,13 +9,14 @@
 #include "archives/common/extract_report.h"
 #include "explorer/model.h"
 #include "explorer/view.h"
+#include "explorer/work_folder.h"
 
 namespace explorer {
 
 struct CommandState {
-  std::string destination;                   // where extractions go
-  std::vector<std::string> temporary_files;  // files this explorer wrote for use
-  std::string clipboard_copy;                // the last file put on the clipboard
+  std::string destination;  // where extractions go
+  WorkFolder work_folder;   // the files this explorer writes for its own use
+  std::string clipboard_copy;  // the last file put on the clipboard
 };
 extern CommandState commands;
 void ResetCommands();
@@ -31,20 +32,26 @@ inline constexpr const char* kDestinationCaption = "Brivana error";
 inline constexpr const char* kDestinationText =
     "I can't extract into this folder :\n%s\n\nNothing has been extracted.";
 
-// Extraction into the destination directory, made the current directory first (and created
-// when missing); an empty destination means the current directory. A destination that cannot
-// be entered gets a box and extracts nothing. The report sums every engine call.
+// The folder extractions go to: the destination, or when it is empty the folder of the
+// archive the user opened (never the process's working directory, which nobody sees).
+std::string ExtractionFolder(const Model& m);
+// Status part 0: "extract to" and that folder.
+std::string ExtractionStatus(const Model& m);
+
+// Extraction into the extraction folder (created when missing). A folder that cannot be
+// entered gets a box and extracts nothing. The report sums every engine call; the progress
+// bar goes when the extraction ends. The selection may be a file or a folder, which stands
+// for every entry below it.
 archives::ExtractReport ExtractSelected(const Model& m);
 archives::ExtractReport ExtractAll(const Model& m);
 archives::ExtractReport ExtractCurrentDirectory(const Model& m);
 
-// Extracts the selected file into the temporary directory, flat; returns its temporary path
-// (empty when no file is selected or none could be written). The path is recorded only when
-// this extraction wrote it. The current directory is left as it was.
+// Extracts the selected file into the explorer's work folder, flat; returns its path there
+// (empty when no file is selected or none could be written).
 std::string ExtractForUse(const Model& m);
-// The temporary path of an entry: the last component of its name, split on '/' and '\';
-// empty when there is none or the path would not fit a 260-byte path buffer.
-std::string TemporaryPathOf(const std::string& entry_name);
+// The path of an entry in the work folder `folder`: the last component of its name, split on
+// '/' and '\'; empty when there is none or the path would not fit a 260-byte path buffer.
+std::string TemporaryPathOf(const std::string& folder, const std::string& entry_name);
 
 void Launch(const Model& m);
 void OpenWith(const Model& m);
@@ -77,7 +84,7 @@ bool OpenChosenFile(Model& m, const std::string& chosen);
 // (cancelled with nothing valid open).
 bool OpenCommand(Model& m);
 
-// Ends the explorer: the clipboard copy, the decompressed copy and the temporary files go.
+// Ends the explorer: the clipboard copy, the decompressed copy and the work folder go.
 void CloseExplorer();
 
 }  // namespace explorer

@@ -82,10 +82,15 @@ archives::AddOptions AddOptionsOfSettings() {
 
 archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_name,
                                      const archives::ExtractOptions& options) {
+  return ExtractEntries(m, {entry_name}, options);
+}
+
+archives::ExtractReport ExtractEntries(const Model& m, const archives::MemberNames& names,
+                                       const archives::ExtractOptions& options) {
   const archives::ArchiveFormat* format = FormatOfKind(m.kind);
   if (format == nullptr) return archives::ExtractReport::ArchiveFailed();
   ArchiveBoxes boxes;
-  return format->extract_one(m.session, m.archive_path, entry_name, options, boxes);
+  return format->extract_named(m.session, m.archive_path, names, options, boxes);
 }
 
 archives::ExtractReport ExtractAllEntries(const Model& m, const archives::ExtractOptions& options) {

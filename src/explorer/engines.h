@@ -31,6 +31,9 @@ archives::AddOptions AddOptionsOfSettings();
 // reads the model's kind).
 archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_name,
                                      const archives::ExtractOptions& options);
+// The entries stored under any of `names`, in one walk over the archive.
+archives::ExtractReport ExtractEntries(const Model& m, const archives::MemberNames& names,
+                                       const archives::ExtractOptions& options);
 archives::ExtractReport ExtractAllEntries(const Model& m, const archives::ExtractOptions& options);
 
 // The formats that can add (TAR, ZIP): adds files and folders ('/' separators) and makes

@@ -48,7 +48,7 @@ void ReadDestinationButton() {
 void ShowDestination(const std::string& directory) {
   commands.destination = directory;
   SetUtf8WindowText(explorer_window.destination_button, directory);
-  SetExplorerStatus(0, DestinationStatus(directory));
+  SetExplorerStatus(0, ExtractionStatus(model));
 }
 
 void ChooseDestination(HWND window) {
@@ -63,8 +63,9 @@ void ChooseDestination(HWND window) {
 
 void ExploreDestination() {
   ReadDestinationButton();
-  CreateDirectoryA(commands.destination.c_str(), nullptr);
-  host::RunShellVerb("explore", commands.destination);
+  const std::string folder = ExtractionFolder(model);
+  CreateDirectoryA(folder.c_str(), nullptr);
+  host::RunShellVerb("explore", folder);
 }
 
 void SetViewMode(int mode) {

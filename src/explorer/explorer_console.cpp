@@ -16,6 +16,7 @@
 #include "explorer/view.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "shell/progress.h"
 #include "shell/settings.h"
 
 namespace explorer {
@@ -62,7 +63,7 @@ void PrintView(const Model& m, int mode, std::ostream& out) {
       out << "  " << name << "\n";
     }
   }
-  out << DestinationStatus(commands.destination) << "\n"
+  out << ExtractionStatus(m) << "\n"
       << TotalStatus(m) << "\n"
       << DirectoryStatus(m) << "\n";
 }
@@ -88,9 +89,6 @@ std::string RestOfLine(std::istringstream& words) {
   return start == std::string::npos ? std::string() : rest.substr(start);
 }
 
-constexpr const char* kListExtractUsage =
-    "Usage: brivana -l ARCHIVE\n"
-    "       brivana -x ARCHIVE [-C DIR] [MEMBER...]\n";
 constexpr const char* kNotArchive = "brivana: %s: not an archive this program reads\n";
 constexpr const char* kNoMember = "brivana: %s: no such member in %s\n";
 constexpr const char* kNoDestination = "brivana: cannot create %s\n";
@@ -107,6 +105,10 @@ void ReportMembersFailed(const Model& m, const archives::ExtractReport& report) 
 // temporary directory (the caller deletes that copy). False, after a message, when it is no
 // archive.
 bool OpenAndList(Model& m, const std::string& path) {
+  if (!files::Exists(path)) {
+    std::fprintf(stderr, kNoSuchArchive, path.c_str());
+    return false;
+  }
   const bool saved = open_state.decompress_to_temporary;
   open_state.decompress_to_temporary = true;
   const bool opened = OpenArchive(m, path);
@@ -115,17 +117,24 @@ bool OpenAndList(Model& m, const std::string& path) {
   if (!opened || !m.listing_valid) {
     // The engine has shown its own message for an unreadable archive of its kind.
     if (!opened) std::fprintf(stderr, kNotArchive, path.c_str());
-    DeleteDecompressedCopy();
+    CloseExplorer();
     return false;
   }
   return true;
 }
 
-bool HasEntry(const Model& m, const std::string& member) {
+// The entries a member name given to -x stands for, as GNU tar takes it: the entry of that
+// very name and, when it names a folder ("dir" or "dir/"), every entry below it.
+archives::MemberNames EntriesNamed(const Model& m, const std::string& member) {
+  std::string folder = member;
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  if (!folder.empty()) folder += '/';
+  archives::MemberNames names;
   for (const archives::Entry& entry : m.entries) {
-    if (entry.name == member) return true;
+    const bool below = !folder.empty() && entry.name.compare(0, folder.size(), folder) == 0;
+    if (entry.name == member || below) names.insert(entry.name);
   }
-  return false;
+  return names;
 }
 
 // Extracts into `destination` (created when missing) with the directories kept.
@@ -144,14 +153,18 @@ int ExtractInto(const Model& m, const std::string& destination,
   archives::ExtractReport report;
   if (members.empty()) report = ExtractAllEntries(m, options);
   bool missing = false;
+  archives::MemberNames chosen;
   for (const std::string& member : members) {
-    if (HasEntry(m, member)) {
-      report += ExtractEntry(m, member, options);
-    } else {
+    const archives::MemberNames named = EntriesNamed(m, member);
+    if (named.empty()) {
       std::fprintf(stderr, kNoMember, member.c_str(), m.archive_path.c_str());
       missing = true;
     }
+    chosen.insert(named.begin(), named.end());
   }
+  shell::HideProgress();  // the bar's line ends before the report
+  // One walk for them all: a replace answer for all holds for all of them.
+  if (!chosen.empty()) report += ExtractEntries(m, chosen, options);
   ReportMembersFailed(m, report);
   return missing || report.Failed() ? 1 : 0;
 }
@@ -192,7 +205,9 @@ bool RunCommand(Model& m, int& mode, const std::string& line, std::ostream& out)
       return true;
     }
   } else if (command == "x" || command == "open" || command == "del") {
-    if (!SelectByName(m, argument) || !IsFileItem(m, m.selection)) {
+    // x also takes a folder of this directory, with everything below it.
+    const bool found = SelectByName(m, argument) && argument != kParentItem;
+    if (!found || (command != "x" && !IsFileItem(m, m.selection))) {
       out << "no file " << argument << "\n";
       return true;
     }
@@ -268,7 +283,7 @@ int ConsoleListArchive(const std::string& path, std::ostream& out) {
   if (!OpenAndList(m, path)) return 1;
   for (const std::string& line : m.lines) out << line << "\n";
   out << TotalStatus(m) << "\n";
-  DeleteDecompressedCopy();
+  CloseExplorer();
   return m.listing_failed ? 1 : 0;
 }
 
@@ -277,31 +292,8 @@ int ConsoleExtractArchive(const std::string& path, const std::string& destinatio
   Model m;
   if (!OpenAndList(m, path)) return 1;
   const int status = m.listing_failed ? 1 : ExtractInto(m, destination, members);
-  DeleteDecompressedCopy();
+  CloseExplorer();
   return status;
-}
-
-int RunListOrExtractCommand(const std::vector<std::string>& args, std::ostream& out) {
-  const bool list = !args.empty() && args[0] == "-l";
-  const bool extract = !args.empty() && args[0] == "-x";
-  if ((!list && !extract) || args.size() < 2 || (list && args.size() != 2)) {
-    std::fputs(kListExtractUsage, stderr);
-    return 2;
-  }
-  if (list) return ConsoleListArchive(args[1], out);
-  std::string destination;
-  std::vector<std::string> members;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    if (args[i] != "-C") {
-      members.push_back(args[i]);
-    } else if (i + 1 < args.size()) {
-      destination = args[++i];
-    } else {
-      std::fputs(kListExtractUsage, stderr);
-      return 2;
-    }
-  }
-  return ConsoleExtractArchive(args[1], destination, members);
 }
 
 }  // namespace explorer

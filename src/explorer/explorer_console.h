@@ -9,6 +9,8 @@
 namespace explorer {
 
 inline constexpr const char* kCreateMarker = "/TARFileName0025/";
+// Said on standard error of an archive named on the command line that is not there.
+inline constexpr const char* kNoSuchArchive = "brivana: %s: no such file\n";
 
 // Runs the explorer on `argument` (an archive path, or the marker that asks for one first).
 // Returns 0 when it ended with quit or end of input, 1 when no archive could be opened.
@@ -16,7 +18,7 @@ int RunConsoleExplorer(const std::string& argument, std::istream& in, std::ostre
                        bool interactive);
 
 // Lists an archive as `brivana -l` does: the listing lines, then the totals. 0 done, 1 when
-// the file is no archive or its engine reported a problem.
+// the file does not exist, is no archive, or its engine reported a problem.
 int ConsoleListArchive(const std::string& path, std::ostream& out);
 
 // Extracts an archive (all members, or the named ones) into `destination` as `brivana -x`,
@@ -24,9 +26,5 @@ int ConsoleListArchive(const std::string& path, std::ostream& out);
 // something was reported or a named member is not in the archive.
 int ConsoleExtractArchive(const std::string& path, const std::string& destination,
                           const std::vector<std::string>& members);
-
-// `-l ARCHIVE` or `-x ARCHIVE [-C DIR] [MEMBER...]` (the words after the program name), for
-// every archive kind. 0 done, 1 failed, 2 wrong usage (the usage goes to stderr).
-int RunListOrExtractCommand(const std::vector<std::string>& args, std::ostream& out);
 
 }  // namespace explorer

@@ -178,7 +178,7 @@ bool DragSelectedOut(HWND window) {
                     LoadCursorA(windows.hInst, kNotAllowedCursor)};
   DWORD effect = DROPEFFECT_NONE;
   DoDragDrop(&data.object, &source.source, DROPEFFECT_COPY, &effect);
-  SetExplorerStatus(0, explorer::DestinationStatus(explorer::commands.destination));
+  SetExplorerStatus(0, explorer::ExtractionStatus(explorer::model));
   return true;
 }
 

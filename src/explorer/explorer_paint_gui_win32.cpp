@@ -187,7 +187,7 @@ void WriteCaptionAndStatus(HWND window) {
   std::array<wchar_t, 600> current{};
   GetWindowTextW(window, current.data(), static_cast<int>(current.size()));
   if (caption != current.data()) SetWindowTextW(window, caption.c_str());
-  SetExplorerStatus(0, DestinationStatus(commands.destination));
+  SetExplorerStatus(0, ExtractionStatus(model));
   SetExplorerStatus(1, TotalStatus(model));
   SetExplorerStatus(2, DirectoryStatus(model));
 }

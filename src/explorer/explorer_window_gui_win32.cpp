@@ -168,7 +168,7 @@ LRESULT CALLBACK ExplorerWndProc(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_PAINT: PaintExplorer(window); return 0;
     case WM_TIMER:
       if (wparam == kExplorerTimer)
-        SetExplorerStatus(0, explorer::DestinationStatus(explorer::commands.destination));
+        SetExplorerStatus(0, explorer::ExtractionStatus(explorer::model));
       return 0;
     case WM_GETMINMAXINFO: OnMinMaxInfo(lparam); return 0;
     case WM_NOTIFY:

@@ -98,6 +98,23 @@ std::string_view LastComponent(std::string_view entry_path) {
   return slash == std::string_view::npos ? entry_path : entry_path.substr(slash + 1);
 }
 
+std::string SelectedFolder(const Model& m) {
+  if (m.selection < 0 || m.selection >= DirectoryCount(m)) return {};
+  const std::string& name = m.directories[static_cast<std::size_t>(m.selection)];
+  if (name == kParentItem) return {};
+  return m.prefix + name + '/';
+}
+
+archives::MemberNames EntryNamesUnder(const Model& m, std::string_view folder) {
+  archives::MemberNames names;
+  if (folder.empty()) return names;
+  // Matched as the view groups entries into folders.
+  for (const archives::Entry& entry : m.entries) {
+    if (StartsWithIgnoringCase(entry.name, folder)) names.insert(entry.name);
+  }
+  return names;
+}
+
 void RebuildView(Model& m) {
   m.files.clear();
   m.directories.clear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archives/common/entry.h"
+#include "archives/common/member_names.h"
 #include "archives/common/session.h"
 
 namespace explorer {
@@ -26,6 +27,9 @@ struct ArchiveTotals {
 
 struct Model {
   std::string archive_path;
+  // The file the user opened, as a full path: archive_path may be a copy made from it (a
+  // joined split set, a decompressed .tgz in the temporary directory).
+  std::string opened_path;
   int kind = kKindNone;
   std::size_t name_column = 0;
   std::size_t info_column = 0;
@@ -87,6 +91,13 @@ std::vector<std::string> FileLines(const Model& m);
 
 // The last component of an entry path (after the last '/').
 std::string_view LastComponent(std::string_view entry_path);
+
+// The path of the selected folder item, ending in '/' ("a/b/" inside "a/"); empty when the
+// selection is a file, the parent item or nothing.
+std::string SelectedFolder(const Model& m);
+
+// The names of the entries that the view shows below `folder` ("a/b/"), at any depth.
+archives::MemberNames EntryNamesUnder(const Model& m, std::string_view folder);
 
 // Rebuilds the directory and file lists, the totals, and resets selection and scroll.
 void RebuildView(Model& m);

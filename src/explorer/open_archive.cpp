@@ -3,9 +3,9 @@
 #include <cctype>
 
 #include "archives/formats.h"
+#include "explorer/commands.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "platform/temporary.h"
 #include "shell/settings.h"
 #include "split/split.h"
 #include "treatment/classify.h"
@@ -38,35 +38,49 @@ int KindOfType(const std::string& type) {
   return format != nullptr ? static_cast<int>(format->id) : kKindNone;
 }
 
-// Decompresses a compressed archive; returns the written file's name. An archive on a drive
-// that is not a fixed disk is decompressed into the temporary directory.
-std::string Decompress(const std::string& path) {
+// Restores the compressed archive `path` as a restore of the drop zone would, into `folder`
+// (empty: beside it); `force` replaces a file of the output's name without asking. Returns
+// the written file's name; `declined` tells that the user kept a file of that name.
+std::string RestoreArchive(const std::string& path, const std::string& folder, int force,
+                           bool& declined) {
   shell::Settings& s = shell::settings;
-  const bool removable =
-      open_state.decompress_to_temporary || host::DriveTypeOf(path) != host::DriveType::kFixed;
   const std::string saved_destination = s.destination;
   const int saved_use_destination = s.use_destination;
   const int saved_destroy = s.destroy;
-  if (removable) {
-    DeleteDecompressedCopy();
-    std::string temp = temporary::TemporaryDirectory();
-    temp.pop_back();
-    s.destination = temp;
+  const int saved_method = s.method_choice;
+  if (!folder.empty()) {
+    s.destination = folder.substr(0, folder.size() - 1);
     s.use_destination = 1;
     s.destroy = 0;
   }
-  const int saved_method = s.method_choice;
   s.method_choice = -1;
   const std::string written =
-      treatment::RunTreatment(path, treatment::kModeRestore, s.taux_compression, 0, 1);
+      treatment::RunTreatment(path, treatment::kModeRestore, s.taux_compression, 0, force);
+  declined = treatment::driver.any_declined;
   s.method_choice = saved_method;
-  if (removable) {
-    s.destination = saved_destination;
-    s.use_destination = saved_use_destination;
-    s.destroy = saved_destroy;
-    open_state.decompressed_copy = written;
-  }
+  s.destination = saved_destination;
+  s.use_destination = saved_use_destination;
+  s.destroy = saved_destroy;
   return written;
+}
+
+// Decompresses a compressed archive; returns the written file's name. An archive on a fixed
+// disk is restored beside itself, asking before a file of the restored name is replaced; an
+// archive on any other drive, or whose restored name the user keeps, is restored into the
+// explorer's work folder, where nothing can be replaced.
+std::string Decompress(const std::string& path) {
+  const bool removable =
+      open_state.decompress_to_temporary || host::DriveTypeOf(path) != host::DriveType::kFixed;
+  bool declined = false;
+  if (!removable) {
+    const std::string written = RestoreArchive(path, "", 0, declined);
+    if (!declined) return written;
+  }
+  const std::string& folder = commands.work_folder.Path();
+  if (folder.empty()) return {};
+  DeleteDecompressedCopy();
+  open_state.decompressed_copy = RestoreArchive(path, folder, 1, declined);
+  return open_state.decompressed_copy;
 }
 
 }  // namespace
@@ -79,9 +93,15 @@ void DeleteDecompressedCopy() {
 
 bool OpenArchive(Model& m, const std::string& path) {
   std::string archive = files::FullPath(path);
+  m.opened_path = archive;
   std::string type = TypeOf(archive);
-  if (type == ".spt") type = Lower(split::UnsplitFile(archive));
-  if (type == ".tgz") {
+  if (type == ".spt") {
+    // A split set is joined into the work folder: nothing of it outlasts the explorer.
+    const split::Joined joined = split::UnsplitFile(archive, commands.work_folder.Path());
+    type = joined.complete ? Lower(joined.type) : "";
+    if (joined.complete) archive = joined.path;
+  }
+  if (treatment::IsCompressedKind(type)) {
     archive = Decompress(archive);
     // A failed restore leaves no file behind: nothing to show.
     type = files::Exists(archive) && !files::IsDirectory(archive) ? TypeOf(archive) : "";

@@ -1,15 +1,19 @@
 // The console face's dialogue: boxes go to stderr as caption and text, the log list goes to
 // stdout line by line, and a question waits for an answer on a terminal. Without a terminal
 // every question gets its safe answer, or Yes when the user said so on the command line.
+#include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "platform/dialogue_console.h"
 #include "platform/host.h"
+#include "shell/key_rules.h"
 
 namespace dialogue_console {
 
@@ -62,6 +66,61 @@ int AskOnTerminal(unsigned buttons) {
   }
 }
 
+volatile std::sig_atomic_t prompt_interrupted = 0;
+
+// Reads one line from the terminal with its echo off, so that a key never shows. An
+// interrupt ends the reading (the terminal is put back first) and is then raised again for
+// whoever handles it outside the prompt. Nothing at the end of the input or after an
+// interrupt.
+std::optional<std::string> ReadUnseenLine(const std::string& prompt) {
+  struct sigaction on_interrupt{};
+  struct sigaction previous{};
+  on_interrupt.sa_handler = [](int) { prompt_interrupted = 1; };
+  sigemptyset(&on_interrupt.sa_mask);
+  on_interrupt.sa_flags = 0;  // no restart: the read returns at once
+  prompt_interrupted = 0;
+  ::sigaction(SIGINT, &on_interrupt, &previous);
+  // The echo goes before the prompt shows, so that nothing typed at the prompt is seen;
+  // anything typed before it is dropped, as it was seen.
+  termios saved{};
+  const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  std::fputs(prompt.c_str(), stderr);
+  std::fflush(stderr);
+
+  std::string line;
+  bool ended = false;
+  while (!prompt_interrupted) {
+    char c = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n == 1 && c != '\n') {
+      line.push_back(c);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    ended = n <= 0;
+    break;
+  }
+
+  if (terminal) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  ::sigaction(SIGINT, &previous, nullptr);
+  std::fputs("\n", stderr);  // the Enter that was not echoed
+  if (prompt_interrupted) {
+    std::raise(SIGINT);
+    return std::nullopt;
+  }
+  if (ended) return std::nullopt;
+  return line;
+}
+
+void SayKeyProblem(shell::KeyProblem problem) {
+  std::cerr << shell::KeyProblemText(problem) << "\n";
+}
+
 }  // namespace
 
 int SafeAnswer(unsigned style) {
@@ -87,18 +146,46 @@ int ShowBox(Owner, std::string_view caption, std::string_view text, unsigned sty
 std::optional<std::string> AskKey(std::string_view input_path, std::string_view key) {
   EndProgressLine();
   const auto& options = dialogue_console::CurrentOptions();
-  if (options.key) return options.key->substr(0, 29);
+  if (options.key) return options.key;
   if (!options.interactive) {
     std::cerr << "This file is compressed and crypted !\n" << input_path
               << "\nno key to restore it: give one with --key TEXT\n";
     return std::nullopt;
   }
-  std::cerr << "This file is compressed and crypted !\n" << input_path
-            << "\nEnter the key to restore it [" << key << "]: ";
-  std::string typed = ReadAnswerLine();
-  if (!std::cin) return std::nullopt;
-  if (typed.empty()) typed = std::string(key);
-  return typed.substr(0, 29);
+  std::cerr << "This file is compressed and crypted !\n" << input_path << "\n";
+  for (;;) {
+    auto typed = ReadUnseenLine("Enter the key to restore it (Enter alone: the last key): ");
+    if (!typed) return std::nullopt;
+    if (typed->empty()) return std::string(key);
+    const shell::KeyProblem problem = shell::CheckKey(*typed);
+    if (problem == shell::KeyProblem::kNone) return typed;
+    SayKeyProblem(problem);
+  }
+}
+
+std::optional<std::string> AskNewKey(std::string_view input_path) {
+  EndProgressLine();
+  auto& options = dialogue_console::CurrentOptions();
+  if (options.key) return options.key;
+  if (options.encipher_key) return options.encipher_key;
+  if (!options.interactive) {
+    std::cerr << "This file would be compressed and crypted:\n" << input_path
+              << "\nno key to crypt it with: give one with --key TEXT\n";
+    return std::nullopt;
+  }
+  std::cerr << "This file will be compressed and crypted:\n" << input_path << "\n";
+  for (;;) {
+    const auto typed = ReadUnseenLine("Enter the key to crypt it (29 characters at most): ");
+    if (!typed) return std::nullopt;
+    const auto again = ReadUnseenLine("Enter the same key again: ");
+    if (!again) return std::nullopt;
+    const shell::KeyProblem problem = shell::CheckNewKey(*typed, *again);
+    if (problem == shell::KeyProblem::kNone) {
+      options.encipher_key = typed;
+      return typed;
+    }
+    SayKeyProblem(problem);
+  }
 }
 
 ReplaceAnswer AskReplace(std::string_view archive_path, std::string_view target_name) {
@@ -133,10 +220,11 @@ std::optional<std::string> AskOpenFile(const OpenFileRequest& request) {
 
 void LogClear() {}
 
-void LogAdd(std::string_view line) {
+void LogAdd(std::string_view line, LogKind kind) {
   EndProgressLine();
-  std::cout << line << '\n';
-  std::cout.flush();
+  std::ostream& out = kind == LogKind::kProblem ? std::cerr : std::cout;
+  out << line << '\n';
+  out.flush();
 }
 
 void LogRedraw() {}
@@ -154,6 +242,8 @@ void ShowProgress(int percent) {
   std::fflush(stderr);
   progress_shown = true;
 }
+
+void HideProgress() { EndProgressLine(); }
 
 void Beep() {}
 void PumpMessages() {}

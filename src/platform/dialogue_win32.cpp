@@ -7,8 +7,8 @@
 
 #include "platform/host.h"
 #include "resources/resource_ids.h"
+#include "shell/drop_zone_children.h"
 #include "shell/gui_win32.h"
-#include "shell/settings.h"
 
 namespace host {
 namespace {
@@ -26,37 +26,6 @@ HWND OwnerWindow(Owner owner) {
       return GetActiveWindow();
   }
   return nullptr;
-}
-
-struct KeyPrompt {
-  std::string input_path;
-  std::string key;
-  bool given = false;
-};
-
-INT_PTR CALLBACK KeyDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  static KeyPrompt* prompt = nullptr;
-  switch (message) {
-    case WM_INITDIALOG:
-      prompt = reinterpret_cast<KeyPrompt*>(lparam);
-      SetDlgItemTextA(dialog, IDC_KEY_TEXT, prompt->key.c_str());
-      SetDlgItemTextA(dialog, IDC_KEY_FILE, prompt->input_path.c_str());
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wparam) == IDOK) {
-        std::array<char, shell::kKeyMax + 1> key{};
-        GetDlgItemTextA(dialog, IDC_KEY_TEXT, key.data(), static_cast<int>(key.size()));
-        prompt->key = key.data();
-        prompt->given = true;
-        EndDialog(dialog, IDOK);
-      } else if (LOWORD(wparam) == IDCANCEL) {
-        prompt->given = false;
-        EndDialog(dialog, IDCANCEL);
-      }
-      return TRUE;
-    case WM_SYSCOLORCHANGE: return TRUE;
-    default: return FALSE;
-  }
 }
 
 struct ReplacePrompt {
@@ -117,12 +86,14 @@ int ShowBox(Owner owner, std::string_view caption, std::string_view text, unsign
                      style);
 }
 
+// The key dialogs belong to the window whose work needs the key: the explorer's while it
+// runs (a .tgz it opens, a TAR archive it compresses), else the drop zone.
 std::optional<std::string> AskKey(std::string_view input_path, std::string_view key) {
-  KeyPrompt prompt{std::string(input_path), std::string(key), false};
-  DialogBoxParamA(windows.hInst, MAKEINTRESOURCEA(DLG_KEY), OwnerWindow(Owner::kMainWindow),
-                  KeyDialogProc, reinterpret_cast<LPARAM>(&prompt));
-  if (!prompt.given) return std::nullopt;
-  return prompt.key;
+  return gui::AskRestoreKey(OwnerWindow(Owner::kExplorer), input_path, key);
+}
+
+std::optional<std::string> AskNewKey(std::string_view input_path) {
+  return gui::AskEncipherKey(OwnerWindow(Owner::kExplorer), input_path);
 }
 
 ReplaceAnswer AskReplace(std::string_view archive_path, std::string_view target_name) {
@@ -156,14 +127,10 @@ std::optional<std::string> AskOpenFile(const OpenFileRequest& request) {
   return std::string(name.data());
 }
 
-void LogClear() {
-  if (windows.log_list != nullptr) SendMessageA(windows.log_list, LB_RESETCONTENT, 0, 0);
-}
+void LogClear() { gui::ClearLog(); }
 
-void LogAdd(std::string_view line) {
-  if (windows.log_list == nullptr) return;
-  const std::wstring text = gui::WideText(line);
-  SendMessageW(windows.log_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+void LogAdd(std::string_view line, LogKind) {
+  gui::AddLogLine(line);
   LogRedraw();
 }
 
@@ -190,6 +157,7 @@ void SetStatusTimer(int period_ms) {
 }
 
 void ShowProgress(int percent) { gui::PaintProgress(percent); }
+void HideProgress() { gui::EraseProgress(); }
 
 void Beep() { MessageBeep(0); }
 

@@ -72,6 +72,12 @@ std::string NumberedName(const std::string& path, unsigned n) {
   return path.substr(0, dot) + suffix.data() + path.substr(dot);
 }
 
+// After a failed exclusive creation: only a taken name is worth another try; any other
+// failure would repeat.
+bool NameTaken(const std::string& candidate) {
+  return errno == EEXIST || (errno == EACCES && Exists(candidate));
+}
+
 #ifndef _WIN32
 // The folder part of `path`, "." when it has none.
 std::string FolderOf(const std::string& path) {
@@ -171,10 +177,21 @@ int CreateUnique(const std::string& path, int mode, std::string& created) {
       created = candidate;
       return fd;
     }
-    // Only a taken name is worth another try; any other failure would repeat.
-    if (errno != EEXIST && !(errno == EACCES && Exists(candidate))) return -1;
+    if (!NameTaken(candidate)) return -1;
   }
   return -1;
+}
+
+bool MakeUniqueDirectory(const std::string& path, std::string& created) {
+  for (unsigned n = 0; n < kUniqueAttempts; ++n) {
+    const std::string candidate = n == 0 ? path : NumberedName(path, n);
+    if (MakeDirectory(candidate)) {
+      created = candidate;
+      return true;
+    }
+    if (!NameTaken(candidate)) return false;
+  }
+  return false;
 }
 
 int CreateTruncate(const std::string& path, int mode) {
@@ -271,6 +288,24 @@ bool FlushFolderOf(const std::string& path) {
 }
 
 bool Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool RemoveFolder(const std::string& path) {
+#ifdef _WIN32
+  return ::_rmdir(path.c_str()) == 0;
+#else
+  return ::rmdir(path.c_str()) == 0;
+#endif
+}
+
+bool IsSymbolicLink(const std::string& path) {
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+#else
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+#endif
+}
 
 bool MakeWritable(const std::string& path) { return ::chmod(path.c_str(), 0777) == 0; }
 

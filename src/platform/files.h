@@ -36,6 +36,8 @@ bool StatLink(const std::string& path, FileStatus& status);
 bool ReadLink(const std::string& path, std::string& target);
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// The path itself is a symbolic link (on Windows, any reparse point: a link or a junction).
+bool IsSymbolicLink(const std::string& path);
 
 // Descriptors: -1 on failure, as the runtime gives them.
 int OpenRead(const std::string& path);
@@ -54,6 +56,12 @@ int Close(int fd);
 // "~1", "~2", ... before its extension, until one is free. The name taken goes into
 // `created`; -1 when none could be made.
 int CreateUnique(const std::string& path, int mode, std::string& created);
+
+// Makes a new folder named `path`, or `path` numbered as CreateUnique numbers files when that
+// is taken; only this call made it. Its name goes into `created`; false when none was made.
+bool MakeUniqueDirectory(const std::string& path, std::string& created);
+// Removes an empty folder.
+bool RemoveFolder(const std::string& path);
 
 // Forces what was written through `fd` to stable storage (fsync; FlushFileBuffers on
 // Windows), so that a power cut cannot lose it once an older copy is gone.

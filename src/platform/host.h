@@ -50,9 +50,15 @@ int SafeAnswer(unsigned style);
 // ---------------------------------------------------------------------------------------
 // Prompts.
 
-// The key dialog: shows `input_path`, pre-filled with `key`. Returns the typed key
-// (at most 29 characters) or nothing when cancelled.
+// The key dialog: shows `input_path`, pre-filled with `key`, the typed key unseen. Returns
+// the typed key or nothing when cancelled. A key longer than the cipher holds (29 bytes) is
+// refused where it is typed, with a message that names the limit.
 std::optional<std::string> AskKey(std::string_view input_path, std::string_view key);
+
+// The key to encipher `input_path` with, asked before a compression that enciphers: typed
+// twice, unseen, until both agree and fit. Nothing when cancelled or when nobody can be
+// asked (the console without a terminal says so).
+std::optional<std::string> AskNewKey(std::string_view input_path);
 
 // The "Replace ?" dialog of archive extraction.
 enum class ReplaceAnswer { kYes = 1, kNo = 2, kAll = 8101, kNone = 8102 };
@@ -73,12 +79,16 @@ std::optional<std::string> AskOpenFile(const OpenFileRequest& request);
 // The log list of the drop zone (or the console's output), the title and the status bar.
 
 void LogClear();
-void LogAdd(std::string_view line);
+// A line of the log, and what it tells: what was done, or a problem (which the console writes
+// on standard error; the drop zone lists both alike).
+enum class LogKind { kInfo, kProblem };
+void LogAdd(std::string_view line, LogKind kind = LogKind::kInfo);
 void LogRedraw();
 void SetMainTitle(std::string_view title);
 std::string GetMainTitle();
 void SetStatusTimer(int period_ms);  // timer 701 of the drop zone
 void ShowProgress(int percent);      // 0..100, painted by the active window's status bar
+void HideProgress();                 // the work is over: the bar goes, the texts come back
 void Beep();
 void PumpMessages();                 // lets pending window messages through (old platforms)
 

@@ -79,6 +79,12 @@
 #define IDC_KEY_FILE 5001
 #define IDC_KEY_TEXT 5002
 
+// The key asked before enciphering: typed twice, both fields masked.
+#define DLG_NEW_KEY 5010
+#define IDC_NEW_KEY_FILE 5011
+#define IDC_NEW_KEY_TEXT 5012
+#define IDC_NEW_KEY_AGAIN 5013
+
 // Directory creation dialog 6010 and the directory browser template.
 #define DLG_NEW_DIRECTORY 6010
 #define IDC_NEW_DIRECTORY_PARENT 6001

@@ -1,5 +1,9 @@
 #include "shell/console_options.h"
 
+#include <array>
+#include <string_view>
+
+#include "shell/key_rules.h"
 #include "shell/settings.h"
 
 namespace shell {
@@ -18,11 +22,62 @@ std::optional<int> ParseProcessCount(const std::string& text) {
   return count;
 }
 
+struct CommandOption {
+  std::string_view short_name;
+  std::string_view long_name;
+  ConsoleCommand command;
+};
+
+// The commands, each followed by its archive (or, for a split, its size).
+constexpr std::array<CommandOption, 5> kCommands = {{
+    {"-l", "--list", ConsoleCommand::kList},
+    {"-x", "--extract", ConsoleCommand::kExtract},
+    {"", "--add", ConsoleCommand::kAdd},
+    {"", "--delete", ConsoleCommand::kDelete},
+    {"", "--split", ConsoleCommand::kSplit},
+}};
+
+const CommandOption* FindCommand(const std::string& arg) {
+  for (const CommandOption& c : kCommands) {
+    if (arg == c.long_name || (!c.short_name.empty() && arg == c.short_name)) return &c;
+  }
+  return nullptr;
+}
+
+// The operands each command needs, checked once the whole line is read.
+bool CheckOperands(const ConsoleOptions& options, std::string& error) {
+  const std::size_t count = options.paths.size();
+  switch (options.command) {
+    case ConsoleCommand::kTreat:
+      return true;  // none: the usage is shown
+    case ConsoleCommand::kList:
+      if (count == 0) return true;
+      error = "-l lists one archive; extra operand " + options.paths.front();
+      return false;
+    case ConsoleCommand::kExtract:
+      return true;
+    case ConsoleCommand::kAdd:
+      if (count > 0) return true;
+      error = "--add needs the paths to add after the archive";
+      return false;
+    case ConsoleCommand::kDelete:
+      if (count > 0) return true;
+      error = "--delete needs the members to delete after the archive";
+      return false;
+    case ConsoleCommand::kSplit:
+      if (count == 1) return true;
+      error = count == 0 ? "--split needs the file to split" : "--split cuts one file at a time";
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& options,
                          std::string& error) {
   bool only_paths = false;
+  bool have_command = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const auto value = [&](std::string& out) {
@@ -37,6 +92,16 @@ bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& o
       options.paths.push_back(arg);
     } else if (arg == "--") {
       only_paths = true;
+    } else if (const CommandOption* command = FindCommand(arg)) {
+      if (have_command) {
+        error = "one command at a time: " + arg + " after another";
+        return false;
+      }
+      have_command = true;
+      options.command = command->command;
+      if (!value(command->command == ConsoleCommand::kSplit ? options.split_size
+                                                             : options.archive))
+        return false;
     } else if (arg.size() == 2 && arg[1] >= '1' && arg[1] <= '9') {
       options.level = arg[1] - '0';
     } else if (arg == "-c" || arg == "--compress") {
@@ -45,6 +110,9 @@ bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& o
       options.method_choice = -1;
     } else if (arg == "-k" || arg == "--keep") {
       options.keep = true;
+      options.delete_input = false;
+    } else if (arg == "--delete-input") {
+      options.delete_input = true;
     } else if (arg == "-C" || arg == "--dest") {
       std::string dir;
       if (!value(dir)) return false;
@@ -62,6 +130,10 @@ bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& o
       if (!value(key)) return false;
       if (key.empty()) {
         error = "the key is empty: a key needs at least one character";
+        return false;
+      }
+      if (CheckKey(key) == KeyProblem::kTooLong) {
+        error = "the key is too long: a key holds at most 29 characters (29 bytes)";
         return false;
       }
       options.key = key;
@@ -89,7 +161,7 @@ bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& o
     error = "--tree needs a destination (-C DIR)";
     return false;
   }
-  return true;
+  return options.help || options.version || CheckOperands(options, error);
 }
 
 void ApplyConsoleOptions(const ConsoleOptions& options) {
@@ -105,6 +177,8 @@ void ApplyConsoleOptions(const ConsoleOptions& options) {
   }
   if (options.encrypt) settings.encipher = 1;
   if (options.key) SetKeyText(*options.key);
+  // Without --key the key to encipher with is asked, never taken from the start value.
+  settings.always_ask_key = !options.key;
   if (options.processes) settings.threads = *options.processes;
 }
 

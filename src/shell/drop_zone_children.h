@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "shell/gui_win32.h"
 
@@ -10,6 +11,11 @@ namespace gui {
 HWND CreateToolbar(HWND parent);
 HWND CreateStatusBar(HWND parent);
 HWND CreateLogList(HWND parent);  // after the toolbar and status bar
+// The log list's lines. Its horizontal range is the base width or, when a line is wider,
+// that line's width, so that scrolling right reaches the end of every line.
+void AddLogLine(std::string_view line);
+void ClearLog();
+void SetLogExtent();
 void LayOutStatusParts(HWND status);
 void SetStatusTexts(const std::string& first, const std::string& second);
 void AddSystemMenuItems(HWND window);

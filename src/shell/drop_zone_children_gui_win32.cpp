@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 
 #include "resources/resource_ids.h"
@@ -20,6 +21,8 @@ constexpr int kOnTopButton = 4;       // index of the always-on-top entry
 constexpr const char* kFirstLogLine = "            Drop Zone   ";
 constexpr const char* kStatusBarText = "Status Bar";
 constexpr const char* kDestinationMeasure = "destination destinati";  // 20 characters
+constexpr int kListExtent = 600;  // the log's horizontal range at 96 dpi, at least
+constexpr int kItemMargin = 4;    // the list box's own space around an item's text
 
 std::array<TBBUTTON, 11> toolbar_buttons = {{
     {0, CMD_OPEN_FILE, kEnabled, TBSTYLE_BUTTON, {}, 0, 0},
@@ -82,6 +85,38 @@ HWND CreateLogList(HWND parent) {
   SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kFirstLogLine));
   SendMessageA(list, LB_SETHORIZONTALEXTENT, toolbar_rect.right - toolbar_rect.left, 0);
   return list;
+}
+
+void SetLogExtent() {
+  if (windows.log_list == nullptr) return;
+  const int extent = std::max(ScaledForScreen(kListExtent), windows.log_widest);
+  SendMessageA(windows.log_list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+}
+
+void AddLogLine(std::string_view line) {
+  HWND list = windows.log_list;
+  if (list == nullptr) return;
+  const std::wstring text = WideText(line);
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  HDC dc = GetDC(list);
+  auto* font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  if (old != nullptr) SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  const int width = size.cx + ScaledForScreen(kItemMargin);
+  if (width > windows.log_widest) {
+    windows.log_widest = width;
+    SetLogExtent();
+  }
+}
+
+void ClearLog() {
+  if (windows.log_list == nullptr) return;
+  SendMessageA(windows.log_list, LB_RESETCONTENT, 0, 0);
+  windows.log_widest = 0;
+  SetLogExtent();
 }
 
 void LayOutStatusParts(HWND status) {

@@ -15,6 +15,7 @@
 #include "shell/help_text.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
+#include "treatment/driver.h"
 
 namespace gui {
 
@@ -29,7 +30,6 @@ constexpr int kStartWidth = 300;
 constexpr int kStartHeight = 150;
 constexpr int kWidth = 370;
 constexpr int kHeight = 200;
-constexpr int kListExtent = 600;
 constexpr UINT kIdlePeriod = 1000;
 constexpr const char* kInputDirectory = "Input file's directory";
 constexpr const char* kDestinationArrow = "<= Destination =>";
@@ -87,7 +87,7 @@ void OnSize(int width, int height) {
   const int status_height = status_rect.bottom - status_rect.top;
   MoveWindow(windows.log_list, 0, toolbar_height, width,
              height - toolbar_height - status_height, TRUE);
-  SendMessageA(windows.log_list, LB_SETHORIZONTALEXTENT, ScaledForScreen(kListExtent), 0);
+  SetLogExtent();
   LayOutStatusParts(windows.status_bar);
 }
 
@@ -276,6 +276,7 @@ void SetItemCommandsEnabled(bool enabled) {
 
 void HandleDroppedNames(const std::vector<std::string>& names) {
   if (shell::RefuseDropWhileBusy()) return;
+  const treatment::DropRun drop;
   for (const std::string& name : names) {
     shell::drop_zone.drop_in_progress = true;
     std::string item = name.substr(0, MAX_PATH - 1);

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ struct WindowState {
   HWND toolbar = nullptr;
   HWND status_bar = nullptr;
   HWND log_list = nullptr;
+  int log_widest = 0;  // the widest line of the log list, in pixels
   HWND setup_dialog = nullptr;
   HWND about_dialog = nullptr;
   HWND explorer_window = nullptr;      // set by the explorer while it runs
@@ -77,7 +79,22 @@ void ShowExplorerHelp(HWND owner);
 void OpenSetupDialog(HWND owner);
 void OpenAboutDialog(HWND owner);
 
-// The progress bar in the active window's status bar (progress_gui_win32.cpp).
+// The progress bar in the active window's status bar (progress_gui_win32.cpp); erasing it
+// lets the status bar paint its texts again.
 void PaintProgress(int percent);
+void EraseProgress();
+
+// Key fields and the key dialogs (key_dialogs_gui_win32.cpp). A key field takes no more
+// than the cipher holds; its whole text is read, so that a longer one set into it is
+// refused rather than cut.
+void LimitKeyField(HWND dialog, int id);
+std::string KeyFieldText(HWND dialog, int id);
+// Dialog 5000 for an enciphered input, its field masked and filled with `key`; nothing
+// when cancelled.
+std::optional<std::string> AskRestoreKey(HWND owner, std::string_view input_path,
+                                         std::string_view key);
+// The key to encipher `input_path` with, typed twice in masked fields; nothing when
+// cancelled.
+std::optional<std::string> AskEncipherKey(HWND owner, std::string_view input_path);
 
 }  // namespace gui

@@ -6,17 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "archives/tar/tar_console.h"
-#include "explorer/archive_boxes.h"
 #include "explorer/explorer_console.h"
 #include "platform/dialogue_console.h"
+#include "platform/interrupt.h"
 #include "shell/configuration.h"
+#include "shell/console_commands.h"
 #include "shell/console_options.h"
 #include "shell/settings.h"
-#include "shell/zip_console.h"
 #include "split/split.h"
-#include "split/split_console.h"
-#include "treatment/classify.h"
 #include "treatment/driver.h"
 #include "treatment/state.h"
 
@@ -25,7 +22,7 @@ namespace {
 constexpr int kExitTreated = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitInterrupted = 130;
+constexpr int kExitSignalBase = 128;  // as shells report a program ended by a signal
 
 constexpr const char* kUsage =
     "Usage: brivana [options] PATH...\n"
@@ -38,8 +35,10 @@ constexpr const char* kUsage =
     "  -k, --keep        keep the input files\n"
     "  -C, --dest DIR    write the outputs into DIR\n"
     "      --tree        copy the input's directory tree under DIR\n"
-    "  -e, --encrypt     encipher the compressed files with the key\n"
-    "      --key TEXT    the key to encipher with, and to restore with\n"
+    "  -e, --encrypt     encipher the compressed files with a key: --key's, or one\n"
+    "                    asked twice on the terminal (a key is not shown as typed)\n"
+    "      --key TEXT    the key to encipher with, and to restore with (at most 29\n"
+    "                    characters)\n"
     "  -p, --processes N compress on N threads (default: one per processor; 1 writes\n"
     "                    the single stream of earlier versions)\n"
     "  -y, --yes         answer Yes to every question when there is no terminal\n"
@@ -49,19 +48,23 @@ constexpr const char* kUsage =
     "Archives:\n"
     "  -l ARCHIVE        list the members of an archive\n"
     "  -x ARCHIVE [-C DIR] [MEMBER...]\n"
-    "                    extract an archive, or the named members, into DIR\n"
+    "                    extract an archive, or the named members (a folder with\n"
+    "                    all it holds), into DIR\n"
     "  --add ARCHIVE PATH...  add files or directory trees to a TAR or ZIP archive\n"
     "                    (created when it does not exist); in a ZIP archive a member\n"
-    "                    of the same name is replaced, and -1 ... -9 and -p N after\n"
-    "                    the archive set the level and the threads\n"
-    "  --delete ARCHIVE MEMBER  delete a member from a TAR archive\n"
-    "  --delete ARCHIVE.zip MEMBER...  delete members from a ZIP archive\n"
+    "                    of the same name is replaced, at the level -1 ... -9 on\n"
+    "                    the threads of -p N\n"
+    "  --delete ARCHIVE MEMBER...  delete members from a TAR or ZIP archive\n"
     "\n"
     "Split files:\n"
     "  --split SIZE_KB FILE  cut FILE into SIZE_KB Kb pieces FILE1.spt, FILE2.spt, ...\n"
     "                    (-k keeps FILE, the default; --delete-input deletes it)\n"
     "\n"
-    "Exit status: 0 when every item was treated, 1 when an error stopped one.\n";
+    "Options may come before or after the command and its operands; a name that\n"
+    "starts with '-' goes after \"--\".\n"
+    "\n"
+    "Exit status: 0 when every item was treated, 1 when an error stopped one or one\n"
+    "was left as it was (a replacement declined), 128 + N when signal N stopped it.\n";
 
 void PrintVersion() { std::printf("brivana %s\n", BRIVANA_VERSION); }
 
@@ -69,24 +72,13 @@ bool explorer_failed = false;
 
 bool OnTerminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO); }
 
-bool IsArchiveCommand(const std::vector<std::string>& args) {
-  return !args.empty() &&
-         (args[0] == "-l" || args[0] == "-x" || args[0] == "--add" || args[0] == "--delete");
-}
-
-// -l and -x go through the explorer's model for every kind; --add and --delete change TAR
-// and ZIP archives.
-int RunArchiveCommand(const std::vector<std::string>& args) {
-  shell::ResetSettings();
-  shell::ReadConfiguration();
-  dialogue_console::CurrentOptions().interactive = OnTerminal();
-  if (args[0] == "-l" || args[0] == "-x") return explorer::RunListOrExtractCommand(args, std::cout);
-  explorer::ArchiveBoxes boxes;
-  if (const int rc = tar::TarConsoleCommand(args, boxes); rc != tar::kNotTarCommand) return rc;
-  if (const int rc = shell::ZipConsoleCommand(args, boxes); rc != shell::kNotZipCommand) return rc;
-  std::fprintf(stderr, "brivana: %s: not an archive this program reads\n",
-               args.size() >= 2 ? args[1].c_str() : "");
-  return args.size() >= 2 ? kExitFailed : kExitUsage;
+// The dialogue of every command: questions on a terminal, or the safe answer (Yes with -y).
+void SetUpDialogue(const shell::ConsoleOptions& options) {
+  auto& dialogue = dialogue_console::CurrentOptions();
+  dialogue.interactive = OnTerminal();
+  dialogue.progress = ::isatty(STDERR_FILENO);
+  dialogue.assume_yes = options.assume_yes;
+  dialogue.key = options.key;
 }
 
 // On the console the explorer runs in this process, on this terminal (or on the commands
@@ -100,9 +92,6 @@ int RunExplorerHere(const std::string& path) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (split_console::WantsSplit(args)) return split_console::RunSplitCommand(args);
-  if (IsArchiveCommand(args)) return RunArchiveCommand(args);
-
   shell::ConsoleOptions options;
   std::string error;
   if (!shell::ParseConsoleOptions(args, options, error)) {
@@ -117,7 +106,7 @@ int main(int argc, char** argv) {
     PrintVersion();
     return kExitTreated;
   }
-  if (options.paths.empty()) {
+  if (options.command == shell::ConsoleCommand::kTreat && options.paths.empty()) {
     std::fputs(kUsage, stderr);
     return kExitUsage;
   }
@@ -125,22 +114,29 @@ int main(int argc, char** argv) {
   shell::ResetSettings();
   shell::ReadConfiguration();
   shell::ApplyConsoleOptions(options);
-  auto& dialogue = dialogue_console::CurrentOptions();
-  dialogue.interactive = OnTerminal();
-  dialogue.progress = ::isatty(STDERR_FILENO);
-  dialogue.assume_yes = options.assume_yes;
-  dialogue.key = options.key;
-  split::Current().look_beside_first_piece = !dialogue.interactive;
+  SetUpDialogue(options);
+  if (options.command != shell::ConsoleCommand::kTreat)
+    return shell::RunConsoleCommand(options, std::cout);
+  split::Current().look_beside_first_piece = !dialogue_console::CurrentOptions().interactive;
+  if (options.encrypt && !options.key && !dialogue_console::CurrentOptions().interactive) {
+    std::fputs("brivana: -e needs a key: give it with --key TEXT (there is no terminal to ask "
+               "it on)\n",
+               stderr);
+    return kExitFailed;
+  }
 
   treatment::ResetTreatmentState();
   treatment::ResetDriver();
   treatment::driver.open_in_explorer = RunExplorerHere;
   bool failed = false;
+  const treatment::DropRun drop;
   for (std::string path : options.paths) {
-    if (treatment::interrupted) break;
+    if (interrupt::Received() != 0) break;
     treatment::DispatchDroppedPath(path);
-    if (treatment::driver.any_error || explorer_failed) failed = true;
+    if (treatment::driver.any_error || treatment::driver.any_declined || explorer_failed)
+      failed = true;
   }
-  if (treatment::interrupted) return kExitInterrupted;
+  if (const int signal_number = interrupt::Received(); signal_number != 0)
+    return kExitSignalBase + signal_number;
   return failed ? kExitFailed : kExitTreated;
 }

@@ -10,6 +10,13 @@ void DrawProgress(int percent) {
   progress.progress_percent = percent > 100 ? 100 : percent;
   if (progress.progress_off) return;
   host::ShowProgress(progress.progress_percent);
+  progress.shown = true;
+}
+
+void HideProgress() {
+  if (!progress.shown) return;
+  progress.shown = false;
+  host::HideProgress();
 }
 
 int ProgressPercent(std::uint64_t done, std::uint64_t size, std::uint64_t threshold) {

@@ -14,11 +14,15 @@ constexpr UINT kMonoRect = 0x800F;
 
 RECT ToRect(const shell::Box& box) { return RECT{box.left, box.top, box.right, box.bottom}; }
 
+HWND ActiveStatusBar() {
+  return shell::progress.explorer_active ? windows.explorer_status_bar : windows.status_bar;
+}
+
 }  // namespace
 
 void PaintProgress(int percent) {
   const bool explorer = shell::progress.explorer_active;
-  HWND status = explorer ? windows.explorer_status_bar : windows.status_bar;
+  HWND status = ActiveStatusBar();
   HWND owner = explorer ? windows.explorer_window : windows.main_window;
   if (status == nullptr) return;
   HDC dc = GetDC(status);
@@ -48,6 +52,15 @@ void PaintProgress(int percent) {
   DrawEdge(dc, &whole, kRaisedOuter, kMonoRect);
   ReleaseDC(status, dc);
   if (owner != nullptr) UpdateWindow(owner);
+}
+
+// The bar is painted over the status bar's parts, not kept by it: the bar's own repaint
+// brings its texts back.
+void EraseProgress() {
+  HWND status = ActiveStatusBar();
+  if (status == nullptr) return;
+  InvalidateRect(status, nullptr, TRUE);
+  UpdateWindow(status);
 }
 
 }  // namespace gui

@@ -1,6 +1,7 @@
 #include "shell/settings.h"
 
 #include "platform/host.h"
+#include "shell/key_rules.h"
 
 namespace shell {
 
@@ -18,8 +19,8 @@ void ResetSettings() {
 }
 
 bool SetKeyText(std::string_view typed) {
-  if (typed.empty()) return false;
-  settings.key_text = std::string(typed.substr(0, kKeyMax));
+  if (CheckKey(typed) != KeyProblem::kNone) return false;
+  settings.key_text = std::string(typed);
   return true;
 }
 

@@ -28,6 +28,9 @@ struct Settings {
   int method_choice = 0;  // +1 force compression, 0 Automatic, -1 force decompression
   int encipher = 0;       // the encipher-on-compress switch
   std::string key_text;   // at most kKeyMax characters
+  // Ask for the key before each run that enciphers (the setup's check box 1471; on the
+  // console, when no --key is given) rather than encipher with key_text unasked.
+  bool always_ask_key = true;
   bool old_windows = false;
   bool explorer_mode = false;
 };
@@ -40,8 +43,8 @@ void ResetSettings();
 // The default user key.
 inline constexpr const char* kDefaultKey = "Sw Vhf";
 
-// Replaces the key with `typed` cut to 29 characters. An empty key is refused (the cipher
-// never runs without key bytes): the previous key stays and false is returned.
+// Replaces the key with `typed`. A key that CheckKey refuses (empty, or longer than the
+// cipher holds) is not taken: the previous key stays and false is returned.
 bool SetKeyText(std::string_view typed);
 
 }  // namespace shell

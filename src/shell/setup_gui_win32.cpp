@@ -35,6 +35,7 @@ void InitSetup(HWND dialog) {
   ShowEnabledStates(dialog);
   SetDlgItemTextA(dialog, IDC_DESTINATION, shell::settings.destination.c_str());
   SetDlgItemTextA(dialog, IDC_VIEWVER, shell::settings.viewver.c_str());
+  LimitKeyField(dialog, IDC_KEY);
   SetDlgItemTextA(dialog, IDC_KEY, shell::settings.key_text.c_str());
 }
 
@@ -65,8 +66,11 @@ void OnSetupCommand(HWND dialog, int id) {
   switch (id) {
     case IDOK:
     case CMD_SETUP_OK:
-      shell::AcceptSetup(DialogText(dialog, IDC_KEY, shell::kKeyMax + 1),
-                         DialogText(dialog, IDC_DESTINATION, MAX_PATH));
+      if (!shell::AcceptSetup(KeyFieldText(dialog, IDC_KEY),
+                              DialogText(dialog, IDC_DESTINATION, MAX_PATH))) {
+        SetFocus(GetDlgItem(dialog, IDC_KEY));  // a key too long: the dialog stays
+        return;
+      }
       EndSetup(dialog);
       return;
     case IDCANCEL: EndSetup(dialog); return;

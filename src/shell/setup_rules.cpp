@@ -1,14 +1,17 @@
 #include "shell/setup_rules.h"
 
 #include "platform/files.h"
+#include "platform/host.h"
 #include "resources/resource_ids.h"
 #include "shell/configuration.h"
+#include "shell/key_rules.h"
 #include "shell/settings.h"
 
 namespace shell {
 namespace {
 
 constexpr std::size_t kDestinationMax = 259;
+constexpr const char* kErrorCaption = "Brivana error";
 constexpr int kLevelCount = 9;
 
 struct MethodRadio {
@@ -38,10 +41,6 @@ constexpr CheckBox kCheckBoxes[] = {
 
 }  // namespace
 
-SetupState setup_state;
-
-void ResetSetupState() { setup_state = SetupState{}; }
-
 std::vector<int> SetupCheckedControls() {
   std::vector<int> checked;
   if (settings.taux_compression >= 1 && settings.taux_compression <= kLevelCount) {
@@ -56,7 +55,7 @@ std::vector<int> SetupCheckedControls() {
   for (const CheckBox& box : kCheckBoxes) {
     if (settings.*box.setting != 0) checked.push_back(box.id);
   }
-  if (setup_state.always_ask_key) checked.push_back(IDC_ALWAYS_ASK_KEY);
+  if (settings.always_ask_key) checked.push_back(IDC_ALWAYS_ASK_KEY);
   return checked;
 }
 
@@ -93,17 +92,23 @@ bool SetupButtonClicked(int control_id, bool checked) {
     }
   }
   if (control_id == IDC_ALWAYS_ASK_KEY) {
-    setup_state.always_ask_key = checked;
+    settings.always_ask_key = checked;
     return true;
   }
   return false;
 }
 
-void AcceptSetup(const std::string& key_field, const std::string& destination_field) {
+bool AcceptSetup(const std::string& key_field, const std::string& destination_field) {
+  if (CheckKey(key_field) == KeyProblem::kTooLong) {
+    host::ShowBox(host::Owner::kDialog, kErrorCaption, KeyProblemText(KeyProblem::kTooLong),
+                  host::kBoxOk | host::kBoxIconWarning);
+    return false;
+  }
   SetKeyText(key_field);
   settings.destination = destination_field.substr(0, kDestinationMax);
   if (!settings.destination.empty()) files::MakeDirectory(settings.destination);
   WriteConfiguration();
+  return true;
 }
 
 }  // namespace shell

@@ -7,13 +7,6 @@
 
 namespace shell {
 
-struct SetupState {
-  bool always_ask_key = true;  // check box 1471, kept for the process's life only
-};
-
-extern SetupState setup_state;
-void ResetSetupState();
-
 // The radio buttons and check boxes to check when the dialog opens.
 std::vector<int> SetupCheckedControls();
 
@@ -25,8 +18,10 @@ bool SetupControlEnabled(int control_id);
 // control is one of them.
 bool SetupButtonClicked(int control_id, bool checked);
 
-// OK: the key field (cut to 29 characters) and the destination field (260-byte buffer)
-// become the settings, the destination directory is created, the configuration is written.
-void AcceptSetup(const std::string& key_field, const std::string& destination_field);
+// OK: the key field and the destination field (260-byte buffer) become the settings, the
+// destination directory is created, the configuration is written. A key longer than the
+// cipher holds is refused with a box that names the limit: nothing changes and false is
+// returned, so that the dialog stays open. An empty key leaves the previous one.
+bool AcceptSetup(const std::string& key_field, const std::string& destination_field);
 
 }  // namespace shell

@@ -1,20 +1,18 @@
-// The ZIP commands of the console face that change an archive: --add and --delete, with the
-// compression options after the command (-1 ... -9, -p N).
+// The console's --add and --delete on ZIP archives, level and threads taken from the
+// settings the command line has already set (-1 ... -9, -p N).
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "archives/common/events.h"
+#include "shell/console_options.h"
 
 namespace shell {
 
-// Returned when the arguments are not a ZIP command, so that the caller may say so.
+// Returned when the command's archive is not a ZIP archive, so that the caller may say so.
 inline constexpr int kNotZipCommand = -1;
 
-// Runs `args` (the command line without the program name) when it is --add or --delete on a
-// ZIP archive, and returns the process's exit code: 0 success, 1 failure, 2 wrong usage,
-// 130 interrupted.
-int ZipConsoleCommand(const std::vector<std::string>& args, archives::Events& events);
+// Runs --add or --delete of `options` when its archive is a ZIP archive (or a new .zip
+// name), and returns the process's exit status: 0 done, 1 failed or left undone, 128 + N
+// when signal N stopped it.
+int ZipConsoleCommand(const ConsoleOptions& options, archives::Events& events);
 
 }  // namespace shell

@@ -37,19 +37,30 @@ inline constexpr int kSplitDone = 1;
 inline constexpr int kSplitStopped = 2;   // a read, create or write error, already shown
 inline constexpr int kSplitRefused = -1;  // more pieces than a header can count, shown
 inline constexpr int kSplitBadSize = -2;  // "Go" with a size that does not count, shown
+inline constexpr int kSplitDeclined = 3;  // the user kept a file that a piece would replace
 
-// Writes the pieces PATH1.spt, PATH2.spt, ... of `piece_kb` Kb each next to the source.
-// The source is deleted only when `delete_input` is set and every piece was written.
+// Writes the pieces PATH1.spt, PATH2.spt, ... of `piece_kb` Kb each next to the source, after
+// asking before any of them replaces a file. Each piece takes its name once it is whole; an
+// interrupt stops the split. The source is deleted only when `delete_input` is set and every
+// piece was written.
 int SplitFile(const std::string& path, unsigned piece_kb, bool delete_input);
 
 // "Go" of the split dialog (and the console's --split): splits `path` with the current
 // settings, or shows "Bad split size". Returns what SplitFile returns, or kSplitBadSize.
 int SplitGo(const std::string& path, std::string_view typed_text);
 
-// Joins the set that `path` names a piece of into the temporary directory, asking for each
-// piece in turn. On success `path` becomes the joined file's path and the result is its type
-// (by its first bytes, else its name's extension). ".spt" means the join did not complete
-// (or the joined file has no type) and `path` is left as it was.
-std::string UnsplitFile(std::string& path);
+// What a join made.
+struct Joined {
+  // The set was joined whole (or the user kept a file of the joined file's name). False when
+  // a piece was missing, cut short or not of the set, when the user gave up looking for one,
+  // or when a read or write failed or an interrupt stopped it: all said, nothing kept.
+  bool complete = false;
+  std::string path;  // the joined file
+  std::string type;  // by its first bytes, else its name's extension; empty when it has none
+};
+
+// Joins the set that `path` names a piece of into `folder`, asking for each piece in turn.
+// The joined file takes its name only once whole.
+Joined UnsplitFile(const std::string& path, const std::string& folder);
 
 }  // namespace split

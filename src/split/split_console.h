@@ -2,16 +2,12 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace split_console {
 
-// True when the arguments (without the program name) ask for a split.
-bool WantsSplit(const std::vector<std::string>& args);
-
-// Splits FILE into pieces of SIZE_KB Kb with the dialog's "Go" rule and lists the pieces
-// written. -k keeps the input (the default), --delete-input deletes it once every piece is
-// written. Returns the exit code: 0 done, 1 the split failed, 2 bad command line or size.
-int RunSplitCommand(const std::vector<std::string>& args);
+// Splits `file` into pieces of `size_text` Kb with the dialog's "Go" rule and lists the pieces
+// written. The input is kept unless `delete_input`, then deleted once every piece is written.
+// Returns the exit code: 0 done, 1 the split failed, 2 a size that does not count.
+int RunSplitCommand(const std::string& size_text, const std::string& file, bool delete_input);
 
 }  // namespace split_console

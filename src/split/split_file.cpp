@@ -1,9 +1,15 @@
 // Cutting a file into pieces.
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "output/replace_question.h"
 
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/interrupt.h"
+#include "platform/staged_file.h"
 #include "split/copy_buffer.h"
 #include "split/format_text.h"
 #include "split/messages.h"
@@ -12,6 +18,9 @@
 
 namespace split {
 namespace {
+
+// Pieces get the permissions of any new file (the creation mask applies).
+constexpr int kPieceMode = 0666;
 
 constexpr const char* kTooManyPiecesText =
     "The piece size is too small for :%s \n\n it would need more than 127 pieces";
@@ -27,28 +36,47 @@ std::uint64_t PieceFilesNeeded(std::uint64_t length, std::uint64_t piece_bytes) 
   return length / piece_bytes + 1;
 }
 
-// A piece cut short by a write error would join later into a shorter file without a word
-// (a header holds no length): it goes, so the set on disk stays visibly incomplete.
-void DropIncompletePiece(int& piece, const std::string& piece_path) {
+// A piece is written under a temporary name and takes its own only once it is whole: a piece
+// cut short by a write error or an interrupt would join later into a shorter file.
+void DropIncompletePiece(int& piece, files::StagedFile& staged) {
   if (piece >= 0) files::Close(piece);
   piece = -1;
-  files::Remove(piece_path);
+  staged.Abandon();
 }
 
-// Closes a piece; when the source is to be deleted, the piece reaches the disk first, so that
-// a power cut cannot lose both. Non-zero when either failed.
-int CloseWritten(int piece, bool durable) {
-  const bool flushed = !durable || files::Flush(piece);
-  const int closed = files::Close(piece);
-  return flushed ? closed : -1;
+// Closes a piece and gives it its name; when the source is to be deleted, the piece reaches
+// the disk first, so that a power cut cannot lose both. False when any step failed.
+bool FinishPiece(int piece, files::StagedFile& staged, bool durable) {
+  const bool closed = files::Close(piece) == 0;
+  return closed && staged.Commit(durable);
 }
 
-// Writes the pieces; false when an error stopped it (already shown).
+// The pieces a split of `length` bytes writes.
+std::vector<std::string> PieceNames(const std::string& path, std::uint64_t length,
+                                    std::uint64_t piece_bytes) {
+  std::vector<std::string> names;
+  for (std::uint64_t n = 1; n <= PieceFilesNeeded(length, piece_bytes); ++n)
+    names.push_back(PieceName(path, static_cast<unsigned>(n)));
+  return names;
+}
+
+// Asks before any piece replaces a file of its name; false when the user keeps one of them,
+// and nothing is written.
+bool MayReplaceExistingPieces(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (files::Exists(name) && !files::IsDirectory(name) && !outputs::AskReplace(name))
+      return false;
+  }
+  return true;
+}
+
+// Writes the pieces; false when an error (already shown) or an interrupt stopped it.
 bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes, int piece_count,
                  bool delete_source) {
   State& state = Current();
   CopyBlock& buffer = CopyBuffer();
   const std::string base(BaseName(path));
+  files::StagedFile staged;
   int piece = -1;
   int number = 0;
   std::string piece_path;
@@ -56,11 +84,17 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
   bool new_piece_due = true;
   bool ok = true;
   for (;;) {
+    if (interrupt::Received() != 0) {
+      DropIncompletePiece(piece, staged);
+      ok = false;
+      break;
+    }
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(due, buffer.size()));
     const long got = files::Read(source, buffer.data(), wanted);
     if (got < 0) {
       ShowSplitError(kReadErrorText, path);
+      DropIncompletePiece(piece, staged);
       ok = false;
       break;
     }
@@ -72,9 +106,9 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
         break;
       }
       piece_path = PieceName(path, static_cast<unsigned>(number));
-      files::Remove(piece_path);
       state.pieces_written.push_back(piece_path);
-      piece = files::CreateExclusive(piece_path);
+      // A folder of the piece's name could never be replaced by it.
+      piece = files::IsDirectory(piece_path) ? -1 : staged.Create(piece_path, kPieceMode);
       if (piece < 0) {
         ShowSplitError(kCreateErrorText, piece_path);
         ok = false;
@@ -83,7 +117,7 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
       const HeaderBytes header = BuildHeader(base, number, piece_count);
       if (!WriteAll(piece, header.data(), header.size())) {
         ShowSplitError(kWriteErrorText, piece_path);
-        DropIncompletePiece(piece, piece_path);
+        DropIncompletePiece(piece, staged);
         ok = false;
         break;
       }
@@ -91,17 +125,17 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
     }
     if (!WriteAll(piece, buffer.data(), static_cast<std::size_t>(got))) {
       ShowSplitError(kWriteErrorText, piece_path);
-      DropIncompletePiece(piece, piece_path);
+      DropIncompletePiece(piece, staged);
       ok = false;
       break;
     }
     if (got == 0) break;
     if (due == 0) {
-      const int closed = CloseWritten(piece, delete_source);
+      const bool finished = FinishPiece(piece, staged, delete_source);
       piece = -1;
-      if (closed != 0) {
+      if (!finished) {
         ShowSplitError(kWriteErrorText, piece_path);
-        files::Remove(piece_path);
+        staged.Abandon();
         ok = false;
         break;
       }
@@ -109,9 +143,9 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
       due = piece_bytes;
     }
   }
-  if (piece >= 0 && CloseWritten(piece, delete_source) != 0 && ok) {
+  if (piece >= 0 && !FinishPiece(piece, staged, delete_source) && ok) {
     ShowSplitError(kWriteErrorText, piece_path);
-    files::Remove(piece_path);
+    staged.Abandon();
     ok = false;
   }
   return ok;
@@ -136,6 +170,12 @@ int SplitFile(const std::string& path, unsigned piece_kb, bool delete_input) {
   const int source = files::OpenRead(path);
   if (source < 0) return kSplitCannotOpen;
   state.pieces_written.clear();
+  if (!MayReplaceExistingPieces(PieceNames(path, length, piece_bytes))) {
+    files::Close(source);
+    return kSplitDeclined;
+  }
+  // An interrupt, or a request to end, stops the split at its next step.
+  const interrupt::CatchScope catching;
   const bool ok = WritePieces(source, path, piece_bytes, piece_count, delete_input);
   files::Close(source);
   // A source is deleted only once every piece of it is safely written and on the disk, with

@@ -1,8 +1,10 @@
-// Joining the pieces of a split set into the temporary directory.
+// Joining the pieces of a split set.
 
 #include "archives/common/safe_name.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/interrupt.h"
+#include "platform/staged_file.h"
 #include "platform/temporary.h"
 #include "split/copy_buffer.h"
 #include "split/format_text.h"
@@ -14,7 +16,8 @@
 namespace split {
 namespace {
 
-constexpr const char* kNotJoined = ".spt";
+// The joined file gets the permissions of any new file (the creation mask applies).
+constexpr int kJoinedMode = 0666;
 
 constexpr const char* kAskCaption = "unsplit message";
 constexpr const char* kWrongPieceText =
@@ -33,16 +36,25 @@ constexpr const char* kLookForTitle = "Look for %s%u.spt";
 constexpr const char* kSplitFilesFilterName = "split files (*.spt) ";
 constexpr const char* kSplitFilesFilterPattern = "*.spt";
 
+// Every piece but the last holds as many bytes as the first: one that holds fewer was cut
+// short, one that holds more is not of this split.
+constexpr const char* kPieceSizeText =
+    "The piece [ %s ] does not hold the bytes of its split set\n\n(cut short, or from "
+    "another split of the file) : I can't restore [ %s ]";
+
 constexpr const char* kReplaceCaption = "Unsplit question?";
 constexpr const char* kReplaceText = "file %s already exist \n\nReplace ? \n\n";
 
 struct Join {
   std::string first_directory;  // the folder of the piece the join started with
+  std::string folder;           // where the joined file goes
   std::string piece_path;       // the piece being looked at
   PieceHeader remembered;       // the set being joined
   bool remembered_set = false;
   int expected = 1;  // the piece number wanted next
+  std::uint64_t first_piece_bytes = 0;  // the data of piece 1: every piece but the last's size
   std::string output_path;
+  files::StagedFile staged;  // the joined file, named only once whole
   int output = -1;
 };
 
@@ -123,10 +135,9 @@ bool FindExpectedPiece(Join& join, const PieceHeader* just_read) {
 
 // An incomplete joined file is removed, so that it is never taken later for the whole file.
 void AbandonOutput(Join& join) {
-  if (join.output < 0) return;
-  files::Close(join.output);
+  if (join.output >= 0) files::Close(join.output);
   join.output = -1;
-  files::Remove(join.output_path);
+  join.staged.Abandon();
 }
 
 enum class Start { kCreated, kKeepExisting, kFailed };
@@ -138,15 +149,16 @@ Start StartOutput(Join& join, const PieceHeader& header) {
     ShowError(FormatText(kUnusableNameText, join.piece_path.c_str(), header.name.c_str()).c_str());
     return Start::kFailed;
   }
-  join.output_path = temporary::TemporaryDirectory() + safe;
+  join.output_path = temporary::JoinPath(join.folder, safe);
   if (files::Exists(join.output_path) && !files::IsDirectory(join.output_path)) {
     const int answer =
         host::ShowBox(host::Owner::kNone, kReplaceCaption,
                       FormatText(kReplaceText, join.output_path.c_str()), host::kBoxYesNo);
     if (answer != host::kAnswerYes) return Start::kKeepExisting;
-    files::Remove(join.output_path);
   }
-  join.output = files::CreateExclusive(join.output_path);
+  // A folder of the joined file's name could never be replaced by it.
+  if (!files::IsDirectory(join.output_path))
+    join.output = join.staged.Create(join.output_path, kJoinedMode);
   if (join.output < 0) {
     ShowError(FormatText(kCreateErrorText, join.output_path.c_str()).c_str());
     return Start::kFailed;
@@ -154,16 +166,29 @@ Start StartOutput(Join& join, const PieceHeader& header) {
   return Start::kCreated;
 }
 
-// Copies the rest of the piece to the output; false after an error (shown).
-bool CopyPieceData(int piece, Join& join) {
+// The piece's data against the first piece's: true when it fits the set (shown otherwise).
+bool PieceSizeFits(Join& join, const PieceHeader& header, std::uint64_t copied) {
+  if (header.piece_number == 1) join.first_piece_bytes = copied;
+  const bool last = header.piece_number >= header.piece_count;
+  if (copied == join.first_piece_bytes || (last && copied < join.first_piece_bytes)) return true;
+  ShowError(FormatText(kPieceSizeText, join.piece_path.c_str(), join.remembered.name.c_str())
+                .c_str());
+  return false;
+}
+
+// Copies the rest of the piece to the output; false after an error (shown) or an interrupt.
+bool CopyPieceData(int piece, Join& join, const PieceHeader& header) {
   CopyBlock& buffer = CopyBuffer();
+  std::uint64_t copied = 0;
   for (;;) {
+    if (interrupt::Received() != 0) return false;
     const long got = files::Read(piece, buffer.data(), buffer.size());
-    if (got == 0) return true;
+    if (got == 0) return PieceSizeFits(join, header, copied);
     if (got < 0) {
       ShowError(FormatText(kReadErrorText, join.piece_path.c_str()).c_str());
       return false;
     }
+    copied += static_cast<std::uint64_t>(got);
     if (!WriteAll(join.output, buffer.data(), static_cast<std::size_t>(got))) {
       ShowError(FormatText(kWriteErrorText, join.output_path.c_str()).c_str());
       return false;
@@ -171,31 +196,35 @@ bool CopyPieceData(int piece, Join& join) {
   }
 }
 
-// The type of the joined file: by its first bytes, else by its name's extension.
-std::string Finish(const std::string& output_path, std::string& path) {
-  std::string type(treatment::ClassifyByMagic(output_path));
-  if (type.empty()) {
+// The joined file, with its type: by its first bytes, else by its name's extension.
+Joined Finish(const std::string& output_path) {
+  Joined joined;
+  joined.complete = true;
+  joined.path = output_path;
+  joined.type = std::string(treatment::ClassifyByMagic(output_path));
+  if (joined.type.empty()) {
     const std::string_view name = BaseName(output_path);
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return kNotJoined;
-    type = std::string(name.substr(dot));
+    if (dot != std::string_view::npos) joined.type = std::string(name.substr(dot));
   }
-  path = output_path;
-  return type;
+  return joined;
 }
 
 }  // namespace
 
-std::string UnsplitFile(std::string& path) {
+Joined UnsplitFile(const std::string& path, const std::string& folder) {
   Join join;
   join.first_directory = std::string(DirectoryPart(path));
+  join.folder = folder;
   join.piece_path = path;
+  // An interrupt, or a request to end, stops the join at its next step.
+  const interrupt::CatchScope catching;
   for (;;) {
     PieceHeader header;
     const int piece = OpenPiece(join.piece_path, header);
     if (piece < 0 && !join.remembered_set) {
       ShowError(FormatText(kNotAPieceText, join.piece_path.c_str()).c_str());
-      return kNotJoined;
+      return {};
     }
     if (piece >= 0 && (!join.remembered_set || (join.expected == 1 && header.piece_number == 1))) {
       join.remembered = header;
@@ -205,7 +234,7 @@ std::string UnsplitFile(std::string& path) {
       if (piece >= 0) files::Close(piece);
       if (!FindExpectedPiece(join, piece >= 0 ? &header : nullptr)) {
         AbandonOutput(join);
-        return kNotJoined;
+        return {};
       }
       continue;
     }
@@ -214,15 +243,15 @@ std::string UnsplitFile(std::string& path) {
       const Start start = StartOutput(join, header);
       if (start != Start::kCreated) {
         files::Close(piece);
-        if (start == Start::kKeepExisting) return Finish(join.output_path, path);
-        return kNotJoined;
+        if (start == Start::kKeepExisting) return Finish(join.output_path);
+        return {};
       }
     }
-    const bool copied = CopyPieceData(piece, join);
+    const bool copied = CopyPieceData(piece, join, header);
     files::Close(piece);
     if (!copied) {
       AbandonOutput(join);
-      return kNotJoined;
+      return {};
     }
     if (join.expected < header.piece_count) {
       ++join.expected;  // the same piece is read again, so the user is asked for the next one
@@ -230,12 +259,12 @@ std::string UnsplitFile(std::string& path) {
     }
     const int closed = files::Close(join.output);
     join.output = -1;
-    if (closed != 0) {
+    if (closed != 0 || !join.staged.Commit(false)) {
       ShowError(FormatText(kWriteErrorText, join.output_path.c_str()).c_str());
-      files::Remove(join.output_path);
-      return kNotJoined;
+      join.staged.Abandon();
+      return {};
     }
-    return Finish(join.output_path, path);
+    return Finish(join.output_path);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/host.h"
+#include "treatment/driver.h"
 #include "treatment/engine_link.h"
 #include "treatment/state.h"
 
@@ -25,7 +26,7 @@ void AbandonOutput() {
   if (!state.remove_output) return;
   engine_link.output.Close();
   if (!state.restoring) {
-    files::Remove(state.output_name.str());
+    AbandonOutputFile();
     return;
   }
   if (state.abandon_handled) return;
@@ -44,8 +45,9 @@ void AbandonOutput() {
   const int answer = host::ShowBox(host::Owner::kMainWindow, kRecoveryCaption, question,
                                       host::kBoxYesNo | host::kBoxIconWarning);
   state.recovered = answer == host::kAnswerYes;
-  if (!state.recovered) files::Remove(state.output_name.str());
-  host::LogAdd(std::string(kThirsty) + (state.recovered ? kPartlyRecovered : kNotRecovered));
+  if (!state.recovered) AbandonOutputFile();
+  host::LogAdd(std::string(kThirsty) + (state.recovered ? kPartlyRecovered : kNotRecovered),
+               host::LogKind::kProblem);
 }
 
 }  // namespace treatment

@@ -1,10 +1,12 @@
 // The drop zone's entry: explorer, split join, or a treatment in the chosen direction, and
 // the follow-up action after a restore.
 #include <cctype>
+#include <filesystem>
 
 #include "platform/files.h"
 #include "platform/host.h"
 #include "shell/settings.h"
+#include "split/piece_header.h"
 #include "split/split.h"
 #include "treatment/classify.h"
 #include "treatment/driver.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr const char* kCompressTitle = "ZIP ";
 constexpr const char* kRestoreTitle = "UNZIP ";
+constexpr const char* kJoinLine = "JOIN :";
 
 std::string LowerExtension(const std::string& path) {
   const std::size_t dot = path.rfind('.');
@@ -41,6 +44,15 @@ void LowerExtensionInPlace(std::string& path) {
 
 bool IsArchiveExtension(const std::string& extension) {
   return extension == ".zip" || extension == ".arj" || extension == ".tgz" || extension == ".tar";
+}
+
+// A set joined from a dropped piece goes beside the pieces, or into the destination.
+std::string JoinFolder(const std::string& piece) {
+  const shell::Settings& settings = shell::settings;
+  if ((settings.use_destination & 1) == 0) return std::string(split::DirectoryPart(piece));
+  std::error_code ec;
+  std::filesystem::create_directories(settings.destination, ec);
+  return settings.destination;
 }
 
 int OpenInExplorer(const std::string& path) {
@@ -73,12 +85,22 @@ bool IsArchivePath(const std::string& path) {
 
 int DispatchDroppedPath(std::string& path) {
   if (driver.busy) return 0;
+  const DropRun drop;
   std::string kind(ClassifyByMagic(path));
   if (kind == ".spt") {
     // A split piece: the set is joined first and the joined file goes on from here; a joined
     // file that is not an archive or a compressed file is left as it is.
-    kind = split::UnsplitFile(path);
-    if (kind != ".zip" && kind != ".arj" && kind != ".tar" && kind != ".tgz") return 0;
+    const split::Joined joined = split::UnsplitFile(path, JoinFolder(path));
+    if (!joined.complete) {
+      driver.any_error = true;
+      return 0;
+    }
+    StartLog();
+    host::LogAdd(kJoinLine + path);
+    host::LogAdd(kToLine + joined.path);
+    path = joined.path;
+    kind = joined.type;
+    if (kind != ".zip" && kind != ".arj" && kind != ".tar" && !IsCompressedKind(kind)) return 0;
     if (kind == ".tar") kind.clear();
   }
   if (kind == ".zip" || kind == ".arj") return OpenInExplorer(path);

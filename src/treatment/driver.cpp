@@ -6,6 +6,8 @@
 
 #include "engine/restore_pipeline.h"
 #include "platform/host.h"
+#include "platform/interrupt.h"
+#include "shell/progress.h"
 #include "shell/settings.h"
 #include "treatment/classify.h"
 #include "treatment/engine_link.h"
@@ -15,7 +17,6 @@
 namespace treatment {
 
 DriverState driver;
-volatile std::sig_atomic_t interrupted = 0;
 
 namespace {
 
@@ -35,7 +36,7 @@ constexpr const char* kDirectoryWarning =
 constexpr const char* kEmptyFile = "Empty file : let intact .stop";
 constexpr const char* kCompressLine = "ZIP  :";
 constexpr const char* kRestoreLine = "UNZIP:";
-constexpr const char* kToLine = "To   :";
+constexpr const char* kNoKeyLine = "No key given : nothing compressed .";
 constexpr const char* kCannotOpenInput = "Impossible to open this file\n\nabort !";
 constexpr const char* kDirectoryInTheWay =
     "\n A directory already exist with the same name \nI can't create this file  .\n  solution "
@@ -75,7 +76,7 @@ std::string WithSuffix(const std::string& name, std::string_view suffix) {
 // Copies the name into input_name and reads its status; lists the reason when it fails.
 bool LocateInput(const std::string& name) {
   const auto fail = [](const std::string& line) {
-    if (!line.empty()) host::LogAdd(line);
+    if (!line.empty()) host::LogAdd(line, host::LogKind::kProblem);
     Fail();
     return false;
   };
@@ -84,7 +85,7 @@ bool LocateInput(const std::string& name) {
     return fail("");
   }
   if (IsDriveRoot(name)) {
-    host::LogAdd(name + kRootLine);
+    host::LogAdd(name + kRootLine, host::LogKind::kProblem);
     return fail(kRootAdvice);
   }
   if (files::Stat(name, driver.input_status)) return true;
@@ -118,7 +119,8 @@ void ResetFile() {
   engine_link.io.disk_full = false;
   engine_link.reader.Reset();
   engine_link.input.fd = -1;
-  engine_link.output.fd = -1;
+  engine_link.output.Close();
+  engine_link.output_file.Abandon();
   ConfigureEngine();
 }
 
@@ -133,7 +135,7 @@ void RunEngine() {
       driver.method_failed = true;
       return;
     }
-    if (!state.restoring || engine_link.reader.last_member() || interrupted ||
+    if (!state.restoring || engine_link.reader.last_member() || interrupt::Received() != 0 ||
         state.abort_state == kAbortError || !engine_link.reader.MoreInput())
       return;
     const int header = ReadMemberHeader();
@@ -175,13 +177,20 @@ void TreatFile() {
   }
   const int choice = shell::settings.method_choice;
   const std::string_view kind = ClassifyByMagic(state.input_name.str());
-  state.restoring =
-      choice == -1 || (choice == 0 && !kind.empty() && (kind.back() == 'z' || kind.back() == 'Z'));
+  state.restoring = choice == -1 || (choice == 0 && IsCompressedKind(kind));
   driver.work_operation = state.restoring ? RestoreMember : CompressInput;
+  engine_link.reader.AcceptLzmaAlone(kind == kKindLzma);
 
   host::LogAdd((state.restoring ? kRestoreLine : kCompressLine) + state.input_name.str());
   host::LogRedraw();
-  if (!DeriveOutputName()) {
+  if (!state.restoring && !SettleCipherKey()) {
+    // Nothing may be enciphered with a key the user did not give: the run ends here.
+    host::LogAdd(kNoKeyLine);
+    driver.stopped = true;
+    Fail();
+    return;
+  }
+  if (!DeriveOutputName(kind)) {
     ShowError(kNameTooLongText);
     Fail();
     return;
@@ -219,10 +228,9 @@ void TreatFile() {
   files::Close(input_fd);
   engine_link.input.fd = -1;
   CloseOutput();
-  if (interrupted && !state.recovered) driver.method_failed = true;
+  if (interrupt::Received() != 0 && !state.recovered) driver.method_failed = true;
   if (state.run_failed || (driver.method_failed && !state.recovered)) {
-    files::Remove(state.output_name.str());
-    state.remove_output = false;
+    AbandonOutputFile();
     Fail();
     return;
   }
@@ -234,7 +242,7 @@ void TreatFile() {
 
 void ResetDriver() {
   driver = DriverState{};
-  interrupted = 0;
+  interrupt::Clear();
 }
 
 void ShowError(const std::string& text) {
@@ -243,7 +251,7 @@ void ShowError(const std::string& text) {
 }
 
 void TreatPath(const std::string& name) {
-  if (interrupted) return;
+  if (interrupt::Received() != 0 || driver.stopped) return;
   ResetFile();
   if (!LocateInput(name)) {
     driver.any_error = true;
@@ -261,7 +269,9 @@ void TreatPath(const std::string& name) {
     return;
   }
   TreatFile();
+  shell::HideProgress();  // however the file ended, its bar goes with it
   if (state.abort_state == kAbortError) driver.any_error = true;
+  if (state.abort_state == kAbortDeclined) driver.any_declined = true;
 }
 
 void TreatDirectory(const std::string& dir) {
@@ -274,21 +284,59 @@ void TreatDirectory(const std::string& dir) {
   const bool needs_separator =
       !dir.empty() && !host::IsPathSeparator(dir.back()) && dir.back() != ':';
   for (const std::string& entry : entries) {
-    if (interrupted) return;
+    if (interrupt::Received() != 0 || driver.stopped) return;
     if (dir.size() + entry.size() + 1 > kMaxWalkedPath) {
       Fail();
       driver.any_error = true;
       continue;
     }
-    TreatPath(needs_separator ? dir + host::PathSeparator() + entry : dir + entry);
+    const std::string path = needs_separator ? dir + host::PathSeparator() + entry : dir + entry;
+    // A link to a folder is not walked: it would treat the same files twice (a compression
+    // undone by the walk of the real folder) or never end (a link to a folder above it).
+    if (files::IsSymbolicLink(path) && files::IsDirectory(path)) continue;
+    TreatPath(path);
   }
 }
 
-std::string RunTreatment(const std::string& path, int mode, int level, int recursive, int force) {
+namespace {
+
+void WriteSummary() {
+  host::Beep();
+  for (const std::string& line :
+       SummaryLines(driver.files_treated, driver.total_in, driver.total_out))
+    host::LogAdd(line);
+}
+
+}  // namespace
+
+void StartLog() {
+  if (driver.drop_depth > 0 && driver.drop_logged) return;
   driver.files_treated = 0;
   driver.total_in = 0;
   driver.total_out = 0;
+  driver.drop_logged = driver.drop_depth > 0;
+  host::LogClear();
+}
+
+DropRun::DropRun() {
+  if (driver.drop_depth++ > 0) return;
+  driver.drop_logged = false;
+  driver.run_key = RunKey::kUnasked;
+}
+
+DropRun::~DropRun() {
+  if (--driver.drop_depth > 0) return;
+  if (driver.drop_logged) WriteSummary();
+  driver.drop_logged = false;
+  driver.run_key = RunKey::kUnasked;
+}
+
+std::string RunTreatment(const std::string& path, int mode, int level, int recursive, int force) {
   driver.any_error = false;
+  driver.any_declined = false;
+  driver.stopped = false;
+  // The key of an enciphering run is asked once for a whole drop.
+  if (driver.drop_depth == 0) driver.run_key = RunKey::kUnasked;
   driver.level = level;
   driver.recursive = recursive;
   state.keep_stored_name = true;
@@ -296,23 +344,15 @@ std::string RunTreatment(const std::string& path, int mode, int level, int recur
   state.abort_state = kAbortNone;
   state.restoring = mode == kModeRestore;
 
-  // An interrupt abandons the file under way; the handler only raises flags that the
-  // engine loops test, and the output is removed once the loops have stopped.
-  auto previous = std::signal(SIGINT, [](int) {
-    interrupted = 1;
-    state.abort_state = kAbortError;
-  });
-  if (previous == SIG_IGN) std::signal(SIGINT, SIG_IGN);
+  // An interrupt, or a request to end, abandons the file under way; the handler only raises
+  // flags that the engine loops test, and the output is removed once the loops have stopped.
+  const interrupt::CatchScope catching([] { state.abort_state = kAbortError; });
 
   host::SetStatusTimer(100);
-  host::LogClear();
+  StartLog();
   TreatPath(path);
 
-  host::Beep();
-  for (const std::string& line :
-       SummaryLines(driver.files_treated, driver.total_in, driver.total_out))
-    host::LogAdd(line);
-  if (previous != SIG_IGN) std::signal(SIGINT, previous == SIG_ERR ? SIG_DFL : previous);
+  if (driver.drop_depth == 0) WriteSummary();
   host::SetStatusTimer(1000);
   return state.output_name.str();
 }

@@ -3,17 +3,20 @@
 // and the deletion of inputs.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "treatment/cipher_key.h"
 
 namespace treatment {
 
 inline constexpr int kModeCompress = 1;
 inline constexpr int kModeRestore = 2;
+
+// The log's line before an output's name.
+inline constexpr const char* kToLine = "To   :";
 
 // Results of CreateOutput and CheckOutputName.
 inline constexpr int kOutputReady = 0;
@@ -37,15 +40,17 @@ struct DriverState {
   std::uint64_t earlier_members_out = 0;  // restored bytes of the members before this one
   bool method_failed = false;
   bool any_error = false;        // an error stopped a file of this run
+  bool any_declined = false;     // a file of this run was left alone: its replacement declined
+  int drop_depth = 0;            // above 0: the runs belong to one drop (see DropRun)
+  bool drop_logged = false;      // the drop has emptied the log and counts in its totals
+  bool stopped = false;          // the run ends before its next file (no key was given)
+  RunKey run_key = RunKey::kUnasked;  // the key of this run's (or drop's) enciphering, once asked
   std::string explorer_program;  // empty: this program
   // Opens an archive in the explorer; null: start the explorer as a process of this program.
   int (*open_in_explorer)(const std::string& path) = nullptr;
 };
 
 extern DriverState driver;
-
-// Set by the interrupt signal: the current file is abandoned and the run ends.
-extern volatile std::sig_atomic_t interrupted;
 
 void ResetDriver();
 
@@ -57,6 +62,22 @@ bool IsArchivePath(const std::string& path);
 // is lower-cased in place.
 int DispatchDroppedPath(std::string& path);
 
+// One drop of several items (or the paths of one console command line), for as long as it
+// lives: the log is emptied by the first treatment only, every file is logged, and one summary
+// at the end totals them all; an enciphering drop asks for its key once. A treatment outside
+// a drop logs and sums up on its own. Drops may nest (each dispatched item is one): the
+// outermost one sums up.
+class DropRun {
+ public:
+  DropRun();
+  ~DropRun();
+  DropRun(const DropRun&) = delete;
+  DropRun& operator=(const DropRun&) = delete;
+};
+
+// Empties the log and the totals before the first output of a drop, or of a run alone.
+void StartLog();
+
 // Treats `path` (mode kModeCompress or kModeRestore); returns the output name of the last
 // file treated.
 std::string RunTreatment(const std::string& path, int mode, int level, int recursive, int force);
@@ -66,7 +87,11 @@ void TreatDirectory(const std::string& dir);
 
 int CreateOutput();
 int CheckOutputName();
+// Gives the complete output its name, times, permissions and attributes, then deletes the
+// input when asked to.
 void FinishOutput(const files::FileStatus& input_status);
+// Removes the output of the current file, which is not complete.
+void AbandonOutputFile();
 // Gives `name` the access and modification times of `status`; false when it could not.
 bool RestoreTimes(const std::string& name, const files::FileStatus& status);
 

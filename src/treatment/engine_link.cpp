@@ -5,8 +5,10 @@
 #include <thread>
 
 #include "archives/common/safe_name.h"
+#include "engine/library_stream.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "shell/key_rules.h"
 #include "shell/progress.h"
 #include "shell/settings.h"
 #include "treatment/abandon.h"
@@ -49,12 +51,15 @@ constexpr const char* kCannotDecompress = " Impossible to decompress Abort ! ";
 constexpr const char* kIgnoreError = " decompression ok , ignore error  !";
 constexpr const char* kEmptyKeyText =
     "An empty key cannot restore anything:\nthe previous key is kept.";
+constexpr std::uint64_t kMebibyte = std::uint64_t{1} << 20;
 
-// Closes and deletes the output of the current treatment, if it is still open.
-void DropOutput(engine::Sink* sink) {
-  if (sink != nullptr) sink->Close();
-  files::Remove(state.output_name.str());
+// The memory limit's box: the limit, then the file.
+std::string MemoryLimitText() {
+  return "Brivana alert message :\nThis file needs more than " +
+         std::to_string(engine::kDecoderMemoryLimit / kMebibyte) +
+         " MiB of memory to be restored:\nrefused.\n\nIn the file : \n" + state.input_name.str();
 }
+
 
 bool HasDriveLetter(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
@@ -89,8 +94,8 @@ void ErrorReport(std::string_view text) {
   AbandonOutput();
 }
 
-void WriteFailed(engine::IoContext& io) {
-  DropOutput(io.sink);
+void WriteFailed() {
+  AbandonOutputFile();
   const std::string input = state.input_name.str();
   const std::string output = state.output_name.str();
   if (SameDrive(input, output)) {
@@ -101,7 +106,6 @@ void WriteFailed(engine::IoContext& io) {
     ChangeDiskReport();
   }
   SetAbortState(kAbortError);
-  state.remove_output = false;
   state.run_failed = true;
 }
 
@@ -126,7 +130,7 @@ void UseStoredName(const std::string& stored) {
 
 class TreatmentEvents : public engine::Events {
  public:
-  void Report(engine::IoContext& io, Status status) override {
+  void Report(engine::IoContext&, Status status) override {
     switch (status) {
       case Status::kTruncated:
         AbandonOutput();
@@ -137,7 +141,7 @@ class TreatmentEvents : public engine::Events {
         SetAbortState(kAbortError);
         break;
       case Status::kWriteFailed:
-        WriteFailed(io);
+        WriteFailed();
         break;
       case Status::kCorruptInput:
         state.keep_input = true;
@@ -168,6 +172,11 @@ class TreatmentEvents : public engine::Events {
     state.encrypted_input = true;
     const auto typed = host::AskKey(state.input_name.str(), shell::settings.key_text);
     if (!typed) return std::nullopt;
+    if (shell::CheckKey(*typed) == shell::KeyProblem::kTooLong) {
+      // Never cut: a cut key would restore with another key than the one typed.
+      ShowError(shell::KeyProblemText(shell::KeyProblem::kTooLong));
+      return std::nullopt;
+    }
     if (!shell::SetKeyText(*typed)) {
       ShowError(kEmptyKeyText);
       state.keep_input = true;
@@ -231,7 +240,8 @@ void ResetEngineLink() {
   EngineLink& link = engine_link;
   link.io.Reset();
   link.input.fd = -1;
-  link.output.fd = -1;
+  link.output.Close();
+  link.output_file.Abandon();
   link.reader.Reset();
   ConfigureEngine();
 }
@@ -242,11 +252,11 @@ int ReadMemberHeader() {
     case Status::kDone:
       return engine_link.reader.method();
     case Status::kNoMoreMembers:
-      host::LogAdd(kIgnoreError);
+      host::LogAdd(kIgnoreError, host::LogKind::kProblem);
       return kHeaderNoMember;
     case Status::kNotOurFormat:
-      host::LogAdd(kNotOurFormat);
-      host::LogAdd(kCannotDecompress);
+      host::LogAdd(kNotOurFormat, host::LogKind::kProblem);
+      host::LogAdd(kCannotDecompress, host::LogKind::kProblem);
       break;
     case Status::kUnknownMethod:
       ShowError(kUnknownMethodText);
@@ -263,10 +273,21 @@ int ReadMemberHeader() {
 }
 
 int RestoreMember() {
-  return ReportRestore(engine_link.reader.RestoreMember());
+  const Status status = engine_link.reader.RestoreMember();
+  return ReportRestore(status, engine_link.reader.method());
 }
 
-int ReportRestore(Status status) {
+// After the box of a damaged member of today's formats: the question whether to keep what
+// was restored, as for a file cut short. Never the input's deletion.
+int OfferRecovery(int method) {
+  if (!engine::IsLibraryMethod(method)) return 1;
+  state.keep_input = true;
+  AbandonOutput();
+  SetAbortState(kAbortError);
+  return 1;
+}
+
+int ReportRestore(Status status, int method) {
   const engine::IoContext& io = engine_link.io;
   switch (status) {
     case Status::kDone:
@@ -289,7 +310,11 @@ int ReportRestore(Status status) {
       } else {
         ShowWarning(kCorruptCaption, kCorruptText + state.input_name.str());
       }
-      return 1;
+      return OfferRecovery(method);
+    case Status::kMemoryLimit:
+      if (io.disk_full || state.abandon_handled) return 1;
+      ShowWarning(kErrorCaption, MemoryLimitText());
+      return OfferRecovery(method);
     case Status::kCrcMismatch:
       ShowPlain(kCrcText);
       return 1;
@@ -319,8 +344,7 @@ void ChangeDiskReport() {
                     "file : \n" +
                     input + "\n On this new disk \n",
                 host::kBoxOk);
-  DropOutput(engine_link.io.sink);
-  state.remove_output = false;
+  AbandonOutputFile();
   state.run_failed = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/container.h"
 #include "engine/io.h"
+#include "platform/staged_file.h"
 
 namespace treatment {
 
@@ -15,6 +16,9 @@ struct EngineLink {
   engine::IoContext io;
   engine::FileSource input;
   engine::FileSink output;
+  // The file behind `output`: written under a temporary name beside the output's name, which
+  // it takes only once it is complete.
+  files::StagedFile output_file;
   engine::GzipReader reader{io};
 };
 
@@ -47,8 +51,9 @@ inline constexpr int kHeaderNoMember = -2;  // a later member is not valid; earl
 int ReadMemberHeader();
 
 // Tells the user what a member's restore ended in: 0 when restored (a packed file whose
-// length differs is kept), 1 otherwise.
-int ReportRestore(engine::Status status);
+// length differs is kept), 1 otherwise. A member of today's formats (`method`) that is
+// damaged or needs more memory than the limit also gets the offer to keep what was restored.
+int ReportRestore(engine::Status status, int method = engine::kMethodDeflate);
 
 // Restores the current member and tells the user what went wrong: 0 when restored (a
 // packed file whose length differs is kept), 1 otherwise.

@@ -6,6 +6,7 @@
 
 #include "platform/host.h"
 #include "shell/settings.h"
+#include "treatment/classify.h"
 #include "treatment/driver.h"
 #include "treatment/state.h"
 
@@ -16,6 +17,24 @@ constexpr std::size_t kSuffixWindow = 5;
 constexpr std::array<std::string_view, 8> kKnownSuffixes = {".gz", ".z", ".taz", ".tgz",
                                                             "-gz", "-z", "_z",   "z"};
 constexpr int kLongestCuttablePart = 3;
+
+// The suffixes of today's formats and what takes their place on restore.
+struct LibrarySuffix {
+  std::string_view suffix;
+  std::string_view replacement;
+};
+constexpr std::array<LibrarySuffix, 10> kLibrarySuffixes = {{
+    {".txz", ".tar"},
+    {".tlz", ".tar"},
+    {".tbz", ".tar"},
+    {".tbz2", ".tar"},
+    {".tzst", ".tar"},
+    {".xz", ""},
+    {".lzma", ""},
+    {".bz2", ""},
+    {".bz", ""},
+    {".zst", ""},
+}};
 
 constexpr const char* kNameTooShortText = " Name too short: 1 char";
 constexpr const char* kNoExtensionText = "Impossible to retreave extention\n\n";
@@ -83,6 +102,19 @@ int ShortenCompressedName(std::string& name) {
   return 0;
 }
 
+// The name restored from a file of today's formats, when its name ends in one of their
+// suffixes (after at least one character of its base name).
+std::optional<std::string> LibraryOutputName(const std::string& input) {
+  const std::size_t base = BaseNameStart(input);
+  std::string lowered = input.substr(base);
+  LowerFrom(lowered, 0);
+  for (const LibrarySuffix& known : kLibrarySuffixes) {
+    if (lowered.size() <= known.suffix.size() || !lowered.ends_with(known.suffix)) continue;
+    return input.substr(0, input.size() - known.suffix.size()) + std::string(known.replacement);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::size_t BaseNameStart(const std::string& path) {
@@ -104,9 +136,13 @@ std::optional<std::size_t> FindCompressedSuffix(const std::string& name) {
   return std::nullopt;
 }
 
-bool DeriveOutputName() {
+bool DeriveOutputName(std::string_view kind) {
   std::string output = state.input_name.str();
-  if (state.restoring) {
+  const auto library_name =
+      state.restoring && IsLibraryKind(kind) ? LibraryOutputName(output) : std::nullopt;
+  if (library_name) {
+    output = *library_name;
+  } else if (state.restoring) {
     const auto suffix = FindCompressedSuffix(output);
     if (suffix) {
       LowerFrom(output, *suffix);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -20,8 +21,11 @@ inline constexpr const char* kNameTooLongText = " File name too long ! ";
 std::optional<std::size_t> FindCompressedSuffix(const std::string& name);
 
 // Fills state.output_name from state.input_name for the current direction; false when the
-// name would not fit the path buffer (a cut name could be another file).
-bool DeriveOutputName();
+// name would not fit the path buffer (a cut name could be another file). A restore of one
+// of today's formats (`kind`, classify.h) first looks for their suffixes: ".xz", ".lzma",
+// ".bz2", ".bz" and ".zst" are cut off, ".txz", ".tlz", ".tbz", ".tbz2" and ".tzst" become
+// ".tar"; a name with none of them follows the rules of the gzip family.
+bool DeriveOutputName(std::string_view kind = {});
 
 // Shortens `name` by one step. 0, or 1 when it cannot be shortened (already reported).
 int ShortenName(std::string& name);

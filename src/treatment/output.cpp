@@ -2,8 +2,10 @@
 // creation, and what happens once it is complete.
 #include <string_view>
 
+#include "output/replace_question.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/staged_file.h"
 #include "shell/settings.h"
 #include "treatment/driver.h"
 #include "treatment/engine_link.h"
@@ -15,8 +17,6 @@ namespace {
 
 constexpr const char* kCannotOpenOutput = " Impossible to open this file , Abort .";
 constexpr const char* kNameTruncated = " Attention, original name truncated\n";
-constexpr const char* kQuestionCaption = "Brivana question";
-constexpr const char* kReplaceQuestion = " : \n This file already exist !\n Replace it ? ";
 constexpr const char* kCannotReplaceStart = " Impossible to replace  :  \n\n";
 constexpr const char* kCannotReplaceEnd =
     "\n\n - protected file or in use by another application \n\n ";
@@ -94,19 +94,12 @@ int CheckOutputName() {
     return kOutputFailed;
   }
   if (!state.force) {
-    const int answer =
-        host::ShowBox(host::Owner::kMainWindow, kQuestionCaption, output + kReplaceQuestion,
-                      host::kBoxYesNo | host::kBoxIconQuestion);
-    if (answer != host::kAnswerYes) {
+    if (!outputs::AskReplace(output)) {
       if (state.abort_state == kAbortNone) state.abort_state = kAbortDeclined;
       return kOutputDeclined;
     }
   }
-  if (!RemoveFile(output)) {
-    ShowError(kCannotReplaceStart + output + kCannotReplaceEnd);
-    SetAbortState(kAbortError);
-    return kOutputFailed;
-  }
+  // The existing file stays whole until the new one is complete and takes its name.
   return kOutputReady;
 }
 
@@ -118,52 +111,22 @@ int CreateOutput() {
     return kOutputFailed;
   }
   CreateDirectoriesOnPath(state.output_name.str());
-  for (;;) {
-    const int checked = CheckOutputName();
-    if (checked != kOutputReady) {
-      files::Close(engine_link.input.fd);
-      return checked;
-    }
-    const std::string output = state.output_name.str();
-    const int fd = files::CreateExclusive(output);
-    if (fd < 0) {
-      host::LogAdd(output + kCannotOpenOutput);
-      files::Close(engine_link.input.fd);
-      SetAbortState(kAbortError);
-      return kOutputFailed;
-    }
-    // Only a file that this treatment created may be removed when it is abandoned.
-    state.remove_output = true;
-    engine_link.output.fd = fd;
-    files::FileStatus created;
-    if (!files::FStat(fd, created)) {
-      ShowError(output);
-      files::Close(fd);
-      files::Close(engine_link.input.fd);
-      engine_link.output.fd = -1;
-      files::Remove(output);
-      state.remove_output = false;
-      SetAbortState(kAbortError);
-      return kOutputFailed;
-    }
-    if (!NameWasTruncated(output, created)) return kOutputReady;
-    if (state.restoring) {
-      ShowError(kNameTruncated);
-      state.keep_input = true;
-      return kOutputReady;
-    }
-    files::Close(fd);
-    engine_link.output.fd = -1;
-    files::Remove(output);
-    state.remove_output = false;
-    std::string shorter = output;
-    if (ShortenName(shorter) != 0) {
-      files::Close(engine_link.input.fd);
-      SetAbortState(kAbortError);
-      return kOutputFailed;
-    }
-    state.output_name.Set(shorter);
+  const int checked = CheckOutputName();
+  if (checked != kOutputReady) {
+    files::Close(engine_link.input.fd);
+    return checked;
   }
+  const std::string output = state.output_name.str();
+  engine_link.output.fd = engine_link.output_file.Create(output);
+  if (engine_link.output.fd < 0) {
+    host::LogAdd(output + kCannotOpenOutput, host::LogKind::kProblem);
+    files::Close(engine_link.input.fd);
+    SetAbortState(kAbortError);
+    return kOutputFailed;
+  }
+  // Only a file that this treatment created may be removed when it is abandoned.
+  state.remove_output = true;
+  return kOutputReady;
 }
 
 bool RestoreTimes(const std::string& name, const files::FileStatus& status) {
@@ -173,20 +136,80 @@ bool RestoreTimes(const std::string& name, const files::FileStatus& status) {
   return true;
 }
 
+void AbandonOutputFile() {
+  engine_link.output.Close();
+  engine_link.output_file.Abandon();
+  state.remove_output = false;
+}
+
+namespace {
+
+// Gives the complete output its name, replacing the file that the user agreed to replace (a
+// read-only one too, as the replacement always could). False, after the box, when it could
+// not: the output is then abandoned and the existing file stays as it was.
+bool CommitOutput(bool durable) {
+  files::StagedFile& file = engine_link.output_file;
+  const std::string output = file.target();
+  if (!file.Commit(durable) && !(files::MakeWritable(output) && file.Commit(durable))) {
+    ShowError(kCannotReplaceStart + output + kCannotReplaceEnd);
+    AbandonOutputFile();
+    SetAbortState(kAbortError);
+    return false;
+  }
+  state.remove_output = false;
+  return true;
+}
+
+// The file system of the oldest platforms may cut a name that does not fit it: a restored
+// file keeps the cut name and the user is told; a compressed file is renamed shorter still,
+// as its suffix must survive.
+void CheckTruncatedName() {
+  std::string output = state.output_name.str();
+  for (;;) {
+    files::FileStatus created;
+    if (!files::Stat(output, created) || !NameWasTruncated(output, created)) return;
+    if (state.restoring) {
+      ShowError(kNameTruncated);
+      state.keep_input = true;
+      return;
+    }
+    std::string shorter = output;
+    if (ShortenName(shorter) != 0 || files::Exists(shorter) || !files::Rename(output, shorter)) {
+      state.keep_input = true;
+      return;
+    }
+    output = shorter;
+    state.output_name.Set(output);
+  }
+}
+
+}  // namespace
+
 void FinishOutput(const files::FileStatus& input_status) {
-  if (state.abort_state == kAbortError) return;
-  const std::string output = state.output_name.str();
-  const bool times_set = RestoreTimes(output, input_status);
-  // The input goes only when its output is complete, closed, timed, on the disk, and nothing
-  // was said against this file. The flush comes before the attributes: a read-only output
-  // could not be flushed on Windows.
+  files::StagedFile& file = engine_link.output_file;
+  engine_link.output.Close();
+  file.Retarget(state.output_name.str());
+  if (state.abort_state == kAbortError) {
+    // A partly recovered restore: kept as it is, under its name.
+    CommitOutput(false);
+    return;
+  }
+  const bool times_set = RestoreTimes(file.path(), input_status);
+  // The input goes only when its output is complete, closed, timed, on the disk under its
+  // name, and nothing was said against this file. The flush comes before the permissions
+  // and the attributes: a read-only output could not be flushed on Windows.
   const bool destroy_input =
       (shell::settings.destroy & 1) != 0 && times_set && !state.keep_input;
-  const bool output_durable = destroy_input && files::FlushFile(output);
+  const bool flushed = !destroy_input || files::FlushFile(file.path());
+  // The output is the input's content in another form: it gets the input's permissions.
+  files::SetMode(file.path(), input_status.mode & 0777);
+  if (!CommitOutput(false)) return;
+  CheckTruncatedName();
+  const std::string output = state.output_name.str();
   host::WriteAttributes(output, driver.input_attributes);
-  state.remove_output = false;
-  if (!destroy_input) return;
-  if (!output_durable || !RemoveFile(state.input_name.str())) host::LogAdd(kCannotDeleteInput);
+  if (!destroy_input || state.keep_input) return;
+  if (!flushed || !files::FlushFolderOf(output) || !RemoveFile(state.input_name.str()))
+    host::LogAdd(kCannotDeleteInput, host::LogKind::kProblem);
 }
 
 }  // namespace treatment

@@ -14,7 +14,7 @@ constexpr std::size_t kFixedPart = 30;
 std::string BasicHeader(const CraftedMember& m, std::uint8_t file_type, std::uint32_t original,
                         std::uint32_t crc) {
   std::string h;
-  h += static_cast<char>(kFixedPart);
+  h += static_cast<char>(kFixedPart + (m.continued_at ? 4 : 0));
   h += static_cast<char>(m.archiver_version);
   h += static_cast<char>(m.minimum_version);
   h += static_cast<char>(m.host_os);
@@ -29,6 +29,7 @@ std::string BasicHeader(const CraftedMember& m, std::uint8_t file_type, std::uin
   PutLittleEndian16(h, 0);
   PutLittleEndian16(h, m.access_mode);
   PutLittleEndian16(h, 0);
+  if (m.continued_at) PutLittleEndian32(h, *m.continued_at);
   h += m.name;
   h += '\0';
   h += m.comment;

@@ -26,6 +26,9 @@ struct CraftedMember {
   std::optional<std::uint32_t> file_crc;       // default: CRC of data
   std::uint16_t access_mode = 0x20;
   bool damage_header_crc = false;
+  // Where a part that goes on from the previous volume belongs in the file (the header then
+  // holds that field).
+  std::optional<std::uint32_t> continued_at;
 };
 
 // One local header (id, size, basic header, CRC, no extended header) and its data.

@@ -55,13 +55,13 @@ std::string BuildZip(const std::vector<CraftedMember>& members, bool with_centra
     out += m.name + m.extra + m.data;
 
     central += "PK\x01\x02";
-    PutLittleEndian16(central, kVersion);  // made by
+    PutLittleEndian16(central, m.made_by);
     PutSharedFields(central, m, f);
     PutLittleEndian16(central, static_cast<std::uint32_t>(m.central_extra.size()));
     PutLittleEndian16(central, 3);  // a comment, which the walk skips
     PutLittleEndian16(central, 0);  // disk
     PutLittleEndian16(central, 0);  // internal attributes
-    PutLittleEndian32(central, 0);  // external attributes
+    PutLittleEndian32(central, m.external_attributes);
     PutLittleEndian32(central, offset);
     central += m.name + m.central_extra + "c/m";
   }

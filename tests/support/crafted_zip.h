@@ -25,6 +25,10 @@ struct CraftedMember {
   std::uint16_t time = kTime103020;
   std::string extra;          // in the local header
   std::string central_extra;  // in the central directory entry
+  // The central directory's "version made by" (its high byte names the system) and external
+  // attributes (a Unix system's mode word in the high half).
+  std::uint16_t made_by = 20;
+  std::uint32_t external_attributes = 0;
 };
 
 // Local headers with their data, then a central directory and its end record. Offsets in

@@ -13,7 +13,8 @@ void Walk(const std::string& folder, const std::string& relative, std::vector<st
   if (!files::ListDirectory(folder, names)) return;
   for (const std::string& name : names) {
     const std::string path = folder + host::PathSeparator() + name;
-    if (files::IsDirectory(path)) {
+    // A link is listed as itself: a link to a folder above would never end.
+    if (files::IsDirectory(path) && !files::IsSymbolicLink(path)) {
       out.push_back(relative + name + "/");
       Walk(path, relative + name + "/", out);
     } else {

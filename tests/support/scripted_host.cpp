@@ -45,6 +45,15 @@ std::optional<std::string> AskKey(std::string_view input_path, std::string_view)
   return answer;
 }
 
+std::optional<std::string> AskNewKey(std::string_view input_path) {
+  auto& s = scripted::Current();
+  s.new_key_prompts.emplace_back(input_path);
+  if (s.new_key_answers.empty()) return std::nullopt;
+  auto answer = s.new_key_answers.front();
+  s.new_key_answers.pop_front();
+  return answer;
+}
+
 ReplaceAnswer AskReplace(std::string_view, std::string_view target_name) {
   auto& s = scripted::Current();
   s.replace_prompts.emplace_back(target_name);
@@ -69,7 +78,10 @@ void LogClear() {
   ++s.log_clears;
 }
 
-void LogAdd(std::string_view line) { scripted::Current().log.emplace_back(line); }
+void LogAdd(std::string_view line, LogKind kind) {
+  scripted::Current().log.emplace_back(line);
+  if (kind == LogKind::kProblem) scripted::Current().problem_lines.emplace_back(line);
+}
 void LogRedraw() {}
 void SetMainTitle(std::string_view title) { scripted::Current().title = std::string(title); }
 std::string GetMainTitle() { return scripted::Current().title; }
@@ -77,7 +89,13 @@ void SetStatusTimer(int period_ms) { scripted::Current().timer_periods.push_back
 void ShowProgress(int percent) {
   auto& s = scripted::Current();
   s.progress.push_back(percent);
+  s.progress_shown = true;
   if (s.on_progress) s.on_progress(percent);
+}
+void HideProgress() {
+  auto& s = scripted::Current();
+  s.progress_shown = false;
+  ++s.progress_hides;
 }
 void Beep() { ++scripted::Current().beeps; }
 void PumpMessages() { ++scripted::Current().message_pumps; }

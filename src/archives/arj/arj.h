@@ -13,6 +13,7 @@
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
+#include "archives/common/member_names.h"
 
 namespace arj {
 
@@ -65,5 +66,10 @@ archives::ExtractReport ExtractArjMember(const std::string& path, const std::str
 archives::ExtractReport ExtractArjMember(const std::string& path, const std::string& member_name,
                                          archives::ExtractOptions options,
                                          archives::Events& events);
+// The members stored under any of `names`, in one walk.
+archives::ExtractReport ExtractArjMembers(const std::string& path,
+                                          const archives::MemberNames& names,
+                                          archives::ExtractOptions options,
+                                          archives::Events& events);
 
 }  // namespace arj

@@ -10,9 +10,11 @@
 #include "archives/arj/arj_archive.h"
 #include "archives/arj/arj_date.h"
 #include "archives/arj/arj_decode.h"
+#include "archives/arj/arj_header.h"
 #include "archives/arj/arj_input.h"
 #include "archives/arj/arj_output.h"
 #include "archives/arj/arj_state.h"
+#include "archives/arj/arj_volume.h"
 #include "archives/arj/arj_walk.h"
 #include "archives/common/safe_name.h"
 #include "platform/files.h"
@@ -25,6 +27,10 @@ constexpr const char* kCantOpenText = "Can't open :";
 constexpr const char* kCrcMismatchText = "CRC error! The extracted file is damaged";
 constexpr const char* kNameTooLongText = "Name too long, member not extracted";
 constexpr const char* kUnsafeNameText = "Member not extracted: ";
+constexpr const char* kBeginsInPreviousVolumeText =
+    "This member begins in the previous volume: extract it from there";
+constexpr const char* kRestNotFoundText = "The rest of this member is not in the volume ";
+constexpr const char* kRestNotFoundEnd = ", member not extracted";
 
 constexpr std::uint8_t kGarbledFlag = 0x01;
 constexpr std::uint8_t kMaxMinimumVersion = 3;
@@ -46,6 +52,13 @@ bool IsExtractable(ArjState& state, const MemberHeader& header) {
   if (header.method > kMethodFastest) return false;
   if (header.method == kMethodFastest && header.archiver_version == 1) return false;
   return header.file_type <= kFileTypeText;
+}
+
+// A part that goes on from the previous volume is no file of its own: its start is there.
+bool BeginsHere(ArjState& state, const MemberHeader& header) {
+  if ((header.flags & kFlagContinuesPreviousVolume) == 0) return true;
+  ReportArjError(state, kBeginsInPreviousVolumeText, header.name);
+  return false;
 }
 
 // The path of the target relative to the destination, or empty after a refusal report.
@@ -136,6 +149,59 @@ void DecodeMember(ArjState& state, const MemberHeader& header) {
   }
 }
 
+enum class Continuation { kWhole, kDamaged, kNotFound };
+
+// The walk over the volume that holds the next part of `part`, a member that goes on in the
+// next volume after the one at `volume`; null (nothing reported) when it holds none.
+std::unique_ptr<ArjState> NextPart(const ArjState& state, const std::string& volume,
+                                   const MemberHeader& part, std::uint64_t written) {
+  auto next = std::make_unique<ArjState>();
+  next->archive_path = volume;
+  next->options = state.options;
+  next->events = state.events;
+  next->probe = true;  // a volume that holds no archive is told as the member's rest missing
+  if (!files::Exists(volume) || !BeginArjWalk(*next)) return nullptr;
+  const MemberHeader& h = next->header;
+  if (!NextArjMember(*next) || h.name != part.name ||
+      (h.flags & kFlagContinuesPreviousVolume) == 0 || h.continued_at != written ||
+      (h.flags & kGarbledFlag) != 0 || !IsExtractable(*next, h)) {
+    EndArjWalk(*next);
+    return nullptr;
+  }
+  return next;
+}
+
+// Decodes into `fd` the parts of the member just written that the next volumes hold, each
+// with its own CRC, as long as each says that another follows.
+Continuation ExtractContinuation(ArjState& state, int fd, archives::ExtractReport& report) {
+  std::string volume = state.archive_path;
+  MemberHeader part = state.header;
+  std::uint64_t written = part.original_size;
+  while ((part.flags & kFlagContinuedInNextVolume) != 0) {
+    volume = NextVolumePath(volume);
+    const std::unique_ptr<ArjState> next =
+        volume.empty() ? nullptr : NextPart(state, volume, part, written);
+    if (next == nullptr) {
+      ReportArjError(state, kRestNotFoundText + volume + kRestNotFoundEnd, part.name);
+      return Continuation::kNotFound;
+    }
+    part = next->header;
+    BeginMemberOutput(*next, fd, part.file_type == kFileTypeText, part.host_os != 0);
+    DecodeMember(*next, part);
+    next->output_fd = -1;  // the member's target: closed by the walk that opened it
+    const bool cut_short = next->write_failed || next->read_error;
+    EndArjWalk(*next);
+    if (cut_short) return Continuation::kDamaged;
+    if (next->output_crc != part.file_crc) {
+      ++state.summary.error_count;
+      ++report.damaged;
+      ReportArjError(state, kCrcMismatchText, part.name);
+    }
+    written += part.original_size;
+  }
+  return Continuation::kWhole;
+}
+
 std::uint32_t TargetAttributes(const MemberHeader& header) {
   if (header.host_os == kHostUnix) {
     // UNIX permission bits, not DOS attributes.
@@ -146,7 +212,7 @@ std::uint32_t TargetAttributes(const MemberHeader& header) {
 
 void ExtractCurrentMember(ArjState& state, archives::ExtractReport& report) {
   const MemberHeader& header = state.header;
-  if (!IsExtractable(state, header)) {
+  if (!IsExtractable(state, header) || !BeginsHere(state, header)) {
     ++report.refused;
     return;
   }
@@ -170,13 +236,20 @@ void ExtractCurrentMember(ArjState& state, archives::ExtractReport& report) {
   }
   BeginMemberOutput(state, fd, header.file_type == kFileTypeText, header.host_os != 0);
   DecodeMember(state, header);
+  const bool cut_short = state.write_failed || state.read_error;
+  const Continuation rest =
+      cut_short ? Continuation::kWhole : ExtractContinuation(state, fd, report);
   files::Close(fd);
   state.output_fd = -1;
   // A member cut short by a full disk or an unreadable archive would pass for a whole one
-  // (its CRC is taken over the decoded bytes): it goes, and a report already said why.
-  if (state.write_failed || state.read_error) {
+  // (its CRC is taken over the decoded bytes): it goes, and a report already said why. So
+  // does a member whose rest is not in the next volume.
+  if (cut_short || rest != Continuation::kWhole) {
     files::Remove(target);
-    ++report.damaged;
+    if (rest == Continuation::kNotFound)
+      ++report.refused;
+    else
+      ++report.damaged;
     return;
   }
   const std::int64_t when = MemberTimestamp(header);
@@ -199,7 +272,7 @@ archives::ExtractReport ExtractMembers(ArjState& state) {
   archives::ExtractReport report;
   while (NextArjMember(state)) {
     if (state.mode == Mode::kExtractOne) {
-      if (state.header.name != state.wanted_name) continue;
+      if (state.wanted_names.count(state.header.name) == 0) continue;
       state.summary.wanted_found = true;
       state.progress_total = state.header.compressed_size;
       state.progress_done = 0;
@@ -213,15 +286,16 @@ archives::ExtractReport ExtractMembers(ArjState& state) {
 }
 
 // Extracts from `input`, or from the file at `path` when there is none: every member, or
-// only those stored as `wanted_name` (kExtractOne).
+// only those stored under one of `wanted_names` (kExtractOne).
 archives::ExtractReport Extract(archives::ArchiveInput* input, const std::string& path, Mode mode,
-                                const std::string& wanted_name, archives::ExtractOptions options,
-                                archives::Events& events, Summary& summary) {
+                                archives::MemberNames wanted_names,
+                                archives::ExtractOptions options, archives::Events& events,
+                                Summary& summary) {
   const auto state = std::make_unique<ArjState>();
   state->input = input;
   state->archive_path = path;
   state->mode = mode;
-  state->wanted_name = wanted_name;
+  state->wanted_names = std::move(wanted_names);
   state->options = std::move(options);
   state->events = &events;
   const archives::ExtractReport report = ExtractMembers(*state);
@@ -252,13 +326,14 @@ archives::ExtractReport ExtractArjMember(archives::ArchiveInput& input, const st
                                          const std::string& member_name,
                                          archives::ExtractOptions options, archives::Events& events,
                                          Summary& summary) {
-  return Extract(&input, path, Mode::kExtractOne, member_name, std::move(options), events, summary);
+  return Extract(&input, path, Mode::kExtractOne, {member_name}, std::move(options), events,
+                 summary);
 }
 
 archives::ExtractReport ExtractArjMember(const std::string& path, const std::string& member_name,
                                          archives::ExtractOptions options, archives::Events& events,
                                          Summary& summary) {
-  return Extract(nullptr, path, Mode::kExtractOne, member_name, std::move(options), events,
+  return Extract(nullptr, path, Mode::kExtractOne, {member_name}, std::move(options), events,
                  summary);
 }
 
@@ -267,6 +342,14 @@ archives::ExtractReport ExtractArjMember(const std::string& path, const std::str
                                          archives::Events& events) {
   Summary summary;
   return ExtractArjMember(path, member_name, std::move(options), events, summary);
+}
+
+archives::ExtractReport ExtractArjMembers(const std::string& path,
+                                          const archives::MemberNames& names,
+                                          archives::ExtractOptions options,
+                                          archives::Events& events) {
+  Summary summary;
+  return Extract(nullptr, path, Mode::kExtractOne, names, std::move(options), events, summary);
 }
 
 }  // namespace arj

@@ -33,6 +33,8 @@ constexpr std::size_t kCompressedSize = 12;
 constexpr std::size_t kOriginalSize = 16;
 constexpr std::size_t kFileCrc = 20;
 constexpr std::size_t kAccessMode = 26;
+// Present in a header whose first part reaches past it.
+constexpr std::size_t kContinuedAt = 30;
 
 constexpr std::size_t kSearchChunk = 32768;
 
@@ -86,6 +88,8 @@ void DecodeFields(const std::uint8_t* header, std::size_t size, MemberHeader& me
   member.original_size = Le32(header + kOriginalSize);
   member.file_crc = Le32(header + kFileCrc);
   member.access_mode = Le16(header + kAccessMode);
+  if (member.first_header_size >= kContinuedAt + 4 && size >= kContinuedAt + 4)
+    member.continued_at = Le32(header + kContinuedAt);
   const std::size_t name_start = std::min<std::size_t>(member.first_header_size, size);
   TakeName(header, name_start, size, member);
   // The comment that follows the name is not shown; it is only bounded by the header.

@@ -7,6 +7,11 @@
 
 namespace arj {
 
+// Flags of a local header about volumes: the member goes on in the next volume; this part
+// goes on from the previous one (and says where it belongs in the file).
+inline constexpr std::uint8_t kFlagContinuedInNextVolume = 0x04;
+inline constexpr std::uint8_t kFlagContinuesPreviousVolume = 0x08;
+
 // The offset of the first valid header (id, size of at most 2600 bytes, matching CRC)
 // starting at an offset from `first` to `last`, or -1. Reads past the end are not errors.
 std::int64_t FindArjHeader(ArjState& state, std::int64_t first, std::int64_t last);

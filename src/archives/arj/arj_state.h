@@ -12,6 +12,7 @@
 #include "archives/common/archive_input.h"
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
+#include "archives/common/member_names.h"
 
 namespace arj {
 
@@ -35,6 +36,8 @@ struct MemberHeader {
   std::uint32_t original_size = 0;
   std::uint32_t file_crc = 0;
   std::uint16_t access_mode = 0;
+  // Of a part that continues a member from the previous volume: where it goes in the file.
+  std::uint32_t continued_at = 0;
   std::string name;            // bit 7 cleared when the host OS is not 0
   bool name_too_long = false;  // the stored name did not fit the name buffer
   std::int64_t data_offset = 0;
@@ -66,7 +69,7 @@ struct ArjState {
   bool read_error = false;       // set by the first failed read; later reads give nothing
   std::int64_t next_header = 0;  // where the walk reads the next local header
   Mode mode = Mode::kList;
-  std::string wanted_name;
+  archives::MemberNames wanted_names;
   bool overwrite_all = false;
   bool skip_all = false;
   MemberHeader header;

@@ -16,6 +16,7 @@
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
+#include "archives/common/member_names.h"
 #include "archives/common/session.h"
 #include "archives/tar/tar_pax.h"
 
@@ -26,7 +27,8 @@ inline constexpr int kBlockingFactor = 20;
 inline constexpr std::size_t kRecordSize = kBlockSize * kBlockingFactor;
 static_assert(kRecordSize == 10240);
 
-// The smallest file the listing accepts: one record.
+// One record: a new archive's size and the least that a deletion leaves. The listing also
+// takes shorter archives made of whole blocks.
 inline constexpr std::int64_t kMinimumArchiveSize = static_cast<std::int64_t>(kRecordSize);
 
 // Long-name records, extended headers and sparse maps come from the archive: their sizes are
@@ -85,6 +87,7 @@ struct TarArchive {
   PaxRecords pending_pax;                 // the 'x' records for the next member
   PaxRecords global_pax;                  // the 'g' records, for every member after them
   std::optional<std::int64_t> pax_mtime;  // the current member's time from its records
+  std::optional<PaxSparse> pax_sparse;    // the current member is a sparse file so described
   // A global header came between the current member's own header records and its header:
   // the member's headers are not one run of bytes.
   bool global_inside_header = false;
@@ -95,13 +98,14 @@ struct TarArchive {
   std::int64_t append_offset = -1;  // where an add began writing: the old end-of-archive
 };
 
-// One extraction request: its options, the replace choices and the single-member target.
+// One extraction request: its options, the replace choices and the names of the members
+// asked for.
 struct ExtractRequest {
   archives::ExtractOptions options;
   bool replace_all = false;
   bool replace_none = false;
-  bool single_member = false;
-  std::string target;
+  bool chosen_members = false;     // only the members stored under one of `targets`
+  archives::MemberNames targets;
   std::uint32_t permission_mask = 0777;
   archives::ExtractReport report;
 };

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "archives/common/counting_events.h"
 #include "archives/tar/tar_add.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_delete.h"
@@ -13,7 +14,8 @@
 namespace tar {
 namespace {
 
-constexpr const char* kUsage = "Usage: brivana --add ARCHIVE PATH... | --delete ARCHIVE MEMBER\n";
+constexpr const char* kUsage =
+    "Usage: brivana --add ARCHIVE PATH... | --delete ARCHIVE MEMBER...\n";
 
 bool HasTarExtension(const std::string& path) {
   if (path.size() < 4) return false;
@@ -46,8 +48,11 @@ archives::EntryList ListQuietly(archives::Session& session, const std::string& a
   return entries;
 }
 
-int Add(const std::vector<std::string>& args, archives::Events& events) {
+int Add(const std::vector<std::string>& args, archives::Events& caller_events) {
   const std::string& archive = args[1];
+  // A path that could not be added (a fifo, a file that cannot be read) is reported: the
+  // command then did not do all it was asked.
+  archives::CountingEvents events(caller_events);
   archives::Session session;
   if (!files::Exists(archive)) TarCreateArchive(session, archive, events);
   archives::EntryList entries = ListQuietly(session, archive, events);
@@ -58,15 +63,20 @@ int Add(const std::vector<std::string>& args, archives::Events& events) {
     }
     TarAddPath(session, archive, path, entries, archives::AddOptions{}, events);
   }
-  return session.archive_invalid ? 1 : 0;
+  return session.archive_invalid || events.reports() > 0 ? 1 : 0;
 }
 
 int Delete(const std::vector<std::string>& args, archives::Events& events) {
   archives::Session session;
   ListQuietly(session, args[1], events);
-  if (TarDeleteMember(session, args[1], args[2], events) == 1) return 0;
-  std::fprintf(stderr, "brivana: %s was not deleted from %s\n", args[2].c_str(), args[1].c_str());
-  return 1;
+  int status = 0;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (TarDeleteMember(session, args[1], args[i], events) == 1) continue;
+    std::fprintf(stderr, "brivana: %s was not deleted from %s\n", args[i].c_str(),
+                 args[1].c_str());
+    status = 1;
+  }
+  return status;
 }
 
 }  // namespace
@@ -77,7 +87,7 @@ int TarConsoleCommand(const std::vector<std::string>& args, archives::Events& ev
   if (option != "--add" && option != "--delete") return kNotTarCommand;
   const bool creating = option == "--add" && !files::Exists(args[1]);
   if (creating ? !HasTarExtension(args[1]) : !LooksLikeTar(args[1])) return kNotTarCommand;
-  if ((option == "--add" && args.size() < 3) || (option == "--delete" && args.size() != 3)) {
+  if (args.size() < 3) {
     std::fputs(kUsage, stderr);
     return 2;
   }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "archives/tar/tar_messages.h"
 #include "archives/tar/tar_record.h"
 #include "archives/tar/tar_scan.h"
+#include "archives/tar/tar_sparse.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -26,16 +28,13 @@ constexpr const char* kCannotWrite = "Impossible to write on file :";
 constexpr const char* kCloseError = " Error";
 constexpr const char* kCannotChangeAttributes = "Impossible to change file attributs :";
 constexpr const char* kUnsafeName = "Unsafe name in the archive, member not extracted :";
+constexpr const char* kUnknownSparseForm =
+    "Sparse file stored in a form this program does not read, member not extracted :";
+constexpr const char* kDamagedSparseMap = "Damaged sparse file map, member not extracted :";
 
-constexpr std::size_t kInitialSparseEntries = 10;
 constexpr std::size_t kLinkCopyPiece = 256;
 constexpr int kTouchPermission = 0600;
 constexpr int kLinkCopyPermission = 0666;
-
-struct SparseEntry {
-  std::int64_t offset;
-  std::int64_t count;
-};
 
 bool HasDrive(const std::string& name) {
   return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
@@ -83,6 +82,16 @@ bool MayReplace(Operation& op, const std::string& creation, const std::string& s
   return false;
 }
 
+// The text of a pax-described sparse member that cannot be expanded; null when it can.
+const char* SparseRefusal(const TarArchive& ar) {
+  if (!ar.pax_sparse) return nullptr;
+  switch (FormOf(*ar.pax_sparse)) {
+    case PaxSparseForm::kUnknown: return kUnknownSparseForm;
+    case PaxSparseForm::kDamaged: return kDamagedSparseMap;
+    default: return nullptr;
+  }
+}
+
 // Passes over what is left of the member: false when the archive ended (scan over).
 bool SkipRest(Operation& op, std::int64_t size) {
   if (IsExtended(op.archive.held_header)) TarSkipExtensionBlocks(op);
@@ -109,36 +118,6 @@ bool CopyHardLink(const std::string& target, const std::string& creation) {
   if (dest >= 0 && files::Close(dest) != 0) failed = true;
   if (failed) files::Remove(creation);
   return !failed;
-}
-
-// The map of a sparse member: the header's entries, then those of its extension blocks.
-bool ReadSparseMap(Operation& op, std::vector<SparseEntry>& map) {
-  map.clear();
-  map.reserve(kInitialSparseEntries);
-  const std::uint8_t* header = op.archive.held_header;
-  for (std::size_t i = 0; i < kSparseEntries; ++i) {
-    const std::uint8_t* entry = header + kSparseOffset + i * kSparseEntryWidth;
-    const std::int64_t count = FromOctalField(kWideWidth, entry + 12);
-    if (count <= 0) break;
-    map.push_back({FromOctalField(kWideWidth, entry), count});
-  }
-  if (!IsExtended(header)) return true;
-  for (;;) {
-    std::uint8_t* b = TarNextBlock(op);
-    if (b == nullptr) return true;
-    if (map.size() + kExtensionEntries > kMaxSparseEntries) {
-      TarReportArchiveFault(op, kNoMemoryText, "", "");
-      op.archive.abandoned = true;
-      return false;
-    }
-    for (std::size_t i = 0; i < kExtensionEntries; ++i) {
-      const std::uint8_t* entry = b + i * kSparseEntryWidth;
-      map.push_back({FromOctalField(kWideWidth, entry), FromOctalField(kWideWidth, entry + 12)});
-    }
-    const bool more = b[kExtensionFlagOffset] != 0;
-    TarUseBlock(op, b);
-    if (!more) return true;
-  }
 }
 
 // Regular data: straight from the record buffer. False when the scan must end.
@@ -197,9 +176,9 @@ bool WriteRegularData(Operation& op, int fd, const std::string& name, std::int64
 
 // Sparse data: each map entry's bytes at its offset. False when the scan must end.
 bool WriteSparseData(Operation& op, int fd, const std::string& name,
-                     const std::vector<SparseEntry>& map, std::int64_t remaining, bool& complete) {
+                     const std::vector<SparseRegion>& map, std::int64_t remaining, bool& complete) {
   complete = false;
-  for (const SparseEntry& entry : map) {
+  for (const SparseRegion& entry : map) {
     if (remaining <= 0) break;
     if (entry.offset < 0 || entry.count < 0 || files::Seek(fd, entry.offset, SEEK_SET) < 0)
       return TarSkipMember(op, remaining) != 0;
@@ -225,42 +204,62 @@ bool WriteSparseData(Operation& op, int fd, const std::string& name,
   return TarSkipMember(op, remaining) != 0;
 }
 
-// The stored length of an old-GNU sparse file, so that a trailing hole is kept.
-constexpr std::size_t kRealSizeOffset = 483;
-
-void ExtendToRealSize(int fd, const std::uint8_t* header) {
-  const std::int64_t real_size = FromOctalField(kWideWidth, header + kRealSizeOffset);
+// A trailing hole has no region: the file is made as long as it was.
+void ExtendTo(int fd, std::int64_t real_size) {
   const std::int64_t length = files::Seek(fd, 0, SEEK_END);
   if (real_size <= 0 || length < 0 || length >= real_size) return;
   const char zero = 0;
   if (files::Seek(fd, real_size - 1, SEEK_SET) == real_size - 1) files::Write(fd, &zero, 1);
 }
 
+// The data of a file member still to be read once its header has been: a sparse member's
+// map has been taken from its extension blocks or the start of its data.
+struct FileData {
+  bool sparse = false;
+  std::vector<SparseRegion> map;
+  std::int64_t size = 0;  // the bytes of data left in the archive
+};
+
+// Reads the map of a sparse member into `data`. Nothing when it was read; else what the
+// member's treatment returns (the scan ends on false), after the report of why.
+std::optional<bool> TakeSparseMap(Operation& op, FileData& data) {
+  ExtractRequest& request = op.extract;
+  switch (ReadSparseMap(op, data.map, data.size)) {
+    case SparseMapResult::kRead: return std::nullopt;
+    case SparseMapResult::kAbandoned:
+      ++request.report.refused;
+      return false;
+    case SparseMapResult::kDamaged:
+      TarReportArchiveFault(op, kDamagedSparseMap, op.archive.member_name.value_or(std::string()),
+                            "");
+      ++request.report.refused;
+      return TarSkipMember(op, data.size) != 0;
+    case SparseMapResult::kArchiveEnded:
+      TarReportArchiveFault(op, kBadSparseEof, "", "");
+      ++request.report.damaged;
+      return true;
+  }
+  return std::nullopt;
+}
+
 // Writes one file member. False when the scan must end.
 // `emptied`: the file was just created empty, so it is opened without truncating it again
 // (truncating a file makes some file systems write it out when it is closed).
 bool ExtractFile(Operation& op, const std::string& creation, const std::string& name,
-                 bool emptied) {
+                 bool emptied, const FileData& data) {
   const TarArchive& ar = op.archive;
   ExtractRequest& request = op.extract;
-  const char type = Typeflag(ar.held_header);
-  std::vector<SparseEntry> map;
-  if (type == 'S' && !ReadSparseMap(op, map)) {
-    files::Remove(creation);  // only the empty file made for it
-    ++request.report.refused;
-    return false;
-  }
   const int mode = static_cast<int>(ar.status.mode & 07777);
   const int fd =
       emptied ? files::CreateOrOpen(creation, mode) : files::CreateTruncate(creation, mode);
   if (fd < 0) {
     ++request.report.refused;
-    return SkipRest(op, ar.status.size);
+    return TarSkipMember(op, data.size) != 0;
   }
   bool complete = false;
-  const bool go_on = type == 'S' ? WriteSparseData(op, fd, name, map, ar.status.size, complete)
-                                 : WriteRegularData(op, fd, name, ar.status.size, complete);
-  if (type == 'S' && complete) ExtendToRealSize(fd, ar.held_header);
+  const bool go_on = data.sparse ? WriteSparseData(op, fd, name, data.map, data.size, complete)
+                                 : WriteRegularData(op, fd, name, data.size, complete);
+  if (data.sparse && complete) ExtendTo(fd, ExpandedSize(ar, ar.held_header));
   if (files::Close(fd) != 0) {
     TarReportArchiveFault(op, kCloseError, "?", " ");
     complete = false;
@@ -289,7 +288,8 @@ bool TreatMember(Operation& op) {
   ExtractRequest& request = op.extract;
   const char type = Typeflag(ar.held_header);
   std::string name = ar.member_name.value_or(std::string());
-  if (request.single_member && name != request.target) return SkipRest(op, ar.status.size);
+  if (request.chosen_members && request.targets.count(name) == 0)
+    return SkipRest(op, ar.status.size);
   if (!request.options.keep_directories) {
     // Flat: the last component split on both separators, so that no name climbs out.
     const std::size_t cut = name.find_last_of("/\\");
@@ -312,9 +312,24 @@ bool TreatMember(Operation& op) {
     }
     return SkipRest(op, ar.status.size);
   }
-  if (!MayReplace(op, creation.path, name)) return SkipRest(op, ar.status.size);
-
+  // A sparse member whose map cannot be used is refused before any file is touched: an
+  // existing one stays as it was.
   const bool directory = IsDirectoryMember(type, name);
+  FileData data;
+  data.size = ar.status.size;
+  data.sparse = !directory && IsSparseMember(ar, ar.held_header);
+  if (const char* refusal = data.sparse ? SparseRefusal(ar) : nullptr) {
+    TarReportArchiveFault(op, refusal, ar.member_name.value_or(std::string()), "");
+    ++request.report.refused;
+    return TarSkipMember(op, data.size) != 0;
+  }
+  if (data.sparse) {
+    if (const std::optional<bool> refused = TakeSparseMap(op, data)) return *refused;
+  }
+  if (!MayReplace(op, creation.path, name)) {
+    return data.sparse ? TarSkipMember(op, data.size) != 0 : SkipRest(op, data.size);
+  }
+
   bool emptied = false;
   if (!directory) {
     const int touch = files::CreateTruncate(creation.path, kTouchPermission);
@@ -332,7 +347,7 @@ bool TreatMember(Operation& op) {
     default: break;
   }
   if (directory) return true;
-  return ExtractFile(op, creation.path, name, emptied);
+  return ExtractFile(op, creation.path, name, emptied, data);
 }
 
 void ExtractMember(Operation& op) {
@@ -347,14 +362,14 @@ void ExtractMember(Operation& op) {
 // Runs the extraction that `op` was asked for; nothing while the session refuses the archive.
 archives::ExtractReport RunExtraction(Operation& op) {
   if (op.session.archive_invalid) return archives::ExtractReport::ArchiveFailed();
-  if (!op.extract.single_member) op.session.listing_level += 1;
+  if (!op.extract.chosen_members) op.session.listing_level += 1;
   op.extract.permission_mask = ~files::CreationMask() & 07777;
   const ScanResult scan = TarScanArchive(op, ExtractMember);
   TarCleanup(op);
   archives::ExtractReport report = op.extract.report;
   // The members lost in a damaged stretch are the whole archive's concern, not that of the
-  // one member asked for.
-  if (!op.extract.single_member) report.damaged += scan.damaged_stretches;
+  // members asked for.
+  if (!op.extract.chosen_members) report.damaged += scan.damaged_stretches;
   report.archive_failed = !scan.opened || op.session.archive_invalid || op.archive.abandoned;
   return report;
 }
@@ -364,11 +379,11 @@ archives::ExtractReport ExtractAll(Operation& op, archives::ExtractOptions optio
   return RunExtraction(op);
 }
 
-archives::ExtractReport ExtractOne(Operation& op, const std::string& member_name,
-                                   archives::ExtractOptions options) {
+archives::ExtractReport ExtractChosen(Operation& op, archives::MemberNames names,
+                                      archives::ExtractOptions options) {
   op.extract.options = std::move(options);
-  op.extract.single_member = true;
-  op.extract.target = member_name;
+  op.extract.chosen_members = true;
+  op.extract.targets = std::move(names);
   return RunExtraction(op);
 }
 
@@ -394,7 +409,7 @@ archives::ExtractReport TarExtractMember(archives::Session& session,
                                          archives::ExtractOptions options,
                                          archives::Events& events) {
   Operation op(session, archive_path, events);
-  return ExtractOne(op, member_name, std::move(options));
+  return ExtractChosen(op, {member_name}, std::move(options));
 }
 
 archives::ExtractReport TarExtractMember(archives::Session& session, archives::ArchiveInput& input,
@@ -404,7 +419,16 @@ archives::ExtractReport TarExtractMember(archives::Session& session, archives::A
                                          archives::Events& events) {
   Operation op(session, archive_name, events);
   op.archive.given_input = &input;
-  return ExtractOne(op, member_name, std::move(options));
+  return ExtractChosen(op, {member_name}, std::move(options));
+}
+
+archives::ExtractReport TarExtractMembers(archives::Session& session,
+                                          const std::string& archive_path,
+                                          const archives::MemberNames& names,
+                                          archives::ExtractOptions options,
+                                          archives::Events& events) {
+  Operation op(session, archive_path, events);
+  return ExtractChosen(op, names, std::move(options));
 }
 
 }  // namespace tar

@@ -7,6 +7,7 @@
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
+#include "archives/common/member_names.h"
 #include "archives/common/session.h"
 
 namespace tar {
@@ -25,6 +26,12 @@ archives::ExtractReport TarExtractMember(archives::Session& session,
                                          const std::string& member_name,
                                          archives::ExtractOptions options,
                                          archives::Events& events);
+// Every member stored under one of `names`, in one walk, with the same report.
+archives::ExtractReport TarExtractMembers(archives::Session& session,
+                                          const std::string& archive_path,
+                                          const archives::MemberNames& names,
+                                          archives::ExtractOptions options,
+                                          archives::Events& events);
 archives::ExtractReport TarExtractMember(archives::Session& session, archives::ArchiveInput& input,
                                          const std::string& archive_name,
                                          const std::string& member_name,

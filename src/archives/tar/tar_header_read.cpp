@@ -82,7 +82,8 @@ bool ReadExtendedHeader(Operation& op, std::int64_t size, bool global) {
 void TakeMember(TarArchive& ar, const std::uint8_t* b) {
   const PaxRecords& own = ar.pending_pax;
   const PaxRecords& global = ar.global_pax;
-  const std::optional<std::string> path = PaxValue(own.path, global.path);
+  const std::optional<std::string> path =
+      own.sparse.name ? own.sparse.name : PaxValue(own.path, global.path);
   const std::optional<std::string> link = PaxValue(own.linkpath, global.linkpath);
   ar.member_name = path ? *path : ar.pending_long_name ? *ar.pending_long_name : HeaderName(b);
   ar.link_name = link                   ? *link
@@ -91,6 +92,7 @@ void TakeMember(TarArchive& ar, const std::uint8_t* b) {
   const std::optional<std::int64_t> size = PaxValue(own.size, global.size);
   if (size && Typeflag(b) != '1') ar.status.size = *size;
   ar.pax_mtime = PaxValue(own.mtime, global.mtime);
+  if (own.sparse.present) ar.pax_sparse = own.sparse;
   ar.pending_long_name.reset();
   ar.pending_long_link.reset();
   ar.pending_pax = PaxRecords{};
@@ -102,6 +104,7 @@ int TarReadHeader(Operation& op) {
   TarArchive& ar = op.archive;
   ar.header_bytes = 0;
   ar.pax_mtime.reset();
+  ar.pax_sparse.reset();
   ar.global_inside_header = false;
   for (;;) {
     if (ar.abandoned) return -1;

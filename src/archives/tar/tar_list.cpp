@@ -8,6 +8,7 @@
 #include "archives/tar/tar_messages.h"
 #include "archives/tar/tar_record.h"
 #include "archives/tar/tar_scan.h"
+#include "archives/tar/tar_sparse.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -60,12 +61,19 @@ archives::EntryKind KindOf(char typeflag, const std::string& name) {
   return archives::EntryKind::kOther;
 }
 
+// An archive of one record or more, or a shorter one of whole blocks: writers that block
+// their archives by fewer than 20 blocks (tar -b 4 does) end them before 10,240 bytes.
+bool ReadableSize(std::int64_t size) {
+  return size >= kMinimumArchiveSize ||
+         (size > 0 && size % static_cast<std::int64_t>(kBlockSize) == 0);
+}
+
 // Lists through `op` an archive of `size` bytes (-1: there is none).
 void ListArchive(Operation& op, std::int64_t size, archives::EntryList& entries) {
   archives::Session& s = op.session;
   s.entry_count = 0;
   s.byte_total = 0;
-  if (size < kMinimumArchiveSize) {
+  if (!ReadableSize(size)) {
     TarReportArchiveFault(op, op.archive.path, kNotValidTarText, "");
     s.archive_invalid = true;
     return;
@@ -98,14 +106,16 @@ std::string FormatListingLine(std::uint64_t size, std::int64_t mtime, const std:
 
 void TarAnnounceEntry(Operation& op) {
   const TarArchive& ar = op.archive;
-  ++op.session.entry_count;
-  op.session.byte_total += static_cast<std::uint64_t>(ar.status.size);
-  if (op.entries == nullptr) return;
   const std::uint8_t* header = ar.held_header != nullptr ? ar.held_header : ar.current_header;
+  // A sparse member counts as the file it expands to.
+  const auto size = static_cast<std::uint64_t>(ExpandedSize(ar, header));
+  ++op.session.entry_count;
+  op.session.byte_total += size;
+  if (op.entries == nullptr) return;
   archives::Entry entry;
   entry.name = ar.member_name.value_or(std::string());
-  entry.size = static_cast<std::uint64_t>(ar.status.size);
-  entry.packed = entry.size;
+  entry.size = size;
+  entry.packed = static_cast<std::uint64_t>(ar.status.size);  // the bytes stored
   entry.time =
       BreakDownUtc(ar.pax_mtime.value_or(FromOctalField(kWideWidth, header + kMtimeOffset)));
   entry.kind = KindOf(Typeflag(header), entry.name);
@@ -124,7 +134,7 @@ void TarListArchive(archives::Session& session, const std::string& archive_path,
   Operation op(session, archive_path, events);
   files::FileStatus status;
   const std::int64_t size = files::Stat(archive_path, status) ? status.size : -1;
-  if (size >= kMinimumArchiveSize) {
+  if (ReadableSize(size)) {
     const std::uint32_t attributes = host::ReadAttributes(archive_path);
     if (attributes != host::kAttrInvalid && (attributes & host::kAttrReadOnly) != 0)
       host::WriteAttributes(archive_path, attributes & ~host::kAttrReadOnly);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace tar {
 namespace {
@@ -48,7 +49,65 @@ void Take(std::optional<T>& target, bool forget, std::optional<T> parsed) {
     target = std::move(parsed);
 }
 
+// "offset,count,offset,count..." as regions.
+bool TakeSparseMap(std::string_view list, std::vector<SparseRegion>& map) {
+  std::vector<std::int64_t> numbers;
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    const std::optional<std::int64_t> number = Decimal(list.substr(0, comma));
+    if (!number) return false;
+    numbers.push_back(*number);
+    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+  }
+  if (numbers.size() % 2 != 0) return false;
+  for (std::size_t i = 0; i < numbers.size(); i += 2) map.push_back({numbers[i], numbers[i + 1]});
+  return true;
+}
+
+// Records whose key starts with "GNU.sparse.": what a sparse member is and where its data goes.
+void TakeSparseRecord(std::string_view key, std::string_view value, PaxSparse& sparse) {
+  sparse.present = true;
+  const std::optional<std::int64_t> number = Decimal(value);
+  auto take_number = [&](std::optional<std::int64_t>& target) {
+    if (number)
+      target = number;
+    else
+      sparse.damaged = true;
+  };
+  if (key == "name") {
+    sparse.name = Name(value);
+  } else if (key == "size" || key == "realsize") {
+    take_number(sparse.real_size);
+  } else if (key == "major") {
+    take_number(sparse.major);
+  } else if (key == "minor") {
+    take_number(sparse.minor);
+  } else if (key == "offset") {
+    sparse.map_given = true;
+    if (number)
+      sparse.map.push_back({*number, -1});
+    else
+      sparse.damaged = true;
+  } else if (key == "numbytes") {
+    // Each count follows its offset.
+    if (number && !sparse.map.empty() && sparse.map.back().count < 0)
+      sparse.map.back().count = *number;
+    else
+      sparse.damaged = true;
+  } else if (key == "map") {
+    sparse.map_given = true;
+    sparse.map.clear();
+    if (!TakeSparseMap(value, sparse.map)) sparse.damaged = true;
+  }
+}
+
 void TakeRecord(std::string_view key, std::string_view value, bool global, PaxRecords& records) {
+  constexpr std::string_view kSparsePrefix = "GNU.sparse.";
+  if (key.substr(0, kSparsePrefix.size()) == kSparsePrefix) {
+    // A sparse map describes one member's data: a global one would describe nothing.
+    if (!global) TakeSparseRecord(key.substr(kSparsePrefix.size()), value, records.sparse);
+    return;
+  }
   const bool forget = value.empty();
   if (key == "path")
     Take(records.path, forget && global, std::optional<std::string>(Name(value)));

@@ -19,7 +19,6 @@ constexpr const char* kCannotCreate = "I can't create :";
 constexpr const char* kCreateDetail = "ERREUR ";
 constexpr const char* kDoesNotExist = "file does not exist";
 constexpr const char* kReadError = "error 215 on :";
-constexpr const char* kBlockSizeUnknown = " Block size = ?";
 constexpr const char* kNotValid = " archive not valid";
 constexpr const char* kCannotWrite = "I can't write on :";
 constexpr const char* kOnlyWrote = " only wrote bytes ";
@@ -73,9 +72,9 @@ bool ReadRecord(Operation& op) {
     }
     ar.last_read_bytes = n;
     if (static_cast<std::size_t>(n) == kRecordSize) return true;
+    // A short record of whole blocks is the archive's last: a first one is a small archive
+    // as other writers block it, read without a word.
     if ((kRecordSize - static_cast<std::size_t>(n)) % kBlockSize == 0) {
-      if (ar.blocks_passed == 0 && n > 0 && op.session.listing_level != 0)
-        TarReportSystemFault(op, kBlockSizeUnknown, "", "");
       ar.end = static_cast<std::size_t>(n);
       return true;
     }

@@ -24,6 +24,10 @@ constexpr std::size_t kZip64EndSize = 56;
 constexpr std::size_t kCentralSize = 46;
 constexpr std::size_t kLocalSize = 30;
 
+// Offsets in a central directory entry, its signature included.
+constexpr std::size_t kCentralMadeByHost = 5;  // the high byte of "version made by"
+constexpr std::size_t kCentralExternalAttributes = 38;
+
 // No member is larger: a claim beyond it is hostile, and totals cannot overflow on it.
 constexpr std::uint64_t kMaxMemberSize = std::numeric_limits<std::int64_t>::max() / 65536;
 
@@ -108,6 +112,17 @@ std::optional<EndRecord> FindEndRecord(archives::ArchiveInput& input, std::int64
   return std::nullopt;
 }
 
+// The permission bits of a regular file that a Unix system made: it keeps the file's mode
+// word in the high half of the external attributes. 0 for anything else.
+std::uint16_t UnixFileMode(int host, std::uint32_t external_attributes) {
+  constexpr std::uint32_t kTypeBits = 0170000;
+  constexpr std::uint32_t kRegularFile = 0100000;
+  const std::uint32_t mode = external_attributes >> 16;
+  const std::uint32_t type = mode & kTypeBits;
+  if (!UnixMade(host) || (type != 0 && type != kRegularFile)) return 0;
+  return static_cast<std::uint16_t>(mode & 07777);
+}
+
 // One entry at the input's position; false when it is no entry or lies about its member.
 bool ReadEntry(archives::ArchiveInput& input, const CentralDirectory& directory, KeepRecords keep,
                std::uint64_t& left, CentralEntry& entry) {
@@ -142,7 +157,8 @@ bool ReadEntry(archives::ArchiveInput& input, const CentralDirectory& directory,
   Zip64Fields wide(FindExtraField(extra, kZip64Extra));
   if (!wide.Widen(m.uncompressed_size) || !wide.Widen(m.compressed_size) || !wide.Widen(local))
     return false;
-  SetMemberName(m, name, h[5], extra);
+  SetMemberName(m, name, h[kCentralMadeByHost], extra);
+  m.unix_mode = UnixFileMode(h[kCentralMadeByHost], Le32(&h[kCentralExternalAttributes]));
 
   // The header and the data lie before the directory.
   const auto room = static_cast<std::uint64_t>(directory.start - directory.shift);

@@ -18,6 +18,8 @@ namespace {
 constexpr char kUnsafeNameText[] = "This name is refused, the file is not extracted: ";
 constexpr char kUnsupportedMethodText[] =
     "This compression method is not supported: the file is left empty.";
+constexpr char kUnsupportedKeptText[] =
+    "This compression method is not supported: the existing file is left as it was.";
 
 constexpr std::uint8_t kStored = 0;
 constexpr std::uint8_t kShrunk = 1;
@@ -48,8 +50,8 @@ void MakeDirectories(ZipWalk& walk, const std::string& relative, bool including_
 }
 
 // False when the user keeps the existing target.
-bool MayReplace(ZipWalk& walk, bool exists, const std::string& target,
-                const std::string& relative) {
+bool AgreesToReplace(ZipWalk& walk, bool exists, const std::string& target,
+                     const std::string& relative) {
   if (!exists || files::IsDirectory(target) || walk.overwrite_all) return true;
   if (walk.skip_all) return false;
   switch (walk.events.AskReplace(walk.archive_path, relative)) {
@@ -65,6 +67,27 @@ bool MayReplace(ZipWalk& walk, bool exists, const std::string& target,
       break;
   }
   return false;
+}
+
+// The stored modes are a Unix system's; Windows keeps its attributes as they are.
+#ifdef _WIN32
+void AllowReplacing(const std::string&) {}
+#else
+// A file that an earlier extraction left read-only (its stored mode) can be replaced once
+// the user has agreed.
+void AllowReplacing(const std::string& target) {
+  files::FileStatus status;
+  if (files::Stat(target, status) && status.is_regular && (status.mode & 0200) == 0)
+    files::SetMode(target, status.mode | 0200);
+}
+#endif
+
+// False when the user keeps the existing target (`exists`: the target's path is taken).
+bool MayReplace(ZipWalk& walk, bool exists, const std::string& target,
+                const std::string& relative) {
+  if (!AgreesToReplace(walk, exists, target, relative)) return false;
+  if (exists) AllowReplacing(target);
+  return true;
 }
 
 // The MS-DOS date and time fields, read as local time.
@@ -92,8 +115,14 @@ std::int64_t MemberSeconds(ZipWalk& walk, const Member& m) {
   return walk.last_seconds;
 }
 
-// Decodes the member into the open target. False for a method that is not supported.
-bool Decode(engine::IoContext& io, const Member& m) {
+bool MethodSupported(std::uint8_t method) {
+  return method == kStored || method == kShrunk ||
+         (method >= kReducedFirst && method <= kReducedLast) || method == kImploded ||
+         method == kDeflated;
+}
+
+// Decodes the member, whose method is supported, into the open target.
+void Decode(engine::IoContext& io, const Member& m) {
   const std::uint64_t limit = m.uncompressed_size;
   if (m.method == kStored) {
     CopyStored(io, limit);
@@ -103,14 +132,11 @@ bool Decode(engine::IoContext& io, const Member& m) {
     Unreduce(io, m.method - 1, limit);
   } else if (m.method == kImploded) {
     Explode(io, static_cast<std::uint8_t>(m.flags & 0xFF), limit);
-  } else if (m.method == kDeflated) {
-    // A damaged stream keeps what was flushed; the CRC-32 check reports it.
-    engine::Inflater(io).Run();
   } else {
-    return false;
+    // Deflated. A damaged stream keeps what was flushed; the CRC-32 check reports it.
+    engine::Inflater(io).Run();
   }
   FlushMemberOutput(io);
-  return true;
 }
 
 void CloseTarget(engine::FileSink& output) {
@@ -119,6 +145,14 @@ void CloseTarget(engine::FileSink& output) {
 }
 
 }  // namespace
+
+#ifdef _WIN32
+void ApplyUnixMode(const std::string&, const Member&) {}
+#else
+void ApplyUnixMode(const std::string& target, const Member& m) {
+  if (m.unix_mode != 0) files::SetMode(target, m.unix_mode & ~files::CreationMask() & 07777);
+}
+#endif
 
 int ExtractCurrentMember(ZipWalk& walk) {
   const Member& m = walk.member;
@@ -155,6 +189,13 @@ int ExtractCurrentMember(ZipWalk& walk) {
   // is told, as its question or its decoding may tell the user something.
   const bool handed = pipeline != nullptr && !exists && pipeline->Takes(m);
   if (pipeline != nullptr && !handed && !pipeline->Settle(walk, true)) return 1;
+  // A member that cannot be decoded anyway never empties a file that is already there.
+  const bool supported = m.compressed_size == 0 || MethodSupported(m.method);
+  if (!supported && exists && !files::IsDirectory(target)) {
+    ReportMemberFault(walk, m.name, kUnsupportedKeptText);
+    ++walk.report.refused;
+    return 0;
+  }
   if (!MayReplace(walk, exists, target, relative)) return 0;
   output.fd = files::CreateTruncate(target, 0666);
   if (output.fd < 0) {
@@ -169,9 +210,10 @@ int ExtractCurrentMember(ZipWalk& walk) {
   }
 
   StartMemberOutput(io);
-  const bool supported = m.compressed_size == 0 || Decode(io, m);
+  if (supported && m.compressed_size != 0) Decode(io, m);
   CloseTarget(output);
   if (io.disk_full) {  // reported; the rest would fail the same way
+    files::Remove(target);  // no member is left cut short
     ++walk.report.damaged;
     return 1;
   }
@@ -184,6 +226,7 @@ int ExtractCurrentMember(ZipWalk& walk) {
     ++walk.report.damaged;
   }
   io.ResetCounters();
+  if (supported) ApplyUnixMode(target, m);
   if (m.compressed_size == 0) return 0;  // an empty member keeps today's date
 
   const std::int64_t seconds = MemberSeconds(walk, m);

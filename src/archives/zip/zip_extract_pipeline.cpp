@@ -89,6 +89,7 @@ struct Decoder {
     job.disk_full = io.disk_full;
     job.crc = MemberCrc(io);
     job.produced = MemberBytesProduced(io);
+    if (!job.disk_full) ApplyUnixMode(job.target, m);
     if (!job.disk_full && job.seconds != -1) {
       host::SetFileTimes(job.target, job.seconds, job.seconds);
       host::FixCreationTime(job.target);
@@ -105,6 +106,8 @@ struct Decoder {
 }  // namespace
 
 ExtractPipeline::ExtractPipeline(const std::string& path, unsigned workers) {
+  // Read before any worker runs: reading the mask sets it for a moment.
+  files::CreationMask();
   for (unsigned i = 0; i < workers; ++i) {
     const int fd = files::OpenRead(path);
     if (fd < 0) break;
@@ -215,7 +218,8 @@ bool ExtractPipeline::TellFirst(ZipWalk& walk) {
   for (const engine::Status status : job.statuses) io.Report(status);
   if (job.stopped) io.Stop();
   if (job.disk_full) {
-    // The walk stops here: what it did after this member is undone.
+    // The walk stops here: this member, cut short, and what the walk did after it go.
+    files::Remove(job.target);
     io.disk_full = true;
     walk.report = job.report_before;
     ++walk.report.damaged;

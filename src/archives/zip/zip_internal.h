@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "archives/common/member_names.h"
 #include "archives/zip/zip_extract_pipeline.h"
 #include "archives/zip/zip_output.h"
 #include "archives/zip/zip_reader.h"
@@ -30,7 +31,7 @@ struct ZipWalk {
   Mode mode;
   archives::Events& events;
   archives::ExtractOptions options;
-  std::string wanted_name;                    // extract one: the stored name to match exactly
+  archives::MemberNames wanted_names;         // extract one: the stored names to match exactly
   archives::EntryList* entry_list = nullptr;  // where the listing's entries go
   ZipListing listing;
   bool overwrite_all = false;
@@ -68,6 +69,10 @@ int WalkArchive(ZipWalk& walk);
 // Lists or extracts walk.member, whose data starts at the archive's current position. 0 to
 // go on, 1 when the walk must stop.
 int HandleMember(ZipWalk& walk);
+
+// Gives an extracted target the mode a Unix system stored for its member, masked as a new
+// file's mode is (nothing on Windows, which keeps its attributes as they are).
+void ApplyUnixMode(const std::string& target, const Member& m);
 
 // Extracts walk.member, whose data starts at the archive's current position.
 // 0 to go on with the walk, 1 when the walk must stop (a full disk has been reported).

@@ -9,8 +9,6 @@
 namespace zip {
 namespace {
 
-constexpr int kHostUnix = 3;
-constexpr int kHostMac = 19;  // the Unix-based one
 constexpr std::uint8_t kUnicodePathVersion = 1;
 
 // Code page 437 from 0x80 on, as code points (0x00-0x7F are ASCII).
@@ -108,8 +106,7 @@ void SetMemberName(Member& member, std::string_view stored, int host, std::strin
   std::string_view kept = stored.substr(0, kNameMax);
   kept = kept.substr(0, kept.find('\0'));
   const std::string_view utf8 = CutUtf8(stored, kept.size());
-  const bool unix_made = host == kHostUnix || host == kHostMac;
-  if ((member.flags & kFlagUtf8Name) || (unix_made && IsUtf8(utf8))) {
+  if ((member.flags & kFlagUtf8Name) || (UnixMade(host) && IsUtf8(utf8))) {
     member.name = std::string(utf8);
   } else {
     member.name = FromCp437(kept);

@@ -12,6 +12,10 @@ namespace zip {
 // The system a central directory entry was made on (the high byte of "version made by"); a
 // local header does not tell it.
 inline constexpr int kHostUnknown = -1;
+inline constexpr int kHostUnix = 3;
+inline constexpr int kHostMac = 19;  // the Unix-based one
+
+inline bool UnixMade(int host) { return host == kHostUnix || host == kHostMac; }
 
 // Sets the member's name and name_cut from its stored bytes: the Unicode-path extra field
 // when its CRC-32 matches the stored bytes, the stored bytes themselves when flag bit 11

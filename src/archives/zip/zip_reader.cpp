@@ -3,6 +3,7 @@
 #include "archives/zip/zip_reader.h"
 
 #include <memory>
+#include <utility>
 
 #include "archives/zip/zip_internal.h"
 #include "platform/files.h"
@@ -21,11 +22,12 @@ std::unique_ptr<ZipWalk> NewWalk(archives::ArchiveInput& input, const std::strin
 // `from_file`: the archive is the file at `path`, which workers may open again to extract
 // members on the options' threads.
 archives::ExtractReport Extract(archives::ArchiveInput& input, const std::string& path, Mode mode,
-                                std::string_view name, const archives::ExtractOptions& options,
+                                archives::MemberNames names,
+                                const archives::ExtractOptions& options,
                                 archives::Events& events, bool from_file = false) {
   const std::unique_ptr<ZipWalk> walk = NewWalk(input, path, mode, events);
   walk->options = options;
-  walk->wanted_name = std::string(name);
+  walk->wanted_names = std::move(names);
   if (from_file && options.threads > 1)
     walk->pipeline = std::make_unique<ExtractPipeline>(path, options.threads);
   bool stopped = WalkArchive(*walk) != 0;
@@ -98,7 +100,7 @@ archives::ExtractReport ExtractZipMember(archives::ArchiveInput& input, const st
                                          std::string_view name,
                                          const archives::ExtractOptions& options,
                                          archives::Events& events) {
-  return Extract(input, path, Mode::kExtractOne, name, options, events);
+  return Extract(input, path, Mode::kExtractOne, {std::string(name)}, options, events);
 }
 
 archives::ExtractReport ExtractZipMember(const std::string& path, std::string_view name,
@@ -106,7 +108,18 @@ archives::ExtractReport ExtractZipMember(const std::string& path, std::string_vi
                                          archives::Events& events) {
   return OnFile(path, events, archives::ExtractReport::ArchiveFailed(),
                 [&](archives::ArchiveInput& input) {
-                  return Extract(input, path, Mode::kExtractOne, name, options, events, true);
+                  return Extract(input, path, Mode::kExtractOne, {std::string(name)}, options, events,
+                                 true);
+                });
+}
+
+archives::ExtractReport ExtractZipMembers(const std::string& path,
+                                          const archives::MemberNames& names,
+                                          const archives::ExtractOptions& options,
+                                          archives::Events& events) {
+  return OnFile(path, events, archives::ExtractReport::ArchiveFailed(),
+                [&](archives::ArchiveInput& input) {
+                  return Extract(input, path, Mode::kExtractOne, names, options, events, true);
                 });
 }
 

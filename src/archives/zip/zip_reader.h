@@ -14,6 +14,7 @@
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
+#include "archives/common/member_names.h"
 
 namespace zip {
 
@@ -34,6 +35,9 @@ struct Member {
   std::int64_t data_offset = 0;   // where the member's data starts in the archive
   std::string name;               // UTF-8, from at most kNameMax stored bytes
   bool name_cut = false;          // the stored name was longer than kNameMax
+  // The permission bits (07777) that a Unix system stored for a regular file; 0 when none
+  // were stored (another system, a local header, a link or a folder).
+  std::uint16_t unix_mode = 0;
 };
 
 // What a listing leaves beside its entries.
@@ -79,5 +83,10 @@ archives::ExtractReport ExtractZipMember(archives::ArchiveInput& input, const st
 archives::ExtractReport ExtractZipMember(const std::string& path, std::string_view name,
                                          const archives::ExtractOptions& options,
                                          archives::Events& events);
+// The members stored under any of `names`, in one walk.
+archives::ExtractReport ExtractZipMembers(const std::string& path,
+                                          const archives::MemberNames& names,
+                                          const archives::ExtractOptions& options,
+                                          archives::Events& events);
 
 }  // namespace zip

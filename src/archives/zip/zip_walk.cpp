@@ -156,7 +156,7 @@ void SkipDataDescriptor(archives::ArchiveInput& input, const Member& m, bool zip
 }
 
 bool WantsMember(const ZipWalk& walk, const Member& m) {
-  return walk.mode != Mode::kExtractOne || m.name == walk.wanted_name;
+  return walk.mode != Mode::kExtractOne || walk.wanted_names.count(m.name) != 0;
 }
 
 }  // namespace

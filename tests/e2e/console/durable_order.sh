@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # An input goes only once what replaces it is on the disk: the console program's system calls,
-# recorded by strace, show the fsync of the output and of its folder before the input's
-# unlink (compress and restore with destroy on, a split that deletes its source), and the
-# fsync of a TAR deletion's copy, or a ZIP add's or deletion's, before the rename that puts it
-# in the archive's place. Without
-# destroy nothing is flushed: ordinary compression keeps its speed.
+# recorded by strace, show the fsync of the output (written under a temporary name), its
+# rename to its own name, and the fsync of its folder, before the input's unlink (compress and
+# restore with destroy on, a split that deletes its source), and the fsync of a TAR deletion's
+# copy, or a ZIP add's or deletion's, before the rename that puts it in the archive's place.
+# Without destroy nothing is flushed: ordinary compression keeps its speed.
 # Usage: durable_order.sh PATH/TO/brivana
 set -u
 program=$1
@@ -43,8 +43,11 @@ traced "$work/files/notes.txt"
 output=$(ls "$work/files"/notes*z 2>/dev/null | head -n 1)
 check "the compressed file is made and the input is gone" \
   test -n "$output" -a ! -e "$work/files/notes.txt"
-check "compress: the output is flushed before the input is unlinked" \
-  precedes "$(flush_of "$output")" "$(unlink_of "$work/files/notes.txt")"
+staged="$work/files/~brv.tmp"
+check "compress: the output is flushed before it takes its name" \
+  precedes "$(flush_of "$staged")" "$(rename_of "$staged")"
+check "compress: the output takes its name before the input is unlinked" \
+  precedes "$(rename_of "$staged")" "$(unlink_of "$work/files/notes.txt")"
 check "compress: the output's folder is flushed before the input is unlinked" \
   precedes "$(flush_of "$work/files")" "$(unlink_of "$work/files/notes.txt")"
 
@@ -52,8 +55,10 @@ check "compress: the output's folder is flushed before the input is unlinked" \
 traced -d "$output"
 check "the restored file is made and the compressed one is gone" \
   test -f "$work/files/notes.txt" -a ! -e "$output"
-check "restore: the output is flushed before the input is unlinked" \
-  precedes "$(flush_of "$work/files/notes.txt")" "$(unlink_of "$output")"
+check "restore: the output is flushed before it takes its name" \
+  precedes "$(flush_of "$staged")" "$(rename_of "$staged")"
+check "restore: the output takes its name before the input is unlinked" \
+  precedes "$(rename_of "$staged")" "$(unlink_of "$output")"
 check "restore: the output's folder is flushed before the input is unlinked" \
   precedes "$(flush_of "$work/files")" "$(unlink_of "$output")"
 
@@ -68,9 +73,16 @@ head -c 30000 /dev/urandom >"$work/files/big.bin"
 traced --split 11 --delete-input "$work/files/big.bin"
 check "the split writes three pieces and deletes its source" \
   test -f "$work/files/big.bin3.spt" -a ! -e "$work/files/big.bin"
+# Each piece is written and flushed under the temporary name, then renamed to its own.
+flushes_before() {  # flushes_before LINE: successful flushes of the temporary name before LINE
+  head -n "$1" "$trace" | grep -F "<$staged>)" | grep -cE '= 0$'
+}
+unlinked=$(unlink_of "$work/files/big.bin")
 for n in 1 2 3; do
-  check "split: piece $n is flushed before the source is unlinked" \
-    precedes "$(flush_of "$work/files/big.bin$n.spt")" "$(unlink_of "$work/files/big.bin")"
+  named=$(line_of "\"$work/files/big.bin$n.spt\"")
+  check "split: piece $n takes its name before the source is unlinked" precedes "$named" "$unlinked"
+  check "split: piece $n is flushed before it takes its name" \
+    test "$(flushes_before "${named:-0}")" -ge "$n"
 done
 check "split: the pieces' folder is flushed before the source is unlinked" \
   precedes "$(flush_of "$work/files")" "$(unlink_of "$work/files/big.bin")"

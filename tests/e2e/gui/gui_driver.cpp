@@ -26,6 +26,7 @@ constexpr Scenario kScenarios[] = {
     {"progress", scenarios::Progress},
     {"first_start_question", scenarios::FirstStartQuestion},
     {"explorer_browse", scenarios::ExplorerBrowse},
+    {"explorer_restored_tar", scenarios::ExplorerRestoredTar},
     {"explorer_extract", scenarios::ExplorerExtract},
     {"explorer_utf8_zip", scenarios::ExplorerUtf8Zip},
     {"explorer_edit", scenarios::ExplorerEdit},
@@ -38,6 +39,9 @@ constexpr Scenario kScenarios[] = {
     {"explorer_destination", scenarios::ExplorerDestination},
     {"explorer_toolbar", scenarios::ExplorerToolbar},
     {"explorer_pax", scenarios::ExplorerPax},
+    {"progress_ends", scenarios::ProgressEnds},
+    {"explorer_no_destination", scenarios::ExplorerNoDestination},
+    {"log_scroll", scenarios::LogScroll},
     {"paths_with_blanks", scenarios::PathsWithBlanks},
     {"names_in_any_script", scenarios::NamesInAnyScript},
 };

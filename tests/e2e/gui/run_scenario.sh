@@ -16,6 +16,7 @@ mkdir -p "$work" "$shots"
 cp "$brivana" "$work/brivana.exe"
 case "$scenario" in
   explorer_pax) bash "$here/pax_files.sh" make "$work" || exit 1 ;;
+  progress_ends) bash "$here/make_archives.sh" "$work" big || exit 1 ;;
   explorer_* | paths_with_blanks) bash "$here/make_archives.sh" "$work" || exit 1 ;;
   names_in_any_script) bash "$here/named_files.sh" make "$work" || exit 1 ;;
 esac

@@ -153,6 +153,31 @@ void ExplorerBrowse() {
   }
 }
 
+// A .tar.xz dropped on the drop zone is restored to its TAR, which opens in the explorer.
+void ExplorerRestoredTar() {
+  HWND zone = StartZone();
+  if (zone == nullptr) return;
+  const std::string compressed = Work("dropped.tar.xz");
+  const std::string restored = Work("dropped.tar");
+  HWND list = FindWindowExA(zone, nullptr, "ListBox", nullptr);
+  Check(DropFiles(list, {compressed}), "the .tar.xz dropped from the desktop is taken");
+  HWND window = WaitForWindow(kExplorerClass, nullptr, 20000);
+  if (!Check(window != nullptr, "the restored TAR opens in the explorer")) return;
+  WaitForCaption(window, ExplorerCaption(restored, ""));
+  CheckEqual(Joined(Directories(window)), "docs", "directories at the root of the restored TAR");
+  CheckEqual(Joined(Shown(FileLines(window), {"top.txt"})), "top.txt",
+             "files at the root of the restored TAR");
+  Check(ReadText(restored) == ReadText(Work("sample.tar")), "the TAR is restored exactly");
+  const std::vector<std::string> lines = ListLines(zone);
+  Check(std::find(lines.begin(), lines.end(), "UNZIP:" + compressed) != lines.end(),
+        "the drop zone lists the restore");
+  Check(std::find(lines.begin(), lines.end(), "To   :" + restored) != lines.end(),
+        "the drop zone lists the restored TAR");
+  Screenshot("restored_tar");
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  Check(WaitForClose(window, 10000), "the explorer closes");
+}
+
 void ExplorerClicks() {
   HWND zone = StartZone();
   if (zone == nullptr) return;

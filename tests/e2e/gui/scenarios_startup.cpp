@@ -165,12 +165,19 @@ void Drops() {
                                           MakeFile("three.txt", "3\n")};
   HWND list = FindWindowExA(zone, nullptr, "ListBox", nullptr);
   Check(DropFiles(list, names), "a drop of three files from the desktop is taken");
-  // The list is emptied at the start of each item: what stays is the log of the last one.
+  // Every file of the drop is logged, in the order of the drop, and one summary totals them.
   const auto lines = WaitForTreated(zone, names[2]);
-  CheckTreated(lines, names[2], "the third file was treated last");
-  Check(!AnyLineHolds(lines, names[0]) && !AnyLineHolds(lines, names[1]),
-        "the first two were treated before it");
-  CheckCompressed(lines, names[2]);
+  std::vector<std::string> file_lines;
+  for (const std::string& line : lines) {
+    if (line.rfind("ZIP  :", 0) == 0 || line.rfind("To   :", 0) == 0) file_lines.push_back(line);
+  }
+  std::vector<std::string> expected;
+  for (const std::string& name : names) {
+    expected.push_back("ZIP  :" + name);
+    expected.push_back("To   :" + name + ".bvz");
+  }
+  Check(file_lines == expected, "every dropped file is logged, in the order of the drop");
+  Check(AnyLineHolds(lines, "total    3 files,"), "the summary totals the three files");
   for (const std::string& name : names) {
     Check(ReadText(name + ".bvz").size() > 0, "each dropped file is compressed: " + name);
   }
@@ -281,41 +288,126 @@ void FirstStartQuestion() {
   Check(WaitForExit(zone_process, 10000), "the drop zone ends");
 }
 
+namespace {
+
+constexpr const char* kKeyCaption = " crypting key Brivana";
+
+bool Masked(HWND dialog, int id) {
+  return (GetWindowLongA(GetDlgItem(dialog, id), GWL_STYLE) & ES_PASSWORD) != 0;
+}
+
+LRESULT FieldLimit(HWND dialog, int id) {
+  return SendMessageA(GetDlgItem(dialog, id), EM_GETLIMITTEXT, 0, 0);
+}
+
+// The dialog that asks for the key to encipher with (the one with two key fields).
+HWND WaitForEncipherKeyDialog() {
+  HWND dialog = WaitForDialog(kKeyCaption, 10000);
+  return dialog != nullptr && GetDlgItem(dialog, IDC_NEW_KEY_AGAIN) != nullptr ? dialog : nullptr;
+}
+
+// Types `key` and `again` into the encipher key dialog and presses OK; returns the text of
+// the refusal box it brings, closed, or "" when the dialog took the key and closed.
+std::string OfferKey(HWND dialog, const std::string& key, const std::string& again) {
+  SetControlText(dialog, IDC_NEW_KEY_TEXT, key);
+  SetControlText(dialog, IDC_NEW_KEY_AGAIN, again);
+  Click(dialog, IDOK);
+  HWND box = WaitForDialog("Brivana error", 3000);
+  if (box == nullptr) return "";
+  const std::string text = BoxText(box);
+  Command(box, IDOK);
+  WaitForClose(box, 5000);
+  return text;
+}
+
+}  // namespace
+
 void KeyDialog() {
   HWND zone = StartDropZone("");
   if (zone == nullptr) return;
   Command(zone, CMD_SETUP);
   HWND setup = WaitForDialog("Brivana Setup", 10000);
   if (!Check(setup != nullptr, "the setup dialog opens")) return;
+  Check(IsChecked(setup, IDC_ALWAYS_ASK_KEY), "\"Always ask for the key\" starts ticked");
   Click(setup, IDC_ENCRYPT);
   SetControlText(setup, IDC_KEY, "Open Sesame");
   Click(setup, IDOK);
   Check(WaitForClose(setup, 5000), "the setup dialog closes");
 
-  const std::string secret = MakeFile("secret.txt", "a text worth enciphering\n");
-  Check(SendDrop(zone, {secret}), "the file is dropped");
-  WaitForTreated(zone, secret);
+  // With the box ticked, a dropped file asks for its key before anything is written.
+  const std::string text = "a text worth enciphering, long enough to be enciphered past its "
+                           "first sixty-eight bytes, which stay clear\n";
+  const std::string secret = MakeFile("secret.txt", text);
   const std::string sealed = secret + ".bvz";
-  Check(ReadText(sealed).size() > 10, "the enciphered file is written");
+  HANDLE forwarder = Start(secret);
+  HWND ask = WaitForEncipherKeyDialog();
+  if (Check(ask != nullptr, "a file to encipher asks for its key")) {
+    CheckEqual(ControlText(ask, IDC_NEW_KEY_FILE), secret, "the key dialog names the file");
+    Check(Masked(ask, IDC_NEW_KEY_TEXT) && Masked(ask, IDC_NEW_KEY_AGAIN),
+          "both key fields are masked");
+    Check(FieldLimit(ask, IDC_NEW_KEY_TEXT) == 29 && FieldLimit(ask, IDC_NEW_KEY_AGAIN) == 29,
+          "both key fields take 29 characters at most");
+    Check(GetWindowTextLengthA(GetDlgItem(ask, IDC_NEW_KEY_TEXT)) == 0,
+          "the key is not offered: the user chooses it");
+    Check(GetFileAttributesA(sealed.c_str()) == INVALID_FILE_ATTRIBUTES,
+          "nothing is written while the key is asked");
+    Screenshot("encipher_key_dialog");
+    CheckEqual(OfferKey(ask, "Chosen Key", "Chosen Kez"),
+               "The two keys differ:\ntype the same key twice.", "two different keys are refused");
+    const std::string long_key(30, 'k');
+    Check(OfferKey(ask, long_key, long_key).find("at most 29 characters") != std::string::npos,
+          "a key longer than 29 characters is refused, naming the limit");
+    Check(IsWindow(ask) != FALSE, "the dialog stays for another try");
+    CheckEqual(OfferKey(ask, "Chosen Key", "Chosen Key"), "", "the same key twice is taken");
+  }
+  Check(WaitForExit(forwarder, 15000), "the forwarder ends after the compression");
+  Check(ReadText(sealed).size() > 68, "the enciphered file is written");
 
-  HANDLE forwarder = Start(sealed);
-  HWND key = WaitForDialog(" crypting key Brivana", 10000);
+  forwarder = Start(sealed);
+  HWND key = WaitForDialog(kKeyCaption, 10000);
   if (Check(key != nullptr, "restoring an enciphered file asks for the key")) {
     CheckEqual(ControlText(key, IDC_KEY_FILE), sealed, "the key dialog names the file");
-    CheckEqual(ControlText(key, IDC_KEY_TEXT), "Open Sesame", "the key dialog offers the key");
+    Check(Masked(key, IDC_KEY_TEXT), "the restore's key field is masked");
+    Check(FieldLimit(key, IDC_KEY_TEXT) == 29, "the restore's key field takes 29 at most");
     Screenshot("key_dialog");
-    Click(key, IDOK);
+    Click(key, IDOK);  // it offers the key chosen for the compression
   }
   Check(WaitForExit(forwarder, 15000), "the forwarder ends after the restore");
-  CheckEqual(ReadText(secret), "a text worth enciphering\n", "the right key restores the file");
+  CheckEqual(ReadText(secret), text, "the chosen key restores the file");
 
-  Check(SendDrop(zone, {secret}), "the file is dropped again");
-  WaitForTreated(zone, secret);
+  // Cancelling the key compresses nothing and keeps the input.
+  forwarder = Start(secret);
+  ask = WaitForEncipherKeyDialog();
+  if (Check(ask != nullptr, "the key is asked again for the next drop")) Click(ask, IDCANCEL);
+  Check(WaitForExit(forwarder, 15000), "the forwarder ends after the cancel");
+  std::vector<std::string> lines = ListLines(zone);
+  CheckEqual(lines.size() > 1 ? lines[0] + "|" + lines[1] : "",
+             "ZIP  :" + secret + "|No key given : nothing compressed .",
+             "a cancelled key says that nothing was compressed");
+  Check(AnyLineHolds(lines, "total    0 files"), "a cancelled key counts no file");
+  Check(GetFileAttributesA(sealed.c_str()) == INVALID_FILE_ATTRIBUTES,
+        "a cancelled key writes nothing");
+  CheckEqual(ReadText(secret), text, "a cancelled key keeps the input");
+
+  // Unticked, the setup's key enciphers without a question.
+  Command(zone, CMD_SETUP);
+  setup = WaitForDialog("Brivana Setup", 10000);
+  if (Check(setup != nullptr, "the setup dialog opens again")) {
+    Click(setup, IDC_ALWAYS_ASK_KEY);
+    Click(setup, IDOK);
+    Check(WaitForClose(setup, 5000), "the setup dialog closes");
+  }
+  forwarder = Start(secret);
+  Check(NoDialogFor(kKeyCaption, 2000), "with the box unticked no key is asked");
+  Check(WaitForExit(forwarder, 15000), "the forwarder ends");
+  const std::string written = ReadText(sealed);
+  Check(written.size() > 68 && (written[3] & 0x20) != 0, "the file is enciphered all the same");
+
   forwarder = Start(sealed);
-  key = WaitForDialog(" crypting key Brivana", 10000);
+  key = WaitForDialog(kKeyCaption, 10000);
   if (Check(key != nullptr, "the key is asked again")) Click(key, IDCANCEL);
   Check(WaitForExit(forwarder, 15000), "the forwarder ends after the cancel");
-  const auto lines = ListLines(zone);
+  lines = ListLines(zone);
   // Only the UNZIP: line and the run's summary: no output line, nothing counted.
   CheckEqual(lines.empty() ? "" : lines[0], "UNZIP:" + sealed, "a cancelled key lists UNZIP:");
   Check(!AnyLineHolds(lines, "To   :"), "a cancelled key lists no output");
@@ -323,10 +415,6 @@ void KeyDialog() {
   Check(GetFileAttributesA(secret.c_str()) == INVALID_FILE_ATTRIBUTES,
         "a cancelled key leaves no output");
 }
-
-}  // namespace scenarios
-
-namespace scenarios {
 
 void Progress() {
   HWND zone = StartDropZone("");

@@ -175,6 +175,20 @@ void SetupDialog() {
     CheckEqual(ControlText(setup, IDC_VIEWVER), "", "a cancelled choice empties the viewer");
   }
   CheckEqual(IniValue("destination"), "<missing>", "nothing is written before OK");
+  // The field takes 29 characters; a longer key put into it is refused at OK, not cut.
+  Check(SendMessageA(GetDlgItem(setup, IDC_KEY), EM_GETLIMITTEXT, 0, 0) == 29,
+        "the key field takes 29 characters at most");
+  Click(setup, IDOK);
+  HWND refusal = WaitForDialog("Brivana error", 5000);
+  if (Check(refusal != nullptr, "OK with a key of 36 characters is refused")) {
+    Check(BoxText(refusal).find("at most 29 characters") != std::string::npos,
+          "the refusal names the limit");
+    Command(refusal, IDOK);
+    Check(WaitForClose(refusal, 5000), "the refusal box closes");
+  }
+  Check(IsWindow(setup) != FALSE, "the setup dialog stays open");
+  CheckEqual(IniValue("destination"), "<missing>", "a refused OK writes nothing");
+  SetControlText(setup, IDC_KEY, long_key.substr(0, 29));
   Click(setup, IDOK);
   Check(WaitForClose(setup, 5000), "OK closes the setup dialog");
 
@@ -199,7 +213,7 @@ void SetupDialog() {
 
   setup = OpenSetup(zone);
   if (setup == nullptr) return;
-  CheckEqual(ControlText(setup, IDC_KEY), long_key.substr(0, 29), "the key is cut to 29");
+  CheckEqual(ControlText(setup, IDC_KEY), long_key.substr(0, 29), "the key of 29 is kept");
   Click(setup, 1411);
   Click(setup, IDC_FORCE_DECOMPRESSION);
   CloseDialog(setup, "the setup dialog (close box)");

@@ -4,10 +4,12 @@
 
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive_events.h"
 #include "archives/arj/arj.h"
+#include "archives/arj/arj_volume.h"
 #include "arj_crafted.h"
 #include "explorer/archive_settings.h"
 #include "platform/files.h"
@@ -362,6 +364,101 @@ TEST_F(ArjExtractTest, ProgressIsPaintedWhileExtracting) {
       arj::ExtractArjMember(archive, "big.bin", Options(), testing_support::Boxes()).Failed());
   ASSERT_FALSE(scripted::Current().progress.empty());
   EXPECT_EQ(scripted::Current().progress.back(), 100);
+}
+
+// A member split over three volumes, beside a member of its own in the first: followed
+// from volume to volume it comes out whole, each part checked by its own CRC. When the rest
+// is not where the next volume should hold it, nothing of it is left and the user is told; a
+// part that goes on from a previous volume is no member of its own.
+TEST_F(ArjExtractTest, MembersSplitOverVolumesAreReadVolumeByVolume) {
+  const std::string whole = testing_support::RandomBytes(2500, 5);
+  const auto part = [&](std::size_t from, std::size_t count, std::uint8_t flags) {
+    CraftedMember m = Member("m.bin", whole.substr(from, count));
+    m.flags = flags;
+    if (from != 0) m.continued_at = static_cast<std::uint32_t>(from);
+    return m;
+  };
+  constexpr std::uint8_t kGoesOn = 0x04;
+  constexpr std::uint8_t kGoesOnFrom = 0x08;
+  const std::string first = dir.File("v.arj");
+  const std::string second = dir.File("v.a01");
+  const std::string third = dir.File("v.a02");
+  const std::string whole_second = CraftArchive({part(1000, 1000, kGoesOn | kGoesOnFrom)});
+  struct Case {
+    const char* what;
+    std::string second_volume;  // empty: none
+    std::string missing;        // the volume the rest is not in; empty: it comes out whole
+    int damaged = 0;
+    bool third_volume = true;
+  };
+  CraftedMember bad_crc = part(1000, 1000, kGoesOn | kGoesOnFrom);
+  bad_crc.file_crc = 0x1234;
+  const Case cases[] = {
+      {"every volume there", whole_second, ""},
+      {"the second volume missing", "", second},
+      {"another member first", CraftArchive({Member("other", "o"), part(1000, 1000, kGoesOn)}),
+       second},
+      {"a part for another place", CraftArchive({part(900, 1100, kGoesOn | kGoesOnFrom)}), second},
+      {"the third volume missing", whole_second, third, 0, false},
+      {"a part of a bad CRC", CraftArchive({bad_crc}), "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scripted::Reset();
+    WriteFile(first, CraftArchive({Member("a.txt", "alpha"), part(0, 1000, kGoesOn)}));
+    files::Remove(second);
+    if (!c.second_volume.empty()) WriteFile(second, c.second_volume);
+    files::Remove(third);
+    if (c.third_volume) WriteFile(third, CraftArchive({part(2000, 500, kGoesOnFrom)}));
+    files::Remove(Out("m.bin"));
+    const archives::ExtractReport report =
+        arj::ExtractArjArchive(first, Options(), testing_support::Boxes());
+    EXPECT_EQ(ReadFile(Out("a.txt")), "alpha");
+    EXPECT_EQ(report.damaged, c.damaged);
+    if (c.missing.empty()) {
+      EXPECT_EQ(report.refused, 0);
+      EXPECT_TRUE(ReadFile(Out("m.bin")) == whole);
+      EXPECT_EQ(Boxes().size(), static_cast<std::size_t>(c.damaged));
+      continue;
+    }
+    EXPECT_EQ(report.refused, 1);
+    EXPECT_FALSE(FileExists(Out("m.bin")));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "The rest of this member is not in the volume " + c.missing +
+                                   ", member not extracted \nm.bin");
+  }
+
+  // Asked for by name, the member is followed the same way.
+  scripted::Reset();
+  WriteFile(second, whole_second);
+  WriteFile(third, CraftArchive({part(2000, 500, kGoesOnFrom)}));
+  TempDir one;
+  EXPECT_FALSE(arj::ExtractArjMember(first, "m.bin", testing_support::IntoWithSettings(one.path()),
+                                     testing_support::Boxes())
+                   .Failed());
+  EXPECT_TRUE(ReadFile(one.File("m.bin")) == whole);
+
+  // The second volume on its own: its first part is refused, an existing file left alone.
+  scripted::Reset();
+  WriteFile(Out("m.bin"), "mine");
+  const archives::ExtractReport alone =
+      arj::ExtractArjArchive(second, Options(), testing_support::Boxes());
+  EXPECT_EQ(alone.refused, 1);
+  EXPECT_EQ(ReadFile(Out("m.bin")), "mine");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text,
+            "This member begins in the previous volume: extract it from there \nm.bin");
+  EXPECT_TRUE(scripted::Current().replace_prompts.empty());
+}
+
+TEST(ArjVolumeNames, EachVolumeNamesTheNext) {
+  const std::pair<const char*, const char*> names[] = {
+      {"a.arj", "a.a01"},       {"A.ARJ", "A.A01"},           {"a.a01", "a.a02"},
+      {"x.A09", "x.A10"},       {"x.a99", "x.100"},           {"x.100", "x.101"},
+      {"x.999", ""},            {"sfx.exe", "sfx.a01"},       {"noext", "noext.a01"},
+      {"d.v/noext", "d.v/noext.a01"}, {"d.v\\x.arj", "d.v\\x.a01"},
+  };
+  for (const auto& [path, next] : names) EXPECT_EQ(arj::NextVolumePath(path), next) << path;
 }
 
 // The destination is the call's; questions and reports go to the operation's events, and no

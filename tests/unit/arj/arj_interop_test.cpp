@@ -174,6 +174,42 @@ TEST_F(ArjInteropTest, SelfExtractorsAreFoundOnlyNearTheStart) {
   }
 }
 
+// arj -v cuts an archive into volumes (.arj, .a01, .a02...) and a member into parts. The first
+// volume extracts every member that starts in it whole, the split ones read on through the
+// next volumes; a later volume refuses the part it starts with, which is no member of its own.
+TEST_F(ArjInteropTest, MultiVolumeArchivesGiveWholeMembers) {
+  const std::string random = testing_support::RandomBytes(300000, 8);
+  WriteFile(source + "/random.bin", random);
+  host::SetFileTimes(source + "/random.bin", kStamp, kStamp);
+  for (const char* method : {"-m0", "-m1"}) {
+    SCOPED_TRACE(method);
+    scripted::Reset();
+    const std::string name = std::string("multi") + (method + 1);
+    const std::string archive =
+        MakeArchive(std::string(method) + " -v100k", name + ".arj", "text.txt random.bin big.txt");
+    ASSERT_TRUE(files::Exists(dir.File(name + ".a01")));
+    ExpectExtractsExactly(archive, {{"text.txt", Inputs().at("text.txt")},
+                                    {"random.bin", random}});
+
+    TempDir one;
+    destination_ = one.path();
+    EXPECT_FALSE(
+        arj::ExtractArjMember(archive, "random.bin", Options(), testing_support::Boxes()).Failed());
+    EXPECT_TRUE(ReadFile(one.path() + "/random.bin") == random);
+
+    // The next volume starts with the rest of random.bin.
+    TempDir later;
+    destination_ = later.path();
+    const archives::ExtractReport report = arj::ExtractArjArchive(
+        dir.File(name + ".a01"), Options(), testing_support::Boxes());
+    EXPECT_EQ(report.refused, 1);
+    EXPECT_FALSE(files::Exists(later.path() + "/random.bin"));
+    ASSERT_FALSE(scripted::Current().boxes.empty());
+    EXPECT_EQ(scripted::Current().boxes[0].text,
+              "This member begins in the previous volume: extract it from there \nrandom.bin");
+  }
+}
+
 }  // namespace
 
 #endif  // _WIN32

@@ -9,6 +9,7 @@
 #include "engine/crc32.h"
 #include "engine/deflate.h"
 #include "engine/io.h"
+#include "folder_tree.h"
 #include "platform/files.h"
 #include "scripted_host.h"
 #include "shell/progress.h"
@@ -16,6 +17,7 @@
 #include "test_files.h"
 #include "treatment/engine_link.h"
 #include "treatment/state.h"
+#include "treatment_output.h"
 
 namespace {
 
@@ -69,8 +71,7 @@ ReadErrorRun CompressWithUnreadableInput(const TempDir& dir, const std::string& 
   const std::string output = dir.File("output.raw");
   testing_support::WriteFile(input, bytes);
   deflate_test::ResetForCompression(input, output);
-  treatment::state.remove_output = true;  // as the driver marks an unfinished output
-  treatment::engine_link.output.fd = files::CreateTruncate(output);
+  testing_support::OpenTreatmentOutput(output);
   const int readable = files::OpenRead(input);
   const int unreadable = files::CreateTruncate(dir.File("write-only"));
   treatment::engine_link.input.fd = after_first_window ? readable : unreadable;
@@ -83,8 +84,7 @@ ReadErrorRun CompressWithUnreadableInput(const TempDir& dir, const std::string& 
   run.bytes_read = treatment::engine_link.io.bytes_read;
   files::Close(readable);
   files::Close(unreadable);
-  if (treatment::engine_link.output.fd >= 0) files::Close(treatment::engine_link.output.fd);
-  treatment::engine_link.output.fd = -1;
+  testing_support::CloseTreatmentOutput();
   return run;
 }
 
@@ -100,7 +100,8 @@ TEST(CompressionReadError, FailsTheFileInsteadOfEndingTheInput) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, kErrorCaption);
     EXPECT_EQ(boxes[0].text, dir.File("input.bin") + kReadErrorText);
-    EXPECT_FALSE(testing_support::FileExists(dir.File("output.raw")));
+    EXPECT_EQ(testing_support::ListTree(dir.path()),
+              (std::vector<std::string>{"input.bin", "write-only"}));
   }
 }
 
@@ -110,10 +111,11 @@ TEST(CompressionWriteError, StopsAtTheNextBlockAndWritesNoMore) {
   const std::string output = dir.File("output.raw");
   // Incompressible, so that every block is a stored one written straight through.
   testing_support::WriteFile(input, testing_support::RandomBytes(400000));
-  testing_support::WriteFile(output, "");
   deflate_test::ResetForCompression(input, output);
   treatment::engine_link.input.fd = files::OpenRead(input);
-  treatment::engine_link.output.fd = files::OpenRead(output);  // every write fails
+  files::Close(testing_support::OpenTreatmentOutput(output));
+  // Every write fails.
+  treatment::engine_link.output.fd = files::OpenRead(treatment::engine_link.output_file.path());
 
   std::uint8_t extra_flags = 0;
   deflate_test::DeflateInit(6, extra_flags);
@@ -128,7 +130,7 @@ TEST(CompressionWriteError, StopsAtTheNextBlockAndWritesNoMore) {
   EXPECT_EQ(boxes[0].caption, kDiskFullCaption);
   files::Close(treatment::engine_link.input.fd);
   treatment::engine_link.input.fd = -1;
-  EXPECT_FALSE(testing_support::FileExists(output));
+  EXPECT_EQ(testing_support::ListTree(dir.path()), std::vector<std::string>{"input.bin"});
 }
 
 TEST(CompressionWriteError, LaterPutsStayInsideTheOutputBuffer) {

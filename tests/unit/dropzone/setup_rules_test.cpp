@@ -9,6 +9,7 @@
 #include "shell/settings.h"
 #include "shell/setup_rules.h"
 #include "scratch_configuration.h"
+#include "scripted_host.h"
 #include "test_files.h"
 
 namespace {
@@ -19,7 +20,7 @@ class SetupRules : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::UseScratchConfiguration(dir_);
-    shell::ResetSetupState();
+    scripted::Reset();
   }
   void TearDown() override { files::Remove(shell::IniPath()); }
 
@@ -76,8 +77,12 @@ TEST_F(SetupRules, EachClickChangesItsSettingAtOnce) {
     EXPECT_TRUE(shell::SetupButtonClicked(c.id, c.checked)) << c.id;
     EXPECT_EQ(settings.*c.setting, c.value) << c.id;
   }
+  // 1471 is a setting the treatment reads, not the dialog's own state.
   EXPECT_TRUE(shell::SetupButtonClicked(IDC_ALWAYS_ASK_KEY, false));
-  EXPECT_FALSE(shell::setup_state.always_ask_key);
+  EXPECT_FALSE(settings.always_ask_key);
+  EXPECT_FALSE(Checked(IDC_ALWAYS_ASK_KEY));
+  EXPECT_TRUE(shell::SetupButtonClicked(IDC_ALWAYS_ASK_KEY, true));
+  EXPECT_TRUE(settings.always_ask_key);
   EXPECT_FALSE(shell::SetupButtonClicked(IDC_SETUP_ABOUT, false));
 }
 
@@ -92,19 +97,32 @@ TEST_F(SetupRules, DestinationSwitchEnablesTheTreeSwitchWithoutChangingIt) {
   EXPECT_TRUE(shell::SetupControlEnabled(IDC_KEY));
 }
 
-TEST_F(SetupRules, OkCutsTheKeyCreatesTheDestinationAndWritesTheFile) {
+TEST_F(SetupRules, OkTakesTheKeyCreatesTheDestinationAndWritesTheFile) {
   const std::string destination = dir_.File("OUT") + host::PathSeparator();
   shell::SetupButtonClicked(IDC_FORCE_DECOMPRESSION, true);
-  shell::AcceptSetup("0123456789abcdefghijklmnopqrstuvwxyz", destination);
+  EXPECT_TRUE(shell::AcceptSetup("0123456789abcdefghijklmnopqrs", destination));
   EXPECT_EQ(settings.key_text, "0123456789abcdefghijklmnopqrs");
   EXPECT_EQ(settings.destination, destination);
   EXPECT_TRUE(files::IsDirectory(dir_.File("OUT")));
+  EXPECT_TRUE(scripted::Current().boxes.empty());
   const std::string ini = shell::IniPath();
   EXPECT_EQ(host::ProfileGetString("configuration", "destination", "?", ini), destination);
   EXPECT_EQ(host::ProfileGetString("configuration", "taux_compression", "?", ini), "6");
   EXPECT_EQ(host::ProfileGetString("configuration", "Install", "?", ini), "0");
   // The method is not kept in the file.
   EXPECT_EQ(host::ProfileGetString("configuration", "method_choice", "none", ini), "none");
+}
+
+TEST_F(SetupRules, OkRefusesAKeyLongerThanTheCipherHoldsAndChangesNothing) {
+  // Cut to 29, this key would be the same as a different one with the same start.
+  const std::string destination = dir_.File("OUT");
+  EXPECT_FALSE(shell::AcceptSetup("0123456789abcdefghijklmnopqrst", destination));
+  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+  EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana error");
+  EXPECT_NE(scripted::Current().boxes[0].text.find("29 characters"), std::string::npos);
+  EXPECT_EQ(settings.key_text, shell::kDefaultKey);
+  EXPECT_FALSE(files::Exists(destination));
+  EXPECT_FALSE(files::Exists(shell::IniPath()));
 }
 
 TEST_F(SetupRules, AnEmptyKeyKeepsThePreviousOne) {

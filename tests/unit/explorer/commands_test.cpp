@@ -9,9 +9,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "archives/zip/zip_reader.h"
+#include "arj_crafted.h"
 #include "crafted_zip.h"
 #include "explorer/archive_settings.h"
 #include "explorer/commands.h"
@@ -19,8 +21,10 @@
 #include "explorer/explorer_console.h"
 #include "explorer/menus.h"
 #include "explorer/model.h"
+#include "explorer/open_archive.h"
 #include "explorer/view.h"
 #include "explorer_fixture.h"
+#include "folder_tree.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
@@ -181,7 +185,7 @@ TEST_F(CommandsTest, CutFromArjLeavesTheFileOnTheClipboard) {
   explorer::CutSelected(m, explorer::Geometry{});
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, "Limitation");
-  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Temp("lf3.txt")});
+  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Work("lf3.txt")});
   EXPECT_EQ(ReadFile(arj), ReadFile(FixturePath("arj/text_lf3.arj")));
   explorer::CloseExplorer();
   EXPECT_TRUE(TempNames().empty());
@@ -196,64 +200,65 @@ TEST_F(CommandsTest, CutFromZipPutsTheFileOnTheClipboardAndDeletesIt) {
   Select(m, "one.bin");
   explorer::CutSelected(m, explorer::Geometry{});
   EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Temp("one.bin")});
-  EXPECT_EQ(explorer::commands.clipboard_copy, Temp("one.bin"));
-  EXPECT_TRUE(files::Exists(Temp("one.bin")));
+  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Work("one.bin")});
+  EXPECT_EQ(explorer::commands.clipboard_copy, Work("one.bin"));
+  EXPECT_TRUE(files::Exists(Work("one.bin")));
   const std::vector<std::string> names = FileNames(m);
   EXPECT_EQ(std::count(names.begin(), names.end(), "one.bin"), 0);
 
   // A second copy removes the first one's file; the clipboard then holds the new one.
   Select(m, "k1024.bin");
   explorer::CopySelected(m);
-  EXPECT_FALSE(files::Exists(Temp("one.bin")));
-  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Temp("k1024.bin")});
+  EXPECT_FALSE(files::Exists(Work("one.bin")));
+  EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Work("k1024.bin")});
   explorer::CloseExplorer();
   EXPECT_TRUE(TempNames().empty());
   EXPECT_TRUE(host::ClipboardFiles().empty());
 }
 
 // A member whose name climbs out is used under its last component only.
-TEST_F(CommandsTest, ExtractForUseLandsInTheTemporaryDirectory) {
+TEST_F(CommandsTest, ExtractForUseLandsInTheWorkFolder) {
   Model m;
   ASSERT_TRUE(Open(m, WriteTar("evil.tar", {{"..\\..\\Desktop\\x.exe", "payload"}})));
   Select(m, "..\\..\\Desktop\\x.exe");
   explorer::archive_settings.extract_keep_directories = true;
   const std::string path = explorer::ExtractForUse(m);
-  EXPECT_EQ(path, Temp("x.exe"));
-  EXPECT_EQ(ReadFile(Temp("x.exe")), "payload");
-  EXPECT_EQ(TempNames(), std::vector<std::string>{"x.exe"});
-  EXPECT_EQ(explorer::commands.temporary_files, std::vector<std::string>{Temp("x.exe")});
+  EXPECT_EQ(path, Work("x.exe"));
+  EXPECT_EQ(ReadFile(Work("x.exe")), "payload");
+  EXPECT_EQ(WorkNames(), std::vector<std::string>{"x.exe"});
+  EXPECT_EQ(TempNames(), std::vector<std::string>{"brivana"});
   EXPECT_TRUE(explorer::archive_settings.extract_keep_directories);  // restored
 
   explorer::CloseExplorer();
   EXPECT_TRUE(TempNames().empty());
 }
 
-TEST_F(CommandsTest, CloseLeavesAUsersFileThatAReplaceDeclinedAlone) {
+// The work folder is the explorer's own: a user's file of the member's name in the temporary
+// directory is neither asked about, nor replaced, nor removed.
+TEST_F(CommandsTest, UsersFileOfTheSameNameIsNeverTouched) {
   Model m;
   ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"docs/readme.txt", "from the archive"}})));
   explorer::EnterDirectory(m, "docs");
   Select(m, "docs/readme.txt");
   WriteFile(Temp("readme.txt"), "the user's own");
-  scripted::Current().replace_answers = {host::ReplaceAnswer::kNo};
-  EXPECT_EQ(explorer::ExtractForUse(m), Temp("readme.txt"));
-  EXPECT_EQ(scripted::Current().replace_prompts.size(), 1u);
-  EXPECT_TRUE(explorer::commands.temporary_files.empty());
+  EXPECT_EQ(explorer::ExtractForUse(m), Work("readme.txt"));
+  EXPECT_TRUE(scripted::Current().replace_prompts.empty());
+  EXPECT_EQ(ReadFile(Work("readme.txt")), "from the archive");
   explorer::CloseExplorer();
   EXPECT_EQ(ReadFile(Temp("readme.txt")), "the user's own");
+  EXPECT_EQ(TempNames(), std::vector<std::string>{"readme.txt"});
 }
 
-TEST_F(CommandsTest, ExtractingForUseTwiceListsThePathTwiceAndCloseDeletesIt) {
+TEST_F(CommandsTest, ExtractingForUseTwiceAndCloseDeletesIt) {
   Model m;
   ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"a.txt", "alpha"}})));
   Select(m, "a.txt");
   explorer::ExtractForUse(m);
   scripted::Current().replace_answers = {host::ReplaceAnswer::kYes};
   explorer::ExtractForUse(m);
-  EXPECT_EQ(explorer::commands.temporary_files,
-            (std::vector<std::string>{Temp("a.txt"), Temp("a.txt")}));
+  EXPECT_EQ(WorkNames(), std::vector<std::string>{"a.txt"});
   explorer::CloseExplorer();
-  EXPECT_FALSE(files::Exists(Temp("a.txt")));
+  EXPECT_TRUE(TempNames().empty());
 }
 
 #ifndef _WIN32
@@ -276,26 +281,88 @@ TEST_F(CommandsTest, ViewStartsTheViewerOnTheWholeTemporaryPath) {
   explorer::ViewWithViewer(m, viewer);
   for (int i = 0; i < 500 && !files::Exists(seen); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(ReadFile(seen), temp + "/a b.txt\nalpha");
+  EXPECT_EQ(ReadFile(seen), temp + "/brivana/a b.txt\nalpha");
 }
 #endif
 
-// An empty destination is the current directory, which a view (extracting into the temporary
-// directory) must not have moved.
-TEST_F(CommandsTest, EmptyDestinationExtractsIntoTheCurrentDirectoryAfterAView) {
+// An empty destination is the folder of the archive the user opened, wherever the process
+// stands and whatever a view did to the current directory; the status part names it.
+TEST_F(CommandsTest, EmptyDestinationExtractsBesideTheArchive) {
+  const char sep = host::PathSeparator();
+  ASSERT_TRUE(files::MakeDirectory(Path("shelf")));
+  const std::string shelf = Path("shelf");
+  const std::string tar = shelf + sep + "t.tar";
+  WriteFile(tar, explorer_test::TarBytes({{"a.txt", "alpha"}, {"b.txt", "beta"}}));
   Model m;
-  ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"a.txt", "alpha"}, {"b.txt", "beta"}})));
+  ASSERT_TRUE(Open(m, tar));
   ASSERT_TRUE(files::ChangeDirectory(dir_.path()));
   explorer::commands.destination.clear();
+  EXPECT_EQ(explorer::ExtractionFolder(m), shelf);
+  EXPECT_EQ(explorer::ExtractionStatus(m), "extract to " + shelf);
+
   Select(m, "a.txt");
-  EXPECT_EQ(explorer::ExtractForUse(m), Temp("a.txt"));
+  EXPECT_EQ(explorer::ExtractForUse(m), Work("a.txt"));
   Select(m, "b.txt");
   EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
-  EXPECT_EQ(ReadFile(Path("b.txt")), "beta");
+  EXPECT_EQ(ReadFile(shelf + sep + "b.txt"), "beta");
+  EXPECT_FALSE(files::Exists(Path("b.txt")));
   EXPECT_FALSE(files::Exists(Temp("b.txt")));
   EXPECT_FALSE(explorer::ExtractAll(m).Failed());
-  EXPECT_EQ(ReadFile(Path("a.txt")), "alpha");
+  EXPECT_EQ(ReadFile(shelf + sep + "a.txt"), "alpha");
+  EXPECT_FALSE(files::Exists(Path("a.txt")));
   EXPECT_TRUE(Boxes().empty());
+
+  // A chosen destination stands as before.
+  explorer::commands.destination = Path("out");
+  EXPECT_EQ(explorer::ExtractionFolder(m), Path("out"));
+  EXPECT_EQ(explorer::ExtractionStatus(m), "extract to " + Path("out"));
+}
+
+// A .tgz read through a copy in the temporary directory still extracts beside the .tgz.
+TEST_F(CommandsTest, EmptyDestinationOfADecompressedCopyIsTheOriginalsFolder) {
+  const std::string tgz = Gzipped(WriteTar("t.tar", {{"c.txt", "gamma"}}), "t.tgz");
+  explorer::open_state.decompress_to_temporary = true;
+  Model m;
+  ASSERT_TRUE(Open(m, tgz));
+  ASSERT_NE(m.archive_path, files::FullPath(tgz));
+  explorer::commands.destination.clear();
+  EXPECT_EQ(explorer::ExtractionFolder(m), dir_.path());
+  ASSERT_TRUE(files::ChangeDirectory(temp_.path()));
+  EXPECT_FALSE(explorer::ExtractAll(m).Failed());
+  EXPECT_EQ(ReadFile(Path("c.txt")), "gamma");
+  EXPECT_FALSE(files::Exists(Temp("c.txt")));
+  explorer::DeleteDecompressedCopy();
+}
+
+// The bar of an extraction goes when the extraction ends, whether it worked or not.
+TEST_F(CommandsTest, ExtractionsTakeTheirProgressBarAway) {
+  arj_test::CraftedMember member;
+  member.name = "big.bin";
+  member.data = std::string(100000, 'b');
+  const std::string arj = Path("big.arj");
+  WriteFile(arj, arj_test::CraftArchive({member}));
+  Model m;
+  ASSERT_TRUE(Open(m, arj));
+  ASSERT_FALSE(m.files.empty());
+  using Extract = archives::ExtractReport (*)(const Model&);
+  const std::pair<const char*, Extract> commands[] = {
+      {"all", explorer::ExtractAll},
+      {"selected", explorer::ExtractSelected},
+      {"directory", explorer::ExtractCurrentDirectory},
+  };
+  for (const auto& [what, extract] : commands) {
+    SCOPED_TRACE(what);
+    scripted::Reset();
+    explorer::commands.destination = Path(std::string("out_") + what);
+    m.selection = explorer::DirectoryCount(m);
+    EXPECT_FALSE(extract(m).Failed());
+    EXPECT_FALSE(scripted::Current().progress.empty());
+    EXPECT_FALSE(scripted::Current().progress_shown);
+  }
+  scripted::Reset();
+  EXPECT_FALSE(explorer::ExtractForUse(m).empty());
+  EXPECT_FALSE(scripted::Current().progress.empty());
+  EXPECT_FALSE(scripted::Current().progress_shown);
 }
 
 // A missing destination is made; one that cannot be made says so and extracts nothing.
@@ -361,6 +428,64 @@ TEST_F(CommandsTest, ExtractCommandsCountRefusedMembers) {
   EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
   Select(m, "one.txt");
   EXPECT_EQ(explorer::ExtractSelected(m).refused, 1);
+}
+
+// A folder item selected: extract takes everything the view shows below it, at any depth, in
+// one walk, for every kind; the parent item stands for nothing. The console explorer's x
+// takes a folder of the directory shown in the same way.
+TEST_F(CommandsTest, ExtractingASelectedFolderTakesItsWholeSubtree) {
+  const std::vector<std::pair<std::string, std::string>> tree = {
+      {"dir/a.txt", "alpha"}, {"dir/sub/b.txt", "beta"}, {"dir.txt", "not"}, {"other/c", "no"}};
+  std::vector<zip_testing::CraftedMember> zip_members;
+  std::vector<arj_test::CraftedMember> arj_members;
+  for (const auto& [name, data] : tree) {
+    zip_members.push_back({name, data});
+    arj_members.emplace_back();
+    arj_members.back().name = name;
+    arj_members.back().data = data;
+  }
+  WriteFile(Path("f.zip"), zip_testing::BuildZip(zip_members));
+  WriteFile(Path("f.arj"), arj_test::CraftArchive(arj_members));
+  const char sep = host::PathSeparator();
+  int n = 0;
+  for (const std::string& archive : {WriteTar("f.tar", tree), Path("f.zip"), Path("f.arj")}) {
+    SCOPED_TRACE(archive);
+    Model m;
+    ASSERT_TRUE(Open(m, archive));
+    const auto select_folder = [&](const std::string& name) {
+      const auto at = std::find(m.directories.begin(), m.directories.end(), name);
+      ASSERT_NE(at, m.directories.end()) << name;
+      m.selection = static_cast<int>(at - m.directories.begin());
+    };
+    const std::string out = Path("out" + std::to_string(n++));
+    explorer::commands.destination = out;
+    select_folder("dir");
+    EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
+    EXPECT_EQ(testing_support::ListTree(out),
+              (std::vector<std::string>{"dir/", "dir/a.txt", "dir/sub/", "dir/sub/b.txt"}));
+    EXPECT_EQ(ReadFile(out + sep + "dir" + sep + "sub" + sep + "b.txt"), "beta");
+
+    explorer::EnterDirectory(m, "dir");
+    const std::string inner = Path("inner" + std::to_string(n));
+    explorer::commands.destination = inner;
+    select_folder(explorer::kParentItem);
+    EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
+    EXPECT_TRUE(testing_support::ListTree(inner).empty());
+    select_folder("sub");
+    EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
+    EXPECT_EQ(testing_support::ListTree(inner),
+              (std::vector<std::string>{"dir/", "dir/sub/", "dir/sub/b.txt"}));
+    EXPECT_TRUE(Boxes().empty());
+  }
+
+  const std::string by_console = Path("console");
+  files::MakeDirectory(by_console);
+  std::istringstream in("dest " + by_console + "\nx dir\nx ..\n");
+  std::ostringstream out;
+  EXPECT_EQ(explorer::RunConsoleExplorer(Path("f.tar"), in, out, false), 0);
+  EXPECT_EQ(testing_support::ListTree(by_console),
+            (std::vector<std::string>{"dir/", "dir/a.txt", "dir/sub/", "dir/sub/b.txt"}));
+  EXPECT_NE(out.str().find("no file ..\n"), std::string::npos) << out.str();
 }
 
 TEST_F(CommandsTest, OpenCreatesNameDotTarAfterABadFile) {

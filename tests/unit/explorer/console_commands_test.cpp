@@ -1,17 +1,22 @@
 // `brivana -l` and `brivana -x` go through the explorer's model for every archive kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arj_crafted.h"
 #include "crafted_zip.h"
 #include "explorer/explorer_console.h"
 #include "explorer_fixture.h"
+#include "folder_tree.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
+#include "shell/console_commands.h"
+#include "shell/console_options.h"
 #include "test_files.h"
 
 namespace {
@@ -22,9 +27,13 @@ using testing_support::WriteFile;
 
 class ListExtractTest : public explorer_test::ExplorerTest {
  protected:
+  // As the console program runs its command line: 2 for a line it cannot take.
   int Run(const std::vector<std::string>& args) {
     out_.str("");
-    return explorer::RunListOrExtractCommand(args, out_);
+    shell::ConsoleOptions options;
+    std::string error;
+    if (!shell::ParseConsoleOptions(args, options, error)) return 2;
+    return shell::RunConsoleCommand(options, out_);
   }
   std::string Sub(const std::string& directory, const std::string& name) const {
     return Path(directory) + host::PathSeparator() + name;
@@ -101,6 +110,71 @@ TEST_F(ListExtractTest, ExtractNamedMembersOfEveryKind) {
   // A member that is not there fails, after the others.
   EXPECT_EQ(Run({"-x", tar, "-C", Path("m"), "nothere.txt", "b.txt"}), 1);
   EXPECT_EQ(ReadFile(Sub("m", "b.txt")), "beta");
+}
+
+// One tree in each kind of archive: a folder with a subfolder, and names that only begin
+// like it.
+struct FolderArchive {
+  const char* kind;
+  std::string file;
+  std::string bytes;
+};
+
+std::vector<FolderArchive> FolderArchives() {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"dir/a.txt", "alpha"}, {"dir/sub/b.txt", "beta"}, {"dir.txt", "not"}, {"dirt/c.txt", "no"}};
+  std::vector<std::pair<std::string, std::string>> with_folder = files;
+  with_folder.insert(with_folder.begin(), {"dir/", ""});
+  std::vector<zip_testing::CraftedMember> zip_members;
+  std::vector<arj_test::CraftedMember> arj_members;
+  for (const auto& [name, data] : with_folder) zip_members.push_back({name, data});
+  for (const auto& [name, data] : files) {
+    arj_test::CraftedMember member;
+    member.name = name;
+    member.data = data;
+    arj_members.push_back(member);
+  }
+  return {{"tar", "f.tar", explorer_test::TarBytes(with_folder)},
+          {"zip", "f.zip", zip_testing::BuildZip(zip_members)},
+          {"arj", "f.arj", arj_test::CraftArchive(arj_members)}};
+}
+
+// A member name that names a folder ("dir" or "dir/") extracts the folder's whole subtree, as
+// GNU tar does, in one walk; a name that only begins like a folder names nothing.
+TEST_F(ListExtractTest, AFolderNamedExtractsItsSubtree) {
+  const std::vector<std::string> whole = {"dir/", "dir/a.txt", "dir/sub/", "dir/sub/b.txt"};
+  struct Case {
+    std::vector<std::string> members;
+    int status;
+    std::vector<std::string> tree;  // what lands in the destination
+  };
+  const Case cases[] = {
+      {{"dir"}, 0, whole},
+      {{"dir/"}, 0, whole},
+      {{"dir/sub"}, 0, {"dir/", "dir/sub/", "dir/sub/b.txt"}},
+      {{"dir.txt", "dir//"}, 0, {"dir.txt", "dir/", "dir/a.txt", "dir/sub/", "dir/sub/b.txt"}},
+      {{"di"}, 1, {}},
+      {{"dir/su"}, 1, {}},
+  };
+  int n = 0;
+  for (const FolderArchive& archive : FolderArchives()) {
+    WriteFile(Path(archive.file), archive.bytes);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(archive.kind) + " " + c.members.front());
+      scripted::Reset();
+      const std::string out = Path("f" + std::to_string(n++));
+      std::vector<std::string> args = {"-x", Path(archive.file), "-C", out};
+      args.insert(args.end(), c.members.begin(), c.members.end());
+      EXPECT_EQ(Run(args), c.status);
+      std::vector<std::string> expected = c.tree;
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(testing_support::ListTree(out), expected);
+      EXPECT_TRUE(scripted::Current().boxes.empty());
+    }
+  }
+  EXPECT_EQ(ReadFile(Path("f0") + host::PathSeparator() + "dir" + host::PathSeparator() + "sub" +
+                     host::PathSeparator() + "b.txt"),
+            "beta");
 }
 
 // A member that is refused or found damaged fails the extraction, whole or by name, with the
@@ -192,8 +266,10 @@ TEST_F(ListExtractTest, RefusedOrDamagedMembersFailTheExtraction) {
 TEST_F(ListExtractTest, FailuresAndBadUsage) {
   WriteFile(Path("notes.txt"), "just text");
   EXPECT_EQ(Run({"-l", Path("notes.txt")}), 1);
+  // Not there: said so on standard error, not taken for an invalid archive.
   EXPECT_EQ(Run({"-l", Path("missing.zip")}), 1);
-  EXPECT_EQ(scripted::Current().boxes.size(), 1u);  // the ZIP reader's own message
+  EXPECT_EQ(Run({"-x", Path("missing.zip")}), 1);
+  EXPECT_TRUE(scripted::Current().boxes.empty());
 
   const std::string invalid = Path("short.tar");
   WriteFile(invalid, ReadFile(FixturePath("tar/tar_10239_bytes.tar")));
@@ -205,6 +281,25 @@ TEST_F(ListExtractTest, FailuresAndBadUsage) {
   EXPECT_EQ(Run({"-l", tar, "extra"}), 2);
   EXPECT_EQ(Run({"-x", tar, "-C"}), 2);
   EXPECT_EQ(Run({"-t", tar}), 2);
+}
+
+// Options stand before or after the command; a member that starts with '-' comes after "--".
+TEST_F(ListExtractTest, OptionsBeforeOrAfterTheCommand) {
+  const std::string tar = WriteTar("t.tar", {{"a.txt", "alpha"}, {"-b.txt", "beta"}});
+  const std::vector<std::vector<std::string>> lines = {
+      {"-y", "-x", tar, "-C", Path("o1"), "a.txt"},
+      {"-x", tar, "-C", Path("o2"), "-y", "a.txt"},
+      {"-C", Path("o3"), "-x", tar, "a.txt", "-y"},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line[0] + " " + line[1]);
+    EXPECT_EQ(Run(line), 0);
+  }
+  for (const char* folder : {"o1", "o2", "o3"})
+    EXPECT_EQ(ReadFile(Sub(folder, "a.txt")), "alpha") << folder;
+  EXPECT_EQ(Run({"-x", tar, "-C", Path("o4"), "--", "-b.txt"}), 0);
+  EXPECT_EQ(ReadFile(Sub("o4", "-b.txt")), "beta");
+  EXPECT_EQ(Run({"-x", tar, "-C", Path("o5"), "-b.txt"}), 2);
 }
 
 }  // namespace

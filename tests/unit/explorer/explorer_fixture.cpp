@@ -123,6 +123,16 @@ bool ExplorerTest::Open(explorer::Model& m, const std::string& path) {
   return opened && m.listing_valid;
 }
 
+std::string ExplorerTest::Work(const std::string& name) const {
+  return Temp("brivana") + host::PathSeparator() + name;
+}
+
+std::vector<std::string> ExplorerTest::WorkNames() const {
+  std::vector<std::string> names;
+  files::ListDirectory(Temp("brivana"), names);
+  return names;
+}
+
 std::vector<std::string> ExplorerTest::TempNames() const {
   std::vector<std::string> names;
   files::ListDirectory(temp_.path(), names);

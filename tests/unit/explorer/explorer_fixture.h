@@ -28,6 +28,8 @@ class ExplorerTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return dir_.File(name); }
   // A file of the temporary directory the explorer uses.
   std::string Temp(const std::string& name) const { return temp_.File(name); }
+  // A file of the explorer's work folder in it (the first made there).
+  std::string Work(const std::string& name) const;
   std::string WriteTar(const std::string& name,
                        const std::vector<std::pair<std::string, std::string>>& members);
   // Compresses `path` with the single-file treatment and gives the result the name `name`.
@@ -35,6 +37,7 @@ class ExplorerTest : public ::testing::Test {
   // OpenArchive, ListArchive and RebuildView as the explorer does at start.
   bool Open(explorer::Model& m, const std::string& path);
   std::vector<std::string> TempNames() const;
+  std::vector<std::string> WorkNames() const;
 
   testing_support::TempDir dir_;
   testing_support::TempDir temp_;

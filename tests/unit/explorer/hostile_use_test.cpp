@@ -58,7 +58,7 @@ class HostileUse : public explorer_test::ExplorerTest {
   }
 };
 
-TEST_F(HostileUse, EveryMemberLandsInTheTemporaryDirectoryOrNowhere) {
+TEST_F(HostileUse, EveryMemberLandsInTheWorkFolderOrNowhere) {
   const ArchiveKind kinds[] = {
       {"hostile.tar",
        [](const std::vector<hostile::StoredMember>& members) {
@@ -83,15 +83,15 @@ TEST_F(HostileUse, EveryMemberLandsInTheTemporaryDirectoryOrNowhere) {
 
     const std::vector<std::string> paths = ExtractEveryItem(m);
     // The absolute names at least are offered, under their last component.
-    EXPECT_NE(std::find(paths.begin(), paths.end(), Temp("brivana-hostile-victim")), paths.end());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), Work("brivana-hostile-victim")), paths.end());
     for (const std::string& path : paths) {
-      EXPECT_EQ(path.rfind(Temp(""), 0), 0u) << path;
-      const std::string name = path.substr(Temp("").size());
+      EXPECT_EQ(path.rfind(Work(""), 0), 0u) << path;
+      const std::string name = path.substr(Work("").size());
       EXPECT_EQ(name.find_first_of("/\\"), std::string::npos) << path;
       EXPECT_NE(name, "..");
       EXPECT_EQ(testing_support::ReadFile(path), "payload") << path;
     }
-    for (const std::string& name : TempNames())
+    for (const std::string& name : WorkNames())
       EXPECT_EQ(name.find_first_of("/\\"), std::string::npos) << name;
     EXPECT_EQ(testing_support::ListTree(dir_.path()),
               std::vector<std::string>{kind.file_name});

@@ -86,6 +86,59 @@ TEST_F(OpenArchiveTest, GzippedTarNamedDatIsRecognisedByContent) {
   EXPECT_TRUE(files::Exists(m.archive_path));
 }
 
+// proj.tgz opened beside the user's own proj.tar: the user is asked before it is replaced.
+// Yes replaces it; No keeps it whole and shows the archive from a copy in the work folder.
+TEST_F(OpenArchiveTest, CompressedTarAsksBeforeReplacingAFileOfItsRestoredName) {
+  const std::string archive = Gzipped(WriteTar("proj.tar", {{"a.txt", "alpha"}}), "proj.tgz");
+  const std::string users = "the user's own proj.tar";
+  for (const int answer : {host::kAnswerNo, host::kAnswerYes}) {
+    SCOPED_TRACE(answer);
+    WriteFile(Path("proj.tar"), users);
+    scripted::Reset();
+    scripted::Current().box_answers = {answer};
+    Model m;
+    ASSERT_TRUE(Open(m, archive));
+    ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+    EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana question");
+    EXPECT_EQ(Entries(m), std::vector<std::string>{"a.txt"});
+    if (answer == host::kAnswerNo) {
+      EXPECT_EQ(ReadFile(Path("proj.tar")), users);
+      EXPECT_EQ(m.archive_path, Work("proj.tar"));
+    } else {
+      EXPECT_EQ(m.archive_path, Path("proj.tar"));
+      EXPECT_NE(ReadFile(Path("proj.tar")), users);
+    }
+    explorer::CloseExplorer();
+    EXPECT_TRUE(TempNames().empty());
+  }
+}
+
+// Two explorers (or console commands) at once on two archives of the same name: each reads its
+// own copy, and a user's file of that name in the temporary directory is never touched.
+TEST_F(OpenArchiveTest, CopiesOfTwoArchivesOfTheSameNameNeverMeet) {
+  explorer::open_state.decompress_to_temporary = true;
+  files::MakeDirectory(Path("a"));
+  files::MakeDirectory(Path("b"));
+  const std::string one = Gzipped(WriteTar("p.tar", {{"1.txt", "1"}}), "a/p.tgz");
+  const std::string two = Gzipped(WriteTar("p.tar", {{"2.txt", "2"}}), "b/p.tgz");
+  WriteFile(Temp("p.tar"), "the user's own p.tar");
+  Model first;
+  ASSERT_TRUE(Open(first, one));
+  explorer::WorkFolder other_explorers;
+  std::swap(other_explorers, explorer::commands.work_folder);
+  explorer::open_state.decompressed_copy.clear();
+  Model second;
+  ASSERT_TRUE(Open(second, two));
+  EXPECT_NE(first.archive_path, second.archive_path);
+  EXPECT_EQ(Entries(first), std::vector<std::string>{"1.txt"});
+  EXPECT_EQ(Entries(second), std::vector<std::string>{"2.txt"});
+  EXPECT_EQ(ReadFile(first.archive_path), explorer_test::TarBytes({{"1.txt", "1"}}));
+  explorer::CloseExplorer();
+  other_explorers.Remove();
+  EXPECT_EQ(ReadFile(Temp("p.tar")), "the user's own p.tar");
+  EXPECT_EQ(TempNames(), std::vector<std::string>{"p.tar"});
+}
+
 TEST_F(OpenArchiveTest, TemporaryCopyGoesOnTheNextOpenAndOnClose) {
   explorer::open_state.decompress_to_temporary = true;  // as for a floppy
   const std::string first = Gzipped(WriteTar("one.tar", {{"1.txt", "1"}}), "one.tgz");

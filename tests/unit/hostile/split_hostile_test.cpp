@@ -13,6 +13,7 @@
 #include "split/split.h"
 #include "temp_override.h"
 #include "test_files.h"
+#include "unsplit_into_temp.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(SplitHostile, JoinedFileStaysInTheTemporaryDirectory) {
     scripted::Reset();
     split::Reset();
     std::string path = piece;
-    const std::string type = split::UnsplitFile(path);
+    const std::string type = testing_support::UnsplitIntoTemp(path);
 
     EXPECT_EQ(hostile::WrittenOutside(dir.path(), "temp", {"set1.spt"}),
               std::vector<std::string>{});

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "treatment/engine_link.h"
 #include "treatment/state.h"
+#include "treatment_output.h"
 
 namespace legacy_test {
 
@@ -29,7 +30,7 @@ Restore RunDecoder(Decoder decoder, const std::string& compressed, const TempDir
   treatment::ResetEngineLink();
   treatment::engine_link.io.UpdateCrc(nullptr, 0);
   treatment::engine_link.input.fd = files::OpenRead(input);
-  treatment::engine_link.output.fd = files::CreateTruncate(output);
+  testing_support::OpenTreatmentOutput(output);
   treatment::engine_link.io.input_size = compressed.size();
   treatment::state.remove_output = true;
 
@@ -45,9 +46,8 @@ Restore RunDecoder(Decoder decoder, const std::string& compressed, const TempDir
   r.unread = treatment::engine_link.io.input_count - treatment::engine_link.io.input_position;
   r.crc = treatment::engine_link.io.UpdateCrc(reinterpret_cast<const std::uint8_t*>(""), 0);
   files::Close(treatment::engine_link.input.fd);
-  if (treatment::engine_link.output.fd >= 0) files::Close(treatment::engine_link.output.fd);
+  testing_support::CloseTreatmentOutput();
   treatment::engine_link.input.fd = -1;
-  treatment::engine_link.output.fd = -1;
   r.output_exists = testing_support::FileExists(output);
   if (r.output_exists) r.output = testing_support::ReadFile(output);
   return r;

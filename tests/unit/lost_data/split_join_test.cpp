@@ -14,6 +14,7 @@
 #include "split/split.h"
 #include "temp_override.h"
 #include "test_files.h"
+#include "unsplit_into_temp.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(SplitLostData, DiskFullInTheLastPieceLeavesNoShortPieceToJoin) {
   // What is left on disk never joins into a shorter file.
   scripted::Reset();
   std::string path = Piece(1);
-  EXPECT_EQ(split::UnsplitFile(path), ".spt");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".spt");
   EXPECT_EQ(path, Piece(1));
   EXPECT_TRUE(testing_support::ListTree(temp_.path()).empty());
 }
@@ -77,7 +78,7 @@ TEST_F(SplitLostData, DiskFullWhileJoiningRemovesTheJoinedFileAndKeepsThePieces)
   std::string path = Piece(1);
   {
     ArmedFault full(kPieceBytes + 500, ArmedFault::kOff);
-    EXPECT_EQ(split::UnsplitFile(path), ".spt");
+    EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".spt");
   }
   EXPECT_EQ(path, Piece(1));
   EXPECT_EQ(PieceBytes(), pieces);
@@ -97,7 +98,7 @@ TEST_F(SplitLostData, ReadErrorInTheMiddleOfAPieceRemovesTheJoinedFile) {
     // Piece 1 whole (its header is read again when the join looks for piece 2), then the
     // header of piece 2 and 100 bytes of its data.
     ArmedFault failing(ArmedFault::kOff, 3 * kHeader + kPieceBytes + 100);
-    EXPECT_EQ(split::UnsplitFile(path), ".spt");
+    EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".spt");
   }
   EXPECT_EQ(PieceBytes(), pieces);
   EXPECT_TRUE(testing_support::ListTree(temp_.path()).empty());

@@ -17,6 +17,7 @@
 #include "folder_tree.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/interrupt.h"
 #include "scripted_host.h"
 #include "shell/settings.h"
 #include "test_files.h"
@@ -109,17 +110,51 @@ TEST_P(TreatmentLostData, ReadErrorWhileCompressingKeepsTheInputAndRemovesTheOut
   }
 }
 
-// An interrupt once the bar has moved: part of the output has been written.
-TEST_P(TreatmentLostData, InterruptWhileCompressingKeepsTheInputAndRemovesTheOutput) {
-  scripted::Current().on_progress = [](int) {
-    if (scripted::Current().progress.size() == 3) std::raise(SIGINT);
+// The signals that ask the program to stop: an interrupt from the terminal, and the requests
+// to end that a system shutdown or a closed terminal send.
+std::vector<int> StopSignals() {
+#ifdef SIGHUP
+  return {SIGINT, SIGTERM, SIGHUP};
+#else
+  return {SIGINT, SIGTERM};
+#endif
+}
+
+// Raises `signal_number` once the bar has moved: part of the output has been written.
+void RaiseOnThirdStep(int signal_number) {
+  scripted::Current().on_progress = [signal_number](int) {
+    if (scripted::Current().progress.size() == 3) std::raise(signal_number);
   };
+}
+
+TEST_P(TreatmentLostData, StopSignalWhileCompressingKeepsTheInputAndRemovesTheOutput) {
+  for (const int signal_number : StopSignals()) {
+    SCOPED_TRACE(signal_number);
+    Reset();
+    RaiseOnThirdStep(signal_number);
+    Run(input_, treatment::kModeCompress);
+    EXPECT_GE(scripted::Current().progress.size(), 3u);
+    EXPECT_EQ(interrupt::Received(), signal_number);
+    EXPECT_TRUE(ReadFile(input_) == text_);
+    EXPECT_EQ(testing_support::ListTree(dir_.path()), std::vector<std::string>{"data.txt"});
+    EXPECT_TRUE(scripted::Current().boxes.empty());
+  }
+}
+
+// The user agreed to replace an older output, and the new one never completed: the older one
+// is still there, whole.
+TEST_P(TreatmentLostData, ReplacedFileStaysWholeWhenTheNewOutputFails) {
+  const std::string older = "an older compressed file the user chose to replace";
+  testing_support::WriteFile(input_ + ".bvz", older);
+  scripted::Current().box_answers.push_back(host::kAnswerYes);
+  RaiseOnThirdStep(SIGTERM);
   Run(input_, treatment::kModeCompress);
-  EXPECT_GE(scripted::Current().progress.size(), 3u);
-  EXPECT_EQ(treatment::interrupted, 1);
+  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+  EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana question");
+  EXPECT_EQ(ReadFile(input_ + ".bvz"), older);
   EXPECT_TRUE(ReadFile(input_) == text_);
-  EXPECT_EQ(testing_support::ListTree(dir_.path()), std::vector<std::string>{"data.txt"});
-  EXPECT_TRUE(scripted::Current().boxes.empty());
+  EXPECT_EQ(testing_support::ListTree(dir_.path()),
+            (std::vector<std::string>{"data.txt", "data.txt.bvz"}));
 }
 
 // Full at once, or near the end (on two threads, with output still waiting to be written).
@@ -147,21 +182,22 @@ TEST_P(TreatmentLostData, DiskFullWhileRestoringKeepsTheCompressedFile) {
   }
 }
 
-// An interrupt once the bar has moved: part of the output has been written.
-TEST_P(TreatmentLostData, InterruptWhileRestoringKeepsTheCompressedFileAndRemovesTheOutput) {
+TEST_P(TreatmentLostData, StopSignalWhileRestoringKeepsTheCompressedFileAndRemovesTheOutput) {
   const std::string compressed = Compressed();
   const std::string packed = ReadFile(compressed);
   files::Remove(input_);
-  scripted::Current().on_progress = [](int) {
-    if (scripted::Current().progress.size() == 3) std::raise(SIGINT);
-  };
-  Run(compressed, treatment::kModeRestore);
-  EXPECT_GE(scripted::Current().progress.size(), 3u);
-  EXPECT_EQ(treatment::interrupted, 1);
-  EXPECT_TRUE(ReadFile(compressed) == packed);
-  EXPECT_EQ(testing_support::ListTree(dir_.path()),
-            std::vector<std::string>{compressed.substr(dir_.path().size() + 1)});
-  EXPECT_TRUE(scripted::Current().boxes.empty());
+  for (const int signal_number : StopSignals()) {
+    SCOPED_TRACE(signal_number);
+    Reset();
+    RaiseOnThirdStep(signal_number);
+    Run(compressed, treatment::kModeRestore);
+    EXPECT_GE(scripted::Current().progress.size(), 3u);
+    EXPECT_EQ(interrupt::Received(), signal_number);
+    EXPECT_TRUE(ReadFile(compressed) == packed);
+    EXPECT_EQ(testing_support::ListTree(dir_.path()),
+              std::vector<std::string>{compressed.substr(dir_.path().size() + 1)});
+    EXPECT_TRUE(scripted::Current().boxes.empty());
+  }
 }
 
 TEST_P(TreatmentLostData, ReadErrorWhileRestoringKeepsTheCompressedFileAndRemovesTheOutput) {

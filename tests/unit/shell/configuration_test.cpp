@@ -153,12 +153,32 @@ TEST(IniPath, ProgramWithoutExtensionUsesTheXdgFolder) {
 }
 #endif
 
-TEST(Settings, KeyIsCutTo29AndNeverEmpty) {
-  shell::ResetSettings();
-  EXPECT_TRUE(shell::SetKeyText(std::string(40, 'k')));
-  EXPECT_EQ(settings.key_text, std::string(29, 'k'));
-  EXPECT_FALSE(shell::SetKeyText(""));
-  EXPECT_EQ(settings.key_text, std::string(29, 'k'));
+std::string Repeated(const std::string& unit, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += unit;
+  return text;
+}
+
+TEST(Settings, AKeyThatDoesNotFitIsRefusedNeverCut) {
+  struct Case {
+    std::string typed;
+    bool taken;
+  };
+  const Case cases[] = {
+      {Repeated("k", 29), true},
+      {"x", true},
+      {Repeated("k", 30), false},
+      {Repeated("k", 40), false},
+      {Repeated("\xd0\xb6", 14), true},   // 28 bytes of Cyrillic
+      {Repeated("\xd0\xb6", 15), false},  // 30 bytes: more than the buffer holds
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    shell::ResetSettings();
+    EXPECT_EQ(shell::SetKeyText(c.typed), c.taken) << c.typed.size();
+    EXPECT_EQ(settings.key_text, c.taken ? c.typed : std::string(shell::kDefaultKey))
+        << c.typed.size();
+  }
 }
 
 }  // namespace

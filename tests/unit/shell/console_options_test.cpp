@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ TEST(ConsoleOptions, EveryOptionOverridesItsSetting) {
   EXPECT_EQ(shell::settings.use_arbo, 1);
   EXPECT_EQ(shell::settings.encipher, 1);
   EXPECT_EQ(shell::settings.key_text, "my key");
+  EXPECT_FALSE(shell::settings.always_ask_key);  // --key is the key: nothing to ask
   EXPECT_EQ(shell::settings.threads, 3);
   EXPECT_TRUE(options.assume_yes);
 }
@@ -44,20 +46,65 @@ TEST(ConsoleOptions, DefaultsKeepTheConfiguration) {
   EXPECT_EQ(shell::settings.use_destination, 0);
   EXPECT_EQ(shell::settings.encipher, 0);
   EXPECT_EQ(shell::settings.key_text, shell::kDefaultKey);
+  EXPECT_TRUE(shell::settings.always_ask_key);  // never the start value unasked
   EXPECT_EQ(shell::settings.threads, 0);
+}
+
+TEST(ConsoleOptions, CommandsTakeTheirArgumentAndOptionsAnywhere) {
+  struct Case {
+    std::vector<std::string> args;
+    shell::ConsoleCommand command;
+    std::string archive;
+    std::vector<std::string> paths;
+  };
+  using C = shell::ConsoleCommand;
+  const std::vector<Case> cases = {
+      {{"-y", "-x", "a.tar", "-C", "o"}, C::kExtract, "a.tar", {}},
+      {{"-x", "a.tar", "-C", "o", "-y"}, C::kExtract, "a.tar", {}},
+      {{"-x", "a.tar", "m1", "-k", "m2", "--", "-m3"}, C::kExtract, "a.tar", {"m1", "m2", "-m3"}},
+      {{"-l", "a.zip", "-y"}, C::kList, "a.zip", {}},
+      {{"a", "--add", "t.tar", "b"}, C::kAdd, "t.tar", {"a", "b"}},
+      {{"--delete", "t.tar", "m1", "m2"}, C::kDelete, "t.tar", {"m1", "m2"}},
+      {{"--delete-input", "f", "--split", "11"}, C::kSplit, "", {"f"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    shell::ConsoleOptions options;
+    std::string error;
+    ASSERT_TRUE(shell::ParseConsoleOptions(c.args, options, error)) << error;
+    EXPECT_EQ(options.command, c.command);
+    EXPECT_EQ(options.archive, c.archive);
+    EXPECT_EQ(options.paths, c.paths);
+    EXPECT_EQ(options.assume_yes, std::find(c.args.begin(), c.args.end(), "-y") != c.args.end());
+  }
 }
 
 TEST(ConsoleOptions, MistakesAreRefused) {
   const std::vector<std::vector<std::string>> cases = {
       {"-C"},           {"--key"},         {"--key", "", "x"}, {"-C", "", "x"},
       {"--tree", "x"},  {"-0", "x"},       {"--bogus", "x"},   {"-p"},
-      {"-p", "0", "x"}, {"-p", "2x", "x"}, {"-p", "-1", "x"},  {"-p", "12345", "x"}};
+      {"-p", "0", "x"}, {"-p", "2x", "x"}, {"-p", "-1", "x"},  {"-p", "12345", "x"},
+      {"-l"},           {"-l", "a", "b"},  {"-x", "a", "-C"},  {"-l", "a", "-x", "b"},
+      {"--add", "a"},   {"--delete", "a"}, {"--split", "11"},  {"--split", "11", "a", "b"}};
   for (const auto& args : cases) {
     shell::ConsoleOptions options;
     std::string error;
     EXPECT_FALSE(shell::ParseConsoleOptions(args, options, error)) << args[0];
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(ConsoleOptions, AKeyLongerThanTheCipherHoldsIsRefusedNamingTheLimit) {
+  const std::string fits(29, 'k');
+  shell::ConsoleOptions options;
+  std::string error;
+  ASSERT_TRUE(shell::ParseConsoleOptions({"-e", "--key", fits, "x"}, options, error)) << error;
+  EXPECT_EQ(options.key, fits);
+
+  // The same first 29 characters: cut, it would restore what `fits` enciphered.
+  shell::ConsoleOptions longer;
+  EXPECT_FALSE(shell::ParseConsoleOptions({"-e", "--key", fits + "!", "x"}, longer, error));
+  EXPECT_NE(error.find("at most 29 characters"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "split/split.h"
 #include "split_fixture.h"
+#include "unsplit_into_temp.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(SplitTest, RandomFilesSplitAndJoinedGiveTheSameBytes) {
     ASSERT_FALSE(testing_support::FileExists(source));
 
     std::string path = source + "1.spt";
-    split::UnsplitFile(path);
+    testing_support::UnsplitIntoTemp(path);
 
     EXPECT_EQ(path, JoinedPath(name));
     EXPECT_EQ(testing_support::ReadFile(JoinedPath(name)), bytes);

@@ -13,18 +13,11 @@ using split_testing::SplitTest;
 using testing_support::FileExists;
 using testing_support::WriteFile;
 
-TEST(SplitConsole, RecognisesTheSplitOption) {
-  EXPECT_TRUE(split_console::WantsSplit({"--split", "1420", "f"}));
-  EXPECT_TRUE(split_console::WantsSplit({"-k", "--split", "1420", "f"}));
-  EXPECT_FALSE(split_console::WantsSplit({"f1.spt"}));
-  EXPECT_FALSE(split_console::WantsSplit({}));
-}
-
 TEST_F(SplitTest, ConsoleSplitListsThePiecesWrittenAndKeepsTheInput) {
   const std::string source = work_.File("movie.avi");
   WriteFile(source, std::string(25'000, 'm'));
 
-  EXPECT_EQ(split_console::RunSplitCommand({"-k", "--split", "11", source}), 0);
+  EXPECT_EQ(split_console::RunSplitCommand("11", source, false), 0);
 
   EXPECT_EQ(scripted::Current().log,
             (std::vector<std::string>{source + "1.spt", source + "2.spt", source + "3.spt"}));
@@ -36,7 +29,7 @@ TEST_F(SplitTest, ConsoleDeleteInputRemovesTheSourceAfterTheSplit) {
   const std::string source = work_.File("movie.avi");
   WriteFile(source, std::string(25'000, 'm'));
 
-  EXPECT_EQ(split_console::RunSplitCommand({"--split", "11", "--delete-input", source}), 0);
+  EXPECT_EQ(split_console::RunSplitCommand("11", source, true), 0);
 
   EXPECT_FALSE(FileExists(source));
   EXPECT_EQ(scripted::Current().log.size(), 3u);
@@ -49,7 +42,7 @@ TEST_F(SplitTest, ConsoleRefusesABadSizeWithTheDialogsMessage) {
     SCOPED_TRACE(size);
     scripted::Reset();
 
-    EXPECT_EQ(split_console::RunSplitCommand({"--split", size, source}), 2);
+    EXPECT_EQ(split_console::RunSplitCommand(size, source, false), 2);
 
     ASSERT_EQ(scripted::Current().boxes.size(), 1u);
     EXPECT_EQ(scripted::Current().boxes[0].caption, "Split message");
@@ -59,10 +52,7 @@ TEST_F(SplitTest, ConsoleRefusesABadSizeWithTheDialogsMessage) {
 }
 
 TEST_F(SplitTest, ConsoleReportsFailuresByItsExitCode) {
-  EXPECT_EQ(split_console::RunSplitCommand({"--split", "11", work_.File("absent")}), 1);
-  EXPECT_EQ(split_console::RunSplitCommand({"--split", "11"}), 2);
-  EXPECT_EQ(split_console::RunSplitCommand({"--split", "11", "a", "b"}), 2);
-  EXPECT_EQ(split_console::RunSplitCommand({"--split", "11", "--verbose", "a"}), 2);
+  EXPECT_EQ(split_console::RunSplitCommand("11", work_.File("absent"), false), 1);
   EXPECT_TRUE(scripted::Current().log.empty());
 }
 

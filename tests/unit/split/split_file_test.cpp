@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "folder_tree.h"
 #include "platform/host.h"
+#include "platform/interrupt.h"
 #include "split/split.h"
 #include "split_fixture.h"
 
@@ -13,6 +16,7 @@ namespace {
 using split_testing::ReadRawPiece;
 using split_testing::SplitTest;
 using testing_support::FileExists;
+using testing_support::ReadFile;
 using testing_support::RandomBytes;
 using testing_support::WriteFile;
 
@@ -78,15 +82,48 @@ TEST_F(SplitTest, EmptyFileGivesOneHeaderOnlyPieceSayingZero) {
   EXPECT_FALSE(FileExists(Piece(source, 2)));
 }
 
-TEST_F(SplitTest, ExistingPieceFilesAreReplaced) {
+// A file of a piece's name is the user's: the split asks before replacing it, as a compression
+// does, and writes nothing at all when the user keeps it.
+TEST_F(SplitTest, ExistingPieceFilesAreReplacedOnlyOnYes) {
   const std::string source = work_.File("again.bin");
   WriteFile(source, RandomBytes(20'000, 4));
-  WriteFile(Piece(source, 1), std::string(100'000, 'x'));
+  const std::string users = std::string(100'000, 'x');
+  WriteFile(Piece(source, 2), users);
 
+  scripted::Current().box_answers = {host::kAnswerNo};
+  EXPECT_EQ(split::SplitFile(source, 11, false), split::kSplitDeclined);
+  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+  EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana question");
+  EXPECT_EQ(scripted::Current().boxes[0].text,
+            Piece(source, 2) + " : \n This file already exist !\n Replace it ? ");
+  EXPECT_EQ(ReadFile(Piece(source, 2)), users);
+  EXPECT_FALSE(FileExists(Piece(source, 1)));
+
+  scripted::Reset();
+  scripted::Current().box_answers = {host::kAnswerYes};
   ASSERT_EQ(split::SplitFile(source, 11, false), split::kSplitDone);
-
+  EXPECT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(ReadRawPiece(Piece(source, 1)).data.size(), 11u * 1024);
   EXPECT_EQ(ReadRawPiece(Piece(source, 2)).data.size(), 20'000u - 11 * 1024);
+  EXPECT_EQ(testing_support::ListTree(work_.path()),
+            (std::vector<std::string>{"again.bin", "again.bin1.spt", "again.bin2.spt"}));
+}
+
+// A request to end that arrived before the split's next step stops it there: no piece, not
+// even a part of one, and the source stays although it was to be deleted.
+TEST_F(SplitTest, StopSignalStopsTheSplitAndKeepsTheSource) {
+  const std::string source = work_.File("big.bin");
+  const std::string bytes = RandomBytes(200'000, 5);
+  WriteFile(source, bytes);
+  {
+    const interrupt::CatchScope catching;
+    std::raise(SIGTERM);
+    EXPECT_EQ(split::SplitFile(source, 11, true), split::kSplitStopped);
+  }
+  EXPECT_EQ(interrupt::Received(), SIGTERM);
+  interrupt::Clear();
+  EXPECT_EQ(testing_support::ReadFile(source), bytes);
+  EXPECT_EQ(testing_support::ListTree(work_.path()), std::vector<std::string>{"big.bin"});
 }
 
 TEST_F(SplitTest, HeaderKeepsOnlyTheBaseNameOfTheSource) {

@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "split/split.h"
 #include "split_fixture.h"
+#include "unsplit_into_temp.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(UnsplitTest, JoinsFromPieceOneAskingForEachFollowingPiece) {
   Answer({host::kAnswerOk, host::kAnswerOk}, {PiecePath("data.bin", 2), PiecePath("data.bin", 3)});
   std::string path = PiecePath("data.bin", 1);
 
-  EXPECT_EQ(split::UnsplitFile(path), ".bin");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".bin");
 
   EXPECT_EQ(path, JoinedPath("data.bin"));
   EXPECT_EQ(ReadFile(path), bytes);
@@ -81,7 +82,7 @@ TEST_F(UnsplitTest, StartingFromPieceTwoAsksForDiskOneThenTwoThenThree) {
          {PiecePath("data.bin", 1), PiecePath("data.bin", 2), PiecePath("data.bin", 3)});
   std::string path = PiecePath("data.bin", 2);
 
-  EXPECT_EQ(split::UnsplitFile(path), ".bin");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".bin");
 
   EXPECT_EQ(ReadFile(path), bytes);
   const auto& s = scripted::Current();
@@ -98,7 +99,7 @@ TEST_F(UnsplitTest, PieceOfAnotherSetIsNeverCopiedAndTheBoxNamesItsSet) {
          {PiecePath("beta.txt", 2), PiecePath("alpha.txt", 2), PiecePath("alpha.txt", 3)});
   std::string path = PiecePath("alpha.txt", 1);
 
-  EXPECT_EQ(split::UnsplitFile(path), ".txt");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".txt");
 
   EXPECT_EQ(ReadFile(path), bytes);
   const auto& s = scripted::Current();
@@ -122,7 +123,7 @@ TEST_F(UnsplitTest, PieceOfAnotherSplitOfTheSameFileIsAskedForAgain) {
          {other_piece_2, PiecePath("same.txt", 2), PiecePath("same.txt", 3)});
   std::string path = PiecePath("same.txt", 1);
 
-  EXPECT_EQ(split::UnsplitFile(path), ".txt");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".txt");
 
   EXPECT_EQ(ReadFile(path), bytes);
   ASSERT_EQ(scripted::Current().boxes.size(), 3u);
@@ -137,7 +138,7 @@ TEST_F(UnsplitTest, FileThatIsNoPieceIsAskedForAgain) {
          {stranger, PiecePath("data.bin", 2), PiecePath("data.bin", 3)});
   std::string path = PiecePath("data.bin", 1);
 
-  EXPECT_EQ(split::UnsplitFile(path), ".bin");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".bin");
 
   EXPECT_EQ(ReadFile(path), bytes);
   ASSERT_EQ(scripted::Current().boxes.size(), 3u);
@@ -153,7 +154,7 @@ TEST_F(UnsplitTest, StartingFileThatIsNoPieceEndsWithSpt) {
   WriteFile(path, "SP26 but far too short");
   const std::string before = path;
 
-  EXPECT_EQ(split::UnsplitFile(path), ".spt");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".spt");
 
   EXPECT_EQ(path, before);
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
@@ -178,7 +179,7 @@ TEST_F(UnsplitTest, CancelledSearchEndsWithSptAndLeavesNoOutput) {
     Answer(c.boxes, {});
     std::string path = PiecePath("data.bin", 1);
 
-    EXPECT_EQ(split::UnsplitFile(path), ".spt");
+    EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".spt");
 
     EXPECT_EQ(path, PiecePath("data.bin", 1));
     EXPECT_FALSE(FileExists(JoinedPath("data.bin")));
@@ -191,7 +192,7 @@ TEST_F(UnsplitTest, ExistingOutputIsKeptOnNo) {
   Answer({host::kAnswerNo}, {});
   std::string path = PiecePath("data.bin", 1);
 
-  EXPECT_EQ(split::UnsplitFile(path), ".bin");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".bin");
 
   EXPECT_EQ(path, JoinedPath("data.bin"));
   EXPECT_EQ(ReadFile(path), "joined earlier");
@@ -212,7 +213,7 @@ TEST_F(UnsplitTest, ExistingOutputIsReplacedOnYes) {
          {PiecePath("data.bin", 2), PiecePath("data.bin", 3)});
   std::string path = PiecePath("data.bin", 1);
 
-  EXPECT_EQ(split::UnsplitFile(path), ".bin");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".bin");
 
   EXPECT_EQ(ReadFile(JoinedPath("data.bin")), bytes);
   EXPECT_EQ(scripted::Current().boxes.size(), 3u);
@@ -224,7 +225,7 @@ TEST_F(UnsplitTest, ExactMultipleJoinsFromTwoPieces) {
   Answer({host::kAnswerOk}, {PiecePath("even.dat", 2)});
   std::string path = PiecePath("even.dat", 1);
 
-  EXPECT_EQ(split::UnsplitFile(path), ".dat");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".dat");
 
   EXPECT_EQ(ReadFile(path), bytes);
   EXPECT_EQ(scripted::Current().open_file_prompts.size(), 1u) << "piece 3 is never asked for";
@@ -234,7 +235,7 @@ TEST_F(UnsplitTest, EmptySourceJoinsFromItsOnlyPiece) {
   SplitSource("nothing.log", 0);
   std::string path = PiecePath("nothing.log", 1);
 
-  EXPECT_EQ(split::UnsplitFile(path), ".log");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".log");
 
   EXPECT_EQ(ReadFile(path), "");
   EXPECT_TRUE(scripted::Current().boxes.empty());
@@ -259,7 +260,7 @@ TEST_F(UnsplitTest, TypeComesFromTheFirstBytesElseTheNameElseSpt) {
     WriteRawPiece(piece, c.name, 1, 1, c.data);
     std::string path = piece;
 
-    EXPECT_EQ(split::UnsplitFile(path), c.type);
+    EXPECT_EQ(testing_support::UnsplitIntoTemp(path), c.type);
 
     EXPECT_EQ(path, c.type == ".spt" ? piece : JoinedPath(c.name));
     EXPECT_EQ(ReadFile(JoinedPath(c.name)), c.data);
@@ -293,7 +294,7 @@ TEST_F(UnsplitTest, HeaderNameGivesOnlyItsLastComponent) {
     WriteRawPiece(piece, c.stored, 1, 1, "payload");
     std::string path = piece;
 
-    const std::string type = split::UnsplitFile(path);
+    const std::string type = testing_support::UnsplitIntoTemp(path);
 
     if (c.joined.empty()) {
       EXPECT_EQ(type, ".spt");
@@ -325,7 +326,7 @@ TEST_F(UnsplitTest, LooksBesideTheFirstPieceWhenNobodyCanBeAsked) {
   split::Current().look_beside_first_piece = true;
   std::string path = PiecePath("data.bin", 2);
 
-  EXPECT_EQ(split::UnsplitFile(path), ".bin");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".bin");
 
   EXPECT_EQ(ReadFile(path), bytes);
   EXPECT_TRUE(scripted::Current().boxes.empty());
@@ -338,7 +339,7 @@ TEST_F(UnsplitTest, LookingBesideStopsWithSptWhenAPieceIsMissing) {
   split::Current().look_beside_first_piece = true;
   std::string path = PiecePath("data.bin", 1);
 
-  EXPECT_EQ(split::UnsplitFile(path), ".spt");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".spt");
 
   EXPECT_EQ(path, PiecePath("data.bin", 1));
   EXPECT_FALSE(FileExists(JoinedPath("data.bin")));
@@ -353,7 +354,7 @@ TEST_F(UnsplitTest, OutputThatCannotBeCreatedEndsWithSpt) {
   std::filesystem::create_directories(JoinedPath("data.bin"));
   std::string path = PiecePath("data.bin", 1);
 
-  EXPECT_EQ(split::UnsplitFile(path), ".spt");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".spt");
 
   EXPECT_EQ(path, PiecePath("data.bin", 1));
   EXPECT_TRUE(std::filesystem::is_directory(JoinedPath("data.bin")));

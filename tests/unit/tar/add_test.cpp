@@ -370,6 +370,45 @@ TEST_F(TarAdd, NeitherFileNorDirectoryIsIgnored) {
   EXPECT_TRUE(tar_test::ListLines(archive).empty());
 }
 
+// Archives that other writers block by fewer than 20 blocks end before 10,240 bytes: an add
+// writes its last record whole, as it writes every record, and the writers read the result.
+TEST_F(TarAdd, SmallArchivesOfOtherWritersTakeNewMembers) {
+  explorer::archive_settings.save_directory_info = false;
+  WriteFile(Path("a.txt"), "alpha\n");
+  WriteFile(Path("added.txt"), testing_support::TextBytes(3000, 9));
+  struct Writer {
+    const char* tool;
+    const char* command;
+  };
+  const Writer writers[] = {{"tar", "tar -b 4 -cf"}, {"bsdtar", "bsdtar -cf"}};
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.command);
+    if (!tar_test::HaveTool(w.tool)) continue;
+    scripted::Reset();
+    testing_support::ResetTestSession();
+    const std::string archive = Path(std::string(w.tool) + ".tar");
+    ASSERT_EQ(tar_test::RunShell("cd '" + Path("") + "' && " + w.command + " '" + archive +
+                                 "' a.txt"),
+              0);
+    const std::int64_t size = static_cast<std::int64_t>(ReadFile(archive).size());
+    ASSERT_LT(size, 10240);
+    ASSERT_EQ(size % 512, 0);
+    entries_ = tar_test::ListEntries(archive);
+    EXPECT_EQ(tar_test::Names(entries_), std::vector<std::string>{"a.txt"});
+    Add(archive, Path("added.txt"));
+    EXPECT_TRUE(scripted::Current().boxes.empty());
+    const std::string after = ReadFile(archive);
+    EXPECT_EQ(after.size(), 10240u);
+    EXPECT_EQ(NameField(Block(after, 2)), "added.txt");
+    EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
+              (std::vector<std::string>{"a.txt", "added.txt"}));
+    const std::string listed = Path("listed.txt");
+    ASSERT_EQ(tar_test::RunShell(std::string(w.tool) + " -tf '" + archive + "' > '" + listed + "'"),
+              0);
+    EXPECT_EQ(ReadFile(listed), "a.txt\nadded.txt\n");
+  }
+}
+
 // GNU tar and bsdtar read back what we create and add to.
 TEST_F(TarAdd, PeerToolsReadOurArchives) {
   if (!tar_test::HaveTool("tar")) GTEST_SKIP() << "GNU tar is not installed";

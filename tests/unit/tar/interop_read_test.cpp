@@ -1,6 +1,7 @@
 // Archives written by GNU tar list and extract byte for byte, with modification times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -90,10 +91,17 @@ TEST_F(TarInteropRead, CommittedFixturesListTheirMembers) {
   const auto lines = tar_test::ListLines(CopyFixture("tar_gnu_longname_L_K.tar"));
   EXPECT_EQ(tar_test::Names(lines),
             (std::vector<std::string>{kLongFile, kLongDir + "hardlink_with_long_target.txt"}));
-  const auto sparse = tar_test::ListLines(CopyFixture("tar_oldgnu_sparse_3regions.tar"));
-  ASSERT_EQ(sparse.size(), 1u);
-  // The size shown is the stored data, as the header's size field holds it.
-  EXPECT_EQ(sparse[0].substr(18), "05/03/04 14:07 sparse3.bin");
+  // A sparse member is shown at the size of the file it expands to, not of its stored data.
+  for (const char* archive : {"tar_oldgnu_sparse_3regions.tar", "tar_gnu_sparse_plus_files.tar"}) {
+    SCOPED_TRACE(archive);
+    const archives::EntryList entries = tar_test::ListEntries(CopyFixture(archive));
+    const auto sparse = std::find_if(entries.begin(), entries.end(), [](const archives::Entry& e) {
+      return e.name == "sparse3.bin";
+    });
+    ASSERT_NE(sparse, entries.end());
+    EXPECT_EQ(tar::FormatListingLine(*sparse), " 1048576  1024 Kb 05/03/04 14:07 sparse3.bin");
+    EXPECT_LT(sparse->packed, sparse->size);
+  }
 }
 
 #ifndef _WIN32

@@ -238,5 +238,69 @@ TEST_F(TarPaxInterop, DeletingAndAddingKeepGnuTarsReadingOfTheRest) {
   }
 }
 
+// GNU tar stores a sparse file in three pax forms, bsdtar in the newest; the header of the
+// last two names a stand-in (GNUSparseFile.NNN/...). Each member lists under its real name
+// at its real size and extracts to the original byte for byte, its holes included, also when
+// asked for by name.
+class TarPaxSparse : public tar_test::TarTest {};
+
+TEST_F(TarPaxSparse, SparseMembersExpandUnderTheirRealNames) {
+  fs::create_directories(Path("src/disk"));
+  const std::string src = Quoted(Path("src"));
+  ASSERT_EQ(tar_test::RunShell(
+                "cd " + src +
+                " && truncate -s 300000 disk/holes.img"
+                " && printf start | dd of=disk/holes.img conv=notrunc status=none"
+                " && printf middle | dd of=disk/holes.img bs=1 seek=150000 conv=notrunc "
+                "status=none"
+                " && truncate -s 69997 tail.img && printf end >> tail.img"),
+            0);
+  WriteFile(Path("src/plain.txt"), "plain\n");
+  const std::map<std::string, std::string> originals = {
+      {"disk/holes.img", ReadFile(Path("src/disk/holes.img"))},
+      {"tail.img", ReadFile(Path("src/tail.img"))},
+      {"plain.txt", "plain\n"}};
+  const std::vector<Writer> writers = {
+      {"GNU 0.0", "tar", "tar --sparse --format=pax --sparse-version=0.0 -cf ARCHIVE", true},
+      {"GNU 0.1", "tar", "tar --sparse --format=pax --sparse-version=0.1 -cf ARCHIVE", true},
+      {"GNU 1.0", "tar", "tar --sparse --format=pax --sparse-version=1.0 -cf ARCHIVE", true},
+      {"bsdtar", "bsdtar", "bsdtar --format pax -cf ARCHIVE", true},
+  };
+  int made = 0;
+  for (const Writer& writer : writers) {
+    SCOPED_TRACE(writer.name);
+    if (!tar_test::HaveTool(writer.tool)) continue;
+    const std::string archive = Path("sparse" + std::to_string(made) + ".tar");
+    ASSERT_EQ(tar_test::RunShell("cd " + src + " && " + Replaced(writer.command, archive) +
+                                 " disk/holes.img tail.img plain.txt"),
+              0);
+    testing_support::RecordedEvents events;
+    archives::Session session;
+    archives::EntryList entries;
+    tar::TarListArchive(session, archive, entries, events);
+    std::map<std::string, std::uint64_t> listed;
+    for (const archives::Entry& entry : entries) listed[entry.name] = entry.size;
+    EXPECT_EQ(listed, (std::map<std::string, std::uint64_t>{
+                          {"disk/holes.img", 300000}, {"tail.img", 70000}, {"plain.txt", 6}}));
+    EXPECT_EQ(session.byte_total, 300000u + 70000u + 6u);
+
+    const std::string all = Path("all" + std::to_string(made));
+    const std::string one = Path("one" + std::to_string(made++));
+    fs::create_directories(all);
+    fs::create_directories(one);
+    EXPECT_FALSE(
+        tar::TarExtractAll(session, archive, testing_support::IntoWithSettings(all), events)
+            .Failed());
+    EXPECT_FALSE(tar::TarExtractMember(session, archive, "disk/holes.img",
+                                       testing_support::IntoWithSettings(one), events)
+                     .Failed());
+    EXPECT_TRUE(events.problems.empty());
+    std::map<std::string, std::string> extracted = TreeBelow(all);
+    extracted.erase("disk/");
+    EXPECT_TRUE(extracted == originals);
+    EXPECT_TRUE(ReadFile(one + "/disk/holes.img") == originals.at("disk/holes.img"));
+  }
+}
+
 }  // namespace
 #endif

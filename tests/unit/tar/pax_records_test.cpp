@@ -2,6 +2,7 @@
 // that the header records themselves are never listed, counted or extracted.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -119,6 +120,93 @@ TEST_F(TarPaxRecords, MembersTakeTheirRecordsAndTheRecordsAreNoMembers) {
       if (l.copied || l.mtime < 0) continue;  // times before 1970 are not every system's
       EXPECT_EQ(tar_test::ModifyTime(Path(folder + "/" + l.name)), l.mtime) << l.name;
     }
+  }
+}
+
+// `bytes` zero-padded to whole blocks, as a sparse member's map and each of its regions are.
+std::string Blocks(const std::string& bytes) {
+  std::string padded = bytes;
+  padded.resize((bytes.size() + 511) / 512 * 512, '\0');
+  return padded;
+}
+
+// A sparse file of 12 bytes: "abc" at 0, "yz" at 8, and a hole of two bytes at its end, in
+// each of GNU's pax forms, then forms that cannot be expanded. Every member is listed under
+// its real name at its real size; one that cannot be expanded is refused before any file is
+// touched (an existing one keeps its bytes), and the walk goes on to the next member.
+TEST_F(TarPaxRecords, SparseMembersExpandOrAreRefusedUntouched) {
+  explorer::archive_settings.extract_keep_directories = true;
+  const std::string regions = Blocks("abc") + Blocks("yz");
+  const std::string expanded = std::string("abc\0\0\0\0\0yz\0\0", 12);
+  const std::string named = PaxRecord("GNU.sparse.name", "disk/real.img");
+  const std::string v10 = PaxRecord("GNU.sparse.major", "1") + PaxRecord("GNU.sparse.minor", "0") +
+                          named + PaxRecord("GNU.sparse.realsize", "12");
+  const std::string v01 = PaxRecord("GNU.sparse.size", "12") + named;
+  const std::string unknown = "Sparse file stored in a form this program does not read, member "
+                              "not extracted :";
+  const std::string damaged = "Damaged sparse file map, member not extracted :";
+  struct Case {
+    const char* what;
+    std::string records;
+    std::string stand_in;  // the name in the member's own header
+    std::string data;
+    std::string refusal;   // empty: the member expands
+  };
+  const std::vector<Case> cases = {
+      {"0.0", PaxRecord("GNU.sparse.size", "12") + PaxRecord("GNU.sparse.offset", "0") +
+                  PaxRecord("GNU.sparse.numbytes", "3") + PaxRecord("GNU.sparse.offset", "8") +
+                  PaxRecord("GNU.sparse.numbytes", "2"),
+       "disk/real.img", regions, ""},
+      {"0.1", v01 + PaxRecord("GNU.sparse.map", "0,3,8,2"), "disk/GNUSparseFile.7/real.img",
+       regions, ""},
+      {"1.0", v10, "disk/GNUSparseFile.7/real.img", Blocks("2\n0\n3\n8\n2\n") + regions, ""},
+      {"an unknown version", v10 + PaxRecord("GNU.sparse.major", "2"), "GNUSparseFile.7/real.img",
+       Blocks("2\n0\n3\n8\n2\n") + regions, unknown},
+      {"no map at all", v01, "GNUSparseFile.7/real.img", regions, unknown},
+      {"a map of an odd count", v01 + PaxRecord("GNU.sparse.map", "0,3,8"),
+       "GNUSparseFile.7/real.img", regions, damaged},
+      {"a region past the end", v01 + PaxRecord("GNU.sparse.map", "0,3,11,2"),
+       "GNUSparseFile.7/real.img", regions, damaged},
+      {"a count without its offset", v01 + PaxRecord("GNU.sparse.numbytes", "3"),
+       "GNUSparseFile.7/real.img", regions, damaged},
+      {"a map in the data that is no map", v10, "GNUSparseFile.7/real.img",
+       Blocks("2\nzero\n") + regions, damaged},
+      {"a map in the data longer than the data", v10, "GNUSparseFile.7/real.img",
+       Blocks("40\n0\n3\n8\n2\n"), damaged},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scripted::Reset();
+    const std::string archive = Path("s" + std::to_string(index) + ".tar");
+    testing_support::WriteFile(
+        archive, tar_test::BuildArchive({Extended('x', c.records), File(c.stand_in, c.data),
+                                         File("next.txt", "n")}));
+    testing_support::ResetTestSession();
+    EXPECT_EQ(tar_test::ListLines(archive),
+              (std::vector<std::string>{tar::FormatListingLine(12, kMarch2004, "disk/real.img"),
+                                        tar::FormatListingLine(1, kMarch2004, "next.txt")}));
+    const std::string folder = "x" + std::to_string(index++);
+    std::filesystem::create_directories(Path(folder + "/disk"));
+    if (!c.refusal.empty())
+      testing_support::WriteFile(Path(folder + "/disk/real.img"), "the user's");
+    archives::ExtractReport report;
+    InFolder(folder, [&] {
+      report = tar::TarExtractAll(testing_support::TestSession(), archive,
+                                  testing_support::HereWithSettings(), testing_support::Boxes());
+    });
+    EXPECT_EQ(testing_support::ReadFile(Path(folder + "/next.txt")), "n");
+    if (c.refusal.empty()) {
+      EXPECT_FALSE(report.Failed());
+      EXPECT_TRUE(testing_support::ReadFile(Path(folder + "/disk/real.img")) == expanded);
+      EXPECT_TRUE(scripted::Current().boxes.empty());
+      continue;
+    }
+    EXPECT_EQ(report.refused, 1);
+    EXPECT_EQ(testing_support::ReadFile(Path(folder + "/disk/real.img")), "the user's");
+    EXPECT_TRUE(scripted::Current().replace_prompts.empty());
+    ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+    EXPECT_EQ(scripted::Current().boxes[0].text, c.refusal + " \ndisk/real.img \n \n");
   }
 }
 

@@ -195,21 +195,53 @@ TEST_F(TarRecordLayer, ShortRecordNotAMultipleOf512IsRefusedAtThatRecord) {
             " \n archive not valid \n" + Path("tar_truncated_odd_length.tar") + " \n");
 }
 
-// A first record shorter than 10,240 bytes but made of whole blocks is accepted, with a note
-// while a listing level is set.
-TEST_F(TarRecordLayer, ShortFirstRecordOfWholeBlocks) {
-  const std::string archive = Path("short.tar");
-  testing_support::WriteFile(archive, tar_test::BuildArchive({{"x.txt", "x"}}).substr(0, 2048));
-  tar_test::ListLines(CopyFixture("tar_10240_zero_bytes.tar"));
-  ASSERT_EQ(testing_support::TestSession().listing_level, 1);
-  InFolder("out", [&] {
-    tar::TarExtractAll(testing_support::TestSession(), archive, testing_support::HereWithSettings(),
-                       testing_support::Boxes());
-  });
-  EXPECT_EQ(testing_support::ReadFile(Path("out/x.txt")), "x");
-  ASSERT_EQ(scripted::Current().boxes.size(), 1u);
-  EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana_TAR c error");
-  EXPECT_EQ(scripted::Current().boxes[0].text, " Block size = ? \n \n \n");
+// An archive shorter than one record but made of whole blocks (written with fewer blocks
+// to the record, as tar -b 4 and bsdtar do) lists and extracts like any other, without a
+// word; one that is no whole number of blocks, or empty, is still refused by its size.
+TEST_F(TarRecordLayer, ArchivesShorterThanARecordOfWholeBlocksAreRead) {
+  const std::string members =
+      tar_test::MemberBlocks({"x.txt", "x"}) + tar_test::MemberBlocks({"dir/y.txt", "why"});
+  struct Case {
+    std::size_t size;
+    bool readable;
+  };
+  const Case cases[] = {{1024, true}, {2048, true}, {2560, true}, {9728, true},
+                        {0, false},   {1000, false}, {10239, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    scripted::Reset();
+    testing_support::ResetTestSession();
+    std::string bytes = members;
+    bytes.resize(c.size, '\0');
+    const std::string archive = Path("small" + std::to_string(c.size) + ".tar");
+    testing_support::WriteFile(archive, bytes);
+    const auto names = tar_test::Names(tar_test::ListLines(archive));
+    EXPECT_EQ(testing_support::TestSession().archive_invalid, !c.readable);
+    if (!c.readable) {
+      EXPECT_TRUE(names.empty());
+      ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+      EXPECT_EQ(scripted::Current().boxes[0].text,
+                archive + " \n It 's not a valid TAR archive \n \n");
+      continue;
+    }
+    // 1,024 bytes hold the first member and no end block.
+    const std::vector<std::string> listed =
+        c.size == 1024 ? std::vector<std::string>{"x.txt"}
+                       : std::vector<std::string>{"x.txt", "dir/y.txt"};
+    EXPECT_EQ(names, listed);
+    const std::string folder = "out" + std::to_string(c.size);
+    InFolder(folder, [&] {
+      EXPECT_FALSE(tar::TarExtractAll(testing_support::TestSession(), archive,
+                                      testing_support::HereWithSettings(),
+                                      testing_support::Boxes())
+                       .Failed());
+    });
+    EXPECT_EQ(testing_support::ReadFile(Path(folder + "/x.txt")), "x");
+    if (c.size > 1024) {
+      EXPECT_EQ(testing_support::ReadFile(Path(folder + "/dir/y.txt")), "why");
+    }
+    EXPECT_TRUE(scripted::Current().boxes.empty());
+  }
 }
 
 TEST_F(TarRecordLayer, SizeFieldWithLeadingZerosAndSpace) {

@@ -30,8 +30,9 @@ class CipherTreatment : public ThreadedTreatmentTest {
     WriteFile(input, content);
     FixTimes();
     shell::settings.encipher = 1;
-    shell::SetKeyText(key);
+    script().new_key_answers.push_back(key);  // asked before enciphering, as it starts
     Run(input, treatment::kModeCompress);
+    EXPECT_EQ(script().new_key_prompts, std::vector<std::string>{input});
     files::Remove(input);
     SetUp();  // a fresh run: the switch is off again, the key is the default
     return packed;

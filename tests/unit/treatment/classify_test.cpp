@@ -41,6 +41,41 @@ TEST(ClassifyByMagic, FirstBytesTable) {
   }
 }
 
+// Today's formats: whole signatures, so that text that starts like one is not taken for it.
+TEST(ClassifyByMagic, TodaysFormats) {
+  struct Case {
+    std::string bytes;
+    const char* name;
+    const char* expected;
+  };
+  const std::string lzma_header("\x5D\x00\x00\x80\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 13);
+  const std::string lzma_sized("\x5D\x00\x00\x80\x00\x10\x00\x00\x00\x00\x00\x00\x00", 13);
+  const std::string lzma_huge_size("\x5D\x00\x00\x80\x00\x00\x00\x00\x00\x40\x00\x00\x00", 13);
+  const Case cases[] = {
+      {std::string("\xFD" "7zXZ\0\0\x04", 8), "f.bin", ".txz"},
+      {std::string("\xFD" "7zXZ", 5), "f.xz", ""},  // cut before its last byte
+      {"\x28\xB5\x2F\xFD\x24", "f.bin", ".tzst"},
+      {"\x5A\x2A\x4D\x18\x04", "f.bin", ".tzst"},  // a skippable frame first
+      {"\x60\x2A\x4D\x18\x04", "f.bin", ""},
+      {"BZh91AY&SY", "f.bin", ".tbz"},
+      {"BZh9\x17\x72\x45\x38\x50\x90", "f.bz2", ".tbz"},  // an empty stream
+      {"BZh9 is how this text starts", "f.bz2", ""},
+      {"BZh01AY&SY", "f.bz2", ""},
+      {lzma_header, "f.lzma", ".tlz"},
+      {lzma_sized, "f.TAR.LZMA", ".tlz"},
+      {lzma_header, "f.tlz", ".tlz"},
+      {lzma_header, "f.bin", ""},  // no name to confirm it
+      {lzma_huge_size, "f.lzma", ""},
+      {"\xE1" + lzma_header.substr(1), "f.lzma", ""},  // properties past the last valid
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.File(c.name);
+    WriteFile(path, c.bytes);
+    EXPECT_EQ(treatment::ClassifyByMagic(path), c.expected) << c.name << " " << c.bytes;
+  }
+}
+
 TEST(ClassifyByMagic, DirectoryAndUnreadablePathGiveNoType) {
   TempDir dir;
   EXPECT_EQ(treatment::ClassifyByMagic(dir.path()), "");

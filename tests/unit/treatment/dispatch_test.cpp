@@ -5,11 +5,15 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "platform/command_line.h"
 #include "platform/files.h"
+#include "folder_tree.h"
 #include "platform/host.h"
+#include "split/piece_header.h"
+#include "split/split.h"
 #include "treatment_env.h"
 
 namespace {
@@ -64,6 +68,33 @@ TEST_F(Dispatch, PlainFileIsCompressedUnderItsTitle) {
   EXPECT_FALSE(treatment::driver.busy);
 }
 
+// Three files dropped at once: every one is logged in the order of the drop, and one summary
+// totals them all.
+TEST_F(Dispatch, DropOfSeveralFilesLogsEveryFileAndTotalsThemAll) {
+  const std::vector<std::string> names = {"one.txt", "two.txt", "three.txt"};
+  std::vector<std::string> expected;
+  {
+    const treatment::DropRun drop;
+    for (const std::string& name : names) {
+      std::string path = dir.File(name);
+      WriteFile(path, TextBytes(3000));
+      EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
+      expected.push_back("ZIP  :" + path);
+      expected.push_back("To   :" + path + ".bvz");
+    }
+  }
+  std::vector<std::string> file_lines;
+  for (const std::string& line : script().log) {
+    if (line.rfind("ZIP  :", 0) == 0 || line.rfind("To   :", 0) == 0) file_lines.push_back(line);
+  }
+  EXPECT_EQ(file_lines, expected);
+  ASSERT_GE(script().log.size(), 2u);
+  EXPECT_EQ(script().log[script().log.size() - 2].substr(0, 17), "total    3 files,");
+  EXPECT_EQ(script().log_clears, 1);
+  EXPECT_EQ(script().beeps, 1);
+  EXPECT_EQ(treatment::driver.files_treated, 3u);
+}
+
 TEST_F(Dispatch, BusyRefusesAndSplitPiecesWait) {
   std::string path = dir.File("notes.txt");
   WriteFile(path, "text");
@@ -75,6 +106,75 @@ TEST_F(Dispatch, BusyRefusesAndSplitPiecesWait) {
   EXPECT_EQ(treatment::DispatchDroppedPath(piece), 0);
   EXPECT_EQ(script().log_clears, 0);
   EXPECT_FALSE(files::Exists(path + ".bvz"));
+}
+
+// A dropped piece: the set is joined beside its pieces (or into the destination), and the
+// joined file is logged as any output is. A piece missing or cut short is an error that
+// leaves no joined file anywhere.
+class DroppedPiece : public Dispatch {
+ protected:
+  void SetUp() override {
+    Dispatch::SetUp();
+    split::Reset();
+    split::Current().look_beside_first_piece = true;  // as the console without a terminal
+    source_ = dir.File("report.doc");
+    bytes_ = TextBytes(30000);
+    WriteFile(source_, bytes_);
+    ASSERT_EQ(split::SplitFile(source_, 11, true), split::kSplitDone);
+    ASSERT_FALSE(files::Exists(source_));
+  }
+  std::string Piece(unsigned n) const { return split::PieceName(source_, n); }
+  std::string source_;
+  std::string bytes_;
+};
+
+TEST_F(DroppedPiece, JoinsBesideThePiecesAndLogsIt) {
+  std::string piece = Piece(1);
+  treatment::DispatchDroppedPath(piece);
+  EXPECT_EQ(ReadFile(source_), bytes_);
+  ASSERT_GE(script().log.size(), 2u);
+  EXPECT_EQ(script().log[0], "JOIN :" + Piece(1));
+  EXPECT_EQ(script().log[1], "To   :" + source_);
+  EXPECT_FALSE(treatment::driver.any_error);
+}
+
+TEST_F(DroppedPiece, JoinsIntoTheDestination) {
+  shell::settings.use_destination = 1;
+  shell::settings.destination = dir.File("out");
+  std::string piece = Piece(2);
+  treatment::DispatchDroppedPath(piece);
+  EXPECT_EQ(ReadFile(dir.File("out") + host::PathSeparator() + "report.doc"), bytes_);
+  EXPECT_FALSE(files::Exists(source_));
+}
+
+TEST_F(DroppedPiece, MissingOrShortPieceIsAnErrorAndLeavesNothing) {
+  const std::string middle = ReadFile(Piece(2));
+  for (const bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "missing" : "cut short");
+    script() = scripted::Script{};
+    treatment::ResetDriver();
+    if (missing) {
+      files::Remove(Piece(2));
+    } else {
+      WriteFile(Piece(2), middle.substr(0, middle.size() - 4000));
+    }
+    std::string piece = Piece(1);
+    EXPECT_EQ(treatment::DispatchDroppedPath(piece), 0);
+    EXPECT_TRUE(treatment::driver.any_error);
+    EXPECT_FALSE(files::Exists(source_));
+    const std::vector<std::string> pieces =
+        missing ? std::vector<std::string>{"report.doc1.spt", "report.doc3.spt"}
+                : std::vector<std::string>{"report.doc1.spt", "report.doc2.spt", "report.doc3.spt"};
+    EXPECT_EQ(testing_support::ListTree(dir.path()), pieces);
+    ASSERT_FALSE(script().boxes.empty());
+    if (!missing) {
+      EXPECT_EQ(script().boxes[0].caption, "UnSplit message");
+      EXPECT_EQ(script().boxes[0].text,
+                "The piece [ " + Piece(2) +
+                    " ] does not hold the bytes of its split set\n\n(cut short, or from another "
+                    "split of the file) : I can't restore [ report.doc ]");
+    }
+  }
 }
 
 #ifndef _WIN32

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
+#include "treatment/classify.h"
 #include "treatment/naming.h"
 #include "treatment_env.h"
 
@@ -78,6 +80,44 @@ TEST_F(Naming, DeriveOutputNameBothWays) {
     treatment::DeriveOutputName();
     EXPECT_EQ(treatment::state.output_name.str(), Path(c.output))
         << c.input << (c.restoring ? " restoring" : " compressing") << " WIN95=" << c.win95;
+  }
+}
+
+// A restore of today's formats: their own suffixes first, then the gzip family's rules.
+TEST_F(Naming, TodaysFormatsByTheirSuffixes) {
+  struct Case {
+    const char* input;
+    std::string_view kind;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"x.xz", treatment::kKindXz, "x"},
+      {"x.tar.xz", treatment::kKindXz, "x.tar"},
+      {"x.TXZ", treatment::kKindXz, "x.tar"},
+      {"x.lzma", treatment::kKindLzma, "x"},
+      {"x.tar.lzma", treatment::kKindLzma, "x.tar"},
+      {"x.tlz", treatment::kKindLzma, "x.tar"},
+      {"x.bz2", treatment::kKindBzip2, "x"},
+      {"x.bz", treatment::kKindBzip2, "x"},
+      {"x.tar.bz2", treatment::kKindBzip2, "x.tar"},
+      {"x.tbz", treatment::kKindBzip2, "x.tar"},
+      {"x.tbz2", treatment::kKindBzip2, "x.tar"},
+      {"x.zst", treatment::kKindZstd, "x"},
+      {"x.tar.zst", treatment::kKindZstd, "x.tar"},
+      {"x.tzst", treatment::kKindZstd, "x.tar"},
+      {"x.xz", treatment::kKindZstd, "x"},    // the suffix of another of them: still cut
+      {"x.gz", treatment::kKindXz, "x"},      // none of theirs: the gzip family's rules
+      {"data.bin", treatment::kKindXz, "data.bin"},
+      {".xz", treatment::kKindXz, ".x"},      // no name before the suffix
+      {"dir.xz/file", treatment::kKindXz, "dir.xz/file"},
+      // A gzip-format file keeps its rules: this is a compressed "x.txt".
+      {"x.txz", treatment::kKindGzip, "x.tx"},
+  };
+  treatment::state.restoring = true;
+  for (const Case& c : cases) {
+    treatment::state.input_name.Set(Path(c.input));
+    treatment::DeriveOutputName(c.kind);
+    EXPECT_EQ(treatment::state.output_name.str(), Path(c.output)) << c.input << " " << c.kind;
   }
 }
 

@@ -8,11 +8,14 @@
 
 #include "engine/container.h"
 #include "engine/crc32.h"
+#include "folder_tree.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/interrupt.h"
 #include "treatment/abandon.h"
 #include "treatment/engine_link.h"
 #include "treatment_env.h"
+#include "treatment_output.h"
 
 namespace {
 
@@ -128,7 +131,7 @@ TEST_P(SoundBehaviour, InterruptWhileCompressingRemovesTheOutputAndKeepsTheInput
   EXPECT_TRUE(files::Exists(input));
   EXPECT_FALSE(files::Exists(input + ".bvz"));
   EXPECT_TRUE(treatment::driver.any_error);
-  EXPECT_EQ(treatment::interrupted, 1);
+  EXPECT_EQ(interrupt::Received(), SIGINT);
   EXPECT_TRUE(script().boxes.empty());
 }
 
@@ -179,14 +182,13 @@ TEST_P(SoundBehaviour, ReadErrorWhileCompressingFailsTheFile) {
   treatment::state.output_name.Set(output);
   const int input_fd = files::OpenRead(dir.path());
   ASSERT_GE(input_fd, 0);
-  const int output_fd = files::CreateExclusive(output);
-  treatment::state.remove_output = true;
   treatment::engine_link.input.fd = input_fd;
-  treatment::engine_link.output.fd = output_fd;
+  testing_support::OpenTreatmentOutput(output);
   EXPECT_EQ(treatment::CompressMember(6, 0), 1);
   files::Close(input_fd);
+  testing_support::CloseTreatmentOutput();
   EXPECT_EQ(treatment::state.abort_state, treatment::kAbortError);
-  EXPECT_FALSE(files::Exists(output));
+  EXPECT_TRUE(testing_support::ListTree(dir.path()).empty());
   ASSERT_EQ(script().boxes.size(), 1u);
   EXPECT_EQ(script().boxes[0].text, dir.path() + "\n\nRead error on this file, abort !");
 }

@@ -167,6 +167,107 @@ TEST_F(ZipExtractTest, UnsupportedMethodsLeaveAnEmptyFileAndSaySo) {
                                                std::string(kCaption) + "d.bin" + text}));
 }
 
+// Whatever the user would answer, a member that cannot be decoded leaves a file that is
+// already there as it was: it is neither asked about nor opened.
+TEST_F(ZipExtractTest, UnsupportedMethodsNeverEmptyAnExistingFile) {
+  struct Case {
+    const char* label;
+    int method;
+    std::vector<host::ReplaceAnswer> answers;
+  };
+  const Case cases[] = {
+      {"bzip2, Yes ready", 12, {host::ReplaceAnswer::kYes}},
+      {"LZMA, All ready", 14, {host::ReplaceAnswer::kAll}},
+      {"Deflate64, no answer", 9, {}},
+  };
+  const std::string kept = "the user's own bytes";
+  const std::string text =
+      "\nThis compression method is not supported: the existing file is left as it was.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    scripted::Reset();
+    CraftedMember member{"kept.txt", "coded bytes"};
+    member.method = static_cast<std::uint16_t>(c.method);
+    member.original = "decoded bytes";
+    const std::string path = WriteArchive("m.zip", BuildZip({member, {"next.txt", "next"}}));
+    WriteFile(OutPath("kept.txt"), kept);
+    for (const host::ReplaceAnswer answer : c.answers)
+      scripted::Current().replace_answers.push_back(answer);
+    const archives::ExtractReport report =
+        zip::ExtractZipArchive(path, options_, testing_support::Boxes());
+    EXPECT_EQ(report.refused, 1);
+    EXPECT_EQ(ReadFile(OutPath("kept.txt")), kept);
+    EXPECT_EQ(ReadFile(OutPath("next.txt")), "next");
+    EXPECT_TRUE(scripted::Current().replace_prompts.empty());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{std::string(kCaption) + "kept.txt" + text});
+    files::Remove(OutPath("next.txt"));
+  }
+}
+
+std::uint32_t PermissionBits(const std::string& path) {
+  files::FileStatus status;
+  return files::Stat(path, status) ? status.mode & 07777 : 0;
+}
+
+// A member made on Unix gets the mode it was stored with, masked by the creation mask as a
+// new file's is; other systems' members, links and members found without a directory get a
+// new file's mode. Windows keeps its attributes: such a file stays writable.
+TEST_F(ZipExtractTest, MembersMadeOnUnixGetTheirStoredModes) {
+  constexpr std::uint16_t kMadeOnUnix = (3 << 8) | 30;
+  constexpr std::uint16_t kMadeOnMsDos = 20;
+  struct Case {
+    const char* name;
+    std::uint16_t made_by;
+    std::uint32_t external_attributes;
+    std::uint32_t stored_mode;  // the mode the file should get before the mask; 0: none
+  };
+  const Case cases[] = {
+      {"private.txt", kMadeOnUnix, 0100600u << 16, 0600},
+      {"script.sh", kMadeOnUnix, 0100755u << 16, 0755},
+      {"readonly.txt", kMadeOnUnix, 0100444u << 16, 0444},
+      {"bare_bits.txt", kMadeOnUnix, 0700u << 16, 0700},
+      {"link", kMadeOnUnix, 0120777u << 16, 0},
+      {"dos.txt", kMadeOnMsDos, 0x20, 0},
+  };
+  std::vector<CraftedMember> members;
+  for (const Case& c : cases) {
+    CraftedMember m{c.name, std::string("bytes of ") + c.name};
+    m.made_by = c.made_by;
+    m.external_attributes = c.external_attributes;
+    members.push_back(m);
+  }
+  const std::string path = WriteArchive("modes.zip", BuildZip(members));
+#ifndef _WIN32
+  const std::uint32_t mask = files::CreationMask();
+#endif
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "new files" : "replacing them");
+    scripted::Reset();
+    if (round == 1) scripted::Current().replace_answers.push_back(host::ReplaceAnswer::kAll);
+    EXPECT_FALSE(zip::ExtractZipArchive(path, options_, testing_support::Boxes()).Failed());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(ReadFile(OutPath(c.name)), std::string("bytes of ") + c.name);
+      const std::uint32_t mode = PermissionBits(OutPath(c.name));
+#ifdef _WIN32
+      EXPECT_NE(mode & 0200, 0u);
+#else
+      EXPECT_EQ(mode, (c.stored_mode != 0 ? c.stored_mode : 0666) & ~mask & 07777);
+#endif
+    }
+  }
+  // Without the directory, a local header does not say which system made the member.
+  const std::string walked = WriteArchive("walked.zip", BuildZip(members, false));
+  testing_support::TempDir other;
+  options_.destination = other.path();
+  scripted::Reset();
+  zip::ExtractZipArchive(walked, options_, testing_support::Boxes());
+#ifndef _WIN32
+  EXPECT_EQ(PermissionBits(other.File("script.sh")), 0666 & ~mask & 07777);
+#endif
+  EXPECT_EQ(ReadFile(other.File("script.sh")), "bytes of script.sh");
+}
+
 TEST_F(ZipExtractTest, ExtractionDoesNotDisturbOrdinaryTreatments) {
   const std::string path = WriteArchive("s.zip", BuildZip({{"a", TextBytes(5000)}}));
   EXPECT_EQ(ExtractAll(path), 0);

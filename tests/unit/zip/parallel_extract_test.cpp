@@ -4,6 +4,7 @@
 // dates; a full disk stops it after a whole prefix of the members, as it stops one thread.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -75,6 +76,8 @@ std::vector<CraftedMember> MixedMembers() {
   return members;
 }
 
+constexpr std::int64_t kDay = 24 * 60 * 60;
+
 struct Outcome {
   std::vector<std::string> boxes;
   std::vector<std::string> questions;
@@ -106,7 +109,11 @@ class ParallelExtractTest : public zip_testing::ZipTest {
       if (path.back() == '/') continue;
       files::FileStatus status;
       files::Stat(OutPath(path), status);
-      outcome.files[path] = std::to_string(status.modify_time) + " " + ReadFile(OutPath(path));
+      // A member's stored date is compared; a file dated today (made before, or a member
+      // that keeps today's date) only as such, as the runs compared may straddle a second.
+      const bool stored_date = status.modify_time < std::time(nullptr) - kDay;
+      outcome.files[path] = (stored_date ? std::to_string(status.modify_time) : "today") + " " +
+                            ReadFile(OutPath(path));
     }
     return outcome;
   }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive_events.h"
@@ -117,6 +118,29 @@ TEST_F(TodaysWritersTest, EachListsAndExtractsExactlyTheTree) {
     EXPECT_EQ(ListTree(dir_.path()), scratch);
     for (const TreeFile& f : files_) EXPECT_EQ(ReadFile(target.File(f.name)), f.bytes) << f.name;
     EXPECT_TRUE(scripted::Current().boxes.empty());
+  }
+}
+
+// Today's Unix writers store each file's mode: a private file and a script come back with
+// their modes, masked by the creation mask as a new file's are.
+TEST_F(TodaysWritersTest, EachWritersModesComeBack) {
+  const std::vector<std::pair<std::string, std::uint32_t>> modes = {
+      {"empty.txt", 0600}, {"テキスト.txt", 0755}, {"Ελληνικά.txt", 0640}};
+  for (const auto& [name, mode] : modes) files::SetMode(tree_ + "/" + name, mode);
+  const std::uint32_t mask = files::CreationMask();
+  for (const Writer& writer : kWriters) {
+    SCOPED_TRACE(writer.label);
+    scripted::Reset();
+    const std::string archive = Write(writer);
+    if (archive.empty()) continue;
+    testing_support::TempDir target;
+    options_.destination = target.path();
+    EXPECT_FALSE(zip::ExtractZipArchive(archive, options_, testing_support::Boxes()).Failed());
+    for (const auto& [name, mode] : modes) {
+      files::FileStatus status;
+      ASSERT_TRUE(files::Stat(target.File(name), status)) << name;
+      EXPECT_EQ(status.mode & 07777, mode & ~mask & 07777) << name;
+    }
   }
 }
 

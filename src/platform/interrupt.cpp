@@ -1,0 +1,53 @@
+#include "platform/interrupt.h"
+
+#include <atomic>
+#include <csignal>
+
+namespace interrupt {
+namespace {
+
+// What a signal handler may touch: lock-free atomics only.
+std::atomic<int> received{0};
+std::atomic<void (*)()> on_signal_now{nullptr};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+#ifdef SIGHUP
+constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
+#else
+constexpr int kCaught[] = {SIGINT, SIGTERM, 0};  // Windows has no hang-up signal
+#endif
+
+void Record(int signal_number) {
+  received.store(signal_number);
+  if (void (*raise_flags)() = on_signal_now.load()) raise_flags();
+}
+
+}  // namespace
+
+int Received() {
+  return received.load();
+}
+
+void Clear() {
+  received.store(0);
+}
+
+CatchScope::CatchScope(void (*on_signal)()) {
+  previous_on_signal_ = on_signal_now.exchange(on_signal);
+  for (int i = 0; i < kSignals; ++i) {
+    if (kCaught[i] == 0) continue;
+    previous_[i] = std::signal(kCaught[i], Record);
+    // An ignored signal stays ignored, as a program started in the background expects.
+    if (previous_[i] == SIG_IGN) std::signal(kCaught[i], SIG_IGN);
+  }
+}
+
+CatchScope::~CatchScope() {
+  for (int i = kSignals - 1; i >= 0; --i) {
+    if (kCaught[i] == 0 || previous_[i] == SIG_IGN) continue;
+    std::signal(kCaught[i], previous_[i] == SIG_ERR ? SIG_DFL : previous_[i]);
+  }
+  on_signal_now.store(previous_on_signal_);
+}
+
+}  // namespace interrupt
