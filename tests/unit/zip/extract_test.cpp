@@ -16,13 +16,13 @@ namespace {
 
 using testing_support::FileExists;
 using testing_support::FixturePath;
+using testing_support::LocalTime;
 using testing_support::RandomBytes;
 using testing_support::ReadFile;
 using testing_support::TextBytes;
 using testing_support::WriteFile;
 using zip_testing::BuildZip;
 using zip_testing::CraftedMember;
-using testing_support::LocalTime;
 using zip_testing::ZipTest;
 
 constexpr const char* kCaption = "Brivana_ZIP error|";
@@ -240,22 +240,30 @@ TEST_F(ZipExtractTest, MembersMadeOnUnixGetTheirStoredModes) {
 #ifndef _WIN32
   const std::uint32_t mask = files::CreationMask();
 #endif
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "new files" : "replacing them");
-    scripted::Reset();
-    if (round == 1) scripted::Current().replace_answers.push_back(host::ReplaceAnswer::kAll);
-    EXPECT_FALSE(zip::ExtractZipArchive(path, options_, testing_support::Boxes()).Failed());
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      EXPECT_EQ(ReadFile(OutPath(c.name)), std::string("bytes of ") + c.name);
-      const std::uint32_t mode = PermissionBits(OutPath(c.name));
+  // Two threads: the workers that decode new targets give them their modes too.
+  for (const unsigned threads : {1u, 2u}) {
+    SCOPED_TRACE(threads);
+    testing_support::TempDir into;
+    options_.destination = into.path();
+    options_.threads = threads;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "new files" : "replacing them");
+      scripted::Reset();
+      if (round == 1) scripted::Current().replace_answers.push_back(host::ReplaceAnswer::kAll);
+      EXPECT_FALSE(zip::ExtractZipArchive(path, options_, testing_support::Boxes()).Failed());
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadFile(into.File(c.name)), std::string("bytes of ") + c.name);
+        const std::uint32_t mode = PermissionBits(into.File(c.name));
 #ifdef _WIN32
-      EXPECT_NE(mode & 0200, 0u);
+        EXPECT_NE(mode & 0200, 0u);
 #else
-      EXPECT_EQ(mode, (c.stored_mode != 0 ? c.stored_mode : 0666) & ~mask & 07777);
+        EXPECT_EQ(mode, (c.stored_mode != 0 ? c.stored_mode : 0666) & ~mask & 07777);
 #endif
+      }
     }
   }
+  options_.threads = 1;
   // Without the directory, a local header does not say which system made the member.
   const std::string walked = WriteArchive("walked.zip", BuildZip(members, false));
   testing_support::TempDir other;

@@ -160,27 +160,29 @@ TEST_F(ParallelExtractTest, AFullDiskStopsAfterAWholePrefixOfTheMembers) {
   for (std::uint32_t i = 0; i < 30; ++i)
     members.push_back(Deflated("dir/" + std::to_string(100 + i) + ".txt", TextBytes(30000, i)));
   const std::string archive = WriteArchive("full.zip", BuildZip(members));
-  for (const std::int64_t room : {std::int64_t{0}, std::int64_t{100000}, std::int64_t{450000}}) {
-    SCOPED_TRACE(room);
-    files::FailWritesAfter(room);
-    const Outcome many = Extract(archive, 2);
-    files::FailWritesAfter(-1);
-    EXPECT_TRUE(many.report.archive_failed);
-    EXPECT_EQ(many.report.damaged, 1);
-    ASSERT_EQ(many.boxes.size(), 1u);
-    EXPECT_NE(many.boxes[0].find("isk full"), std::string::npos) << many.boxes[0];
-    // The members before the one that failed, whole; nothing after it.
-    std::size_t whole = 0;
-    while (whole < members.size() &&
-           many.files.count("dir/" + std::to_string(100 + whole) + ".txt"))
-      ++whole;
-    EXPECT_EQ(many.files.size(), whole) << "a file after the one that failed";
-    for (std::size_t i = 0; i < whole; ++i) {
-      const std::string& file = many.files.at("dir/" + std::to_string(100 + i) + ".txt");
-      EXPECT_EQ(file.substr(file.find(' ') + 1), TextBytes(30000, static_cast<std::uint32_t>(i)));
+  for (const unsigned threads : {1u, 2u})
+    for (const std::int64_t room : {std::int64_t{0}, std::int64_t{100000}, std::int64_t{450000}}) {
+      SCOPED_TRACE(room);
+      SCOPED_TRACE(threads);
+      files::FailWritesAfter(room);
+      const Outcome many = Extract(archive, threads);
+      files::FailWritesAfter(-1);
+      EXPECT_TRUE(many.report.archive_failed);
+      EXPECT_EQ(many.report.damaged, 1);
+      ASSERT_EQ(many.boxes.size(), 1u);
+      EXPECT_NE(many.boxes[0].find("isk full"), std::string::npos) << many.boxes[0];
+      // The members before the one that failed, whole; nothing after it.
+      std::size_t whole = 0;
+      while (whole < members.size() &&
+             many.files.count("dir/" + std::to_string(100 + whole) + ".txt"))
+        ++whole;
+      EXPECT_EQ(many.files.size(), whole) << "a file after the one that failed";
+      for (std::size_t i = 0; i < whole; ++i) {
+        const std::string& file = many.files.at("dir/" + std::to_string(100 + i) + ".txt");
+        EXPECT_EQ(file.substr(file.find(' ') + 1), TextBytes(30000, static_cast<std::uint32_t>(i)));
+      }
+      EXPECT_LT(whole, members.size());
     }
-    EXPECT_LT(whole, members.size());
-  }
 }
 
 }  // namespace
