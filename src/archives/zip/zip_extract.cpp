@@ -147,10 +147,15 @@ void CloseTarget(engine::FileSink& output) {
 }  // namespace
 
 #ifdef _WIN32
-void ApplyUnixMode(const std::string&, const Member&) {}
+void ApplyUnixMode(const std::string&, const Member&, bool) {}
 #else
-void ApplyUnixMode(const std::string& target, const Member& m) {
-  if (m.unix_mode != 0) files::SetMode(target, m.unix_mode & ~files::CreationMask() & 07777);
+void ApplyUnixMode(const std::string& target, const Member& m, bool created) {
+  if (m.unix_mode == 0) return;
+  const std::uint32_t mask = files::CreationMask();
+  const std::uint32_t mode = m.unix_mode & ~mask & 07777;
+  // A file this extraction made has the mode of a new file already: most members ask no more.
+  if (created && mode == (kNewFileMode & ~mask)) return;
+  files::SetMode(target, mode);
 }
 #endif
 
@@ -197,7 +202,7 @@ int ExtractCurrentMember(ZipWalk& walk) {
     return 0;
   }
   if (!MayReplace(walk, exists, target, relative)) return 0;
-  output.fd = files::CreateTruncate(target, 0666);
+  output.fd = files::CreateTruncate(target, kNewFileMode);
   if (output.fd < 0) {
     ++walk.report.refused;
     return 0;
@@ -226,7 +231,7 @@ int ExtractCurrentMember(ZipWalk& walk) {
     ++walk.report.damaged;
   }
   io.ResetCounters();
-  if (supported) ApplyUnixMode(target, m);
+  if (supported) ApplyUnixMode(target, m, !exists);
   if (m.compressed_size == 0) return 0;  // an empty member keeps today's date
 
   const std::int64_t seconds = MemberSeconds(walk, m);

@@ -89,7 +89,7 @@ struct Decoder {
     job.disk_full = io.disk_full;
     job.crc = MemberCrc(io);
     job.produced = MemberBytesProduced(io);
-    if (!job.disk_full) ApplyUnixMode(job.target, m);
+    if (!job.disk_full) ApplyUnixMode(job.target, m, true);
     if (!job.disk_full && job.seconds != -1) {
       host::SetFileTimes(job.target, job.seconds, job.seconds);
       host::FixCreationTime(job.target);

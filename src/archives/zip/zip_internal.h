@@ -70,9 +70,13 @@ int WalkArchive(ZipWalk& walk);
 // go on, 1 when the walk must stop.
 int HandleMember(ZipWalk& walk);
 
+// The mode targets are created with, before the creation mask.
+inline constexpr int kNewFileMode = 0666;
+
 // Gives an extracted target the mode a Unix system stored for its member, masked as a new
-// file's mode is (nothing on Windows, which keeps its attributes as they are).
-void ApplyUnixMode(const std::string& target, const Member& m);
+// file's mode is (nothing on Windows, which keeps its attributes as they are). `created`:
+// this extraction made the target.
+void ApplyUnixMode(const std::string& target, const Member& m, bool created);
 
 // Extracts walk.member, whose data starts at the archive's current position.
 // 0 to go on with the walk, 1 when the walk must stop (a full disk has been reported).
