@@ -1,5 +1,7 @@
 #include "archives/zip/zip_extract_pipeline.h"
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -20,6 +22,13 @@ constexpr std::uint8_t kStored = 0;
 constexpr std::uint8_t kDeflated = 8;
 // Members handed over and not yet told, at most: each holds its target open.
 constexpr std::size_t kMostWaiting = 32;
+// While the walk waits for a worker it draws the progress bar at each percent the worker
+// reads, and at least this often.
+constexpr std::chrono::milliseconds kProgressPeriod{100};
+
+std::uint64_t PercentOf(std::uint64_t done, std::uint64_t total) {
+  return total == 0 ? 0 : done / (total / 100 + 1);
+}
 
 // What a worker's engine says, kept to be told by the walk in the members' order.
 class KeptReports final : public engine::Events {
@@ -38,6 +47,8 @@ struct ExtractPipeline::Job {
   int fd = -1;
   std::int64_t seconds = -1;
   archives::ExtractReport report_before;  // the walk's counts when it was handed over
+  std::uint64_t progress_total = 0;       // what the walk draws its bytes read against
+  std::atomic<std::uint64_t> bytes_read{0};
   // What the worker found.
   std::vector<engine::Status> statuses;
   bool stopped = false;
@@ -56,15 +67,24 @@ namespace {
 
 // One worker's engine over its own descriptor of the archive.
 struct Decoder {
-  explicit Decoder(int fd) : file(fd), source(file) {
+  // `progress_made` wakes the walk when it waits for this decoder's job.
+  Decoder(int fd, std::condition_variable& progress_made) : file(fd), source(file) {
     io.source = &source;
     io.sink = &sink;
     io.events = &reports;
     io.allowance_reset = false;
     io.end_of_input_accepted = true;
+    io.options.progress = [this, &progress_made](std::uint64_t done, std::uint64_t,
+                                                 engine::ProgressKind) {
+      if (current == nullptr) return;
+      const std::uint64_t before = current->bytes_read.exchange(done, std::memory_order_relaxed);
+      if (PercentOf(before, current->progress_total) != PercentOf(done, current->progress_total))
+        progress_made.notify_all();
+    };
   }
 
   void Run(ExtractPipeline::Job& job) {
+    current = &job;
     const Member& m = job.member;
     reports.statuses.clear();
     io.ResetCounters();
@@ -94,9 +114,11 @@ struct Decoder {
       host::SetFileTimes(job.target, job.seconds, job.seconds);
       host::FixCreationTime(job.target);
     }
+    current = nullptr;
   }
 
   engine::IoContext io;
+  ExtractPipeline::Job* current = nullptr;  // the job decoding, whose bytes read it keeps
   archives::FileInput file;
   ArchiveSource source;
   engine::FileSink sink;
@@ -138,7 +160,7 @@ bool ExtractPipeline::Takes(const Member& m) const {
 }
 
 void ExtractPipeline::WorkerLoop(int fd) {
-  const auto decoder = std::make_unique<Decoder>(fd);
+  const auto decoder = std::make_unique<Decoder>(fd, job_done_);
   for (;;) {
     Job* job = nullptr;
     {
@@ -165,6 +187,7 @@ bool ExtractPipeline::Hand(ZipWalk& walk, const Member& m, const std::string& ta
   job->fd = fd;
   job->seconds = seconds;
   job->report_before = walk.report;
+  job->progress_total = walk.engine.io.input_size;
   {
     const std::lock_guard lock(mutex_);
     queue_.push_back(job.get());
@@ -173,11 +196,7 @@ bool ExtractPipeline::Hand(ZipWalk& walk, const Member& m, const std::string& ta
   waiting_.push_back(Entry{std::move(job), {}});
   if (!Settle(walk, false)) return false;
   while (waiting_.size() > kMostWaiting) {
-    {
-      std::unique_lock lock(mutex_);
-      Job& oldest = *waiting_.front().job;
-      job_done_.wait(lock, [&] { return oldest.done; });
-    }
+    AwaitDone(walk, *waiting_.front().job);
     if (!TellFirst(walk)) return false;
   }
   return true;
@@ -194,13 +213,37 @@ void ExtractPipeline::Report(ZipWalk& walk, const archives::Problem& problem) {
 bool ExtractPipeline::Settle(ZipWalk& walk, bool all) {
   while (!waiting_.empty()) {
     if (Job* job = waiting_.front().job.get()) {
-      std::unique_lock lock(mutex_);
-      if (!job->done && !all) return true;
-      job_done_.wait(lock, [&] { return job->done; });
+      {
+        const std::lock_guard lock(mutex_);
+        if (!job->done && !all) return true;
+      }
+      AwaitDone(walk, *job);
     }
     if (!TellFirst(walk)) return false;
   }
   return true;
+}
+
+// Waits for `job` as the walk would have decoded it itself: its bytes read drawn on the
+// progress bar, and the windows served where they need it.
+void ExtractPipeline::AwaitDone(ZipWalk& walk, Job& job) {
+  engine::IoContext& io = walk.engine.io;
+  std::uint64_t drawn = 0;
+  const auto moved = [&] {
+    return PercentOf(job.bytes_read.load(std::memory_order_relaxed), job.progress_total) !=
+           PercentOf(drawn, job.progress_total);
+  };
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    job_done_.wait_for(lock, kProgressPeriod, [&] { return job.done || moved(); });
+    if (job.done) return;
+    lock.unlock();
+    drawn = job.bytes_read.load(std::memory_order_relaxed);
+    if (io.options.progress)
+      io.options.progress(drawn, job.progress_total, engine::ProgressKind::kReading);
+    io.Yield();
+    lock.lock();
+  }
 }
 
 // Tells the first entry, which is done: a report as it stands; a member's outcome as the

@@ -4,8 +4,10 @@
 // target and gives it its date. What the user is told stays in the members' order: the
 // walk's own reports wait behind the members handed over before them, and each member's
 // outcome (a failed read or write, a CRC error) is told by the walk when every member before
-// it is told. A full disk stops the walk where it would have stopped alone: what was written
-// for later members goes, and their reports with it.
+// it is told. While the walk waits for a member, it draws the progress bar from the bytes the
+// worker has read, as it would have drawn it decoding the member itself. A full disk stops
+// the walk where it would have stopped alone: what was written for later members goes, and
+// their reports with it.
 #pragma once
 
 #include <condition_variable>
@@ -52,14 +54,15 @@ class ExtractPipeline {
  private:
   struct Entry;
   void WorkerLoop(int fd);
+  void AwaitDone(ZipWalk& walk, Job& job);
   bool TellFirst(ZipWalk& walk);
   void Discard();
 
   std::vector<int> descriptors_;
   std::mutex mutex_;
   std::condition_variable work_ready_;
-  std::condition_variable job_done_;
-  std::deque<Job*> queue_;  // jobs no worker has taken yet
+  std::condition_variable job_done_;  // also told each percent a worker reads
+  std::deque<Job*> queue_;            // jobs no worker has taken yet
   bool closing_ = false;
   std::deque<Entry> waiting_;  // handed over or reported, not yet told, in order
   std::vector<std::thread> workers_;

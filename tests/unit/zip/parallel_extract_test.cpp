@@ -4,6 +4,7 @@
 // dates; a full disk stops it after a whole prefix of the members, as it stops one thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -153,6 +154,21 @@ TEST_F(ParallelExtractTest, QuestionsAboutExistingFilesComeInTheirPlace) {
   ASSERT_EQ(one.questions.size(), 4u);
   EXPECT_EQ(one.files.at("dir/5.txt").substr(one.files.at("dir/5.txt").find(' ') + 1), "mine");
   ExpectSame(one, Extract(archive, 2, before, answers));
+}
+
+// While a worker decodes a large member, the walk draws the bar as it goes, as one thread
+// does: values between the start and the end, never going back.
+TEST_F(ParallelExtractTest, TheBarMovesWhileAWorkerDecodes) {
+  const std::string archive =
+      WriteArchive("large.zip", BuildZip({{"dir/large.bin", RandomBytes(16 << 20, 7)}}));
+  for (const unsigned threads : {1u, 2u}) {
+    SCOPED_TRACE(threads);
+    const Outcome outcome = Extract(archive, threads);
+    EXPECT_TRUE(outcome.boxes.empty());
+    const std::vector<int>& drawn = scripted::Current().progress;
+    EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
+    EXPECT_GE(std::count_if(drawn.begin(), drawn.end(), [](int p) { return p > 0 && p < 100; }), 1);
+  }
 }
 
 TEST_F(ParallelExtractTest, AFullDiskStopsAfterAWholePrefixOfTheMembers) {
