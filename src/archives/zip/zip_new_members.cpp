@@ -20,10 +20,13 @@ constexpr std::size_t kLongestName = 0xFFFF;
 // A folder this deep can only come from a loop (a junction on Windows).
 constexpr int kDeepestFolder = 256;
 
-constexpr std::uint32_t kDosReadOnly = 0x01;
 constexpr std::uint32_t kDosFolder = 0x10;
+#ifdef _WIN32
 // What the MS-DOS attributes keep on Windows: read-only, hidden, system, archive.
 constexpr std::uint32_t kDosKept = 0x27;
+#else
+constexpr std::uint32_t kDosReadOnly = 0x01;
+#endif
 
 bool IsSeparator(char c) {
   return c == '/' || host::IsPathSeparator(c);
