@@ -2,10 +2,9 @@
 
 #include <string_view>
 
+#include "common/progress.h"
 #include "platform/host.h"
-#include "shell/progress.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
+#include "treatment/treatment.h"
 
 namespace explorer {
 namespace {
@@ -80,21 +79,28 @@ void ArchiveBoxes::Report(const archives::Problem& problem) {
   }
 }
 
+ArchiveBoxes::ArchiveBoxes() = default;
+ArchiveBoxes::~ArchiveBoxes() = default;
+
 void ArchiveBoxes::Progress(std::uint64_t done, std::uint64_t total) {
-  const int percent = shell::ProgressPercent(done, total);
-  if (percent >= 0) shell::DrawProgress(percent);
+  const int percent = common::ProgressPercent(done, total);
+  if (percent >= 0) dialogue_.ShowProgress(percent);
 }
 
-void ArchiveBoxes::ConnectEngine(engine::IoContext& io) {
-  treatment::ConnectEngine(io);
+treatment::Treatment& ArchiveBoxes::EngineReports() {
+  if (!engine_reports_)
+    engine_reports_ = std::make_unique<treatment::Treatment>(treatment::Options{}, dialogue_);
+  return *engine_reports_;
 }
+
+void ArchiveBoxes::ConnectEngine(engine::IoContext& io) { EngineReports().ConnectEngine(io); }
 
 void ArchiveBoxes::ArchiveOpened(const std::string& path) {
-  treatment::state.input_name.Set(path);
+  EngineReports().state.input_name.Set(path);
 }
 
 void ArchiveBoxes::TargetOpened(const std::string& path) {
-  treatment::state.output_name.Set(path);
+  EngineReports().state.output_name.Set(path);
 }
 
 void ArchiveBoxes::ExtractionBegins() { host::LogClear(); }

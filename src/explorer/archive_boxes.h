@@ -5,12 +5,21 @@
 #include <cstdint>
 #include <string>
 
+#include <memory>
+
 #include "archives/common/events.h"
+#include "common/dialogue.h"
+
+namespace treatment {
+class Treatment;
+}
 
 namespace explorer {
 
 class ArchiveBoxes final : public archives::Events {
  public:
+  ArchiveBoxes();
+  ~ArchiveBoxes() override;
   archives::ReplaceAnswer AskReplace(const std::string& archive,
                                      const std::string& name) override;
   bool AskRecover() override;
@@ -23,6 +32,13 @@ class ArchiveBoxes final : public archives::Events {
   void ArchiveOpened(const std::string& path) override;
   void TargetOpened(const std::string& path) override;
   void ExtractionBegins() override;
+
+ private:
+  // The treatment whose boxes the engine's reports become.
+  treatment::Treatment& EngineReports();
+
+  common::HostDialogue dialogue_;
+  std::unique_ptr<treatment::Treatment> engine_reports_;
 };
 
 }  // namespace explorer

@@ -11,9 +11,8 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/temporary.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "treatment/driver.h"
+#include "common/progress.h"
+#include "treatment/run.h"
 #include "treatment/state.h"
 
 namespace explorer {
@@ -112,21 +111,24 @@ archives::ExtractReport ExtractSelected(const Model& m) {
                                            ? archives::MemberNames{entry}
                                            : EntryNamesUnder(m, SelectedFolder(m));
   if (names.empty()) return {};
-  const shell::ProgressScope progress;
+  common::HostDialogue dialogue;
+  const common::ProgressScope progress(dialogue);
   const auto options = ExtractionOptions(m);
   if (!options) return archives::ExtractReport::ArchiveFailed();
   return ExtractEntries(m, names, *options);
 }
 
 archives::ExtractReport ExtractAll(const Model& m) {
-  const shell::ProgressScope progress;
+  common::HostDialogue dialogue;
+  const common::ProgressScope progress(dialogue);
   const auto options = ExtractionOptions(m);
   if (!options) return archives::ExtractReport::ArchiveFailed();
   return ExtractAllEntries(m, *options);
 }
 
 archives::ExtractReport ExtractCurrentDirectory(const Model& m) {
-  const shell::ProgressScope progress;
+  common::HostDialogue dialogue;
+  const common::ProgressScope progress(dialogue);
   const auto options = ExtractionOptions(m);
   if (!options) return archives::ExtractReport::ArchiveFailed();
   archives::ExtractReport report;
@@ -153,7 +155,8 @@ std::string ExtractForUse(const Model& m) {
   archives::ExtractOptions options = ExtractOptionsInto(folder);
   options.keep_directories = false;  // the file itself, beside the other copies for use
   {
-    const shell::ProgressScope progress;
+    common::HostDialogue dialogue;
+    const common::ProgressScope progress(dialogue);
     ExtractEntry(m, entry, options);
   }
   // A member that could not be written (a name the file system refuses, a full disk) is
@@ -253,8 +256,11 @@ void AddDroppedFiles(Model& m, const std::vector<std::string>& paths) {
 }
 
 void CompressTarArchive(const Model& m) {
-  treatment::RunTreatment(m.archive_path, treatment::kModeCompress,
-                          shell::settings.taux_compression, 0, 0);
+  const common::Settings& settings = commands.settings;
+  common::HostDialogue dialogue;
+  treatment::RunTreatment(treatment::OptionsOf(settings, treatment::kModeCompress,
+                                               settings.taux_compression, 0, 0),
+                          dialogue, m.archive_path);
 }
 
 bool OpenChosenFile(Model& m, const std::string& chosen) {

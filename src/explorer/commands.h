@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archives/common/extract_report.h"
+#include "common/settings.h"
 #include "explorer/model.h"
 #include "explorer/view.h"
 #include "explorer/work_folder.h"
@@ -14,7 +15,8 @@
 namespace explorer {
 
 struct CommandState {
-  std::string destination;  // where extractions go
+  common::Settings settings;  // the settings the explorer was started with
+  std::string destination;    // where extractions go
   WorkFolder work_folder;   // the files this explorer writes for its own use
   std::string clipboard_copy;  // the last file put on the clipboard
 };

@@ -14,7 +14,6 @@
 #include "platform/host.h"
 #include "shell/directory_browser.h"
 #include "shell/gui_win32.h"
-#include "shell/settings.h"
 
 namespace gui {
 namespace {
@@ -115,7 +114,7 @@ void RunExplorerCommand(HWND window, int command) {
     case kCmdCut: RunWork([&] { CutSelected(m, g); }); break;
     case kCmdPaste: RunWork([&] { PasteFiles(m); }); break;
     case kCmdDelete: RunWork([&] { DeleteSelected(m, g); }); break;
-    case kCmdView: RunWork([&] { ViewWithViewer(m, shell::settings.viewver); }); break;
+    case kCmdView: RunWork([&] { ViewWithViewer(m, explorer::commands.settings.viewver); }); break;
     case kCmdLaunch: RunWork([&] { Launch(m); }); break;
     case kCmdOpenWith: RunWork([&] { OpenWith(m); }); break;
     case kCmdExtractAll:
@@ -168,7 +167,7 @@ void SetExplorerMenuStates(HMENU popup, int position) {
 void ShowContextMenu(HWND window, int x, int y) {
   HMENU menu = CreatePopupMenu();
   for (const MenuItem& item :
-       ContextMenuItems(model, shell::settings.viewver, ClipboardHasFiles())) {
+       ContextMenuItems(model, explorer::commands.settings.viewver, ClipboardHasFiles())) {
     if (item.id == kSeparator) {
       AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     } else {

@@ -16,8 +16,6 @@
 #include "explorer/view.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
 
 namespace explorer {
 namespace {
@@ -162,7 +160,7 @@ int ExtractInto(const Model& m, const std::string& destination,
     }
     chosen.insert(named.begin(), named.end());
   }
-  shell::HideProgress();  // the bar's line ends before the report
+  host::HideProgress();  // the bar's line ends before the report
   // One walk for them all: a replace answer for all holds for all of them.
   if (!chosen.empty()) report += ExtractEntries(m, chosen, options);
   ReportMembersFailed(m, report);
@@ -255,8 +253,9 @@ bool RunCommand(Model& m, int& mode, const std::string& line, std::ostream& out)
 
 }  // namespace
 
-int RunConsoleExplorer(const std::string& argument, std::istream& in, std::ostream& out,
-                       bool interactive) {
+int RunConsoleExplorer(const common::Settings& settings, const std::string& argument,
+                       std::istream& in, std::ostream& out, bool interactive) {
+  commands.settings = settings;
   ReadExplorerSettings();
   commands.destination = explorer_settings.destination;
   archive_settings = ArchiveSettings{};
@@ -278,7 +277,9 @@ int RunConsoleExplorer(const std::string& argument, std::istream& in, std::ostre
   return 0;
 }
 
-int ConsoleListArchive(const std::string& path, std::ostream& out) {
+int ConsoleListArchive(const common::Settings& settings, const std::string& path,
+                       std::ostream& out) {
+  commands.settings = settings;
   Model m;
   if (!OpenAndList(m, path)) return 1;
   for (const std::string& line : m.lines) out << line << "\n";
@@ -287,8 +288,9 @@ int ConsoleListArchive(const std::string& path, std::ostream& out) {
   return m.listing_failed ? 1 : 0;
 }
 
-int ConsoleExtractArchive(const std::string& path, const std::string& destination,
-                          const std::vector<std::string>& members) {
+int ConsoleExtractArchive(const common::Settings& settings, const std::string& path,
+                          const std::string& destination, const std::vector<std::string>& members) {
+  commands.settings = settings;
   Model m;
   if (!OpenAndList(m, path)) return 1;
   const int status = m.listing_failed ? 1 : ExtractInto(m, destination, members);

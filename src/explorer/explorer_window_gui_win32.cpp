@@ -20,7 +20,6 @@
 #include "resources/resource_ids.h"
 #include "shell/dpi_scale.h"
 #include "shell/gui_win32.h"
-#include "shell/progress.h"
 
 namespace gui {
 
@@ -157,7 +156,7 @@ void OnDestroy(HWND window) {
   explorer_window.window = nullptr;
   windows.explorer_window = nullptr;
   windows.explorer_status_bar = nullptr;
-  shell::progress.explorer_active = false;
+  windows.progress.explorer_active = false;
   PostQuitMessage(0);
 }
 
@@ -235,6 +234,7 @@ bool RegisterExplorerClass() {
 }
 
 void StartSettings() {
+  explorer::commands.settings = windows.settings;
   explorer::ReadExplorerSettings();
   explorer::commands.destination = explorer::explorer_settings.destination;
   explorer::archive_settings = explorer::ArchiveSettings{};
@@ -260,7 +260,7 @@ int RunExplorer(const std::string& command_line) {
   if (!RegisterExplorerClass()) return 0;
   explorer_window.metrics = MeasureFont();
   StartSettings();
-  shell::progress.progress_off = 1;
+  windows.progress.off = true;
   const bool marker = command_line == explorer::kCreateMarker;
   if (!marker) explorer::OpenArchive(explorer::model, command_line);
 
@@ -280,8 +280,8 @@ int RunExplorer(const std::string& command_line) {
     OleUninitialize();
     return 0;
   }
-  shell::progress.progress_off = 0;
-  shell::progress.explorer_active = true;
+  windows.progress.off = false;
+  windows.progress.explorer_active = true;
   LoadStockIcons();
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);

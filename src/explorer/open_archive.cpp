@@ -6,10 +6,9 @@
 #include "explorer/commands.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "shell/settings.h"
 #include "split/split.h"
-#include "treatment/classify.h"
-#include "treatment/driver.h"
+#include "archives/classify.h"
+#include "treatment/run.h"
 
 namespace explorer {
 
@@ -24,7 +23,7 @@ std::string Lower(std::string text) {
 
 // The type by content, else the text from the path's last '.'; empty when there is neither.
 std::string TypeOf(const std::string& path) {
-  std::string type(treatment::ClassifyByMagic(path));
+  std::string type(archives::ClassifyByMagic(path));
   if (type.empty()) {
     const std::size_t dot = path.rfind('.');
     if (dot != std::string::npos) type = path.substr(dot);
@@ -43,25 +42,19 @@ int KindOfType(const std::string& type) {
 // the written file's name; `declined` tells that the user kept a file of that name.
 std::string RestoreArchive(const std::string& path, const std::string& folder, int force,
                            bool& declined) {
-  shell::Settings& s = shell::settings;
-  const std::string saved_destination = s.destination;
-  const int saved_use_destination = s.use_destination;
-  const int saved_destroy = s.destroy;
-  const int saved_method = s.method_choice;
+  const common::Settings& settings = commands.settings;
+  treatment::Options options = treatment::OptionsOf(settings, treatment::kModeRestore,
+                                                    settings.taux_compression, 0, force);
+  options.method_choice = -1;
   if (!folder.empty()) {
-    s.destination = folder.substr(0, folder.size() - 1);
-    s.use_destination = 1;
-    s.destroy = 0;
+    options.place = treatment::Options::Place::kDestination;
+    options.destination = folder.substr(0, folder.size() - 1);
+    options.destroy_input = false;
   }
-  s.method_choice = -1;
-  const std::string written =
-      treatment::RunTreatment(path, treatment::kModeRestore, s.taux_compression, 0, force);
-  declined = treatment::driver.any_declined;
-  s.method_choice = saved_method;
-  s.destination = saved_destination;
-  s.use_destination = saved_use_destination;
-  s.destroy = saved_destroy;
-  return written;
+  common::HostDialogue dialogue;
+  const treatment::RunOutcome outcome = treatment::RunTreatment(options, dialogue, path);
+  declined = outcome.totals.any_declined;
+  return outcome.output_name;
 }
 
 // Decompresses a compressed archive; returns the written file's name. An archive on a fixed
@@ -101,7 +94,7 @@ bool OpenArchive(Model& m, const std::string& path) {
     type = joined.complete ? Lower(joined.type) : "";
     if (joined.complete) archive = joined.path;
   }
-  if (treatment::IsCompressedKind(type)) {
+  if (archives::IsCompressedKind(type)) {
     archive = Decompress(archive);
     // A failed restore leaves no file behind: nothing to show.
     type = files::Exists(archive) && !files::IsDirectory(archive) ? TypeOf(archive) : "";

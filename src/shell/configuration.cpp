@@ -5,7 +5,6 @@
 
 #include "platform/files.h"
 #include "platform/host.h"
-#include "shell/settings.h"
 
 namespace shell {
 namespace {
@@ -61,9 +60,8 @@ std::string IniPathFor(const std::string& program_path) {
 
 std::string IniPath() { return IniPathFor(host::ProgramPath()); }
 
-void ReadConfiguration() {
+void ReadConfiguration(common::Settings& s) {
   const std::string ini = IniPath();
-  Settings& s = settings;
   s.destination = ReadText("destination", ini);
   s.viewver = ReadText("viewver", ini);
   s.use_destination = ReadInt("use_destination", s.use_destination, ini);
@@ -79,10 +77,9 @@ void ReadConfiguration() {
   if (s.threads < 0) s.threads = 0;
 }
 
-void WriteConfiguration() {
+void WriteConfiguration(const common::Settings& s) {
   const std::string ini = IniPath();
   CreateParentFolders(ini);
-  const Settings& s = settings;
   host::ProfileWriteString(kConfigurationSection, "destination", s.destination, ini);
   WriteInt("use_destination", s.use_destination, ini);
   host::ProfileWriteString(kConfigurationSection, "viewver", s.viewver, ini);
@@ -95,14 +92,14 @@ void WriteConfiguration() {
   WriteInt("Install", s.Install, ini);
 }
 
-void ReadWindowSettings() {
+void ReadWindowSettings(common::Settings& settings) {
   const std::string ini = IniPath();
   settings.ontop = ReadInt("ontop", 0, ini) != 0 ? 1 : 0;
-  settings.zx = ReadInt("ZX", kUseDefaultPosition, ini);
-  settings.zy = ReadInt("ZY", kUseDefaultPosition, ini);
+  settings.zx = ReadInt("ZX", common::kUseDefaultPosition, ini);
+  settings.zy = ReadInt("ZY", common::kUseDefaultPosition, ini);
 }
 
-void WriteWindowPosition(int client_x, int client_y) {
+void WriteWindowPosition(common::Settings& settings, int client_x, int client_y) {
   const std::string ini = IniPath();
   CreateParentFolders(ini);
   if (client_x > 1000) client_x = 0;
@@ -113,7 +110,7 @@ void WriteWindowPosition(int client_x, int client_y) {
   WriteInt("ZY", settings.zy, ini);
 }
 
-void WriteOnTop(int ontop) {
+void WriteOnTop(common::Settings& settings, int ontop) {
   const std::string ini = IniPath();
   CreateParentFolders(ini);
   settings.ontop = ontop != 0 ? 1 : 0;

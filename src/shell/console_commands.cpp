@@ -31,13 +31,14 @@ int RunArchiveChange(const ConsoleOptions& options) {
 
 }  // namespace
 
-int RunConsoleCommand(const ConsoleOptions& options, std::ostream& out) {
+int RunConsoleCommand(const ConsoleOptions& options, const common::Settings& settings,
+                      std::ostream& out) {
   switch (options.command) {
     case ConsoleCommand::kList:
-      return explorer::ConsoleListArchive(options.archive, out);
+      return explorer::ConsoleListArchive(settings, options.archive, out);
     case ConsoleCommand::kExtract:
-      return explorer::ConsoleExtractArchive(options.archive, options.destination.value_or(""),
-                                             options.paths);
+      return explorer::ConsoleExtractArchive(settings, options.archive,
+                                             options.destination.value_or(""), options.paths);
     case ConsoleCommand::kAdd:
     case ConsoleCommand::kDelete:
       return RunArchiveChange(options);

@@ -4,8 +4,6 @@
 
 namespace treatment {
 
-TreatmentState state;
-
 std::size_t PathBuffer::size() const { return std::strlen(bytes.data()); }
 
 bool PathBuffer::Set(std::string_view text) {
@@ -15,11 +13,9 @@ bool PathBuffer::Set(std::string_view text) {
   return n == text.size();
 }
 
-void ResetTreatmentState() { state = TreatmentState{}; }
-
-void SetAbortState(int value) {
-  if (state.abort_state == kAbortError && value == kAbortDeclined) return;
-  state.abort_state = value;
+void FileState::SetAbortState(int value) {
+  if (abort_state == kAbortError && value == kAbortDeclined) return;
+  abort_state = value;
 }
 
 }  // namespace treatment

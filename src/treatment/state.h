@@ -1,5 +1,5 @@
-// The state of the treatment driver: the two path buffers, abort_state (which the engine
-// raises and reads through its context) and the per-file flags.
+// What one treatment keeps about the file under way: the two path buffers, abort_state
+// (which the engine raises and reads through its context) and the per-file flags.
 #pragma once
 
 #include <array>
@@ -26,7 +26,7 @@ enum AbortState : int {
   kAbortDeclined = 2,  // the user declined to replace an existing file
 };
 
-struct TreatmentState {
+struct FileState {
   PathBuffer input_name;
   PathBuffer output_name;
   int abort_state = kAbortNone;
@@ -39,13 +39,10 @@ struct TreatmentState {
   bool abandon_handled = false;
   bool run_failed = false;     // the driver's failure mark for the current file
   bool keep_input = false;     // the restore is doubtful: never delete the input
+  bool replace_agreed = false;  // the user agreed to replace a file of the output's name
+
+  // Raises abort_state without ever lowering an error to a declined replacement.
+  void SetAbortState(int value);
 };
-
-extern TreatmentState state;
-
-void ResetTreatmentState();
-
-// Raises abort_state without ever lowering an error to a declined replacement.
-void SetAbortState(int value);
 
 }  // namespace treatment

@@ -5,7 +5,6 @@
 
 #include "platform/files.h"
 #include "shell/configuration.h"
-#include "shell/settings.h"
 
 namespace testing_support {
 
@@ -17,7 +16,6 @@ void UseScratchConfiguration(const TempDir& dir) {
 #endif
   files::Remove(shell::IniPath());
   std::filesystem::create_directories(std::filesystem::path(shell::IniPath()).parent_path());
-  shell::ResetSettings();
 }
 
 }  // namespace testing_support

@@ -21,13 +21,6 @@ using testing_support::ReadFile;
 using testing_support::ThreadedTreatmentTest;
 using testing_support::WriteFile;
 
-std::vector<std::string> explorer_requests;
-
-int RecordExplorer(const std::string& path) {
-  explorer_requests.push_back(path);
-  return 1;
-}
-
 // The members of GNU tar's bundle.tar, as the explorer lists them.
 const std::vector<std::string> kBundleMembers = {"text", "binary", "folder/", "folder/inner.txt"};
 
@@ -78,11 +71,9 @@ class TodaysTools : public ThreadedTreatmentTest {
  protected:
   void SetUp() override {
     ThreadedTreatmentTest::SetUp();
-    explorer_requests.clear();
-    treatment::driver.open_in_explorer = RecordExplorer;
+    opened_archives.clear();
     explorer::open_state = explorer::OpenState{};
   }
-  void TearDown() override { treatment::driver.open_in_explorer = nullptr; }
 };
 
 TEST_P(TodaysTools, EachRestoresExactlyAsTheDropZoneDoes) {
@@ -101,9 +92,9 @@ TEST_P(TodaysTools, EachRestoresExactlyAsTheDropZoneDoes) {
     std::string input = dir.File(c.file);
     WriteFile(input, compressed);
     const std::string output = dir.File(c.output);
-    shell::settings.destroy = 1;
+    settings.destroy = 1;
 
-    EXPECT_EQ(treatment::DispatchDroppedPath(input), 1);
+    EXPECT_EQ(DispatchAlone(input), 1);
     EXPECT_TRUE(script().boxes.empty()) << script().boxes.front().text;
     ASSERT_TRUE(files::Exists(output));
     EXPECT_TRUE(ReadFile(output) == expected) << "the restored bytes differ";
@@ -114,16 +105,16 @@ TEST_P(TodaysTools, EachRestoresExactlyAsTheDropZoneDoes) {
     std::snprintf(sizes, sizeof sizes, "from%8zu to%8zu bytes", compressed.size(),
                   expected.size());
     EXPECT_EQ(script().log[2].rfind(sizes, 0), 0u) << script().log[2];
-    EXPECT_EQ(treatment::driver.files_treated, 1u);
+    EXPECT_EQ(outcome.totals.files_treated, 1u);
     // A complete restore lets the input go when the settings say so, as for gzip.
     EXPECT_FALSE(files::Exists(input));
 
     const bool tar = name.find(".t") != std::string::npos;
     if (tar) {
-      EXPECT_EQ(explorer_requests, std::vector<std::string>{output}) << "opened in the explorer";
+      EXPECT_EQ(opened_archives, std::vector<std::string>{output}) << "opened in the explorer";
       EXPECT_EQ(ListedMembers(output), kBundleMembers);
     } else {
-      EXPECT_TRUE(explorer_requests.empty());
+      EXPECT_TRUE(opened_archives.empty());
     }
   }
   if (!missing.empty()) GTEST_SKIP() << missing.front() << " and others were not made";

@@ -13,6 +13,7 @@
 
 #include "arj_crafted.h"
 #include "crafted_zip.h"
+#include "common/settings.h"
 #include "explorer/archive_settings.h"
 #include "explorer/commands.h"
 #include "explorer/engines.h"
@@ -440,7 +441,7 @@ TEST_F(CommandsTest, ExtractingASelectedFolderTakesItsWholeSubtree) {
   files::MakeDirectory(by_console);
   std::istringstream in("dest " + by_console + "\nx dir\nx ..\n");
   std::ostringstream out;
-  EXPECT_EQ(explorer::RunConsoleExplorer(Path("f.tar"), in, out, false), 0);
+  EXPECT_EQ(explorer::RunConsoleExplorer(common::StartSettings(), Path("f.tar"), in, out, false), 0);
   EXPECT_EQ(testing_support::ListTree(by_console),
             (std::vector<std::string>{"dir/", "dir/a.txt", "dir/sub/", "dir/sub/b.txt"}));
   EXPECT_NE(out.str().find("no file ..\n"), std::string::npos) << out.str();
@@ -488,7 +489,8 @@ TEST_F(CommandsTest, CancelKeepsAValidArchiveAndClosesOtherwise) {
 TEST_F(CommandsTest, CancelAtStartEndsTheConsoleExplorer) {
   std::istringstream in("ls\n");
   std::ostringstream out;
-  EXPECT_EQ(explorer::RunConsoleExplorer(explorer::kCreateMarker, in, out, false), 1);
+  EXPECT_EQ(explorer::RunConsoleExplorer(common::StartSettings(), explorer::kCreateMarker, in, out,
+                                         false), 1);
   EXPECT_EQ(scripted::Current().open_file_prompts.size(), 1u);
   EXPECT_TRUE(out.str().empty());
 }

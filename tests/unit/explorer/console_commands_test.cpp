@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arj_crafted.h"
+#include "common/settings.h"
 #include "crafted_zip.h"
 #include "explorer/explorer_console.h"
 #include "explorer_fixture.h"
@@ -33,7 +34,7 @@ class ListExtractTest : public explorer_test::ExplorerTest {
     shell::ConsoleOptions options;
     std::string error;
     if (!shell::ParseConsoleOptions(args, options, error)) return 2;
-    return shell::RunConsoleCommand(options, out_);
+    return shell::RunConsoleCommand(options, common::StartSettings(), out_);
   }
   std::string Sub(const std::string& directory, const std::string& name) const {
     return Path(directory) + host::PathSeparator() + name;

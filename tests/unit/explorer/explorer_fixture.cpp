@@ -11,8 +11,9 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
-#include "shell/settings.h"
-#include "treatment/driver.h"
+#include "common/dialogue.h"
+#include "common/settings.h"
+#include "treatment/run.h"
 #include "treatment/state.h"
 
 namespace explorer_test {
@@ -56,10 +57,8 @@ void Octal(std::string& block, std::size_t offset, std::size_t width, unsigned l
 void ResetEverything() {
   scripted::Reset();
   explorer::ResetArchiveSettings();
-  shell::ResetSettings();
-  treatment::ResetTreatmentState();
-  treatment::ResetDriver();
   explorer::ResetCommands();
+  explorer::commands.settings = common::StartSettings();
   explorer::open_state = explorer::OpenState{};
 }
 
@@ -107,8 +106,12 @@ std::string ExplorerTest::WriteTar(const std::string& name,
 }
 
 std::string ExplorerTest::Gzipped(const std::string& path, const std::string& name) {
+  common::HostDialogue dialogue;
   const std::string written =
-      treatment::RunTreatment(path, treatment::kModeCompress, 6, 0, 1);
+      treatment::RunTreatment(treatment::OptionsOf(common::StartSettings(),
+                                                   treatment::kModeCompress, 6, 0, 1),
+                              dialogue, path)
+          .output_name;
   EXPECT_TRUE(files::Exists(written)) << written;
   files::Remove(path);
   EXPECT_TRUE(files::Rename(written, Path(name)));

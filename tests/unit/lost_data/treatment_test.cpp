@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "armed_fault.h"
+#include "common/dialogue.h"
+#include "common/settings.h"
 #include "engine/container.h"
 #include "engine/io.h"
 #include "engine/parallel_deflate.h"
@@ -19,11 +21,8 @@
 #include "platform/host.h"
 #include "platform/interrupt.h"
 #include "scripted_host.h"
-#include "shell/settings.h"
 #include "test_files.h"
-#include "treatment/driver.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
+#include "treatment/run.h"
 
 namespace {
 
@@ -39,27 +38,24 @@ class TreatmentLostData : public ::testing::TestWithParam<int> {
     text_ = testing_support::TextBytes(kInputSize, 5);
     testing_support::WriteFile(input_, text_);
   }
-  void TearDown() override { shell::ResetSettings(); }
-
   void Reset() {
     scripted::Reset();
-    shell::ResetSettings();
-    shell::settings.destroy = 1;  // the input may go only once its output is whole
-    shell::settings.threads = GetParam();
-    treatment::ResetTreatmentState();
-    treatment::ResetDriver();
-    treatment::ResetEngineLink();
+    interrupt::Clear();
+    settings = common::StartSettings();
+    settings.destroy = 1;  // the input may go only once its output is whole
+    settings.threads = GetParam();
   }
 
   std::string Run(const std::string& path, int mode) {
-    return treatment::RunTreatment(path, mode, 6, 0, 0);
+    return treatment::RunTreatment(treatment::OptionsOf(settings, mode, 6, 0, 0), dialogue, path)
+        .output_name;
   }
 
   // A whole compressed copy of the input, made with no fault armed; the input stays.
   std::string Compressed() {
-    shell::settings.destroy = 0;
+    settings.destroy = 0;
     const std::string output = Run(input_, treatment::kModeCompress);
-    shell::settings.destroy = 1;
+    settings.destroy = 1;
     EXPECT_TRUE(testing_support::FileExists(output));
     // Large enough for a restore on two threads to go through the pipeline.
     EXPECT_GT(ReadFile(output).size(), engine::kPipelineThreshold);
@@ -67,6 +63,8 @@ class TreatmentLostData : public ::testing::TestWithParam<int> {
     return output;
   }
 
+  common::Settings settings;
+  common::HostDialogue dialogue;
   testing_support::TempDir dir_;
   std::string input_ = dir_.File("data.txt");
   std::string text_;

@@ -9,7 +9,6 @@
 #include "scripted_host.h"
 #include "sha256.h"
 #include "test_files.h"
-#include "treatment/engine_link.h"
 #include "zip_test_helpers.h"
 
 namespace {
@@ -266,17 +265,6 @@ TEST_F(ZipExtractTest, MembersMadeOnUnixGetTheirStoredModes) {
   EXPECT_EQ(PermissionBits(other.File("script.sh")), 0666 & ~mask & 07777);
 #endif
   EXPECT_EQ(ReadFile(other.File("script.sh")), "bytes of script.sh");
-}
-
-TEST_F(ZipExtractTest, ExtractionDoesNotDisturbOrdinaryTreatments) {
-  const std::string path = WriteArchive("s.zip", BuildZip({{"a", TextBytes(5000)}}));
-  EXPECT_EQ(ExtractAll(path), 0);
-  // The reader decodes through an engine of its own: the treatments' one is left as it was.
-  const treatment::EngineLink& link = treatment::engine_link;
-  EXPECT_TRUE(link.io.allowance_reset);
-  EXPECT_FALSE(link.io.end_of_input_accepted);
-  EXPECT_EQ(link.input.fd, -1);
-  EXPECT_EQ(link.output.fd, -1);
 }
 
 }  // namespace

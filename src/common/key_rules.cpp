@@ -1,8 +1,8 @@
-#include "shell/key_rules.h"
+#include "common/key_rules.h"
 
-#include "shell/settings.h"
+#include "common/settings.h"
 
-namespace shell {
+namespace common {
 namespace {
 
 constexpr const char* kEmptyKeyText = "A key needs at least one character.";
@@ -35,4 +35,4 @@ const char* KeyProblemText(KeyProblem problem) {
   return "";
 }
 
-}  // namespace shell
+}  // namespace common

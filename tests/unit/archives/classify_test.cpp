@@ -3,7 +3,7 @@
 #include <string>
 
 #include "test_files.h"
-#include "treatment/classify.h"
+#include "archives/classify.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(ClassifyByMagic, FirstBytesTable) {
   for (const Case& c : cases) {
     const std::string path = dir.File("f" + std::to_string(n++));
     WriteFile(path, c.bytes);
-    EXPECT_EQ(treatment::ClassifyByMagic(path), c.expected) << "case " << n - 1;
+    EXPECT_EQ(archives::ClassifyByMagic(path), c.expected) << "case " << n - 1;
   }
 }
 
@@ -72,14 +72,14 @@ TEST(ClassifyByMagic, TodaysFormats) {
   for (const Case& c : cases) {
     const std::string path = dir.File(c.name);
     WriteFile(path, c.bytes);
-    EXPECT_EQ(treatment::ClassifyByMagic(path), c.expected) << c.name << " " << c.bytes;
+    EXPECT_EQ(archives::ClassifyByMagic(path), c.expected) << c.name << " " << c.bytes;
   }
 }
 
 TEST(ClassifyByMagic, DirectoryAndUnreadablePathGiveNoType) {
   TempDir dir;
-  EXPECT_EQ(treatment::ClassifyByMagic(dir.path()), "");
-  EXPECT_EQ(treatment::ClassifyByMagic(dir.File("does-not-exist")), "");
+  EXPECT_EQ(archives::ClassifyByMagic(dir.path()), "");
+  EXPECT_EQ(archives::ClassifyByMagic(dir.File("does-not-exist")), "");
 }
 
 }  // namespace

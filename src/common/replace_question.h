@@ -4,12 +4,14 @@
 
 #include <string>
 
-namespace outputs {
+#include "common/dialogue.h"
+
+namespace common {
 
 inline constexpr const char* kQuestionCaption = "Brivana question";
 inline constexpr const char* kReplaceQuestion = " : \n This file already exist !\n Replace it ? ";
 
 // Asks whether the file `path` may be replaced; true on Yes.
-bool AskReplace(const std::string& path);
+bool AskReplace(Dialogue& dialogue, const std::string& path);
 
-}  // namespace outputs
+}  // namespace common

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace treatment {
+namespace archives {
 
 // The types of the compressed files that are restored: the gzip family (the five
 // compressed-file signatures 1F 8B, 1F 9E, 1F 9D, 1F 1E, 1F A0), and today's formats, each
@@ -33,4 +33,4 @@ std::string_view ClassifyByMagic(const std::string& path);
 inline constexpr std::size_t kClassifiedBytes = 16;
 std::string_view ClassifyBytes(std::string_view first_bytes, std::string_view name = {});
 
-}  // namespace treatment
+}  // namespace archives

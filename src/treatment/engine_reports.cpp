@@ -1,28 +1,22 @@
-#include "treatment/engine_link.h"
-
+// What the engine says about a treatment's files, as it happens and as results, turned into
+// the boxes, log lines and abort state the user has always seen: the one place where a
+// status becomes a text.
 #include <cctype>
 #include <string>
-#include <thread>
 
 #include "archives/common/safe_name.h"
+#include "common/key_rules.h"
 #include "engine/library_stream.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "shell/key_rules.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "treatment/abandon.h"
-#include "treatment/driver.h"
 #include "treatment/naming.h"
-#include "treatment/state.h"
+#include "treatment/treatment.h"
 
 namespace treatment {
-
 namespace {
 
 using engine::Status;
 
-constexpr const char* kErrorCaption = "Brivana error";
 constexpr const char* kDiskFullCaption = "Brivana Error disk full";
 constexpr const char* kChangeDiskCaption = "Brivana error IV - Disk full";
 constexpr const char* kReadErrorText = "\n\nRead error on this file, abort !";
@@ -32,10 +26,6 @@ constexpr const char* kCorruptInputText = "corrupted input";
 constexpr const char* kBadTableText = "Bad table\n";
 constexpr const char* kNotValidText = "Compressed data not valid";
 constexpr const char* kOutOfMemoryText = "Brivana alert message :\nAttention ! out of memory";
-constexpr const char* kDecryptionCaption = "Decryption error";
-constexpr const char* kDecryptionText =
-    " Brivana alert message :\n\nEncrypted file\nand the key you give me  \ndoes not "
-    "correspond \n\nSorry , I can 't restore this file\n\n ";
 constexpr const char* kCorruptCaption = "ERROR when decompress";
 constexpr const char* kCorruptText =
     "Brivana alert message :\n compressed data not valid I \nImpossible to decompress \n\n"
@@ -53,12 +43,14 @@ constexpr const char* kEmptyKeyText =
     "An empty key cannot restore anything:\nthe previous key is kept.";
 constexpr std::uint64_t kMebibyte = std::uint64_t{1} << 20;
 
-// The memory limit's box: the limit, then the file.
-std::string MemoryLimitText() {
-  return "Brivana alert message :\nThis file needs more than " +
-         std::to_string(engine::kDecoderMemoryLimit / kMebibyte) +
-         " MiB of memory to be restored:\nrefused.\n\nIn the file : \n" + state.input_name.str();
-}
+constexpr const char* kDecryptionCaption = "Decryption error";
+constexpr const char* kDecryptionText =
+    " Brivana alert message :\n\nEncrypted file\nand the key you give me  \ndoes not "
+    "correspond \n\nSorry , I can 't restore this file\n\n ";
+constexpr const char* kRecoveryCaption = "decompression ERROR ";
+constexpr const char* kThirsty = "thirsty compressed file ";
+constexpr const char* kPartlyRecovered = "partly recovered ";
+constexpr const char* kNotRecovered = " not recovered";
 
 
 bool HasDriveLetter(const std::string& path) {
@@ -80,21 +72,30 @@ bool SameDrive(const std::string& input, const std::string& output) {
   return in.device == out.device;
 }
 
-void ShowWarning(const char* caption, const std::string& text) {
-  host::ShowBox(host::Owner::kMainWindow, caption, text, host::kBoxOk | host::kBoxIconWarning);
+}  // namespace
+
+// The memory limit's box: the limit, then the file.
+std::string MemoryLimitText(const std::string& input) {
+  return "Brivana alert message :\nThis file needs more than " +
+         std::to_string(engine::kDecoderMemoryLimit / kMebibyte) +
+         " MiB of memory to be restored:\nrefused.\n\nIn the file : \n" + input;
 }
 
-void ShowPlain(const std::string& text) {
-  host::ShowBox(host::Owner::kMainWindow, kErrorCaption, text, host::kBoxOk);
+void Treatment::ShowWarning(const char* caption, const std::string& text) {
+  dialogue.ShowBox(host::Owner::kMainWindow, caption, text, host::kBoxOk | host::kBoxIconWarning);
+}
+
+void Treatment::ShowPlain(const std::string& text) {
+  dialogue.ShowBox(host::Owner::kMainWindow, kErrorCaption, text, host::kBoxOk);
 }
 
 // A box "Brivana error" with the input path followed by `text`, then the output abandoned.
-void ErrorReport(std::string_view text) {
+void Treatment::ErrorReport(std::string_view text) {
   ShowPlain(state.input_name.str() + std::string(text));
   AbandonOutput();
 }
 
-void WriteFailed() {
+void Treatment::WriteFailed() {
   AbandonOutputFile();
   const std::string input = state.input_name.str();
   const std::string output = state.output_name.str();
@@ -105,15 +106,15 @@ void WriteFailed() {
   } else {
     ChangeDiskReport();
   }
-  SetAbortState(kAbortError);
+  Fail();
   state.run_failed = true;
 }
 
 // Puts the stored name in place of the last component of the output name.
-void UseStoredName(const std::string& stored) {
+void Treatment::UseStoredName(const std::string& stored) {
   std::string name = safe_name::LastComponent(stored, safe_name::PlatformRules().windows_names);
   if (name.empty()) return;  // nothing usable: the derived name stays
-  if (shell::settings.old_windows) {
+  if (options.old_windows) {
     const std::size_t last_dot = name.rfind('.');
     for (std::size_t i = 0; i < name.size(); ++i)
       if (name[i] == '.' && i != last_dot) name[i] = '_';
@@ -128,135 +129,77 @@ void UseStoredName(const std::string& stored) {
   }
 }
 
-class TreatmentEvents : public engine::Events {
- public:
-  void Report(engine::IoContext&, Status status) override {
-    switch (status) {
-      case Status::kTruncated:
-        AbandonOutput();
-        SetAbortState(kAbortError);
-        break;
-      case Status::kReadFailed:
-        ErrorReport(kReadErrorText);
-        SetAbortState(kAbortError);
-        break;
-      case Status::kWriteFailed:
-        WriteFailed();
-        break;
-      case Status::kCorruptInput:
-        state.keep_input = true;
-        ErrorReport(kCorruptInputText);
-        SetAbortState(kAbortError);
-        break;
-      case Status::kBadTable:
-        state.keep_input = true;
-        ErrorReport(kBadTableText);
-        SetAbortState(kAbortError);
-        break;
-      case Status::kBadTree:
-        state.keep_input = true;
-        ShowPlain(kNotValidText);
-        AbandonOutput();
-        SetAbortState(kAbortError);
-        break;
-      case Status::kUnknownFlags:
-        state.keep_input = true;
-        ShowPlain(kUnknownFlagsText);
-        break;
-      default:
-        break;
-    }
-  }
 
-  std::optional<std::string> AskKey() override {
-    state.encrypted_input = true;
-    const auto typed = host::AskKey(state.input_name.str(), shell::settings.key_text);
-    if (!typed) return std::nullopt;
-    if (shell::CheckKey(*typed) == shell::KeyProblem::kTooLong) {
-      // Never cut: a cut key would restore with another key than the one typed.
-      ShowError(shell::KeyProblemText(shell::KeyProblem::kTooLong));
-      return std::nullopt;
-    }
-    if (!shell::SetKeyText(*typed)) {
-      ShowError(kEmptyKeyText);
+void TreatmentEvents::Report(engine::IoContext&, Status status) {
+  FileState& state = t_.state;
+  switch (status) {
+    case Status::kTruncated:
+      t_.AbandonOutput();
+      t_.Fail();
+      break;
+    case Status::kReadFailed:
+      t_.ErrorReport(kReadErrorText);
+      t_.Fail();
+      break;
+    case Status::kWriteFailed:
+      t_.WriteFailed();
+      break;
+    case Status::kCorruptInput:
       state.keep_input = true;
-    }
-    return shell::settings.key_text;
+      t_.ErrorReport(kCorruptInputText);
+      t_.Fail();
+      break;
+    case Status::kBadTable:
+      state.keep_input = true;
+      t_.ErrorReport(kBadTableText);
+      t_.Fail();
+      break;
+    case Status::kBadTree:
+      state.keep_input = true;
+      t_.ShowPlain(kNotValidText);
+      t_.AbandonOutput();
+      t_.Fail();
+      break;
+    case Status::kUnknownFlags:
+      state.keep_input = true;
+      t_.ShowPlain(kUnknownFlagsText);
+      break;
+    default:
+      break;
   }
-
-  void StoredName(const std::string& name) override { UseStoredName(name); }
-};
-
-TreatmentEvents treatment_events;
-
-void DrawEngineProgress(std::uint64_t done, std::uint64_t total, engine::ProgressKind kind) {
-  const int percent = shell::ProgressPercent(done, total,
-                                             kind == engine::ProgressKind::kCompressing
-                                                 ? shell::kCompressProgressThreshold
-                                                 : shell::kDecodeProgressThreshold);
-  if (percent >= 0) shell::DrawProgress(percent);
 }
 
-}  // namespace
-
-EngineLink::EngineLink() {
-  io.source = &input;
-  io.sink = &output;
-  io.events = &treatment_events;
-  io.abort_state = &state.abort_state;
-  io.options.progress = DrawEngineProgress;
+std::optional<std::string> TreatmentEvents::AskKey() {
+  t_.state.encrypted_input = true;
+  const auto typed = t_.dialogue.AskKey(t_.state.input_name.str(), t_.keys_->Current());
+  if (!typed) return std::nullopt;
+  if (common::CheckKey(*typed) == common::KeyProblem::kTooLong) {
+    // Never cut: a cut key would restore with another key than the one typed.
+    t_.ShowError(common::KeyProblemText(common::KeyProblem::kTooLong));
+    return std::nullopt;
+  }
+  if (common::CheckKey(*typed) == common::KeyProblem::kNone) {
+    t_.keys_->Set(*typed);
+  } else {
+    t_.ShowError(kEmptyKeyText);
+    t_.state.keep_input = true;
+  }
+  return t_.keys_->Current();
 }
 
-EngineLink engine_link;
+void TreatmentEvents::StoredName(const std::string& name) { t_.UseStoredName(name); }
 
-engine::Events& EngineEvents() {
-  return treatment_events;
-}
-
-void ConnectEngine(engine::IoContext& io) {
-  io.events = &treatment_events;
-  io.abort_state = &state.abort_state;
-  io.options.progress = DrawEngineProgress;
-  // The oldest platforms have no other chance to serve their windows during long work.
-  io.options.yield = nullptr;
-  if (shell::settings.old_windows) io.options.yield = host::PumpMessages;
-}
-
-unsigned CompressionThreads(int setting) {
-  if (setting > 0) return static_cast<unsigned>(setting);
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors > 0 ? processors : 1;
-}
-
-void ConfigureEngine() {
-  engine::Options& options = engine_link.io.options;
-  options.key = shell::settings.key_text;
-  options.encipher = shell::settings.encipher != 0;
-  options.threads = CompressionThreads(shell::settings.threads);
-  ConnectEngine(engine_link.io);
-}
-
-void ResetEngineLink() {
-  EngineLink& link = engine_link;
-  link.io.Reset();
-  link.input.fd = -1;
-  link.output.Close();
-  link.output_file.Abandon();
-  link.reader.Reset();
-  ConfigureEngine();
-}
-
-int ReadMemberHeader() {
-  const Status status = engine_link.reader.ReadHeader();
+int Treatment::ReadMemberHeader() {
+  const Status status = reader.ReadHeader();
   switch (status) {
     case Status::kDone:
-      return engine_link.reader.method();
+      return reader.method();
     case Status::kNoMoreMembers:
-      host::LogAdd(kIgnoreError, host::LogKind::kProblem);
+      dialogue.Log(kIgnoreError, host::LogKind::kProblem);
       return kHeaderNoMember;
     case Status::kNotOurFormat:
-      host::LogAdd(kNotOurFormat, host::LogKind::kProblem);
-      host::LogAdd(kCannotDecompress, host::LogKind::kProblem);
+      dialogue.Log(kNotOurFormat, host::LogKind::kProblem);
+      dialogue.Log(kCannotDecompress, host::LogKind::kProblem);
       break;
     case Status::kUnknownMethod:
       ShowError(kUnknownMethodText);
@@ -268,27 +211,27 @@ int ReadMemberHeader() {
     default:
       break;
   }
-  SetAbortState(kAbortError);
+  Fail();
   return kHeaderRefused;
 }
 
-int RestoreMember() {
-  const Status status = engine_link.reader.RestoreMember();
-  return ReportRestore(status, engine_link.reader.method());
+int Treatment::RestoreMember() {
+  const Status status = reader.RestoreMember();
+  return ReportRestore(status, reader.method());
 }
 
 // After the box of a damaged member of today's formats: the question whether to keep what
 // was restored, as for a file cut short. Never the input's deletion.
-int OfferRecovery(int method) {
+int Treatment::OfferRecovery(int method) {
   if (!engine::IsLibraryMethod(method)) return 1;
   state.keep_input = true;
   AbandonOutput();
-  SetAbortState(kAbortError);
+  Fail();
   return 1;
 }
 
-int ReportRestore(Status status, int method) {
-  const engine::IoContext& io = engine_link.io;
+int Treatment::ReportRestore(Status status, int method) {
+
   switch (status) {
     case Status::kDone:
       return 0;
@@ -313,7 +256,7 @@ int ReportRestore(Status status, int method) {
       return OfferRecovery(method);
     case Status::kMemoryLimit:
       if (io.disk_full || state.abandon_handled) return 1;
-      ShowWarning(kErrorCaption, MemoryLimitText());
+      ShowWarning(kErrorCaption, MemoryLimitText(state.input_name.str()));
       return OfferRecovery(method);
     case Status::kCrcMismatch:
       ShowPlain(kCrcText);
@@ -326,19 +269,19 @@ int ReportRestore(Status status, int method) {
   }
 }
 
-int CompressMember(int level, std::uint32_t time_stamp) {
+int Treatment::CompressMember(int level, std::uint32_t time_stamp) {
   engine::MemberSettings settings;
   settings.level = level;
   settings.time_stamp = time_stamp;
   settings.stored_name = safe_name::LastComponent(state.input_name.str(), false);
-  return engine::GzipWriter(engine_link.io).Write(settings) == Status::kDone ? 0 : 1;
+  return engine::GzipWriter(io).Write(settings) == Status::kDone ? 0 : 1;
 }
 
-void ChangeDiskReport() {
+void Treatment::ChangeDiskReport() {
   if (state.abort_state == kAbortError) return;
   const std::string input = state.input_name.str();
   const std::string output = state.output_name.str();
-  host::ShowBox(host::Owner::kMainWindow, kChangeDiskCaption,
+  dialogue.ShowBox(host::Owner::kMainWindow, kChangeDiskCaption,
                 output + "\n :There is no more place on \nthe destination drive =>   " +
                     "\n\n change the disk and click on <OK>\n     You will have to add the "
                     "file : \n" +
@@ -346,6 +289,34 @@ void ChangeDiskReport() {
                 host::kBoxOk);
   AbandonOutputFile();
   state.run_failed = true;
+}
+
+void Treatment::AbandonOutput() {
+  if (!state.remove_output) return;
+  output.Close();
+  if (!state.restoring) {
+    AbandonOutputFile();
+    return;
+  }
+  if (state.abandon_handled) return;
+  state.abandon_handled = true;
+  if (state.encrypted_input) {
+    dialogue.ShowBox(host::Owner::kMainWindow, kDecryptionCaption, kDecryptionText,
+                     host::kBoxOk | host::kBoxIconWarning);
+    return;
+  }
+  const std::string question = " Error when decompressing the file : \n" +
+                               state.input_name.str() +
+                               "\n is corrupted .\n Do you want to try to recover it :\n" +
+                               state.output_name.str() +
+                               "\n\n ATTENTION !! This file is thirsty \n if it's an executable "
+                               "it will be \n out of order ! \n";
+  const int answer = dialogue.ShowBox(host::Owner::kMainWindow, kRecoveryCaption, question,
+                                      host::kBoxYesNo | host::kBoxIconWarning);
+  state.recovered = answer == host::kAnswerYes;
+  if (!state.recovered) AbandonOutputFile();
+  dialogue.Log(std::string(kThirsty) + (state.recovered ? kPartlyRecovered : kNotRecovered),
+               host::LogKind::kProblem);
 }
 
 }  // namespace treatment

@@ -1,12 +1,18 @@
-// The process-wide settings, named after their configuration keys, with their start values.
+// The settings, named after their configuration keys, with their start values: a value that
+// a face reads once from the configuration file and hands down to whatever it starts.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
-namespace shell {
+namespace common {
 
 inline constexpr int kUseDefaultPosition = -2147483647 - 1;  // CW_USEDEFAULT
 inline constexpr std::size_t kKeyMax = 29;                   // the key's 30-byte buffer
+
+// The default user key.
+inline constexpr const char* kDefaultKey = "Sw Vhf";
 
 struct Settings {
   std::string destination;  // directory for outputs when use_destination is set
@@ -27,7 +33,7 @@ struct Settings {
   // Not persisted.
   int method_choice = 0;  // +1 force compression, 0 Automatic, -1 force decompression
   int encipher = 0;       // the encipher-on-compress switch
-  std::string key_text;   // at most kKeyMax characters
+  std::string key_text = kDefaultKey;  // at most kKeyMax characters
   // Ask for the key before each run that enciphers (the setup's check box 1471; on the
   // console, when no --key is given) rather than encipher with key_text unasked.
   bool always_ask_key = true;
@@ -35,16 +41,14 @@ struct Settings {
   bool explorer_mode = false;
 };
 
-extern Settings settings;
-
-// Puts every setting back to its start value (before the configuration file is read).
-void ResetSettings();
-
-// The default user key.
-inline constexpr const char* kDefaultKey = "Sw Vhf";
+// The settings at their start values, before the configuration file is read.
+Settings StartSettings();
 
 // Replaces the key with `typed`. A key that CheckKey refuses (empty, or longer than the
 // cipher holds) is not taken: the previous key stays and false is returned.
-bool SetKeyText(std::string_view typed);
+bool SetKeyText(Settings& settings, std::string_view typed);
 
-}  // namespace shell
+// The number of compression threads for the "threads" setting: 0 means one per processor.
+unsigned CompressionThreads(int setting);
+
+}  // namespace common

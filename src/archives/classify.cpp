@@ -1,4 +1,4 @@
-#include "treatment/classify.h"
+#include "archives/classify.h"
 
 #include <array>
 #include <cctype>
@@ -6,7 +6,7 @@
 
 #include "platform/files.h"
 
-namespace treatment {
+namespace archives {
 namespace {
 
 constexpr std::string_view kXzMagic("\xFD" "7zXZ\0", 6);
@@ -92,4 +92,4 @@ std::string_view ClassifyByMagic(const std::string& path) {
   return ClassifyBytes(std::string_view(bytes.data(), static_cast<std::size_t>(n)), path);
 }
 
-}  // namespace treatment
+}  // namespace archives

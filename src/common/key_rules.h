@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace shell {
+namespace common {
 
 enum class KeyProblem {
   kNone,
@@ -22,4 +22,4 @@ KeyProblem CheckNewKey(std::string_view key, std::string_view again);
 // The message for a problem (empty for kNone); the one for kTooLong names the limit.
 const char* KeyProblemText(KeyProblem problem);
 
-}  // namespace shell
+}  // namespace common
