@@ -23,7 +23,7 @@ ReplaceAnswer AskReplace(std::string_view, std::string_view) { return ReplaceAns
 std::optional<std::string> AskOpenFile(const OpenFileRequest&) { return std::nullopt; }
 
 void LogClear() {}
-void LogAdd(std::string_view) {}
+void LogAdd(std::string_view, LogKind) {}
 void LogRedraw() {}
 void SetMainTitle(std::string_view) {}
 std::string GetMainTitle() { return {}; }

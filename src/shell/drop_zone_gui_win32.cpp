@@ -255,7 +255,7 @@ HWND CreateDropZone(bool minimised) {
   if (window == nullptr) return nullptr;
   // A stored position replaces the system's choice; without one only the size changes.
   const bool stored =
-      stored_x != shell::kUseDefaultPosition && stored_y != shell::kUseDefaultPosition;
+      stored_x != common::kUseDefaultPosition && stored_y != common::kUseDefaultPosition;
   SetWindowPos(window, nullptr, stored_x, stored_y, ScaledForScreen(kWidth),
                ScaledForScreen(kHeight), SWP_NOZORDER | SWP_NOACTIVATE | (stored ? 0 : SWP_NOMOVE));
   DragAcceptFiles(window, TRUE);

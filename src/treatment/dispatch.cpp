@@ -9,6 +9,7 @@
 #include "split/piece_header.h"
 #include "split/split.h"
 #include "treatment/drop.h"
+#include "treatment/treatment.h"
 #include "treatment/run.h"
 
 namespace treatment {
@@ -50,6 +51,9 @@ void Accumulate(RunTotals& totals, const RunTotals& run) {
   totals.files_treated += run.files_treated;
   totals.total_in += run.total_in;
   totals.total_out += run.total_out;
+  totals.any_error = totals.any_error || run.any_error;
+  totals.any_declined = totals.any_declined || run.any_declined;
+  totals.stopped = totals.stopped || run.stopped;
 }
 
 }  // namespace

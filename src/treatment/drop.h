@@ -13,7 +13,7 @@
 #include "common/settings.h"
 #include "platform/interrupt.h"
 #include "treatment/keys.h"
-#include "treatment/treatment.h"
+#include "treatment/totals.h"
 
 namespace treatment {
 

@@ -1,4 +1,5 @@
 #include "treatment/run.h"
+#include "treatment/treatment.h"
 
 #include <memory>
 

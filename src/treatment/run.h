@@ -6,7 +6,7 @@
 
 #include "common/dialogue.h"
 #include "treatment/options.h"
-#include "treatment/treatment.h"
+#include "treatment/totals.h"
 
 namespace treatment {
 

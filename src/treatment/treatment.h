@@ -17,6 +17,7 @@
 #include "treatment/keys.h"
 #include "treatment/options.h"
 #include "treatment/state.h"
+#include "treatment/totals.h"
 
 namespace treatment {
 
@@ -36,15 +37,6 @@ inline constexpr const char* kErrorCaption = "Brivana error";
 inline constexpr const char* kToLine = "To   :";
 
 // What a run has done so far: its files, their bytes, and whether any was left undone.
-struct RunTotals {
-  std::uint64_t files_treated = 0;
-  std::uint64_t total_in = 0;
-  std::uint64_t total_out = 0;
-  bool any_error = false;     // an error stopped a file of this run
-  bool any_declined = false;  // a file of this run was left alone: its replacement declined
-  bool stopped = false;       // the run ended before its next file (no key was given)
-};
-
 class Treatment;
 
 // What the engine says while it works on a treatment's files, turned into its boxes, log

@@ -57,8 +57,8 @@ class TreatmentTest : public ::testing::Test {
     return outcome.output_name;
   }
 
-  // One item dropped alone on the drop zone; an archive is never opened (the explorer
-  // would be this test program).
+  // One item dropped alone on the drop zone, its totals kept in `outcome`; an archive is
+  // never opened (the explorer would be this test program).
   int DispatchAlone(std::string& path) {
     treatment::DropFace face;
     face.open_archive = [this](const std::string& archive) {
@@ -69,7 +69,7 @@ class TreatmentTest : public ::testing::Test {
     treatment::Drop drop(settings, dialogue, face);
     const int handled = drop.Dispatch(path);
     drop_failed = drop.failed();
-    drop_totals = drop.totals();
+    outcome.totals = drop.totals();
     return handled;
   }
 
@@ -84,7 +84,6 @@ class TreatmentTest : public ::testing::Test {
   std::string explorer_program;  // set: the explorer is started as this program
   bool unattended = false;       // nobody can be asked: a join looks beside its first piece
   bool drop_failed = false;
-  treatment::RunTotals drop_totals;
   TempDir dir;
 };
 

@@ -9,10 +9,10 @@ namespace bounds {
 namespace {
 
 void Open(const std::string& input, const std::string& output_path, const std::string& sink) {
+  testing_support::ResetEngineTreatment();
   testing_support::EngineTreatment().state.restoring = true;
   testing_support::EngineTreatment().state.input_name.Set(input);
   testing_support::EngineTreatment().state.output_name.Set(output_path);
-  testing_support::ResetEngineTreatment();
   testing_support::EngineTreatment().io.UpdateCrc(nullptr, 0);
   testing_support::EngineTreatment().input.fd = files::OpenRead(input);
   testing_support::EngineTreatment().output.fd =

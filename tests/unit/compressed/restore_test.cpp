@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "explorer/commands.h"
 #include "explorer/engines.h"
 #include "explorer/model.h"
 #include "explorer/open_archive.h"
@@ -135,6 +136,7 @@ TEST_P(TodaysTools, TheExplorerOpensCompressedTars) {
     SetUp();
     const std::string input = dir.File(c.file);
     WriteFile(input, compressed);
+    explorer::commands.settings = settings;
     explorer::Model m;
     ASSERT_TRUE(explorer::OpenArchive(m, input));
     EXPECT_EQ(m.kind, explorer::kKindTar);

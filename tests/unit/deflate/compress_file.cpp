@@ -17,11 +17,13 @@ void PutLittleEndian(std::string& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// One compressor for the test program: its state is large.
-engine::Deflater& TreatmentDeflater() {
-  static const auto deflater = std::make_unique<engine::Deflater>(testing_support::EngineTreatment().io);
-  return *deflater;
+// The compressor bound to the current treatment's buffers, made again with each treatment.
+std::unique_ptr<engine::Deflater>& CurrentDeflater() {
+  static std::unique_ptr<engine::Deflater> deflater;
+  return deflater;
 }
+
+engine::Deflater& TreatmentDeflater() { return *CurrentDeflater(); }
 
 }  // namespace
 
@@ -34,7 +36,9 @@ int Deflate() {
 }
 
 void ResetForCompression(const std::string& input_path, const std::string& output_path) {
+  CurrentDeflater().reset();
   testing_support::ResetEngineTreatment();
+  CurrentDeflater() = std::make_unique<engine::Deflater>(testing_support::EngineTreatment().io);
   scripted::Reset();
   testing_support::EngineTreatment().state.input_name.Set(input_path);
   testing_support::EngineTreatment().state.output_name.Set(output_path);

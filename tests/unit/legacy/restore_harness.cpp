@@ -22,10 +22,10 @@ Restore RunDecoder(Decoder decoder, const std::string& compressed, const TempDir
   testing_support::WriteFile(input, compressed);
   files::Remove(output);
 
+  testing_support::ResetEngineTreatment();
   testing_support::EngineTreatment().state.restoring = true;
   testing_support::EngineTreatment().state.input_name.Set(input);
   testing_support::EngineTreatment().state.output_name.Set(output);
-  testing_support::ResetEngineTreatment();
   testing_support::EngineTreatment().io.UpdateCrc(nullptr, 0);
   testing_support::EngineTreatment().input.fd = files::OpenRead(input);
   testing_support::OpenTreatmentOutput(output);
