@@ -84,6 +84,10 @@ void ShowWarning(const char* caption, const std::string& text) {
   host::ShowBox(host::Owner::kMainWindow, caption, text, host::kBoxOk | host::kBoxIconWarning);
 }
 
+void ShowOutOfMemory() {
+  ShowWarning(kErrorCaption, kOutOfMemoryText);
+}
+
 void ShowPlain(const std::string& text) {
   host::ShowBox(host::Owner::kMainWindow, kErrorCaption, text, host::kBoxOk);
 }
@@ -137,8 +141,11 @@ class TreatmentEvents : public engine::Events {
         SetAbortState(kAbortError);
         break;
       case Status::kReadFailed:
-        ErrorReport(kReadErrorText);
+        // Not damage: no recovery is offered and no key is blamed; the output goes.
+        ShowPlain(state.input_name.str() + kReadErrorText);
+        if (state.remove_output) AbandonOutputFile();
         SetAbortState(kAbortError);
+        state.run_failed = true;
         break;
       case Status::kWriteFailed:
         WriteFailed();
@@ -298,7 +305,7 @@ int ReportRestore(Status status, int method) {
       ShowPlain(kNotValidText);
       return 0;
     case Status::kNoMemory:
-      ShowWarning(kErrorCaption, kOutOfMemoryText);
+      ShowOutOfMemory();
       return 1;
     case Status::kBadData:
     case Status::kBadBlockType:
@@ -331,7 +338,9 @@ int CompressMember(int level, std::uint32_t time_stamp) {
   settings.level = level;
   settings.time_stamp = time_stamp;
   settings.stored_name = safe_name::LastComponent(state.input_name.str(), false);
-  return engine::GzipWriter(engine_link.io).Write(settings) == Status::kDone ? 0 : 1;
+  const Status status = engine::GzipWriter(engine_link.io).Write(settings);
+  if (status == Status::kNoMemory) ShowOutOfMemory();
+  return status == Status::kDone ? 0 : 1;
 }
 
 void ChangeDiskReport() {

@@ -1,6 +1,7 @@
 #include "treatment/state.h"
 
 #include <cstring>
+#include <memory>
 
 namespace treatment {
 
@@ -15,11 +16,21 @@ bool PathBuffer::Set(std::string_view text) {
   return n == text.size();
 }
 
-void ResetTreatmentState() { state = TreatmentState{}; }
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// Made anew in place: an atomic cannot be assigned, and the engine's contexts keep the
+// address of abort_state.
+void ResetTreatmentState() {
+  std::destroy_at(&state);
+  std::construct_at(&state);
+}
 
 void SetAbortState(int value) {
-  if (state.abort_state == kAbortError && value == kAbortDeclined) return;
-  state.abort_state = value;
+  int current = state.abort_state.load();
+  // A signal may raise an error meanwhile: it is never lowered to a declined replacement.
+  do {
+    if (current == kAbortError && value == kAbortDeclined) return;
+  } while (!state.abort_state.compare_exchange_weak(current, value));
 }
 
 }  // namespace treatment
