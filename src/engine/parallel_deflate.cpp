@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <new>
 #include <span>
 #include <string>
 #include <system_error>
@@ -17,14 +19,29 @@ namespace {
 // How often a wait for a worker looks at the abort state and serves the caller's windows.
 constexpr std::chrono::milliseconds kPollInterval{20};
 
-// What a worker owns: a context and a compressor of its own, used for block after block.
-struct BlockCompressor {
+// Reads until `count` bytes or the end: the count, or a negative value when reading failed.
+long ReadFully(Source* source, std::uint8_t* to, std::size_t count) {
+  std::size_t done = 0;
+  while (source != nullptr && done < count) {
+    const long n = source->Read(to + done, count - done);
+    if (n < 0) return n;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+}  // namespace
+
+// What a worker owns: a context and a compressor of its own, used for block after block
+// (over half a megabyte, which is why each is made before its worker starts).
+struct ParallelDeflater::BlockCompressor {
   explicit BlockCompressor(int level) : deflater(io, BlockStringHash(level)) {}
 
   IoContext io;
   Deflater deflater;
 
-  void Compress(ParallelDeflater::Job& job, int level) {
+  void Compress(Job& job, int level) {
     MemorySource source(job.input.data() + job.preset_size, job.BlockSize());
     MemorySink sink;
     io.source = &source;
@@ -43,19 +60,7 @@ struct BlockCompressor {
   }
 };
 
-// Reads until `count` bytes or the end: the count, or a negative value when reading failed.
-long ReadFully(Source* source, std::uint8_t* to, std::size_t count) {
-  std::size_t done = 0;
-  while (source != nullptr && done < count) {
-    const long n = source->Read(to + done, count - done);
-    if (n < 0) return n;
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<long>(done);
-}
-
-}  // namespace
+ParallelDeflater::ParallelDeflater(IoContext& io) : io_(io) {}
 
 ParallelDeflater::~ParallelDeflater() {
   StopWorkers();
@@ -122,8 +127,7 @@ void ParallelDeflater::QueueNextJob() {
   work_ready_.notify_one();
 }
 
-void ParallelDeflater::WorkerLoop() {
-  const auto compressor = std::make_unique<BlockCompressor>(level_);
+void ParallelDeflater::WorkerLoop(BlockCompressor& compressor) {
   for (;;) {
     Job* job = nullptr;
     {
@@ -133,10 +137,18 @@ void ParallelDeflater::WorkerLoop() {
       job = queue_.front();
       queue_.pop_front();
     }
-    compressor->Compress(*job, level_);
+    // Memory that runs out for a block's output fails that block alone; the caller ends the
+    // stream when it comes to it. Nothing may leave the thread: it would end the program.
+    bool compressed = true;
+    try {
+      compressor.Compress(*job, level_);
+    } catch (const std::bad_alloc&) {
+      compressed = false;
+    }
     {
       const std::lock_guard lock(mutex_);
       job->done = true;
+      job->out_of_memory = !compressed;
     }
     job_done_.notify_all();
   }
@@ -146,12 +158,21 @@ unsigned ParallelDeflater::WorkerCount() const {
   return io_.options.threads < kMostWorkers ? io_.options.threads : kMostWorkers;
 }
 
+// Each worker's compressor is made here, on the caller's thread, before the worker starts:
+// memory or a thread that cannot be had leaves fewer workers, and the same bytes.
 void ParallelDeflater::StartWorkers() {
-  for (unsigned i = 0; i < WorkerCount(); ++i) {
+  const unsigned count = WorkerCount();
+  compressors_.reserve(count);
+  workers_.reserve(count);
+  for (unsigned i = 0; i < count; ++i) {
     try {
-      workers_.emplace_back(&ParallelDeflater::WorkerLoop, this);
+      compressors_.push_back(std::make_unique<BlockCompressor>(level_));
+      workers_.emplace_back(&ParallelDeflater::WorkerLoop, this,
+                            std::ref(*compressors_.back()));
+    } catch (const std::bad_alloc&) {
+      break;
     } catch (const std::system_error&) {
-      break;  // fewer workers, the same bytes
+      break;
     }
   }
 }
@@ -165,28 +186,32 @@ void ParallelDeflater::StopWorkers() {
   work_ready_.notify_all();
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
+  compressors_.clear();
   in_flight_.clear();
 }
 
 // Waits until the oldest block is compressed, serving the caller's windows and looking at
-// the abort state meanwhile. Without any worker, compresses it here. False when stopped.
-bool ParallelDeflater::WaitForOldestJob() {
+// the abort state meanwhile. Without any worker, compresses it here. kDone, kStopped when
+// the stream stopped, or kNoMemory when the block's worker ran out of memory.
+Status ParallelDeflater::WaitForOldestJob() {
   Job& oldest = *in_flight_.front();
   std::unique_lock lock(mutex_);
   while (!oldest.done) {
-    if (io_.Stopped()) return false;
+    if (io_.Stopped()) return Status::kStopped;
     if (workers_.empty()) {
       queue_.pop_front();  // the oldest: jobs are queued in order
       lock.unlock();
-      std::make_unique<BlockCompressor>(level_)->Compress(oldest, level_);
-      return !io_.Stopped();
+      if (compressors_.empty()) compressors_.push_back(std::make_unique<BlockCompressor>(level_));
+      compressors_.front()->Compress(oldest, level_);
+      return io_.Stopped() ? Status::kStopped : Status::kDone;
     }
     job_done_.wait_for(lock, kPollInterval);
     lock.unlock();
     io_.Yield();
     lock.lock();
   }
-  return !io_.Stopped();
+  if (oldest.out_of_memory) return Status::kNoMemory;
+  return io_.Stopped() ? Status::kStopped : Status::kDone;
 }
 
 Status ParallelDeflater::WriteInOrder() {
@@ -195,7 +220,12 @@ Status ParallelDeflater::WriteInOrder() {
   for (;;) {
     while (!input_ended_ && in_flight_.size() < most_in_flight && !io_.Stopped()) QueueNextJob();
     if (io_.Stopped() || in_flight_.empty()) break;
-    if (!WaitForOldestJob()) break;
+    const Status waited = WaitForOldestJob();
+    if (waited == Status::kNoMemory) {
+      io_.Stop();  // nothing more of the member goes out
+      return waited;
+    }
+    if (waited != Status::kDone) break;
     const Job& job = *in_flight_.front();
     io_.PutBytes(reinterpret_cast<const std::uint8_t*>(job.output.data()), job.output.size());
     crc = Crc32Combine(crc, job.crc, job.BlockSize());

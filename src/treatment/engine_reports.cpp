@@ -85,6 +85,8 @@ void Treatment::ShowWarning(const char* caption, const std::string& text) {
   dialogue.ShowBox(host::Owner::kMainWindow, caption, text, host::kBoxOk | host::kBoxIconWarning);
 }
 
+void Treatment::ShowOutOfMemory() { ShowWarning(kErrorCaption, kOutOfMemoryText); }
+
 void Treatment::ShowPlain(const std::string& text) {
   dialogue.ShowBox(host::Owner::kMainWindow, kErrorCaption, text, host::kBoxOk);
 }
@@ -138,8 +140,11 @@ void TreatmentEvents::Report(engine::IoContext&, Status status) {
       t_.Fail();
       break;
     case Status::kReadFailed:
-      t_.ErrorReport(kReadErrorText);
+      // Not damage: no recovery is offered and no key is blamed; the output goes.
+      t_.ShowPlain(state.input_name.str() + kReadErrorText);
+      if (state.remove_output) t_.AbandonOutputFile();
       t_.Fail();
+      state.run_failed = true;
       break;
     case Status::kWriteFailed:
       t_.WriteFailed();
@@ -241,7 +246,7 @@ int Treatment::ReportRestore(Status status, int method) {
       ShowPlain(kNotValidText);
       return 0;
     case Status::kNoMemory:
-      ShowWarning(kErrorCaption, kOutOfMemoryText);
+      ShowOutOfMemory();
       return 1;
     case Status::kBadData:
     case Status::kBadBlockType:
@@ -274,7 +279,9 @@ int Treatment::CompressMember(int level, std::uint32_t time_stamp) {
   settings.level = level;
   settings.time_stamp = time_stamp;
   settings.stored_name = safe_name::LastComponent(state.input_name.str(), false);
-  return engine::GzipWriter(io).Write(settings) == Status::kDone ? 0 : 1;
+  const Status status = engine::GzipWriter(io).Write(settings);
+  if (status == Status::kNoMemory) ShowOutOfMemory();
+  return status == Status::kDone ? 0 : 1;
 }
 
 void Treatment::ChangeDiskReport() {

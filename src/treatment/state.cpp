@@ -13,9 +13,15 @@ bool PathBuffer::Set(std::string_view text) {
   return n == text.size();
 }
 
+static_assert(std::atomic<int>::is_always_lock_free);
+
 void FileState::SetAbortState(int value) {
-  if (abort_state == kAbortError && value == kAbortDeclined) return;
-  abort_state = value;
+  int current = abort_state.load();
+  // Another thread may raise an error meanwhile: it is never lowered to a declined
+  // replacement.
+  do {
+    if (current == kAbortError && value == kAbortDeclined) return;
+  } while (!abort_state.compare_exchange_weak(current, value));
 }
 
 }  // namespace treatment

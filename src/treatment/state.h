@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,9 @@ enum AbortState : int {
 struct FileState {
   PathBuffer input_name;
   PathBuffer output_name;
-  int abort_state = kAbortNone;
+  // Raised and read by the engine's threads (a compression's workers, a restore's pipeline):
+  // an atomic.
+  std::atomic<int> abort_state{kAbortNone};
   bool restoring = false;
   bool force = false;
   bool keep_stored_name = false;

@@ -138,6 +138,7 @@ class Treatment {
   int OfferRecovery(int method);
   void ShowWarning(const char* caption, const std::string& text);
   void ShowPlain(const std::string& text);
+  void ShowOutOfMemory();
   void ErrorReport(std::string_view text);
   void WriteFailed();
   void ChangeDiskReport();

@@ -315,7 +315,7 @@ TEST(LibraryDecoders, AFullDiskStopsTheStream) {
     REQUIRE_INPUT(bytes, file);
     engine::MemorySource source(bytes);
     const EngineRun run = RestoreAlone(source, 1000, std::string(file).ends_with(".lzma"));
-    EXPECT_EQ(run.status, Status::kStopped);
+    EXPECT_EQ(run.status, Status::kWriteFailed);
     EXPECT_EQ(run.reports, std::vector<Status>{Status::kWriteFailed});
     EXPECT_EQ(run.output.size(), 1000u);
   }
