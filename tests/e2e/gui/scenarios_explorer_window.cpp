@@ -141,14 +141,15 @@ void PathsWithBlanks() {
   HWND window = WaitForWindow(kExplorerClass, nullptr, 15000);
   if (Check(window != nullptr, "the dropped archive opens the explorer")) {
     WaitForCaption(window, ExplorerCaption(tar, ""));
-    // View hands the member's temporary path to the viewer as one argument.
+    // View hands the member's path in the explorer's work folder to the viewer as one
+    // argument.
     OnItem(window, "top.txt", kCmdView);
     const std::string record = Work("my viewer\\") + kViewerRecord;
     const DWORD start = GetTickCount();
     while (!Exists(record) && GetTickCount() - start < 10000) Pause(100);
     Pause(300);
     CheckEqual(Lower(ReadText(record)),
-               Lower("arguments 1\n" + temp + "\\top.txt\ntop of the tree\n"),
+               Lower("arguments 1\n" + temp + "\\brivana\\top.txt\ntop of the tree\n"),
                "View opens the member in the viewer");
     PostMessageA(window, WM_CLOSE, 0, 0);
     WaitForClose(window, 10000);

@@ -165,12 +165,19 @@ void Drops() {
                                           MakeFile("three.txt", "3\n")};
   HWND list = FindWindowExA(zone, nullptr, "ListBox", nullptr);
   Check(DropFiles(list, names), "a drop of three files from the desktop is taken");
-  // The list is emptied at the start of each item: what stays is the log of the last one.
+  // Every file of the drop is logged, in the order of the drop, and one summary totals them.
   const auto lines = WaitForTreated(zone, names[2]);
-  CheckTreated(lines, names[2], "the third file was treated last");
-  Check(!AnyLineHolds(lines, names[0]) && !AnyLineHolds(lines, names[1]),
-        "the first two were treated before it");
-  CheckCompressed(lines, names[2]);
+  std::vector<std::string> file_lines;
+  for (const std::string& line : lines) {
+    if (line.rfind("ZIP  :", 0) == 0 || line.rfind("To   :", 0) == 0) file_lines.push_back(line);
+  }
+  std::vector<std::string> expected;
+  for (const std::string& name : names) {
+    expected.push_back("ZIP  :" + name);
+    expected.push_back("To   :" + name + ".bvz");
+  }
+  Check(file_lines == expected, "every dropped file is logged, in the order of the drop");
+  Check(AnyLineHolds(lines, "total    3 files,"), "the summary totals the three files");
   for (const std::string& name : names) {
     Check(ReadText(name + ".bvz").size() > 0, "each dropped file is compressed: " + name);
   }
