@@ -16,7 +16,12 @@ constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kCaught[] = {SIGINT, SIGTERM, 0};  // Windows has no hang-up signal
 #endif
 
-void Record(int signal_number) { received.store(signal_number); }
+void Record(int signal_number) {
+  received.store(signal_number);
+  // Windows puts the default handler back before it calls this one: a second request while
+  // the work cleans up must not end the process with its temporary file left.
+  std::signal(signal_number, Record);
+}
 
 }  // namespace
 
