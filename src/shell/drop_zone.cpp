@@ -25,11 +25,11 @@ void ShowCloseRefused() {
   host::ShowBox(host::Owner::kMainWindow, kBusyCaption, kCloseRefused, host::kBoxIconWarning);
 }
 
-int TreatDroppedItem(DropZoneState& state, treatment::Drop& drop, std::string& path) {
+void TreatDroppedItems(DropZoneState& state, treatment::Drop& drop,
+                       std::vector<std::string>& paths) {
   state.work_in_progress = true;
-  const int result = drop.Dispatch(path);
+  drop.DispatchAll(paths);
   state.work_in_progress = false;
-  return result;
 }
 
 }  // namespace shell

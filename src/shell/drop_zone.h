@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "treatment/drop.h"
 
@@ -20,7 +21,8 @@ bool RefuseDropWhileBusy(const DropZoneState& state);
 // The box shown when the window is asked to close while an item is being treated.
 void ShowCloseRefused();
 
-// Treats one dropped (or forwarded, or opened) item of `drop` with work_in_progress set.
-int TreatDroppedItem(DropZoneState& state, treatment::Drop& drop, std::string& path);
+// Treats the dropped (or forwarded, or opened) items of `drop` with work_in_progress set.
+void TreatDroppedItems(DropZoneState& state, treatment::Drop& drop,
+                       std::vector<std::string>& paths);
 
 }  // namespace shell

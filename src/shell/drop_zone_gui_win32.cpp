@@ -275,12 +275,11 @@ void SetItemCommandsEnabled(bool enabled) {
 void TreatAsOneDrop(const std::vector<std::string>& items, const common::Settings& settings) {
   common::HostDialogue dialogue;
   treatment::Drop drop(settings, dialogue);
-  for (const std::string& name : items) {
-    std::string item = name.substr(0, MAX_PATH - 1);
-    SetItemCommandsEnabled(false);
-    shell::TreatDroppedItem(windows.drop_zone, drop, item);
-    SetItemCommandsEnabled(true);
-  }
+  std::vector<std::string> paths;
+  for (const std::string& name : items) paths.push_back(name.substr(0, MAX_PATH - 1));
+  SetItemCommandsEnabled(false);
+  shell::TreatDroppedItems(windows.drop_zone, drop, paths);
+  SetItemCommandsEnabled(true);
   // A key typed in the drop is the one the next drop starts with.
   windows.settings.key_text = drop.key();
 }

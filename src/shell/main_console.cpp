@@ -90,10 +90,8 @@ bool TreatPaths(const std::vector<std::string>& paths, const common::Settings& s
   };
   face.unattended = !dialogue_console::CurrentOptions().interactive;
   treatment::Drop drop(settings, dialogue, face);
-  for (std::string path : paths) {
-    if (interrupt::Received() != 0) break;
-    drop.Dispatch(path);
-  }
+  std::vector<std::string> items = paths;
+  drop.DispatchAll(items);
   return !drop.failed() && !explorer_failed;
 }
 

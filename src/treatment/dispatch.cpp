@@ -11,6 +11,8 @@
 #include "treatment/drop.h"
 #include "treatment/treatment.h"
 #include "treatment/run.h"
+#include "treatment/batch.h"
+#include "treatment/walk.h"
 
 namespace treatment {
 namespace {
@@ -54,6 +56,12 @@ void Accumulate(RunTotals& totals, const RunTotals& run) {
   totals.any_error = totals.any_error || run.any_error;
   totals.any_declined = totals.any_declined || run.any_declined;
   totals.stopped = totals.stopped || run.stopped;
+}
+
+RunTotals FailedRun() {
+  RunTotals run;
+  run.any_error = true;
+  return run;
 }
 
 }  // namespace
@@ -100,26 +108,108 @@ void Drop::FollowUp(const std::string& output) const {
   }
 }
 
-std::string Drop::Treat(const std::string& path, bool compress) {
-  const int choice = settings_.method_choice;
-  const Options options =
-      OptionsOf(settings_, compress ? kModeCompress : kModeRestore, settings_.taux_compression,
-                settings_.recursif, choice != 0 ? 1 : 0);
-  const auto treatment = std::make_unique<Treatment>(options, dialogue_, &keys_);
-  host::SetStatusTimer(100);
-  StartLog();
-  const std::string output = treatment->TreatPath(path);
-  host::SetStatusTimer(1000);
-  const RunTotals& run = treatment->totals();
+Options Drop::OptionsFor(bool compress) const {
+  return OptionsOf(settings_, compress ? kModeCompress : kModeRestore, settings_.taux_compression,
+                   settings_.recursif, settings_.method_choice != 0 ? 1 : 0);
+}
+
+void Drop::Count(const RunTotals& run) {
   Accumulate(totals_, run);
   if (run.any_error || run.any_declined) failed_ = true;
-  return output;
+}
+
+// After a restore: a restored TAR opens in the explorer; any other file gets the action
+// that the configuration associates with it.
+void Drop::AfterRestore(std::string output) {
+  LowerExtensionInPlace(output);
+  if (LowerExtension(output) == ".tar" && files::Exists(output) && !files::IsDirectory(output)) {
+    OpenInExplorer(output);
+    return;
+  }
+  if (files::Exists(output) && !files::IsDirectory(output)) FollowUp(output);
+}
+
+void Drop::TreatPending() {
+  if (pending_.empty()) return;
+  const std::vector<PendingItem> items = std::move(pending_);
+  pending_.clear();
+  const std::string saved_title = host::GetMainTitle();
+  busy_ = true;
+  StartLog();
+  host::SetStatusTimer(100);
+  const unsigned threads = common::CompressionThreads(settings_.threads);
+  const bool walked = settings_.recursif != 0 && files::IsDirectory(items.front().path);
+  if (threads > 1 && (items.size() > 1 || walked)) {
+    TreatAtOnce(items, threads);
+  } else {
+    for (const PendingItem& item : items) {
+      if (interrupt::Received() != 0) break;
+      host::SetMainTitle(std::string(item.compress ? kCompressTitle : kRestoreTitle) + item.path);
+      const auto treatment = std::make_unique<Treatment>(OptionsFor(item.compress), dialogue_, &keys_);
+      const std::string output = treatment->TreatPath(item.path);
+      Count(treatment->totals());
+      if (!item.compress) AfterRestore(output);
+    }
+  }
+  host::SetStatusTimer(1000);
+  host::SetMainTitle(saved_title);
+  busy_ = false;
+}
+
+// The items' files, a folder's walked first, treated at once; the folders get their times
+// back and the restored files their follow-up once every file is done.
+void Drop::TreatAtOnce(const std::vector<PendingItem>& items, unsigned threads) {
+  std::vector<BatchFile> files;
+  std::vector<std::size_t> last_file_of_item;
+  std::vector<FolderTree> trees;
+  for (const PendingItem& item : items) {
+    const Options options = OptionsFor(item.compress);
+    files::FileStatus status;
+    if (options.recursive && files::Stat(item.path, status) && status.is_directory) {
+      trees.push_back(ListFolderTree(item.path, status));
+      if (trees.back().failed) Count(FailedRun());
+      for (const std::string& file : trees.back().files) files.push_back({file, options});
+    } else {
+      files.push_back({item.path, options});
+    }
+    last_file_of_item.push_back(files.size());
+  }
+  const std::vector<BatchResult> results =
+      TreatBatch(files, threads, dialogue_, keys_, [&](std::size_t index) {
+        const bool compress = files[index].options.mode == kModeCompress;
+        host::SetMainTitle(std::string(compress ? kCompressTitle : kRestoreTitle) +
+                           files[index].path);
+      });
+  for (const FolderTree& tree : trees) RestoreFolderTimes(tree);
+  for (const BatchResult& result : results) Count(result.totals);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::size_t end = last_file_of_item[i];
+    const std::size_t begin = i == 0 ? 0 : last_file_of_item[i - 1];
+    if (!items[i].compress && end > begin) AfterRestore(results[end - 1].output_name);
+  }
 }
 
 int Drop::Dispatch(std::string& path) {
+  const int handled = Route(path);
+  TreatPending();
+  return handled;
+}
+
+void Drop::DispatchAll(std::vector<std::string>& paths) {
+  for (std::string& path : paths) {
+    if (interrupt::Received() != 0) break;
+    Route(path);
+  }
+  TreatPending();
+}
+
+// Sends an item where it goes: the explorer and a join at once (after the files before it),
+// a file or a folder to treat with the files of the drop.
+int Drop::Route(std::string& path) {
   if (busy_ || interrupt::Received() != 0) return 0;
   std::string kind(archives::ClassifyByMagic(path));
   if (kind == ".spt") {
+    TreatPending();
     // A split piece: the set is joined first and the joined file goes on from here; a joined
     // file that is not an archive or a compressed file is left as it is.
     const split::Joined joined = split::UnsplitFile(path, JoinFolder(path), face_.unattended);
@@ -136,24 +226,13 @@ int Drop::Dispatch(std::string& path) {
       return 0;
     if (kind == ".tar") kind.clear();
   }
-  if (kind == ".zip" || kind == ".arj") return OpenInExplorer(path);
   LowerExtensionInPlace(path);
-  if (IsArchiveExtension(LowerExtension(path))) return OpenInExplorer(path);
-
+  if (kind == ".zip" || kind == ".arj" || IsArchiveExtension(LowerExtension(path))) {
+    TreatPending();
+    return OpenInExplorer(path);
+  }
   const int choice = settings_.method_choice;
-  const bool compress = choice == 1 || (kind.empty() && choice != -1);
-  const std::string saved_title = host::GetMainTitle();
-  host::SetMainTitle(std::string(compress ? kCompressTitle : kRestoreTitle) + path);
-  busy_ = true;
-  std::string output = Treat(path, compress);
-  busy_ = false;
-  host::SetMainTitle(saved_title);
-  if (compress) return 1;
-
-  LowerExtensionInPlace(output);
-  if (LowerExtension(output) == ".tar" && files::Exists(output) && !files::IsDirectory(output))
-    return OpenInExplorer(output);
-  if (files::Exists(output) && !files::IsDirectory(output)) FollowUp(output);
+  pending_.push_back({path, choice == 1 || (kind.empty() && choice != -1)});
   return 1;
 }
 

@@ -10,11 +10,10 @@
 #include "platform/interrupt.h"
 #include "treatment/naming.h"
 #include "treatment/treatment.h"
+#include "treatment/walk.h"
 
 namespace treatment {
 namespace {
-
-constexpr std::size_t kMaxWalkedPath = 258;
 
 constexpr const char* kRootLine = "- I don't accept Root directory for safety :-) - ";
 constexpr const char* kRootAdvice =
@@ -234,9 +233,10 @@ std::string Treatment::TreatPath(const std::string& name) {
   }
   if (input_status_.is_directory) {
     if (options.recursive) {
-      const files::FileStatus directory_status = input_status_;
-      TreatDirectory(name);
-      RestoreTimes(name, directory_status);
+      const FolderTree tree = ListFolderTree(name, input_status_);
+      if (tree.failed) totals_.any_error = true;
+      for (const std::string& file : tree.files) TreatPath(file);
+      RestoreFolderTimes(tree);
     } else {
       dialogue.ShowBox(host::Owner::kMainWindow, kMessageCaption, kDirectoryWarning,
                        host::kBoxOk | host::kBoxIconWarning);
@@ -248,30 +248,6 @@ std::string Treatment::TreatPath(const std::string& name) {
   if (state.abort_state == kAbortError) totals_.any_error = true;
   if (state.abort_state == kAbortDeclined) totals_.any_declined = true;
   return state.output_name.str();
-}
-
-void Treatment::TreatDirectory(const std::string& dir) {
-  std::vector<std::string> entries;
-  if (!files::ListDirectory(dir, entries)) {
-    Fail();
-    totals_.any_error = true;
-    return;
-  }
-  const bool needs_separator =
-      !dir.empty() && !host::IsPathSeparator(dir.back()) && dir.back() != ':';
-  for (const std::string& entry : entries) {
-    if (interrupt::Received() != 0 || totals_.stopped) return;
-    if (dir.size() + entry.size() + 1 > kMaxWalkedPath) {
-      Fail();
-      totals_.any_error = true;
-      continue;
-    }
-    const std::string path = needs_separator ? dir + host::PathSeparator() + entry : dir + entry;
-    // A link to a folder is not walked: it would treat the same files twice (a compression
-    // undone by the walk of the real folder) or never end (a link to a folder above it).
-    if (files::IsSymbolicLink(path) && files::IsDirectory(path)) continue;
-    TreatPath(path);
-  }
 }
 
 }  // namespace treatment

@@ -8,11 +8,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/dialogue.h"
 #include "common/settings.h"
 #include "platform/interrupt.h"
 #include "treatment/keys.h"
+#include "treatment/options.h"
 #include "treatment/totals.h"
 
 namespace treatment {
@@ -42,6 +44,9 @@ class Drop {
   // One dropped item. 0 when refused or ignored, 1 when handled. The extension of the path
   // is lower-cased in place.
   int Dispatch(std::string& path);
+  // The items of a drop. The files and folders among them are treated at once, on up to the
+  // configured threads; their lines come out in the order of the drop.
+  void DispatchAll(std::vector<std::string>& paths);
 
   // An item of the drop failed, or was left as it was (a replacement declined).
   bool failed() const { return failed_; }
@@ -50,8 +55,18 @@ class Drop {
   std::string key() const { return keys_.Current(); }
 
  private:
+  struct PendingItem {
+    std::string path;
+    bool compress;
+  };
+
   void StartLog();
-  std::string Treat(const std::string& path, bool compress);
+  int Route(std::string& path);
+  Options OptionsFor(bool compress) const;
+  void TreatPending();
+  void TreatAtOnce(const std::vector<PendingItem>& items, unsigned threads);
+  void Count(const RunTotals& run);
+  void AfterRestore(std::string output);
   std::string JoinFolder(const std::string& piece) const;
   int OpenInExplorer(const std::string& path) { return face_.open_archive(path); }
   void FollowUp(const std::string& output) const;
@@ -62,6 +77,7 @@ class Drop {
   Keys keys_;
   // An interrupt, or a request to end, stops the file under way and the rest of the drop.
   interrupt::CatchScope catching_;
+  std::vector<PendingItem> pending_;  // files and folders routed, not yet treated
   RunTotals totals_;
   bool logged_ = false;  // the drop has emptied the log and writes its summary
   bool busy_ = false;    // an item is being treated

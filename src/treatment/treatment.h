@@ -111,7 +111,6 @@ class Treatment {
   friend class TreatmentEvents;
 
   // The walk and the steps of one file (driver.cpp).
-  void TreatDirectory(const std::string& dir);
   bool LocateInput(const std::string& name);
   void ResetFile();
   void TreatFile();

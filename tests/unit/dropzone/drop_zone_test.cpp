@@ -41,10 +41,10 @@ TEST(DropZone, TreatingAnItemClearsTheWorkFlagAfterwards) {
   scripted::Reset();
   shell::DropZoneState state;
   common::HostDialogue dialogue;
-  std::string path = "nothing-here.txt";
+  std::vector<std::string> paths = {"nothing-here.txt"};
   {
     treatment::Drop drop(common::StartSettings(), dialogue);
-    shell::TreatDroppedItem(state, drop, path);
+    shell::TreatDroppedItems(state, drop, paths);
   }
   EXPECT_FALSE(state.work_in_progress);
   EXPECT_FALSE(scripted::Current().log.empty());
