@@ -1,10 +1,14 @@
 #!/bin/sh
-# check_engine_layers.sh SOURCE_DIR ENGINE_OBJECTS ARCHIVES_OBJECTS...
-# The layers under the application, each checked and reported on its own:
+# check_engine_layers.sh SOURCE_DIR ENGINE_OBJECTS APP_OBJECTS ARCHIVES_OBJECTS...
+# The layers, each checked and reported on its own:
 #   engine    no file of src/engine includes a layer above it, and the engine's objects
 #             (ENGINE_OBJECTS, a folder of .o files) hold no mutable variable;
 #   archives  no file of src/archives includes the application or the faces, and the
-#             archive readers' objects (ARCHIVES_OBJECTS, folders or .o files) hold none.
+#             archive readers' objects (ARCHIVES_OBJECTS, folders or .o files) hold none;
+#   app       the application's folders, in the order shell > explorer > treatment > split >
+#             common: no file includes a folder to its left (the faces, *_win32.* and
+#             main_*.cpp, may include any), and the application's objects (APP_OBJECTS, the
+#             non-GUI ones) hold no mutable variable.
 # A mutable variable is a namespace-scope or static object in a writable section (.data,
 # .bss, the thread-local .tdata and .tbss, common), inline and template statics (unique
 # globals) included. Read-only sections pass, .data.rel.ro included: it is written only while
@@ -12,7 +16,8 @@
 set -u
 SOURCE_DIR=$1
 ENGINE_OBJECTS=$2
-shift 2
+APP_OBJECTS=$3
+shift 3
 status=0
 
 # upward LAYER PATTERN FILES...: the include lines of FILES whose quoted path starts with
@@ -67,5 +72,16 @@ mutable engine "$ENGINE_OBJECTS" || status=1
 upward archives '(shell|treatment|explorer|split|setup)/' \
   $(find "$SOURCE_DIR"/src/archives -name '*.h' -o -name '*.cpp') || status=1
 mutable archives "$@" || status=1
+
+# The files of an application folder that are not the faces'.
+app_files() {
+  find "$SOURCE_DIR/src/$1" \( -name '*.h' -o -name '*.cpp' \) ! -name '*_win32.*' \
+    ! -name 'main_*.cpp'
+}
+upward common '(shell|explorer|treatment|split)/' $(app_files common) || status=1
+upward split '(shell|explorer|treatment)/' $(app_files split) || status=1
+upward treatment '(shell|explorer)/' $(app_files treatment) || status=1
+upward explorer 'shell/' $(app_files explorer) || status=1
+mutable app "$APP_OBJECTS" || status=1
 
 exit "$status"
