@@ -13,6 +13,7 @@
 #include "common/settings.h"
 #include "platform/files.h"
 #include "run_together.h"
+#include "scripted_host.h"
 #include "test_files.h"
 #include "treatment/batch.h"
 #include "treatment/keys.h"
@@ -128,7 +129,10 @@ Outcome TreatAsBatch(const TempDir& dir, int run, unsigned threads) {
   return Collect(names, dialogue.lines, folder, totals);
 }
 
+// The host under the treatments is the tests' scripted one; nothing here may reach it but
+// the file layer's calls.
 TEST(TreatmentsAtOnce, TwoTreatmentsTogetherGiveWhatEachGivesAlone) {
+  scripted::Reset();
   TempDir dir;
   const Outcome alone = TreatFolder(dir, 0);
   ASSERT_EQ(alone.files, 6u);
@@ -138,9 +142,11 @@ TEST(TreatmentsAtOnce, TwoTreatmentsTogetherGiveWhatEachGivesAlone) {
     jobs.push_back({"a folder", [&dir, run = next_run++] { return TreatFolder(dir, run); }});
   for (const Outcome& together : concurrent::RunTogether(jobs, 1))
     EXPECT_TRUE(together == alone) << "a treatment run beside another differs";
+  EXPECT_TRUE(scripted::Current().boxes.empty() && scripted::Current().log.empty());
 }
 
 TEST(TreatmentsAtOnce, ABatchOnTwoWorkersGivesWhatOneGives) {
+  scripted::Reset();
   TempDir dir;
   const Outcome one = TreatAsBatch(dir, 0, 1);
   ASSERT_EQ(one.files, 6u);
