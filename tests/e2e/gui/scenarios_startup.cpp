@@ -213,7 +213,8 @@ void Drops() {
   Check(AnyLineHolds(many_lines, "total   20 files,"), "the summary totals the twenty files");
   for (const std::string& name : many) {
     const std::size_t size = ReadText(name + ".bvz").size();
-    Check(size > 0 && size < 200 && !Exists(name), "each of the twenty is compressed: " + name);
+    const bool input_gone = GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES;
+    Check(size > 0 && size < 200 && input_gone, "each of the twenty is compressed: " + name);
   }
 
   // A dropped directory is walked (recursif is on by default).
