@@ -13,6 +13,7 @@
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 #include "archives/common/member_names.h"
+#include "archives/common/replace_question.h"
 
 namespace arj {
 
@@ -70,8 +71,7 @@ struct ArjState {
   std::int64_t next_header = 0;  // where the walk reads the next local header
   Mode mode = Mode::kList;
   archives::MemberNames wanted_names;
-  bool overwrite_all = false;
-  bool skip_all = false;
+  archives::ReplaceQuestion replace;
   MemberHeader header;
 
   // The current member's compressed data and its bits (most significant bit first).
