@@ -58,7 +58,7 @@ struct ArjState {
 
   // Left by the walk.
   Summary summary;
-  int header_errors = 0;  // headers found damaged ("Bad header", "Header CRC error!")
+  int header_errors = 0;  // headers found damaged (a bad header or its CRC)
   int problems_reported = 0;
 
   // The walk. `input` is the caller's, or `file` when the walk opened the archive by its path.

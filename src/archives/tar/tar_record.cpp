@@ -12,8 +12,6 @@
 namespace tar {
 namespace {
 
-constexpr const char* kDoesNotExist = "file does not exist";
-
 constexpr int kMaxRecordFailures = 10;
 constexpr int kMaxRunFailures = 9;
 constexpr int kNewArchivePermission = 0600;
