@@ -3,8 +3,10 @@
 # The layers, each checked and reported on its own:
 #   engine    no file of src/engine includes a layer above it, and the engine's objects
 #             (ENGINE_OBJECTS, a folder of .o files) hold no mutable variable;
-#   archives  no file of src/archives includes the application or the faces, and the
-#             archive readers' objects (ARCHIVES_OBJECTS, folders or .o files) hold none;
+#   archives  no file of src/archives includes the application or the faces, the
+#             archive readers' objects (ARCHIVES_OBJECTS, folders or .o files) hold none,
+#             and no text of theirs is a sentence for the user: they report codes, which
+#             the application words;
 #   app       the application's folders, in the order shell > explorer > treatment > split >
 #             common: no file includes a folder to its left (the faces, *_win32.* and
 #             main_*.cpp, may include any), and the application's objects (APP_OBJECTS, the
@@ -65,6 +67,25 @@ mutable() {
   echo "$layer: no mutable variable in the objects of: $places"
 }
 
+# sentences LAYER FILES...: the string literals of FILES (comments aside) that hold two words
+# with blanks between them, as any sentence does; the formats of the listing columns, names
+# and magic numbers hold none.
+sentences() {
+  layer=$1
+  shift
+  found=$(awk '{
+      line = $0
+      sub(/\/\/.*/, "", line)
+      if (line ~ /"[^"]*[A-Za-z][A-Za-z]+ +[A-Za-z][A-Za-z]+[^"]*"/) print FILENAME ":" FNR ": " $0
+    }' "$@")
+  if [ -n "$found" ]; then
+    echo "$layer: words a text for the user (the application words its codes):"
+    printf '%s\n' "$found"
+    return 1
+  fi
+  echo "$layer: words no text for the user"
+}
+
 upward engine '((shell|treatment|explorer|archives|split|setup)/|platform/host\.h")' \
   "$SOURCE_DIR"/src/engine/*.h "$SOURCE_DIR"/src/engine/*.cpp || status=1
 mutable engine "$ENGINE_OBJECTS" || status=1
@@ -72,6 +93,7 @@ mutable engine "$ENGINE_OBJECTS" || status=1
 upward archives '(shell|treatment|explorer|split|setup)/' \
   $(find "$SOURCE_DIR"/src/archives -name '*.h' -o -name '*.cpp') || status=1
 mutable archives "$@" || status=1
+sentences archives $(find "$SOURCE_DIR"/src/archives -name '*.h' -o -name '*.cpp') || status=1
 
 # The files of an application folder that are not the faces'.
 app_files() {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "archives/tar/tar_console.h"
 #include "explorer/archive_boxes.h"
 #include "explorer/explorer_console.h"
 #include "platform/files.h"
+#include "shell/tar_console.h"
 #include "split/split_console.h"
 
 namespace shell {
@@ -24,7 +24,7 @@ int RunArchiveChange(const ConsoleOptions& options) {
   std::vector<std::string> args = {adding ? "--add" : "--delete", options.archive};
   args.insert(args.end(), options.paths.begin(), options.paths.end());
   explorer::ArchiveBoxes boxes;
-  if (const int rc = tar::TarConsoleCommand(args, boxes); rc != tar::kNotTarCommand) return rc;
+  if (const int rc = TarConsoleCommand(args, boxes); rc != kNotTarCommand) return rc;
   std::fprintf(stderr, "brivana: %s: not an archive this program reads\n", options.archive.c_str());
   return 1;
 }

@@ -23,8 +23,8 @@ inline constexpr std::size_t kNameBufferSize = 512;  // with its terminating zer
 struct Summary {
   bool not_arj = false;  // the probe found no ARJ archive
   std::uint32_t member_count = 0;
-  std::uint32_t total_uncompressed = 0;
-  std::uint32_t total_compressed = 0;
+  std::uint64_t total_uncompressed = 0;  // 64 bits: members of up to 4 GiB add up past it
+  std::uint64_t total_compressed = 0;
   int error_count = 0;        // members whose CRC did not match
   bool wanted_found = false;  // the member asked for by name was in the archive
 };

@@ -1,17 +1,14 @@
-#include <string>
-
 #include "archives/zip/zip_internal.h"
 
 namespace zip {
 
-void ReportArchiveFault(ZipWalk& walk, std::string_view text) {
-  walk.events.Report({archives::ProblemKind::kZipArchiveFault, std::string(text), walk.archive_path,
-                      std::string()});
+void ReportArchiveFault(ZipWalk& walk, archives::ProblemCode code) {
+  walk.events.Report({.code = code, .path = walk.archive_path});
 }
 
-void ReportMemberFault(ZipWalk& walk, std::string_view member_name, std::string_view text) {
-  walk.events.Report({archives::ProblemKind::kZipMemberFault, std::string(member_name),
-                      std::string(text), std::string()});
+void ReportMemberFault(ZipWalk& walk, const std::string& member_name, archives::ProblemCode code,
+                       safe_name::Refusal refusal) {
+  walk.events.Report({.code = code, .member = member_name, .refusal = refusal});
 }
 
 }  // namespace zip

@@ -1,8 +1,10 @@
 // Extracting one member: its safe target name, its directories, the replace question, the
 // decoding by method, the CRC-32 check and the member's date.
-#include <ctime>
 #include <vector>
 
+#include "archives/common/dos_time.h"
+#include "archives/common/member_folders.h"
+#include "archives/common/replace_question.h"
 #include "archives/common/safe_name.h"
 #include "archives/zip/zip_internal.h"
 #include "archives/zip/zip_output.h"
@@ -15,14 +17,6 @@ namespace zip {
 
 namespace {
 
-constexpr char kUnsafeNameText[] = "This name is refused, the file is not extracted: ";
-constexpr char kCrcErrorText[] =
-    "CRC error: this file is damaged in the archive.\nWhat could be extracted has been kept.";
-constexpr char kUnsupportedMethodText[] =
-    "This compression method is not supported: the file is left empty.";
-constexpr char kUnsupportedKeptText[] =
-    "This compression method is not supported: the existing file is left as it was.";
-
 constexpr std::uint8_t kStored = 0;
 constexpr std::uint8_t kShrunk = 1;
 constexpr std::uint8_t kReducedFirst = 2;
@@ -34,79 +28,25 @@ bool IsDirectoryEntry(const std::string& name) {
   return !name.empty() && name.back() == '/';
 }
 
-// Creates every directory on the way to `relative` (and `relative` itself when asked).
-void MakeDirectories(const ZipWalk& walk, const std::string& relative, bool including_last) {
-  const char separator = host::PathSeparator();
-  std::size_t end = relative.find(separator);
-  while (end != std::string::npos) {
-    const std::string prefix = archives::InDestination(walk.options, relative.substr(0, end));
-    if (!files::Exists(prefix)) files::MakeDirectory(prefix);
-    end = relative.find(separator, end + 1);
-  }
-  if (including_last && !files::Exists(archives::InDestination(walk.options, relative)))
-    files::MakeDirectory(archives::InDestination(walk.options, relative));
-}
-
 bool ExistingFile(const std::string& target) {
   return files::Exists(target) && !files::IsDirectory(target);
-}
-
-// False when the user keeps the existing target.
-bool AgreesToReplace(ZipWalk& walk, const std::string& target, const std::string& relative) {
-  if (!ExistingFile(target) || walk.overwrite_all) return true;
-  if (walk.skip_all) return false;
-  switch (walk.events.AskReplace(walk.archive_path, relative)) {
-    case archives::ReplaceAnswer::kYes:
-      return true;
-    case archives::ReplaceAnswer::kAll:
-      walk.overwrite_all = true;
-      return true;
-    case archives::ReplaceAnswer::kNone:
-      walk.skip_all = true;
-      return false;
-    case archives::ReplaceAnswer::kNo:
-      break;
-  }
-  return false;
 }
 
 // The stored modes are a Unix system's; Windows keeps its attributes as they are.
 #ifdef _WIN32
 void ApplyUnixMode(const std::string&, const Member&) {}
-void AllowReplacing(const std::string&) {}
 #else
 // The mode a Unix system stored for the member, masked as a new file's mode is.
 void ApplyUnixMode(const std::string& target, const Member& m) {
   if (m.unix_mode != 0) files::SetMode(target, m.unix_mode & ~files::CreationMask() & 07777);
 }
-
-// A file that an earlier extraction left read-only (its stored mode) can be replaced once
-// the user has agreed.
-void AllowReplacing(const std::string& target) {
-  files::FileStatus status;
-  if (files::Stat(target, status) && status.is_regular && (status.mode & 0200) == 0)
-    files::SetMode(target, status.mode | 0200);
-}
 #endif
 
 // False when the user keeps the existing target.
 bool MayReplace(ZipWalk& walk, const std::string& target, const std::string& relative) {
-  if (!AgreesToReplace(walk, target, relative)) return false;
-  AllowReplacing(target);
+  if (!walk.replace.MayWrite(walk.events, walk.archive_path, target, relative)) return false;
+  archives::AllowReplacing(target);  // an earlier extraction may have left it read-only
   return true;
-}
-
-// The MS-DOS date and time fields, read as local time.
-std::int64_t DosTimeToSeconds(std::uint16_t date, std::uint16_t time) {
-  std::tm fields{};
-  fields.tm_year = 1980 + (date >> 9) - 1900;
-  fields.tm_mon = ((date >> 5) & 0x0F) - 1;
-  fields.tm_mday = date & 0x1F;
-  fields.tm_hour = time >> 11;
-  fields.tm_min = (time >> 5) & 0x3F;
-  fields.tm_sec = 2 * (time & 0x1F);
-  fields.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&fields));
 }
 
 bool MethodSupported(std::uint8_t method) {
@@ -157,21 +97,24 @@ int ExtractCurrentMember(ZipWalk& walk) {
                        : safe_name::LastComponent(m.name, safe_name::PlatformRules().windows_names);
   const safe_name::Result safe =
       safe_name::MakeSafeRelativePath(stored, safe_name::PlatformRules());
+  if (archives::NamesTheDestination(safe.refusal, directory_entry)) {
+    archives::CreateDestination(walk.options);
+    return 0;
+  }
   if (!safe.ok()) {
-    ReportMemberFault(walk, m.name,
-                      std::string(kUnsafeNameText) + safe_name::Describe(safe.refusal));
+    ReportMemberFault(walk, m.name, archives::ProblemCode::kZipUnsafeName, safe.refusal);
     ++walk.report.refused;
     return 0;
   }
   const std::string relative = safe.path;
-  if (keep_directories) MakeDirectories(walk, relative, directory_entry);
+  const std::string target = archives::InDestination(walk.options, relative);
+  if (keep_directories) archives::CreateFoldersOnPath(target, directory_entry);
   if (directory_entry) return 0;
 
-  const std::string target = archives::InDestination(walk.options, relative);
   // A member that cannot be decoded anyway never empties a file that is already there.
   const bool supported = m.compressed_size == 0 || MethodSupported(m.method);
   if (!supported && ExistingFile(target)) {
-    ReportMemberFault(walk, m.name, kUnsupportedKeptText);
+    ReportMemberFault(walk, m.name, archives::ProblemCode::kZipUnsupportedKept);
     ++walk.report.refused;
     return 0;
   }
@@ -192,17 +135,18 @@ int ExtractCurrentMember(ZipWalk& walk) {
   }
 
   if (!supported) {
-    ReportMemberFault(walk, m.name, kUnsupportedMethodText);
+    ReportMemberFault(walk, m.name, archives::ProblemCode::kZipUnsupportedMethod);
     ++walk.report.refused;
   } else if (MemberCrc(io) != m.crc || MemberBytesProduced(io) != m.uncompressed_size) {
-    ReportMemberFault(walk, m.name, kCrcErrorText);
+    ReportMemberFault(walk, m.name, archives::ProblemCode::kZipCrcError);
     ++walk.report.damaged;
   }
   io.ResetCounters();
   if (supported) ApplyUnixMode(target, m);
   if (m.compressed_size == 0) return 0;  // an empty member keeps today's date
 
-  const std::int64_t seconds = DosTimeToSeconds(m.date, m.time);
+  const std::int64_t seconds =
+      archives::LocalTimeSeconds(archives::DecodeDosDateTime(m.date, m.time));
   if (seconds != -1) {
     host::SetFileTimes(target, seconds, seconds);
     host::FixCreationTime(target);

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "archives/common/member_names.h"
+#include "archives/common/replace_question.h"
+#include "archives/common/safe_name.h"
 #include "archives/zip/zip_output.h"
 #include "archives/zip/zip_reader.h"
 
@@ -30,17 +31,17 @@ struct ZipWalk {
   archives::MemberNames wanted_names;         // extract one: the stored names to match exactly
   archives::EntryList* entry_list = nullptr;  // where the listing's entries go
   ZipListing listing;
-  bool overwrite_all = false;
-  bool skip_all = false;
+  archives::ReplaceQuestion replace;  // answered once for the whole extraction
   archives::ExtractReport report;  // of the extraction walking now
   Member member;
   ZipEngine engine;
 };
 
-// Reports `text` about the archive (the report adds its path).
-void ReportArchiveFault(ZipWalk& walk, std::string_view text);
-// Reports `text` about one member, named first.
-void ReportMemberFault(ZipWalk& walk, std::string_view member_name, std::string_view text);
+// Reports a fault of the archive, with its path.
+void ReportArchiveFault(ZipWalk& walk, archives::ProblemCode code);
+// Reports a fault of one member, with its name.
+void ReportMemberFault(ZipWalk& walk, const std::string& member_name, archives::ProblemCode code,
+                       safe_name::Refusal refusal = safe_name::Refusal::kNone);
 
 // The extension of a path from its last dot, in lower case ("" without a dot).
 std::string LowerExtension(const std::string& path);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "archives/common/dos_time.h"
 #include "archives/zip/zip_fields.h"
 #include "archives/zip/zip_internal.h"
 
@@ -36,12 +37,7 @@ archives::Entry EntryOf(const Member& member) {
   entry.name = member.name;
   entry.size = member.uncompressed_size;
   entry.packed = member.compressed_size;
-  entry.time.day = member.date & 0x1F;
-  entry.time.month = (member.date >> 5) & 0x0F;
-  entry.time.year = (member.date >> 9) + 1980;
-  entry.time.hour = member.time >> 11;
-  entry.time.minute = (member.time >> 5) & 0x3F;
-  entry.time.second = (member.time & 0x1F) * 2;
+  entry.time = archives::DecodeDosDateTime(member.date, member.time);
   entry.method = member.method;
   entry.enciphered = (member.flags & kFlagEnciphered) != 0;
   if (!member.name.empty() && member.name.back() == '/')

@@ -54,7 +54,7 @@ struct ZipListing {
 // its extension tells whether a stub may stand in front of the members).
 ZipListing ListZipArchive(archives::ArchiveInput& input, const std::string& path,
                           archives::EntryList& entries, archives::Events& events);
-// The same on the file at `path` ("Can't open input file: " when it cannot be opened).
+// The same on the file at `path` (reported when it cannot be opened).
 ZipListing ListZipArchive(const std::string& path, archives::EntryList& entries,
                           archives::Events& events);
 // The same as listing lines.

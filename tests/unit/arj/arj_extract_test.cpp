@@ -338,6 +338,17 @@ TEST_F(ArjExtractTest, EmptyAndOverlongNamedMembers) {
             "Name too long, member not extracted \n" + std::string(arj::kNameBufferSize - 1, 'n'));
 }
 
+// "./" names the destination itself: made when missing, neither refused nor reported.
+TEST_F(ArjExtractTest, DotSlashEntryNamesTheDestination) {
+  destination_ = out + host::PathSeparator() + "made";
+  const archives::ExtractReport report = arj::ExtractArjArchive(
+      Write({Member("./", ""), Member("./a.txt", "a")}), Options(), testing_support::Boxes());
+  EXPECT_FALSE(report.Failed());
+  EXPECT_EQ(report.refused, 0);
+  EXPECT_EQ(ReadFile(destination_ + host::PathSeparator() + "a.txt"), "a");
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(ArjExtractTest, ArchiveCutInsideAMemberIsReportedOnce) {
   const std::string whole =
       CraftArchive({Member("cut.bin", std::string(10000, 'c')), Member("after.bin", "a")});
@@ -482,10 +493,10 @@ TEST_F(ArjExtractTest, IntoTheGivenDestinationWithItsOwnEvents) {
   EXPECT_FALSE(FileExists(Out("d")));
   EXPECT_EQ(events.asked, std::vector<std::string>{"kept.txt"});
   ASSERT_EQ(events.problems.size(), 2u);
-  EXPECT_EQ(events.problems[0].kind, archives::ProblemKind::kArjEncryptedMember);
-  EXPECT_EQ(events.problems[0].first, "secret.txt");
-  EXPECT_EQ(events.problems[1].kind, archives::ProblemKind::kArjError);
-  EXPECT_EQ(events.problems[1].second, "../evil.txt");
+  EXPECT_EQ(events.problems[0].code, archives::ProblemCode::kArjEncryptedMember);
+  EXPECT_EQ(events.problems[0].member, "secret.txt");
+  EXPECT_EQ(events.problems[1].code, archives::ProblemCode::kArjUnsafeName);
+  EXPECT_EQ(events.problems[1].member, "../evil.txt");
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(scripted::Current().replace_prompts.empty());
 }

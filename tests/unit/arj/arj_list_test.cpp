@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,23 @@ TEST_F(ArjListTest, ZeroSizesShowZeroKbAndTotalsAddUp) {
   EXPECT_EQ(summary.member_count, 3u);
   EXPECT_EQ(summary.total_compressed, 3001u);
   EXPECT_EQ(summary.total_uncompressed, 70001u);
+}
+
+// Each member's sizes fit the header's 32 bits, their sums need not: two members of 3 GiB
+// (as the headers claim; the listing does not read their data) total 6 GiB.
+TEST_F(ArjListTest, TotalsAddUpPastFourGiB) {
+  constexpr std::uint32_t kThreeGiB = 0xC0000000u;
+  CraftedMember first;
+  first.name = "first";
+  first.data = std::string(10, 'a');
+  first.original_size = kThreeGiB;
+  CraftedMember second = first;
+  second.name = "second";
+  arj::Summary summary;
+  ASSERT_EQ(List(Write(CraftArchive({first, second})), false, summary), 0);
+  EXPECT_EQ(summary.member_count, 2u);
+  EXPECT_EQ(summary.total_uncompressed, 2 * std::uint64_t{kThreeGiB});
+  EXPECT_EQ(summary.total_compressed, 20u);
 }
 
 TEST_F(ArjListTest, UnixHostStoresAUnixTime) {

@@ -100,6 +100,20 @@ TEST_F(TarExtract, WithDirectoriesThePathIsCreated) {
   EXPECT_TRUE(files::IsDirectory(Path("out/d/e")));
 }
 
+// "./" (an archive made from ".") names the destination: made when missing, never refused.
+TEST_F(TarExtract, DotSlashEntryNamesTheDestination) {
+  const std::string archive = Prepare({{"./", "", '5'}});
+  archives::ExtractOptions options;
+  options.destination = Path("made");
+  testing_support::RecordedEvents events;
+  const archives::ExtractReport report =
+      tar::TarExtractAll(testing_support::TestSession(), archive, options, events);
+  EXPECT_FALSE(report.Failed());
+  EXPECT_EQ(report.refused, 0);
+  EXPECT_TRUE(files::IsDirectory(Path("made")));
+  EXPECT_TRUE(events.problems.empty());
+}
+
 TEST_F(TarExtract, LeadingSlashesAndDrivePrefixStayBelowTheDestination) {
   const std::string archive =
       Prepare({{"/etc/x.txt", "etc"}, {"//twice.txt", "2"}, {"C:/docs/y.txt", "drive"}});
@@ -287,9 +301,9 @@ TEST_F(TarExtract, IntoTheGivenDestinationWithItsOwnEvents) {
   EXPECT_FALSE(FileExists(Path("evil.txt")));
   EXPECT_EQ(events.asked, std::vector<std::string>{"kept.txt"});
   ASSERT_EQ(events.problems.size(), 1u);
-  EXPECT_EQ(events.problems[0].kind, archives::ProblemKind::kTarArchiveFault);
-  EXPECT_EQ(events.problems[0].first, "Unsafe name in the archive, member not extracted :");
-  EXPECT_EQ(events.problems[0].second, "../evil.txt");
+  EXPECT_EQ(events.problems[0].code, archives::ProblemCode::kTarUnsafeName);
+  EXPECT_EQ(events.problems[0].member, "../evil.txt");
+  EXPECT_EQ(events.problems[0].refusal, safe_name::Refusal::kParentComponent);
   EXPECT_TRUE(scripted::Current().boxes.empty());
   EXPECT_TRUE(scripted::Current().replace_prompts.empty());
 }

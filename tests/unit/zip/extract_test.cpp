@@ -49,6 +49,27 @@ TEST_F(ZipExtractTest, StoredMembersComeOutByteForByteWithTheirDates) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// A ZIP made from "." holds a "./" entry: it names the destination, which is made when it is
+// missing, and counts as nothing refused; the members beside it extract as any other.
+TEST_F(ZipExtractTest, DotSlashEntryNamesTheDestination) {
+  const std::string path = WriteArchive(
+      "dot.zip", BuildZip({{"./", ""}, {"./sub/", ""}, {"./sub/a.txt", "a"}, {"b.txt", "b"}}));
+  options_.destination = OutPath("missing");
+  const archives::ExtractReport report =
+      zip::ExtractZipArchive(path, options_, testing_support::Boxes());
+  EXPECT_FALSE(report.Failed());
+  EXPECT_EQ(report.refused, 0);
+  EXPECT_EQ(ReadFile(OutPath("missing/sub/a.txt")), "a");
+  EXPECT_EQ(ReadFile(OutPath("missing/b.txt")), "b");
+  EXPECT_TRUE(Boxes().empty());
+  // Alone, it still makes the destination.
+  const std::string alone = WriteArchive("alone.zip", BuildZip({{"./", ""}}));
+  options_.destination = OutPath("other");
+  EXPECT_FALSE(zip::ExtractZipArchive(alone, options_, testing_support::Boxes()).Failed());
+  EXPECT_TRUE(files::IsDirectory(OutPath("other")));
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(ZipExtractTest, InfoZipStoredFixtureExtracts) {
   EXPECT_EQ(ExtractAll(FixturePath("zip/zip_stored.zip")), 0);
   EXPECT_EQ(testing_support::Sha256Hex(ReadFile(OutPath("stored20k.bin"))),

@@ -1,4 +1,4 @@
-#include "archives/tar/tar_console.h"
+#include "shell/tar_console.h"
 
 #include <cctype>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include "archives/tar/tar_list.h"
 #include "platform/files.h"
 
-namespace tar {
+namespace shell {
 namespace {
 
 constexpr const char* kUsage =
@@ -29,14 +29,15 @@ bool LooksLikeTar(const std::string& path) {
   if (HasTarExtension(path)) return true;
   const int fd = files::OpenRead(path);
   if (fd < 0) return false;
-  std::uint8_t block[kBlockSize] = {};
+  std::uint8_t block[tar::kBlockSize] = {};
   const long n = files::Read(fd, block, sizeof block);
   files::Close(fd);
-  if (n != static_cast<long>(kBlockSize)) return false;
+  if (n != static_cast<long>(tar::kBlockSize)) return false;
   std::int64_t unsigned_sum = 0;
   std::int64_t signed_sum = 0;
-  HeaderSums(block, unsigned_sum, signed_sum);
-  const std::int64_t stored = FromOctalField(kSmallWidth, block + kChecksumOffset);
+  tar::HeaderSums(block, unsigned_sum, signed_sum);
+  const std::int64_t stored =
+      tar::FromOctalField(tar::kSmallWidth, block + tar::kChecksumOffset);
   return unsigned_sum != 0 && (stored == unsigned_sum + 256 || stored == signed_sum + 256);
 }
 
@@ -44,7 +45,7 @@ bool LooksLikeTar(const std::string& path) {
 archives::EntryList ListQuietly(archives::Session& session, const std::string& archive,
                                 archives::Events& events) {
   archives::EntryList entries;
-  TarListArchive(session, archive, entries, events);
+  tar::TarListArchive(session, archive, entries, events);
   return entries;
 }
 
@@ -54,14 +55,14 @@ int Add(const std::vector<std::string>& args, archives::Events& caller_events) {
   // command then did not do all it was asked.
   archives::CountingEvents events(caller_events);
   archives::Session session;
-  if (!files::Exists(archive)) TarCreateArchive(session, archive, events);
+  if (!files::Exists(archive)) tar::TarCreateArchive(session, archive, events);
   archives::EntryList entries = ListQuietly(session, archive, events);
   for (std::size_t i = 2; i < args.size() && !session.archive_invalid; ++i) {
     std::string path = args[i];
     for (char& c : path) {
       if (c == '\\') c = '/';
     }
-    TarAddPath(session, archive, path, entries, archives::AddOptions{}, events);
+    tar::TarAddPath(session, archive, path, entries, archives::AddOptions{}, events);
   }
   return session.archive_invalid || events.reports() > 0 ? 1 : 0;
 }
@@ -71,7 +72,7 @@ int Delete(const std::vector<std::string>& args, archives::Events& events) {
   ListQuietly(session, args[1], events);
   int status = 0;
   for (std::size_t i = 2; i < args.size(); ++i) {
-    if (TarDeleteMember(session, args[1], args[i], events) == 1) continue;
+    if (tar::TarDeleteMember(session, args[1], args[i], events) == 1) continue;
     std::fprintf(stderr, "brivana: %s was not deleted from %s\n", args[i].c_str(),
                  args[1].c_str());
     status = 1;
@@ -95,4 +96,4 @@ int TarConsoleCommand(const std::vector<std::string>& args, archives::Events& ev
   return Delete(args, events);
 }
 
-}  // namespace tar
+}  // namespace shell

@@ -7,7 +7,7 @@
 
 #include "archives/common/events.h"
 
-namespace tar {
+namespace shell {
 
 // Returned when the arguments are not a TAR command, so that other archive kinds may try.
 inline constexpr int kNotTarCommand = -1;
@@ -16,4 +16,4 @@ inline constexpr int kNotTarCommand = -1;
 // returns the process's exit code: 0 success, 1 failure, 2 wrong usage.
 int TarConsoleCommand(const std::vector<std::string>& args, archives::Events& events);
 
-}  // namespace tar
+}  // namespace shell
