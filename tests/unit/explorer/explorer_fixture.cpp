@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "explorer/archive_settings.h"
 #include "explorer/commands.h"
 #include "explorer/engines.h"
 #include "explorer/open_archive.h"
@@ -19,10 +18,11 @@
 namespace explorer_test {
 
 void AddTarEntry(explorer::Model& m, const std::string& name) {
+  m.kind = explorer::kKindTar;
+  m.format = &archives::FormatOf(archives::FormatId::kTar);
   archives::Entry entry;
   entry.name = name;
   m.entries.push_back(entry);
-  m.lines.push_back(std::string(33, ' ') + name);
 }
 namespace {
 
@@ -54,14 +54,6 @@ void Octal(std::string& block, std::size_t offset, std::size_t width, unsigned l
   std::snprintf(&block[offset], width, "%0*lo", static_cast<int>(width - 1), value);
 }
 
-void ResetEverything() {
-  scripted::Reset();
-  explorer::ResetArchiveSettings();
-  explorer::ResetCommands();
-  explorer::commands.settings = common::StartSettings();
-  explorer::open_state = explorer::OpenState{};
-}
-
 }  // namespace
 
 std::string TarBytes(const std::vector<std::pair<std::string, std::string>>& members) {
@@ -83,6 +75,14 @@ std::string TarBytes(const std::vector<std::pair<std::string, std::string>>& mem
   bytes += std::string(2 * kBlock, '\0');
   // Whole records of 20 blocks, as TAR programs write them.
   return bytes + std::string((kRecord - bytes.size() % kRecord) % kRecord, '\0');
+}
+
+// Every test starts as a fresh explorer would, and leaves no work folder behind.
+void ExplorerTest::ResetEverything() {
+  scripted::Reset();
+  commands_.work_folder.Remove();
+  commands_ = explorer::CommandState{};
+  commands_.settings = common::StartSettings();
 }
 
 void ExplorerTest::SetUp() {
@@ -120,7 +120,7 @@ std::string ExplorerTest::Gzipped(const std::string& path, const std::string& na
 
 bool ExplorerTest::Open(explorer::Model& m, const std::string& path) {
   m = explorer::Model{};
-  const bool opened = explorer::OpenArchive(m, path);
+  const bool opened = explorer::OpenArchive(commands_, m, path);
   if (opened) explorer::ListArchive(m);
   explorer::RebuildView(m);
   return opened && m.listing_valid;

@@ -8,12 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "explorer/command_state.h"
 #include "explorer/model.h"
 #include "test_files.h"
 
 namespace explorer_test {
 
-// Appends a TAR entry named `name` with a listing line that holds only the name, at its column.
+// Makes `m` a TAR model and appends an entry named `name`.
 void AddTarEntry(explorer::Model& m, const std::string& name);
 
 // A ustar archive of regular members, written byte by byte.
@@ -38,9 +39,12 @@ class ExplorerTest : public ::testing::Test {
   bool Open(explorer::Model& m, const std::string& path);
   std::vector<std::string> TempNames() const;
   std::vector<std::string> WorkNames() const;
+  void ResetEverything();
 
   testing_support::TempDir dir_;
   testing_support::TempDir temp_;
+  // What the explorer under test hands its commands, as its face would.
+  explorer::CommandState commands_;
 
  private:
   std::string previous_directory_;
