@@ -17,15 +17,14 @@ void TakeTotals(Model& m, const archives::ListOutcome& outcome) {
   m.totals.compressed_size = outcome.packed;
 }
 
-void ListAs(Model& m, int kind, bool probe) {
-  const archives::ArchiveFormat& format = *FormatOfKind(kind);
+void ListAs(Model& m, const archives::ArchiveFormat& format, bool probe) {
   ArchiveBoxes boxes;
   const archives::ListOutcome outcome =
       format.list(m.session, m.archive_path, probe, m.entries, boxes);
   m.listing_failed = outcome.failed;
   m.listing_valid = outcome.valid;
   if (outcome.not_this_format) return;
-  m.kind = kind;
+  m.kind = static_cast<int>(format.id);
   m.format = &format;
   TakeTotals(m, outcome);
 }
@@ -43,10 +42,11 @@ void ListArchive(Model& m) {
   m.listing_failed = false;
   if (m.kind == kKindExe) {
     // A self-extractor: an ARJ archive when the probe finds one, else read as ZIP.
-    ListAs(m, kKindArj, true);
-    if (m.kind == kKindExe) ListAs(m, kKindZip, false);
-  } else if (FormatOfKind(m.kind) != nullptr) {
-    ListAs(m, m.kind, false);
+    ListAs(m, archives::FormatOf(archives::FormatId::kArj), true);
+    if (m.kind == kKindExe) ListAs(m, archives::FormatOf(archives::FormatId::kZip), false);
+  } else if (const archives::ArchiveFormat* format =
+                 m.format != nullptr ? m.format : FormatOfKind(m.kind)) {
+    ListAs(m, *format, false);
   } else {
     m.listing_failed = true;
   }

@@ -122,6 +122,65 @@ TEST_F(CommandsTest, WritesOnZipAndArjShowTheLimitationOncePerFile) {
   EXPECT_EQ(FileNames(m), std::vector<std::string>{"lf3.txt"});
 }
 
+// A path as the commands hand it to a format: '/' between its folders.
+std::string Slashed(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+// What a format's add and remove were asked, for a format made writable by a test.
+struct AskedOfFormat {
+  std::vector<std::string> added;
+  std::vector<std::string> removed;
+};
+AskedOfFormat& Asked() {
+  static AskedOfFormat asked;
+  return asked;
+}
+
+archives::ListOutcome RecordAdd(archives::Session&, const std::string&, const std::string& path,
+                                archives::AddOptions, archives::EntryList& entries,
+                                archives::Events&) {
+  Asked().added.push_back(path);
+  archives::Entry entry;
+  entry.name = std::string(explorer::LastComponent(path));
+  entries.push_back(entry);
+  archives::ListOutcome outcome;
+  outcome.entries = static_cast<std::uint32_t>(entries.size());
+  return outcome;
+}
+
+bool RecordRemove(archives::Session&, const std::string&, const std::string& name,
+                  archives::Events&) {
+  Asked().removed.push_back(name);
+  return true;
+}
+
+// The commands ask the archive's format what it can do, not which kind it is: a ZIP archive
+// whose format can add and remove is changed through it, with no limitation box.
+TEST_F(CommandsTest, CommandsAskTheFormatWhetherItCanAddOrRemove) {
+  Asked() = AskedOfFormat{};
+  archives::ArchiveFormat writable_zip = archives::FormatOf(archives::FormatId::kZip);
+  writable_zip.add = RecordAdd;
+  writable_zip.remove = RecordRemove;
+  ASSERT_TRUE(archives::CanAdd(writable_zip) && archives::CanRemove(writable_zip));
+  Model m;
+  ASSERT_TRUE(Open(m, FixturePath("zip/zip_deflate_dirs.zip")));
+  ASSERT_EQ(m.kind, explorer::kKindZip);
+  m.format = &writable_zip;
+  for (const char* name : {"a.txt", "b.txt"}) WriteFile(Path(name), name);
+  explorer::AddDroppedFiles(commands_, m, {Path("a.txt"), Path("b.txt")});
+  EXPECT_EQ(Asked().added, (std::vector<std::string>{Slashed(Path("a.txt")),
+                                                     Slashed(Path("b.txt"))}));
+  const std::vector<std::string> names = FileNames(m);
+  EXPECT_NE(std::find(names.begin(), names.end(), "b.txt"), names.end());
+  Select(m, "b.txt");
+  explorer::DeleteSelected(m, explorer::Geometry{});
+  EXPECT_EQ(Asked().removed, std::vector<std::string>{"b.txt"});
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(m.format, &writable_zip);  // the relisting after the removal keeps the format
+}
+
 TEST_F(CommandsTest, DroppedFilesAreAddedToTarInOrder) {
   commands_.archive_settings.save_directory_info = false;
   Model m;

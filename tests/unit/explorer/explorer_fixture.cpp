@@ -50,27 +50,33 @@ void SetVariable(const char* name, const std::string& value) {
 }
 #endif
 
-void Octal(std::string& block, std::size_t offset, std::size_t width, unsigned long value) {
-  std::snprintf(&block[offset], width, "%0*lo", static_cast<int>(width - 1), value);
+void Octal(std::string& block, std::size_t offset, std::size_t width,
+           unsigned long long value) {
+  std::snprintf(&block[offset], width, "%0*llo", static_cast<int>(width - 1), value);
 }
 
 }  // namespace
 
+std::string TarHeader(const std::string& name, std::uint64_t size) {
+  std::string block(kBlock, '\0');
+  std::memcpy(&block[kNameOffset], name.data(), std::min<std::size_t>(name.size(), 99));
+  Octal(block, kModeOffset, 8, 0644);
+  Octal(block, kSizeOffset, 12, size);
+  Octal(block, kTimeOffset, 12, 1700000000);
+  block[kTypeOffset] = '0';
+  std::memcpy(&block[kMagicOffset], "ustar\0" "00", 8);
+  std::memset(&block[kChecksumOffset], ' ', 8);
+  unsigned long sum = 0;
+  for (unsigned char c : block) sum += c;
+  Octal(block, kChecksumOffset, 7, sum);
+  return block;
+}
+
 std::string TarBytes(const std::vector<std::pair<std::string, std::string>>& members) {
   std::string bytes;
   for (const auto& [name, data] : members) {
-    std::string block(kBlock, '\0');
-    std::memcpy(&block[kNameOffset], name.data(), std::min<std::size_t>(name.size(), 99));
-    Octal(block, kModeOffset, 8, 0644);
-    Octal(block, kSizeOffset, 12, data.size());
-    Octal(block, kTimeOffset, 12, 1700000000);
-    block[kTypeOffset] = '0';
-    std::memcpy(&block[kMagicOffset], "ustar\0" "00", 8);
-    std::memset(&block[kChecksumOffset], ' ', 8);
-    unsigned long sum = 0;
-    for (unsigned char c : block) sum += c;
-    Octal(block, kChecksumOffset, 7, sum);
-    bytes += block + data + std::string((kBlock - data.size() % kBlock) % kBlock, '\0');
+    bytes += TarHeader(name, data.size()) + data +
+             std::string((kBlock - data.size() % kBlock) % kBlock, '\0');
   }
   bytes += std::string(2 * kBlock, '\0');
   // Whole records of 20 blocks, as TAR programs write them.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,9 @@ namespace explorer_test {
 
 // Makes `m` a TAR model and appends an entry named `name`.
 void AddTarEntry(explorer::Model& m, const std::string& name);
+
+// The ustar header block of a regular member of `size` bytes, dated 14/11/23 22:13 UTC.
+std::string TarHeader(const std::string& name, std::uint64_t size);
 
 // A ustar archive of regular members, written byte by byte.
 std::string TarBytes(const std::vector<std::pair<std::string, std::string>>& members);
