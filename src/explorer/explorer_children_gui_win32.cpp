@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <array>
 
-#include "explorer/explorer_window.commands.h"
+#include "explorer/commands.h"
 #include "explorer/explorer_gui_win32.h"
 #include "explorer/menus.h"
-#include "explorer/explorer_window.model.h"
+#include "explorer/model.h"
 #include "explorer/view.h"
 #include "explorer/window_layout.h"
 #include "resources/resource_ids.h"

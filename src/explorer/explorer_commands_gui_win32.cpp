@@ -6,10 +6,10 @@
 
 #include <array>
 
-#include "explorer/explorer_window.commands.h"
+#include "explorer/commands.h"
 #include "explorer/explorer_gui_win32.h"
 #include "explorer/menus.h"
-#include "explorer/explorer_window.model.h"
+#include "explorer/model.h"
 #include "platform/host.h"
 #include "shell/directory_browser.h"
 #include "shell/gui_win32.h"

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "explorer/explorer_window.commands.h"
+#include "explorer/commands.h"
 #include "explorer/explorer_gui_win32.h"
-#include "explorer/explorer_window.model.h"
+#include "explorer/model.h"
 #include "platform/drop_block.h"
 #include "shell/gui_win32.h"
 

@@ -5,10 +5,10 @@
 
 #include <array>
 
-#include "explorer/explorer_window.commands.h"
+#include "explorer/commands.h"
 #include "explorer/explorer_gui_win32.h"
 #include "explorer/icons.h"
-#include "explorer/explorer_window.model.h"
+#include "explorer/model.h"
 #include "resources/resource_ids.h"
 #include "shell/gui_win32.h"
 

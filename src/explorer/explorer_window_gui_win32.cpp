@@ -8,13 +8,13 @@
 
 #include <array>
 
-#include "explorer/explorer_window.commands.h"
+#include "explorer/commands.h"
 #include "explorer/engines.h"
 #include "explorer/explorer_console.h"
 #include "explorer/explorer_gui_win32.h"
 #include "explorer/explorer_settings.h"
 #include "explorer/menus.h"
-#include "explorer/explorer_window.model.h"
+#include "explorer/model.h"
 #include "explorer/open_archive.h"
 #include "resources/resource_ids.h"
 #include "shell/dpi_scale.h"
