@@ -83,11 +83,17 @@ void ArchiveBoxes::Progress(std::uint64_t done, std::uint64_t total) {
   if (percent >= 0) dialogue_.ShowProgress(percent);
 }
 
-void ArchiveBoxes::ConnectEngine(engine::IoContext& io) { engine_reports_.Connect(io); }
+void ArchiveBoxes::ConnectEngine(engine::IoContext& io) {
+  engine_reports_.Connect(io);
+}
 
-void ArchiveBoxes::ArchiveOpened(const std::string& path) { engine_reports_.ArchiveOpened(path); }
+void ArchiveBoxes::ArchiveOpened(const std::string& path) {
+  engine_reports_.ArchiveOpened(path);
+}
 
-void ArchiveBoxes::TargetOpened(const std::string& path) { engine_reports_.TargetOpened(path); }
+void ArchiveBoxes::TargetOpened(const std::string& path) {
+  engine_reports_.TargetOpened(path);
+}
 
 void ArchiveBoxes::ExtractionBegins() { host::LogClear(); }
 

@@ -21,9 +21,9 @@ struct OpenState {
 };
 
 struct CommandState {
-  common::Settings settings;  // the settings the explorer was started with
-  std::string destination;    // where extractions go
-  WorkFolder work_folder;     // the files this explorer writes for its own use
+  common::Settings settings;   // the settings the explorer was started with
+  std::string destination;     // where extractions go
+  WorkFolder work_folder;      // the files this explorer writes for its own use
   std::string clipboard_copy;  // the last file put on the clipboard
   ArchiveSettings archive_settings;
   OpenState open_state;

@@ -122,8 +122,7 @@ archives::ExtractReport ExtractAll(const CommandState& commands, const Model& m)
   return ExtractAllEntries(m, *options);
 }
 
-archives::ExtractReport ExtractCurrentDirectory(const CommandState& commands,
-                                                const Model& m) {
+archives::ExtractReport ExtractCurrentDirectory(const CommandState& commands, const Model& m) {
   common::HostDialogue dialogue;
   const common::ProgressScope progress(dialogue);
   const auto options = ExtractionOptions(commands, m);
@@ -175,8 +174,7 @@ void OpenWith(CommandState& commands, const Model& m) {
 
 void ViewWithViewer(CommandState& commands, const Model& m) {
   const std::string path = ExtractForUse(commands, m);
-  if (!path.empty())
-    host::StartProgram(host::ProgramCommandLine(commands.settings.viewver, path));
+  if (!path.empty()) host::StartProgram(host::ProgramCommandLine(commands.settings.viewver, path));
 }
 
 // Removes the previous clipboard copy; the clipboard is emptied only while it still holds it.

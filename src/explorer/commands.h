@@ -36,8 +36,7 @@ std::string ExtractionStatus(const CommandState& commands, const Model& m);
 // for every entry below it.
 archives::ExtractReport ExtractSelected(const CommandState& commands, const Model& m);
 archives::ExtractReport ExtractAll(const CommandState& commands, const Model& m);
-archives::ExtractReport ExtractCurrentDirectory(const CommandState& commands,
-                                                const Model& m);
+archives::ExtractReport ExtractCurrentDirectory(const CommandState& commands, const Model& m);
 
 // Extracts the selected file into the explorer's work folder, flat; returns its path there
 // (empty when no file is selected or none could be written).
@@ -64,8 +63,7 @@ void DeleteSelected(Model& m, const Geometry& g);
 
 // Files dropped or pasted: added in order where the format can add; a limitation box per
 // file for a read-only format. Rebuilds the view.
-void AddDroppedFiles(const CommandState& commands, Model& m,
-                     const std::vector<std::string>& paths);
+void AddDroppedFiles(const CommandState& commands, Model& m, const std::vector<std::string>& paths);
 
 // Compresses the TAR archive into a .tgz file with the single-file treatment.
 void CompressTarArchive(const CommandState& commands, const Model& m);

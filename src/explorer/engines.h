@@ -1,6 +1,6 @@
 // The archive engines behind the explorer, through the model's format: listing, extraction
-// into a destination, and for the formats that can, adding and deleting. The engines' questions and reports become the explorer's
-// boxes.
+// into a destination, and for the formats that can, adding and deleting. The engines'
+// questions and reports become the explorer's boxes.
 #pragma once
 
 #include <string>

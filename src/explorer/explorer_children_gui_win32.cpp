@@ -98,9 +98,8 @@ bool CreateExplorerChildren(HWND window) {
   // Drawn by us, so that a long destination shows its end.
   w.destination_button = CreateWindowExW(
       0, L"button", WideText(explorer_window.commands.destination).c_str(),
-      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0, 0, 0,
-      w.toolbar, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDestinationButtonId)),
-      windows.hInst, nullptr);
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0, 0, 0, w.toolbar,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDestinationButtonId)), windows.hInst, nullptr);
   SendMessageA(w.destination_button, WM_SETFONT,
                reinterpret_cast<WPARAM>(GetStockObject(ANSI_VAR_FONT)), 0);
   LayOutExplorerStatusParts();
@@ -131,8 +130,8 @@ void SizeExplorerStatusParts() {
   HWND window = explorer_window.window;
   RECT client{};
   GetClientRect(window, &client);
-  const int total =
-      std::max(TextWidth(window, kMiddlePartSample), StatusTextWidth(TotalStatus(explorer_window.model)));
+  const int total = std::max(TextWidth(window, kMiddlePartSample),
+                             StatusTextWidth(TotalStatus(explorer_window.model)));
   const int directory = std::max(TextWidth(window, kRightPartSample),
                                  StatusTextWidth(LongestDirectoryStatus(explorer_window.model)));
   const StatusEdges edges = LayOutStatusParts(client.right, total, directory);

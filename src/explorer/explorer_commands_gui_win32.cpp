@@ -51,7 +51,8 @@ void ShowDestination(const std::string& directory) {
 
 void ChooseDestination(HWND window) {
   ReadDestinationButton();
-  const std::string chosen = BrowseForDirectory(window, explorer_window.commands.destination, kDestinationTitle);
+  const std::string chosen =
+      BrowseForDirectory(window, explorer_window.commands.destination, kDestinationTitle);
   if (chosen.empty()) return;
   if (!SetCurrentDirectoryA(chosen.c_str())) return;
   std::array<char, MAX_PATH> full{};
@@ -166,8 +167,8 @@ void SetExplorerMenuStates(HMENU popup, int position) {
 
 void ShowContextMenu(HWND window, int x, int y) {
   HMENU menu = CreatePopupMenu();
-  for (const MenuItem& item :
-       ContextMenuItems(explorer_window.model, explorer_window.commands.settings.viewver, ClipboardHasFiles())) {
+  for (const MenuItem& item : ContextMenuItems(
+           explorer_window.model, explorer_window.commands.settings.viewver, ClipboardHasFiles())) {
     if (item.id == kSeparator) {
       AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     } else {

@@ -140,7 +140,8 @@ void PaintItem(HDC dc, int index, int column, int row) {
   const bool small = g.mode == kSmallIcons;
   const ItemPlace place = PlaceOf(column, row);
   const bool file = IsFileItem(explorer_window.model, index);
-  const IconChoice choice = ChooseItemIcon(ItemPath(explorer_window.model, index), !file, explorer_window.icon_cache);
+  const IconChoice choice =
+      ChooseItemIcon(ItemPath(explorer_window.model, index), !file, explorer_window.icon_cache);
   const int size = small ? kSmallIconSize : kBigIconSize;
   if (HICON icon = IconOf(choice))
     DrawIconEx(dc, place.icon_x, place.icon_y, icon, size, size, 0, nullptr, DI_NORMAL);
@@ -174,8 +175,7 @@ void PaintHeader(HDC dc, const RECT& r) {
   SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   TextOutA(dc, 0, 0, kHeaderNames, lstrlenA(kHeaderNames));
   const archives::ArchiveFormat* format = explorer_window.model.format;
-  const char* columns =
-      format != nullptr && !format->has_packed_sizes ? kHeaderTar : kHeaderOther;
+  const char* columns = format != nullptr && !format->has_packed_sizes ? kHeaderTar : kHeaderOther;
   TextOutA(dc, explorer_window.geometry.cell_width + kHeaderColumnExtra, 0, columns,
            lstrlenA(columns));
   SelectObject(dc, old);
@@ -250,8 +250,10 @@ void RedrawSelection(int old_selection, int old_column, int old_row) {
   const int count = ItemCount(explorer_window.model);
   if (old_selection < count)
     DrawItemText(dc, old_selection, PlaceOf(old_column, old_row).text, false);
-  DrawItemText(dc, explorer_window.model.selection, PlaceOf(explorer_window.model.selection_column, explorer_window.model.selection_row).text,
-               true);
+  DrawItemText(
+      dc, explorer_window.model.selection,
+      PlaceOf(explorer_window.model.selection_column, explorer_window.model.selection_row).text,
+      true);
   SelectObject(dc, old);
   DeleteObject(font);
   ReleaseDC(window, dc);

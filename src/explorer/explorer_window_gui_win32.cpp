@@ -117,14 +117,24 @@ void OnScroll(WPARAM wparam) {
   using explorer::ScrollCode;
   const int thumb = HIWORD(wparam);
   switch (LOWORD(wparam)) {
-    case SB_LINEUP: explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kLineUp); break;
-    case SB_LINEDOWN: explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kLineDown); break;
-    case SB_PAGEUP: explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kPageUp); break;
-    case SB_PAGEDOWN: explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kPageDown); break;
+    case SB_LINEUP:
+      explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kLineUp);
+      break;
+    case SB_LINEDOWN:
+      explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kLineDown);
+      break;
+    case SB_PAGEUP:
+      explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kPageUp);
+      break;
+    case SB_PAGEDOWN:
+      explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kPageDown);
+      break;
     case SB_THUMBPOSITION:
       explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kThumb, thumb);
       break;
-    case SB_TOP: explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kTop); break;
+    case SB_TOP:
+      explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kTop);
+      break;
     default: return;
   }
   UpdateExplorerScrollBar();
@@ -166,7 +176,8 @@ LRESULT CALLBACK ExplorerWndProc(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_PAINT: PaintExplorer(window); return 0;
     case WM_TIMER:
       if (wparam == kExplorerTimer)
-        SetExplorerStatus(0, explorer::ExtractionStatus(explorer_window.commands, explorer_window.model));
+        SetExplorerStatus(
+            0, explorer::ExtractionStatus(explorer_window.commands, explorer_window.model));
       return 0;
     case WM_GETMINMAXINFO: OnMinMaxInfo(lparam); return 0;
     case WM_NOTIFY:

@@ -18,8 +18,9 @@ constexpr const char* kChangeDiskCaption = "Brivana error IV - Disk full";
 void ExtractionReports::Connect(engine::IoContext& io) {
   io.events = this;
   io.abort_state = &abort_state_;
-  io.options.progress = [this](std::uint64_t done, std::uint64_t total,
-                               engine::ProgressKind kind) { DrawProgress(done, total, kind); };
+  io.options.progress = [this](std::uint64_t done, std::uint64_t total, engine::ProgressKind kind) {
+    DrawProgress(done, total, kind);
+  };
   io.options.yield = nullptr;
 }
 
@@ -59,8 +60,7 @@ void ExtractionReports::Report(engine::IoContext&, engine::Status status) {
 void ExtractionReports::WriteFailed() {
   if (common::SameDrive(archive_, target_)) {
     dialogue_.ShowBox(host::Owner::kMainWindow, kDiskFullCaption,
-                      archive_ + " ===> " + target_ +
-                          "\n\nThere is no more place on this disk \n" +
+                      archive_ + " ===> " + target_ + "\n\nThere is no more place on this disk \n" +
                           "choose another destination for this file \n\n",
                       host::kBoxOk | host::kBoxIconWarning);
   } else if (abort_state_.load(std::memory_order_relaxed) != engine::IoContext::kStopState) {

@@ -40,7 +40,9 @@ bool IsFileItem(const Model& m, int index) {
   return index >= DirectoryCount(m) && index < ItemCount(m);
 }
 
-void ClearEntries(Model& m) { m.entries.clear(); }
+void ClearEntries(Model& m) {
+  m.entries.clear();
+}
 
 namespace {
 

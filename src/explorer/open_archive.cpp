@@ -2,12 +2,12 @@
 
 #include <cctype>
 
+#include "archives/classify.h"
 #include "archives/formats.h"
 #include "explorer/engines.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "split/split.h"
-#include "archives/classify.h"
 #include "treatment/run.h"
 
 namespace explorer {

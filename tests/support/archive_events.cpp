@@ -22,7 +22,9 @@ explorer::ArchiveSettings& ArchiveSettings() {
   return settings;
 }
 
-void ResetArchiveSettings() { ArchiveSettings() = explorer::ArchiveSettings{}; }
+void ResetArchiveSettings() {
+  ArchiveSettings() = explorer::ArchiveSettings{};
+}
 
 archives::ExtractOptions HereWithSettings() {
   return explorer::ExtractOptionsInto(ArchiveSettings(), "");
@@ -32,6 +34,8 @@ archives::ExtractOptions IntoWithSettings(const std::string& destination) {
   return explorer::ExtractOptionsInto(ArchiveSettings(), destination);
 }
 
-archives::AddOptions AddWithSettings() { return explorer::AddOptionsOf(ArchiveSettings()); }
+archives::AddOptions AddWithSettings() {
+  return explorer::AddOptionsOf(ArchiveSettings());
+}
 
 }  // namespace testing_support

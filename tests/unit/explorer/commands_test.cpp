@@ -170,8 +170,8 @@ TEST_F(CommandsTest, CommandsAskTheFormatWhetherItCanAddOrRemove) {
   m.format = &writable_zip;
   for (const char* name : {"a.txt", "b.txt"}) WriteFile(Path(name), name);
   explorer::AddDroppedFiles(commands_, m, {Path("a.txt"), Path("b.txt")});
-  EXPECT_EQ(Asked().added, (std::vector<std::string>{Slashed(Path("a.txt")),
-                                                     Slashed(Path("b.txt"))}));
+  EXPECT_EQ(Asked().added,
+            (std::vector<std::string>{Slashed(Path("a.txt")), Slashed(Path("b.txt"))}));
   const std::vector<std::string> names = FileNames(m);
   EXPECT_NE(std::find(names.begin(), names.end(), "b.txt"), names.end());
   Select(m, "b.txt");

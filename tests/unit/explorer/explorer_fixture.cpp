@@ -50,8 +50,7 @@ void SetVariable(const char* name, const std::string& value) {
 }
 #endif
 
-void Octal(std::string& block, std::size_t offset, std::size_t width,
-           unsigned long long value) {
+void Octal(std::string& block, std::size_t offset, std::size_t width, unsigned long long value) {
   std::snprintf(&block[offset], width, "%0*llo", static_cast<int>(width - 1), value);
 }
 
@@ -64,7 +63,10 @@ std::string TarHeader(const std::string& name, std::uint64_t size) {
   Octal(block, kSizeOffset, 12, size);
   Octal(block, kTimeOffset, 12, 1700000000);
   block[kTypeOffset] = '0';
-  std::memcpy(&block[kMagicOffset], "ustar\0" "00", 8);
+  std::memcpy(&block[kMagicOffset],
+              "ustar\0"
+              "00",
+              8);
   std::memset(&block[kChecksumOffset], ' ', 8);
   unsigned long sum = 0;
   for (unsigned char c : block) sum += c;

@@ -37,7 +37,8 @@ TEST(ListingColumns, NumbersWidenTheirColumnsAndNeverTouch) {
     const char* info;  // what the explorer shows beside the name
   };
   const Case cases[] = {
-      {FormatId::kTar, 5, 5, "       5     1 Kb 05/03/04 14:07 big.bin", "     1 Kb 05/03/04 14:07 "},
+      {FormatId::kTar, 5, 5, "       5     1 Kb 05/03/04 14:07 big.bin",
+       "     1 Kb 05/03/04 14:07 "},
       {FormatId::kTar, 99999999, 99999999, "99999999 97657 Kb 05/03/04 14:07 big.bin",
        " 97657 Kb 05/03/04 14:07 "},
       {FormatId::kTar, 123456789, 123456789, "123456789 120564 Kb 05/03/04 14:07 big.bin",

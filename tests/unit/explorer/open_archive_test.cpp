@@ -65,7 +65,8 @@ TEST_F(OpenArchiveTest, RelativeArchivePathSurvivesAChangeOfDirectory) {
   ASSERT_TRUE(Open(m, "t.tar"));
   files::MakeDirectory(Path("out"));
   ASSERT_TRUE(files::ChangeDirectory(Path("out")));
-  explorer::ExtractEntry(m, "docs/a.txt", explorer::ExtractOptionsInto(commands_.archive_settings, ""));
+  explorer::ExtractEntry(m, "docs/a.txt",
+                         explorer::ExtractOptionsInto(commands_.archive_settings, ""));
   const char sep = host::PathSeparator();
   EXPECT_EQ(ReadFile(Path("out") + sep + "docs" + sep + "a.txt"), "alpha");
   EXPECT_TRUE(scripted::Current().boxes.empty());

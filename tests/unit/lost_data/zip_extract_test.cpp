@@ -49,11 +49,11 @@ TEST_F(ZipLostData, DiskFullSaysSoOnce) {
                     .Failed());
   }
   EXPECT_EQ(testing_support::ReadFile(archive_), archive_bytes_);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{
-                         "Brivana Error disk full|" + archive_ + " ===> " + out_ +
-                         host::PathSeparator() +
-                         "text40k.txt\n\nThere is no more place on this disk \nchoose "
-                         "another destination for this file \n\n"});
+  EXPECT_EQ(Boxes(),
+            std::vector<std::string>{"Brivana Error disk full|" + archive_ + " ===> " + out_ +
+                                     host::PathSeparator() +
+                                     "text40k.txt\n\nThere is no more place on this disk \nchoose "
+                                     "another destination for this file \n\n"});
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].style, host::kBoxOk | host::kBoxIconWarning);
   EXPECT_EQ(scripted::Current().boxes[0].owner, host::Owner::kMainWindow);
@@ -62,10 +62,11 @@ TEST_F(ZipLostData, DiskFullSaysSoOnce) {
 // A read failing in the directory is the reader's own box; one failing while the engine
 // decodes is the engine's read error, then the reader's box of the member it cut short.
 TEST_F(ZipLostData, ReadErrorsSayWhereTheyHappened) {
-  const std::string read_error = "Brivana error|" + archive_ + "\n\nRead error on this file, abort !";
+  const std::string read_error =
+      "Brivana error|" + archive_ + "\n\nRead error on this file, abort !";
   std::vector<std::string> while_decoding;
-  for (const char* member : {"text40k.txt", "dir/sub/hello.txt", "one.bin", "k1024.bin",
-                             "k1025.bin"}) {
+  for (const char* member :
+       {"text40k.txt", "dir/sub/hello.txt", "one.bin", "k1024.bin", "k1025.bin"}) {
     while_decoding.push_back(read_error);
     while_decoding.push_back(std::string("Brivana_ZIP error|") + member +
                              "\nCRC error: this file is damaged in the archive.\nWhat could be "
