@@ -5,7 +5,6 @@
 #include "common/progress.h"
 #include "explorer/problem_texts.h"
 #include "platform/host.h"
-#include "treatment/treatment.h"
 
 namespace explorer {
 namespace {
@@ -39,28 +38,21 @@ void ArchiveBoxes::Report(const archives::Problem& problem) {
   host::ShowBox(host::Owner::kExplorer, box.caption, box.text, box.style);
 }
 
-ArchiveBoxes::ArchiveBoxes() = default;
-ArchiveBoxes::~ArchiveBoxes() = default;
-
 void ArchiveBoxes::Progress(std::uint64_t done, std::uint64_t total) {
   const int percent = common::ProgressPercent(done, total);
   if (percent >= 0) dialogue_.ShowProgress(percent);
 }
 
-treatment::Treatment& ArchiveBoxes::EngineReports() {
-  if (!engine_reports_)
-    engine_reports_ = std::make_unique<treatment::Treatment>(treatment::Options{}, dialogue_);
-  return *engine_reports_;
+void ArchiveBoxes::ConnectEngine(engine::IoContext& io) {
+  engine_reports_.Connect(io);
 }
 
-void ArchiveBoxes::ConnectEngine(engine::IoContext& io) { EngineReports().ConnectEngine(io); }
-
 void ArchiveBoxes::ArchiveOpened(const std::string& path) {
-  EngineReports().state.input_name.Set(path);
+  engine_reports_.ArchiveOpened(path);
 }
 
 void ArchiveBoxes::TargetOpened(const std::string& path) {
-  EngineReports().state.output_name.Set(path);
+  engine_reports_.TargetOpened(path);
 }
 
 void ArchiveBoxes::ExtractionBegins() { host::LogClear(); }

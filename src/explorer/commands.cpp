@@ -17,8 +17,6 @@
 
 namespace explorer {
 
-CommandState commands;
-
 namespace {
 
 constexpr const char* kLimitationText =
@@ -71,10 +69,11 @@ bool DestinationReady(const std::string& destination) {
 
 // The options of an extraction into the extraction folder; nothing (after a box) when that
 // folder cannot be made.
-std::optional<archives::ExtractOptions> ExtractionOptions(const Model& m) {
-  const std::string folder = ExtractionFolder(m);
+std::optional<archives::ExtractOptions> ExtractionOptions(const CommandState& commands,
+                                                          const Model& m) {
+  const std::string folder = ExtractionFolder(commands, m);
   if (!DestinationReady(folder)) return std::nullopt;
-  return ExtractOptionsInto(folder);
+  return ExtractOptionsInto(commands.archive_settings, folder);
 }
 
 bool IsTarName(const std::string& path) {
@@ -86,17 +85,14 @@ bool IsTarName(const std::string& path) {
 
 }  // namespace
 
-void ResetCommands() {
-  commands.work_folder.Remove();
-  commands = CommandState{};
-}
-
-std::string ExtractionFolder(const Model& m) {
+std::string ExtractionFolder(const CommandState& commands, const Model& m) {
   if (!commands.destination.empty() || m.opened_path.empty()) return commands.destination;
   return FolderOf(m.opened_path);
 }
 
-std::string ExtractionStatus(const Model& m) { return DestinationStatus(ExtractionFolder(m)); }
+std::string ExtractionStatus(const CommandState& commands, const Model& m) {
+  return DestinationStatus(ExtractionFolder(commands, m));
+}
 
 bool SelectedEntry(const Model& m, std::string& entry_name) {
   if (!IsFileItem(m, m.selection)) return false;
@@ -104,7 +100,7 @@ bool SelectedEntry(const Model& m, std::string& entry_name) {
   return true;
 }
 
-archives::ExtractReport ExtractSelected(const Model& m) {
+archives::ExtractReport ExtractSelected(const CommandState& commands, const Model& m) {
   std::string entry;
   // A folder item stands for everything below it.
   const archives::MemberNames names = SelectedEntry(m, entry)
@@ -113,23 +109,23 @@ archives::ExtractReport ExtractSelected(const Model& m) {
   if (names.empty()) return {};
   common::HostDialogue dialogue;
   const common::ProgressScope progress(dialogue);
-  const auto options = ExtractionOptions(m);
+  const auto options = ExtractionOptions(commands, m);
   if (!options) return archives::ExtractReport::ArchiveFailed();
   return ExtractEntries(m, names, *options);
 }
 
-archives::ExtractReport ExtractAll(const Model& m) {
+archives::ExtractReport ExtractAll(const CommandState& commands, const Model& m) {
   common::HostDialogue dialogue;
   const common::ProgressScope progress(dialogue);
-  const auto options = ExtractionOptions(m);
+  const auto options = ExtractionOptions(commands, m);
   if (!options) return archives::ExtractReport::ArchiveFailed();
   return ExtractAllEntries(m, *options);
 }
 
-archives::ExtractReport ExtractCurrentDirectory(const Model& m) {
+archives::ExtractReport ExtractCurrentDirectory(const CommandState& commands, const Model& m) {
   common::HostDialogue dialogue;
   const common::ProgressScope progress(dialogue);
-  const auto options = ExtractionOptions(m);
+  const auto options = ExtractionOptions(commands, m);
   if (!options) return archives::ExtractReport::ArchiveFailed();
   archives::ExtractReport report;
   for (const std::size_t i : m.files) report += ExtractEntry(m, m.entries[i].name, *options);
@@ -146,13 +142,13 @@ std::string TemporaryPathOf(const std::string& folder, const std::string& entry_
   return path;
 }
 
-std::string ExtractForUse(const Model& m) {
+std::string ExtractForUse(CommandState& commands, const Model& m) {
   std::string entry;
   if (!SelectedEntry(m, entry)) return {};
   const std::string folder = commands.work_folder.Path();
   const std::string path = TemporaryPathOf(folder, entry);
   if (path.empty()) return {};
-  archives::ExtractOptions options = ExtractOptionsInto(folder);
+  archives::ExtractOptions options = ExtractOptionsInto(commands.archive_settings, folder);
   options.keep_directories = false;  // the file itself, beside the other copies for use
   {
     common::HostDialogue dialogue;
@@ -164,25 +160,25 @@ std::string ExtractForUse(const Model& m) {
   return files::Exists(path) ? path : std::string();
 }
 
-void Launch(const Model& m) {
-  const std::string path = ExtractForUse(m);
+void Launch(CommandState& commands, const Model& m) {
+  const std::string path = ExtractForUse(commands, m);
   if (path.empty()) return;
   if (host::RunShellVerb("open", path) == host::kShellNoAssociation)
     host::RunShellVerb("openas", path);
 }
 
-void OpenWith(const Model& m) {
-  const std::string path = ExtractForUse(m);
+void OpenWith(CommandState& commands, const Model& m) {
+  const std::string path = ExtractForUse(commands, m);
   if (!path.empty()) host::RunShellVerb("openas", path);
 }
 
-void ViewWithViewer(const Model& m, const std::string& viewer) {
-  const std::string path = ExtractForUse(m);
-  if (!path.empty()) host::StartProgram(host::ProgramCommandLine(viewer, path));
+void ViewWithViewer(CommandState& commands, const Model& m) {
+  const std::string path = ExtractForUse(commands, m);
+  if (!path.empty()) host::StartProgram(host::ProgramCommandLine(commands.settings.viewver, path));
 }
 
 // Removes the previous clipboard copy; the clipboard is emptied only while it still holds it.
-void DropClipboardCopy() {
+void DropClipboardCopy(CommandState& commands) {
   if (commands.clipboard_copy.empty()) return;
   files::Remove(commands.clipboard_copy);
   const auto on_clipboard = host::ClipboardFiles();
@@ -191,27 +187,29 @@ void DropClipboardCopy() {
   commands.clipboard_copy.clear();
 }
 
-void CopySelected(const Model& m) {
+void CopySelected(CommandState& commands, const Model& m) {
   if (!IsFileItem(m, m.selection)) return;
-  DropClipboardCopy();
-  const std::string path = ExtractForUse(m);
+  DropClipboardCopy(commands);
+  const std::string path = ExtractForUse(commands, m);
   if (path.empty() || !host::ClipboardPutFiles({path})) return;
   commands.clipboard_copy = path;
 }
 
-void CutSelected(Model& m, const Geometry& g) {
-  CopySelected(m);
+void CutSelected(CommandState& commands, Model& m, const Geometry& g) {
+  CopySelected(commands, m);
   DeleteSelected(m, g);
 }
 
-void PasteFiles(Model& m) { AddDroppedFiles(m, host::ClipboardFiles()); }
+void PasteFiles(const CommandState& commands, Model& m) {
+  AddDroppedFiles(commands, m, host::ClipboardFiles());
+}
 
 void DeleteSelected(Model& m, const Geometry& g) {
   std::string entry;
   if (!SelectedEntry(m, entry)) return;
-  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
+  const archives::ArchiveFormat* format = m.format;
   if (format == nullptr) return;
-  if (format->remove == nullptr) {
+  if (!archives::CanRemove(*format)) {
     ShowLimitation(*format);
     return;
   }
@@ -239,15 +237,16 @@ void DeleteSelected(Model& m, const Geometry& g) {
   }
 }
 
-void AddDroppedFiles(Model& m, const std::vector<std::string>& paths) {
-  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
+void AddDroppedFiles(const CommandState& commands, Model& m,
+                     const std::vector<std::string>& paths) {
+  const archives::ArchiveFormat* format = m.format;
   for (std::string path : paths) {
     for (char& c : path) {
       if (c == '\\') c = '/';
     }
     if (format == nullptr) continue;
-    if (format->add != nullptr) {
-      AddToArchive(m, path);
+    if (archives::CanAdd(*format)) {
+      AddToArchive(m, commands.archive_settings, path);
     } else {
       ShowLimitation(*format);
     }
@@ -255,7 +254,7 @@ void AddDroppedFiles(Model& m, const std::vector<std::string>& paths) {
   RebuildView(m);
 }
 
-void CompressTarArchive(const Model& m) {
+void CompressTarArchive(const CommandState& commands, const Model& m) {
   const common::Settings& settings = commands.settings;
   common::HostDialogue dialogue;
   treatment::RunTreatment(treatment::OptionsOf(settings, treatment::kModeCompress,
@@ -263,7 +262,7 @@ void CompressTarArchive(const Model& m) {
                           dialogue, m.archive_path);
 }
 
-bool OpenChosenFile(Model& m, const std::string& chosen) {
+bool OpenChosenFile(CommandState& commands, Model& m, const std::string& chosen) {
   std::string path = chosen;
   if (!files::Exists(path)) {
     const std::size_t base = path.find_last_of(host::PathSeparator() == '\\' ? "\\/:" : "/");
@@ -276,7 +275,7 @@ bool OpenChosenFile(Model& m, const std::string& chosen) {
   Model opened;
   opened.prefix.clear();
   // A name that was not created (not a .tar) names no file: nothing to open.
-  if (files::Exists(path) && OpenArchive(opened, path)) ListArchive(opened);
+  if (files::Exists(path) && OpenArchive(commands, opened, path)) ListArchive(opened);
   if (opened.kind == kKindNone || !opened.listing_valid) {
     host::ShowBox(host::Owner::kExplorer, kBadFileCaption, kBadFileText,
                   host::kBoxOk | host::kBoxIconWarning);
@@ -287,7 +286,7 @@ bool OpenChosenFile(Model& m, const std::string& chosen) {
   return true;
 }
 
-bool OpenCommand(Model& m) {
+bool OpenCommand(CommandState& commands, Model& m) {
   host::OpenFileRequest request;
   request.owner = host::Owner::kExplorer;
   request.title = kOpenTitle;
@@ -303,14 +302,14 @@ bool OpenCommand(Model& m) {
   for (;;) {
     const auto chosen = host::AskOpenFile(request);
     if (!chosen) break;
-    if (OpenChosenFile(m, *chosen)) return true;
+    if (OpenChosenFile(commands, m, *chosen)) return true;
   }
   return m.kind != kKindNone && m.listing_valid && files::Exists(m.archive_path);
 }
 
-void CloseExplorer() {
-  DropClipboardCopy();
-  DeleteDecompressedCopy();
+void CloseExplorer(CommandState& commands) {
+  DropClipboardCopy(commands);
+  DeleteDecompressedCopy(commands);
   commands.work_folder.Remove();
 }
 

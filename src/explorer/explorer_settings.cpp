@@ -5,8 +5,6 @@
 
 namespace explorer {
 
-ExplorerSettings explorer_settings;
-
 namespace {
 
 int ReadInt(const char* key, int current, const std::string& ini) {
@@ -19,9 +17,8 @@ void WriteInt(const char* key, int value, const std::string& ini) {
 
 }  // namespace
 
-void ReadExplorerSettings() {
+void ReadExplorerSettings(ExplorerSettings& s) {
   const std::string ini = shell::IniPath();
-  ExplorerSettings& s = explorer_settings;
   s.destination = host::ProfileGetString(kExplorerSection, "destination", s.destination, ini);
   s.small = ReadInt("small", s.small, ini);
   s.top = ReadInt("X", s.top, ini);
@@ -30,10 +27,9 @@ void ReadExplorerSettings() {
   s.left = ReadInt("L", s.left, ini);
 }
 
-void WriteExplorerSettings() {
+void WriteExplorerSettings(const ExplorerSettings& s) {
   const std::string ini = shell::IniPath();
   shell::CreateParentFolders(ini);
-  const ExplorerSettings& s = explorer_settings;
   host::ProfileWriteString(kExplorerSection, "destination", s.destination, ini);
   WriteInt("small", s.small, ini);
   WriteInt("X", s.top, ini);

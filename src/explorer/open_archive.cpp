@@ -2,17 +2,15 @@
 
 #include <cctype>
 
+#include "archives/classify.h"
 #include "archives/formats.h"
-#include "explorer/commands.h"
+#include "explorer/engines.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "split/split.h"
-#include "archives/classify.h"
 #include "treatment/run.h"
 
 namespace explorer {
-
-OpenState open_state;
 
 namespace {
 
@@ -40,9 +38,8 @@ int KindOfType(const std::string& type) {
 // Restores the compressed archive `path` as a restore of the drop zone would, into `folder`
 // (empty: beside it); `force` replaces a file of the output's name without asking. Returns
 // the written file's name; `declined` tells that the user kept a file of that name.
-std::string RestoreArchive(const std::string& path, const std::string& folder, int force,
-                           bool& declined) {
-  const common::Settings& settings = commands.settings;
+std::string RestoreArchive(const common::Settings& settings, const std::string& path,
+                           const std::string& folder, int force, bool& declined) {
   treatment::Options options = treatment::OptionsOf(settings, treatment::kModeRestore,
                                                     settings.taux_compression, 0, force);
   options.method_choice = -1;
@@ -61,30 +58,32 @@ std::string RestoreArchive(const std::string& path, const std::string& folder, i
 // disk is restored beside itself, asking before a file of the restored name is replaced; an
 // archive on any other drive, or whose restored name the user keeps, is restored into the
 // explorer's work folder, where nothing can be replaced.
-std::string Decompress(const std::string& path) {
+std::string Decompress(CommandState& commands, const std::string& path) {
+  OpenState& open_state = commands.open_state;
   const bool removable =
       open_state.decompress_to_temporary || host::DriveTypeOf(path) != host::DriveType::kFixed;
   bool declined = false;
   if (!removable) {
-    const std::string written = RestoreArchive(path, "", 0, declined);
+    const std::string written = RestoreArchive(commands.settings, path, "", 0, declined);
     if (!declined) return written;
   }
   const std::string& folder = commands.work_folder.Path();
   if (folder.empty()) return {};
-  DeleteDecompressedCopy();
-  open_state.decompressed_copy = RestoreArchive(path, folder, 1, declined);
+  DeleteDecompressedCopy(commands);
+  open_state.decompressed_copy = RestoreArchive(commands.settings, path, folder, 1, declined);
   return open_state.decompressed_copy;
 }
 
 }  // namespace
 
-void DeleteDecompressedCopy() {
+void DeleteDecompressedCopy(CommandState& commands) {
+  OpenState& open_state = commands.open_state;
   if (open_state.decompressed_copy.empty()) return;
   files::Remove(open_state.decompressed_copy);
   open_state.decompressed_copy.clear();
 }
 
-bool OpenArchive(Model& m, const std::string& path) {
+bool OpenArchive(CommandState& commands, Model& m, const std::string& path) {
   std::string archive = files::FullPath(path);
   m.opened_path = archive;
   std::string type = TypeOf(archive);
@@ -95,14 +94,14 @@ bool OpenArchive(Model& m, const std::string& path) {
     if (joined.complete) archive = joined.path;
   }
   if (archives::IsCompressedKind(type)) {
-    archive = Decompress(archive);
+    archive = Decompress(commands, archive);
     // A failed restore leaves no file behind: nothing to show.
     type = files::Exists(archive) && !files::IsDirectory(archive) ? TypeOf(archive) : "";
   }
   m.archive_path = archive;
   m.session = archives::Session{};  // one per open archive
   m.kind = KindOfType(type);
-  SetColumns(m, m.kind);
+  m.format = FormatOfKind(m.kind);
   return m.kind != kKindNone;
 }
 

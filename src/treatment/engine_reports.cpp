@@ -6,6 +6,7 @@
 
 #include "archives/common/safe_name.h"
 #include "common/key_rules.h"
+#include "common/same_drive.h"
 #include "engine/library_stream.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -52,26 +53,6 @@ constexpr const char* kThirsty = "thirsty compressed file ";
 constexpr const char* kPartlyRecovered = "partly recovered ";
 constexpr const char* kNotRecovered = " not recovered";
 
-
-bool HasDriveLetter(const std::string& path) {
-  return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
-}
-
-// Drive letters when both paths have one; otherwise (relative or POSIX paths, whose first
-// characters say nothing) the devices of the input and of the output's directory.
-bool SameDrive(const std::string& input, const std::string& output) {
-  if (HasDriveLetter(input) && HasDriveLetter(output))
-    return std::tolower(static_cast<unsigned char>(input[0])) ==
-           std::tolower(static_cast<unsigned char>(output[0]));
-  std::size_t cut = output.size();
-  while (cut > 0 && !host::IsPathSeparator(output[cut - 1])) --cut;
-  const std::string directory = cut == 0 ? "." : output.substr(0, cut);
-  files::FileStatus in;
-  files::FileStatus out;
-  if (!files::Stat(input, in) || !files::Stat(directory, out)) return true;
-  return in.device == out.device;
-}
-
 }  // namespace
 
 // The memory limit's box: the limit, then the file.
@@ -101,7 +82,7 @@ void Treatment::WriteFailed() {
   AbandonOutputFile();
   const std::string input = state.input_name.str();
   const std::string output = state.output_name.str();
-  if (SameDrive(input, output)) {
+  if (common::SameDrive(input, output)) {
     ShowWarning(kDiskFullCaption, input + " ===> " + output +
                                       "\n\nThere is no more place on this disk \n" +
                                       "choose another destination for this file \n\n");

@@ -46,6 +46,9 @@ int ListArjArchive(const std::string& path, std::vector<std::string>& lines,
 // date and time, the method (six characters) and the name.
 std::string FormatListingLine(const archives::Entry& entry);
 
+// The entry's method as a listing shows it: "crypte" when garbled, "mthNNN" when unknown.
+std::string MethodName(const archives::Entry& entry);
+
 // Extracts every member, or only the member whose stored name equals `member_name`: the
 // members refused (silently skipped ones included) or found damaged, and whether the
 // archive itself failed.

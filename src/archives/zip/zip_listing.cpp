@@ -20,8 +20,10 @@ std::uint64_t KbRoundedUp(std::uint64_t bytes) {
   return bytes / 1024 + (bytes % 1024 != 0);
 }
 
-// The method as the listing shows it (6 characters at most).
-const char* MethodName(const archives::Entry& entry) {
+}  // namespace
+
+// Six characters, as the listing's method column is wide.
+std::string MethodName(const archives::Entry& entry) {
   static constexpr char kNames[][7] = {"stored", "shrink", "reduce", "reduce", "reduce",
                                        "reduce", "Implod", "Tokeni", "deflat"};
   if (entry.enciphered) return "crypte";
@@ -29,8 +31,6 @@ const char* MethodName(const archives::Entry& entry) {
     return kNames[static_cast<std::size_t>(entry.method)];
   return "unknow";
 }
-
-}  // namespace
 
 archives::Entry EntryOf(const Member& member) {
   archives::Entry entry;
@@ -50,7 +50,7 @@ std::string FormatListingLine(const archives::Entry& entry) {
   std::snprintf(columns.data(), columns.size(), kColumnsFormat, entry.packed, entry.size,
                 KbRoundedUp(entry.packed), KbRoundedUp(entry.size), entry.time.day,
                 entry.time.month, entry.time.year % 100, entry.time.hour, entry.time.minute,
-                MethodName(entry));
+                MethodName(entry).c_str());
   return columns.data() + entry.name;
 }
 

@@ -66,6 +66,9 @@ ZipListing ListZipArchive(const std::string& path, std::vector<std::string>& lin
 // sizes are 64-bit: beyond 99999999 bytes their column widens).
 std::string FormatListingLine(const archives::Entry& entry);
 
+// The entry's method as a listing shows it: "crypte" when enciphered, "unknow" when unknown.
+std::string MethodName(const archives::Entry& entry);
+
 // Extracts every member below the options' destination: the members refused or found
 // damaged, and whether the walk stopped on an error.
 archives::ExtractReport ExtractZipArchive(archives::ArchiveInput& input, const std::string& path,

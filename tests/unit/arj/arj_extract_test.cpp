@@ -11,7 +11,6 @@
 #include "archives/arj/arj.h"
 #include "archives/arj/arj_volume.h"
 #include "arj_crafted.h"
-#include "explorer/archive_settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
@@ -46,11 +45,11 @@ class ArjExtractTest : public ::testing::Test {
 
   void SetUp() override {
     scripted::Reset();
-    explorer::ResetArchiveSettings();
+    testing_support::ResetArchiveSettings();
     files::MakeDirectory(out);
     destination_ = out;
   }
-  void TearDown() override { explorer::ResetArchiveSettings(); }
+  void TearDown() override { testing_support::ResetArchiveSettings(); }
 
   std::string Write(const std::vector<CraftedMember>& members) {
     WriteFile(archive, CraftArchive(members));
@@ -200,7 +199,7 @@ TEST_F(ArjExtractTest, NamesLeavingTheDestinationAreRefusedAndTheWalkGoesOn) {
 // Without directories only the last component is used, split on both separators: whatever
 // the stored name, the file lands directly in the destination.
 TEST_F(ArjExtractTest, FlatExtractionTakesTheLastComponentInside) {
-  explorer::archive_settings.extract_keep_directories = false;
+  testing_support::ArchiveSettings().extract_keep_directories = false;
   EXPECT_FALSE(
       arj::ExtractArjArchive(
           Write({Member("../up.txt", "1"), Member("..\\a\\back.txt", "2"), Member("/abs.txt", "3"),
@@ -218,7 +217,7 @@ TEST_F(ArjExtractTest, FlatExtractionTakesTheLastComponentInside) {
 
 TEST_F(ArjExtractTest, DirectoriesAreKeptOnlyWhenAsked) {
   const std::vector<CraftedMember> members = {Member("d/sub/f.txt", "f"), Member("empty/", "")};
-  explorer::archive_settings.extract_keep_directories = true;
+  testing_support::ArchiveSettings().extract_keep_directories = true;
   EXPECT_FALSE(
       arj::ExtractArjArchive(Write(members), Options(), testing_support::Boxes()).Failed());
   const char sep = host::PathSeparator();
@@ -228,7 +227,7 @@ TEST_F(ArjExtractTest, DirectoriesAreKeptOnlyWhenAsked) {
 
   TempDir flat;
   destination_ = flat.path();
-  explorer::archive_settings.extract_keep_directories = false;
+  testing_support::ArchiveSettings().extract_keep_directories = false;
   EXPECT_FALSE(arj::ExtractArjArchive(archive, Options(), testing_support::Boxes()).Failed());
   EXPECT_EQ(ReadFile(flat.File("f.txt")), "f");
   std::vector<std::string> names;

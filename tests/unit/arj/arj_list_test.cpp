@@ -7,7 +7,6 @@
 #include "archive_events.h"
 #include "archives/arj/arj.h"
 #include "arj_crafted.h"
-#include "explorer/archive_settings.h"
 #include "scripted_host.h"
 #include "test_files.h"
 
@@ -26,9 +25,9 @@ class ArjListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scripted::Reset();
-    explorer::ResetArchiveSettings();
+    testing_support::ResetArchiveSettings();
   }
-  void TearDown() override { explorer::ResetArchiveSettings(); }
+  void TearDown() override { testing_support::ResetArchiveSettings(); }
 
   std::string Write(const std::string& bytes, const std::string& name = "a.arj") {
     const std::string path = dir.File(name);

@@ -26,8 +26,9 @@ using testing_support::WriteFile;
 const std::vector<std::string> kBundleMembers = {"text", "binary", "folder/", "folder/inner.txt"};
 
 std::vector<std::string> ListedMembers(const std::string& archive) {
+  explorer::CommandState commands;
   explorer::Model m;
-  if (!explorer::OpenArchive(m, archive)) return {"<not opened>"};
+  if (!explorer::OpenArchive(commands, m, archive)) return {"<not opened>"};
   explorer::ListArchive(m);
   std::vector<std::string> names;
   for (const archives::Entry& entry : m.entries) names.push_back(entry.name);
@@ -73,7 +74,6 @@ class TodaysTools : public ThreadedTreatmentTest {
   void SetUp() override {
     ThreadedTreatmentTest::SetUp();
     opened_archives.clear();
-    explorer::open_state = explorer::OpenState{};
   }
 };
 
@@ -136,9 +136,10 @@ TEST_P(TodaysTools, TheExplorerOpensCompressedTars) {
     SetUp();
     const std::string input = dir.File(c.file);
     WriteFile(input, compressed);
-    explorer::commands.settings = settings;
+    explorer::CommandState commands;
+    commands.settings = settings;
     explorer::Model m;
-    ASSERT_TRUE(explorer::OpenArchive(m, input));
+    ASSERT_TRUE(explorer::OpenArchive(commands, m, input));
     EXPECT_EQ(m.kind, explorer::kKindTar);
     EXPECT_EQ(m.archive_path, dir.File(c.output));
     explorer::ListArchive(m);

@@ -5,7 +5,6 @@
 #include "archive_events.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
-#include "explorer/archive_settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "tar_test_support.h"
@@ -41,7 +40,7 @@ class TarExtract : public tar_test::TarTest {
 };
 
 TEST_F(TarExtract, WithoutDirectoriesEveryFileLandsInTheDestination) {
-  explorer::archive_settings.extract_keep_directories = false;
+  testing_support::ArchiveSettings().extract_keep_directories = false;
   const std::string archive =
       Prepare({{"a/", "", '5'}, {"a/x.txt", "first"}, {"b/y.txt", "second"}});
   ExtractAll(archive);
@@ -52,7 +51,7 @@ TEST_F(TarExtract, WithoutDirectoriesEveryFileLandsInTheDestination) {
 }
 
 TEST_F(TarExtract, ReplaceAnswersForOneRequest) {
-  explorer::archive_settings.extract_keep_directories = false;
+  testing_support::ArchiveSettings().extract_keep_directories = false;
   struct Case {
     std::vector<ReplaceAnswer> answers;
     const char* x;  // what x.txt holds at the end
@@ -82,7 +81,7 @@ TEST_F(TarExtract, ReplaceAnswersForOneRequest) {
 }
 
 TEST_F(TarExtract, NoneHoldsForOneRequestOnly) {
-  explorer::archive_settings.extract_keep_directories = false;
+  testing_support::ArchiveSettings().extract_keep_directories = false;
   const std::string archive = Prepare({{"a/x.txt", "a"}, {"b/x.txt", "b"}, {"c/x.txt", "c"}});
   scripted::Current().replace_answers = {ReplaceAnswer::kNone, ReplaceAnswer::kYes};
   ExtractAll(archive);
@@ -127,7 +126,7 @@ TEST_F(TarExtract, LeadingSlashesAndDrivePrefixStayBelowTheDestination) {
 #ifndef _WIN32
 // With drive information kept, "C:" stays a component; on Linux that is a folder named "C:".
 TEST_F(TarExtract, DriveKeptWhenAsked) {
-  explorer::archive_settings.save_drive_info = true;
+  testing_support::ArchiveSettings().save_drive_info = true;
   const std::string archive = Prepare({{"C:/docs/y.txt", "drive"}, {"/etc/x.txt", "etc"}});
   ExtractAll(archive);
   EXPECT_EQ(ReadFile(Path("out/C:/docs/y.txt")), "drive");

@@ -9,7 +9,6 @@
 
 #include "archive_events.h"
 #include "archives/common/archive_input.h"
-#include "explorer/archive_settings.h"
 #include "archives/common/session.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
@@ -80,7 +79,7 @@ class TarFromMemory : public tar_test::TarTest {
 };
 
 TEST_F(TarFromMemory, ListsReportsAndExtractsAsFromTheFile) {
-  explorer::archive_settings.extract_keep_directories = true;
+  testing_support::ArchiveSettings().extract_keep_directories = true;
   const std::string big(7 * 10240 + 300, 'b');  // whole records read past the buffer
   struct Case {
     const char* what;
