@@ -1,7 +1,7 @@
 #include "explorer/explorer_settings.h"
 
+#include "common/ini_file.h"
 #include "platform/host.h"
-#include "shell/configuration.h"
 
 namespace explorer {
 
@@ -18,7 +18,7 @@ void WriteInt(const char* key, int value, const std::string& ini) {
 }  // namespace
 
 void ReadExplorerSettings(ExplorerSettings& s) {
-  const std::string ini = shell::IniPath();
+  const std::string ini = common::IniPath();
   s.destination = host::ProfileGetString(kExplorerSection, "destination", s.destination, ini);
   s.small = ReadInt("small", s.small, ini);
   s.top = ReadInt("X", s.top, ini);
@@ -28,8 +28,8 @@ void ReadExplorerSettings(ExplorerSettings& s) {
 }
 
 void WriteExplorerSettings(const ExplorerSettings& s) {
-  const std::string ini = shell::IniPath();
-  shell::CreateParentFolders(ini);
+  const std::string ini = common::IniPath();
+  common::CreateParentFolders(ini);
   host::ProfileWriteString(kExplorerSection, "destination", s.destination, ini);
   WriteInt("small", s.small, ini);
   WriteInt("X", s.top, ini);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "common/ini_file.h"
 #include "shell/configuration.h"
 
 namespace testing_support {
@@ -14,8 +15,8 @@ void UseScratchConfiguration(const TempDir& dir) {
 #else
   (void)dir;
 #endif
-  files::Remove(shell::IniPath());
-  std::filesystem::create_directories(std::filesystem::path(shell::IniPath()).parent_path());
+  files::Remove(common::IniPath());
+  std::filesystem::create_directories(std::filesystem::path(common::IniPath()).parent_path());
 }
 
 }  // namespace testing_support

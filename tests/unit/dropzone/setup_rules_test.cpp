@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "resources/resource_ids.h"
+#include "common/ini_file.h"
 #include "shell/configuration.h"
 #include "shell/setup_rules.h"
 #include "scratch_configuration.h"
@@ -21,7 +22,7 @@ class SetupRules : public ::testing::Test {
     scripted::Reset();
     settings = common::StartSettings();
   }
-  void TearDown() override { files::Remove(shell::IniPath()); }
+  void TearDown() override { files::Remove(common::IniPath()); }
 
   bool Checked(int id) const {
     const auto checked = shell::SetupCheckedControls(settings);
@@ -105,7 +106,7 @@ TEST_F(SetupRules, OkTakesTheKeyCreatesTheDestinationAndWritesTheFile) {
   EXPECT_EQ(settings.destination, destination);
   EXPECT_TRUE(files::IsDirectory(dir_.File("OUT")));
   EXPECT_TRUE(scripted::Current().boxes.empty());
-  const std::string ini = shell::IniPath();
+  const std::string ini = common::IniPath();
   EXPECT_EQ(host::ProfileGetString("configuration", "destination", "?", ini), destination);
   EXPECT_EQ(host::ProfileGetString("configuration", "taux_compression", "?", ini), "6");
   EXPECT_EQ(host::ProfileGetString("configuration", "Install", "?", ini), "0");
@@ -122,7 +123,7 @@ TEST_F(SetupRules, OkRefusesAKeyLongerThanTheCipherHoldsAndChangesNothing) {
   EXPECT_NE(scripted::Current().boxes[0].text.find("29 characters"), std::string::npos);
   EXPECT_EQ(settings.key_text, common::kDefaultKey);
   EXPECT_FALSE(files::Exists(destination));
-  EXPECT_FALSE(files::Exists(shell::IniPath()));
+  EXPECT_FALSE(files::Exists(common::IniPath()));
 }
 
 TEST_F(SetupRules, AnEmptyKeyKeepsThePreviousOne) {

@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "common/ini_file.h"
 #include "shell/configuration.h"
 #include "scratch_configuration.h"
 #include "test_files.h"
@@ -19,10 +20,10 @@ class Configuration : public ::testing::Test {
     testing_support::UseScratchConfiguration(dir_);
     settings = common::StartSettings();
   }
-  void TearDown() override { files::Remove(shell::IniPath()); }
+  void TearDown() override { files::Remove(common::IniPath()); }
 
   void Store(const char* key, const char* value) {
-    host::ProfileWriteString("configuration", key, value, shell::IniPath());
+    host::ProfileWriteString("configuration", key, value, common::IniPath());
   }
 
   common::Settings settings;
@@ -111,7 +112,7 @@ TEST_F(Configuration, WriteThenReadRoundTripsEverySetting) {
 
 TEST_F(Configuration, WritesKeysInTheOrderGiven) {
   shell::WriteConfiguration(settings);
-  EXPECT_EQ(testing_support::ReadFile(shell::IniPath()),
+  EXPECT_EQ(testing_support::ReadFile(common::IniPath()),
             "[configuration]\r\ndestination=" + settings.destination +
                 "\r\nuse_destination=0\r\nviewver=\r\ndestroy=1\r\nuse_arbo=0\r\nWIN95=1\r\n"
                 "recursif=1\r\ntaux_compression=6\r\nassociation=0\r\nInstall=0\r\n");
@@ -133,23 +134,23 @@ TEST_F(Configuration, WindowPositionStoresTheOuterCorner) {
 TEST_F(Configuration, OnTopToggledTwiceStoresZero) {
   shell::WriteOnTop(settings, 1);
   shell::WriteOnTop(settings, 0);
-  EXPECT_EQ(host::ProfileGetString("configuration", "ontop", "?", shell::IniPath()), "0");
+  EXPECT_EQ(host::ProfileGetString("configuration", "ontop", "?", common::IniPath()), "0");
 }
 
 TEST(IniPath, ReplacesTheProgramsExtension) {
-  EXPECT_EQ(shell::IniPathFor("C:\\BRIVANA\\BRIVANA.EXE"), "C:\\BRIVANA\\BRIVANA.INI");
-  EXPECT_EQ(shell::IniPathFor("C:\\a.b\\prog.x.exe"), "C:\\a.b\\prog.x.INI");
+  EXPECT_EQ(common::IniPathFor("C:\\BRIVANA\\BRIVANA.EXE"), "C:\\BRIVANA\\BRIVANA.INI");
+  EXPECT_EQ(common::IniPathFor("C:\\a.b\\prog.x.exe"), "C:\\a.b\\prog.x.INI");
 }
 
 #ifndef _WIN32
 TEST(IniPath, ProgramWithoutExtensionUsesTheXdgFolder) {
   setenv("XDG_CONFIG_HOME", "/tmp/xdg", 1);
-  EXPECT_EQ(shell::IniPathFor("/usr/bin/brivana"), "/tmp/xdg/brivana/brivana.ini");
+  EXPECT_EQ(common::IniPathFor("/usr/bin/brivana"), "/tmp/xdg/brivana/brivana.ini");
   // A '.' in a folder name is not the program's extension.
-  EXPECT_EQ(shell::IniPathFor("/home/u/.local/bin/brivana"), "/tmp/xdg/brivana/brivana.ini");
+  EXPECT_EQ(common::IniPathFor("/home/u/.local/bin/brivana"), "/tmp/xdg/brivana/brivana.ini");
   unsetenv("XDG_CONFIG_HOME");
   setenv("HOME", "/home/someone", 1);
-  EXPECT_EQ(shell::IniPathFor("/usr/bin/brivana"), "/home/someone/.config/brivana/brivana.ini");
+  EXPECT_EQ(common::IniPathFor("/usr/bin/brivana"), "/home/someone/.config/brivana/brivana.ini");
 }
 #endif
 
