@@ -32,11 +32,11 @@ copy_files "$tree" "$work/tree"
 files=$(find "$work/tree" -type f | wc -l)
 bytes=$(du -sb --apparent-size "$work/tree" | cut -f1)
 
-# Runs "$@" in the tree copy, returns "wall_seconds peak_kib" on stdout.
+# Runs "$@", returns "wall_seconds peak_kib" on stdout. The exit status is not looked at: an
+# empty file of the tree is left as it is, which ours counts as a file not treated.
 measure() {
-  local out
-  out=$( { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
-  echo "$out"
+  /usr/bin/time -f '%e %M' -o "$work/time.out" "$@" >/dev/null 2>&1 || true
+  tail -1 "$work/time.out"
 }
 
 clean_outputs() { find "$work/tree" -type f \( -name '*.bvz' -o -name '*.gz' \) -delete; }

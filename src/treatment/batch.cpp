@@ -104,7 +104,7 @@ class Batch {
   void Treat(std::size_t index, unsigned threads, common::Dialogue& dialogue) {
     if (stop_.load() || interrupt::Received() != 0) return;
     try {
-      Options options = files_[index].options;
+      Options options = *files_[index].options;
       options.threads = threads;
       Treatment treatment(options, dialogue, &keys_);
       results_[index].output_name = treatment.TreatPath(files_[index].path);

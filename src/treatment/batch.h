@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ namespace treatment {
 
 struct BatchFile {
   std::string path;
-  Options options;  // its threads are the batch's
+  // Shared by the files of one dropped item; its threads are set for each file.
+  std::shared_ptr<const Options> options;
 };
 
 struct BatchResult {

@@ -163,9 +163,9 @@ void Drop::TreatAtOnce(const std::vector<PendingItem>& items, unsigned threads) 
   std::vector<std::size_t> last_file_of_item;
   std::vector<FolderTree> trees;
   for (const PendingItem& item : items) {
-    const Options options = OptionsFor(item.compress);
+    const auto options = std::make_shared<const Options>(OptionsFor(item.compress));
     files::FileStatus status;
-    if (options.recursive && files::Stat(item.path, status) && status.is_directory) {
+    if (options->recursive && files::Stat(item.path, status) && status.is_directory) {
       trees.push_back(ListFolderTree(item.path, status));
       if (trees.back().failed) Count(FailedRun());
       for (const std::string& file : trees.back().files) files.push_back({file, options});
@@ -176,7 +176,7 @@ void Drop::TreatAtOnce(const std::vector<PendingItem>& items, unsigned threads) 
   }
   const std::vector<BatchResult> results =
       TreatBatch(files, threads, dialogue_, keys_, [&](std::size_t index) {
-        const bool compress = files[index].options.mode == kModeCompress;
+        const bool compress = files[index].options->mode == kModeCompress;
         host::SetMainTitle(std::string(compress ? kCompressTitle : kRestoreTitle) +
                            files[index].path);
       });

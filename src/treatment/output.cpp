@@ -51,6 +51,11 @@ std::string TreeBelowDestination(const std::string& path) {
 }
 
 void CreateDirectoriesOnPath(const std::string& path) {
+  // Most outputs go beside their inputs: one look at the folder saves a failed creation of
+  // every folder above it.
+  std::size_t last = path.size();
+  while (last > 0 && !host::IsPathSeparator(path[last - 1])) --last;
+  if (last > 1 && files::IsDirectory(path.substr(0, last))) return;
   for (std::size_t i = 1; i + 1 < path.size(); ++i) {
     if (host::IsPathSeparator(path[i]) && path[i - 1] != ':')
       files::MakeDirectory(path.substr(0, i + 1));

@@ -37,7 +37,7 @@ class Turns::FileDialogue final : public common::Dialogue {
   void ShowProgress(int percent) override {
     const std::lock_guard lock(turns_.mutex_);
     turns_.queues_[index_].progress = percent;
-    turns_.changed_.notify_all();
+    if (turns_.turn_ == index_) turns_.arrived_.notify_one();
   }
   void HideProgress() override {
     Tell([this] { turns_.face_.HideProgress(); });
@@ -75,28 +75,31 @@ void Turns::Post(std::size_t index, Request request, bool wait) {
   }
   if (!wait) {
     queue.requests.push_back(std::move(request));
-    changed_.notify_all();
+    if (turn_ == index) arrived_.notify_one();
     return;
   }
   bool done = false;
   queue.requests.push_back([this, &request, &done] {
     request();
-    const std::lock_guard done_lock(mutex_);
-    done = true;
+    {
+      const std::lock_guard done_lock(mutex_);
+      done = true;
+    }
+    answered_.notify_all();
   });
-  changed_.notify_all();
-  changed_.wait(lock, [&] { return done; });
+  if (turn_ == index) arrived_.notify_one();
+  answered_.wait(lock, [&] { return done; });
 }
 
 void Turns::WaitForTurn(std::size_t index) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return turn_ >= index; });
+  answered_.wait(lock, [&] { return turn_ >= index; });
 }
 
 void Turns::Finished(std::size_t index) {
   const std::lock_guard lock(mutex_);
   queues_[index].finished = true;
-  changed_.notify_all();
+  if (turn_ == index) arrived_.notify_one();
 }
 
 void Turns::Serve(const std::function<void(std::size_t)>& on_turn) {
@@ -110,13 +113,15 @@ void Turns::Serve(const std::function<void(std::size_t)>& on_turn) {
   }
   while (turn_ < queues_.size()) {
     Queue& queue = queues_[turn_];
-    if (!queue.requests.empty()) {
-      Request request = std::move(queue.requests.front());
-      queue.requests.pop_front();
+    if (queue.next < queue.requests.size()) {
+      Request request = std::move(queue.requests[queue.next++]);
+      if (queue.next == queue.requests.size()) {
+        queue.requests.clear();
+        queue.next = 0;
+      }
       lock.unlock();
       request();
       lock.lock();
-      changed_.notify_all();
       continue;
     }
     if (queue.progress >= 0) {
@@ -129,7 +134,7 @@ void Turns::Serve(const std::function<void(std::size_t)>& on_turn) {
     }
     if (queue.finished) {
       ++turn_;
-      changed_.notify_all();
+      answered_.notify_all();
       if (turn_ < queues_.size()) {
         lock.unlock();
         on_turn(turn_);
@@ -137,7 +142,7 @@ void Turns::Serve(const std::function<void(std::size_t)>& on_turn) {
       }
       continue;
     }
-    changed_.wait_for(lock, kPumpInterval);
+    arrived_.wait_for(lock, kPumpInterval);
     lock.unlock();
     face_.PumpMessages();
     lock.lock();

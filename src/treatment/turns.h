@@ -7,7 +7,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -47,9 +46,15 @@ class Turns {
   common::Dialogue& face_;
   std::vector<std::unique_ptr<FileDialogue>> dialogues_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // The face's thread waits on `arrived_` for what the file in turn says; a file waits on
+  // `answered_` for its answer or its turn. A file's lines before its turn wake nobody.
+  std::condition_variable arrived_;
+  std::condition_variable answered_;
   struct Queue {
-    std::deque<Request> requests;
+    // What the file said and the face's thread has not said yet, from `next` on (a vector:
+    // a file that says nothing before its turn costs no allocation).
+    std::vector<Request> requests;
+    std::size_t next = 0;
     int progress = -1;  // the last percentage not yet shown
     bool finished = false;
   };

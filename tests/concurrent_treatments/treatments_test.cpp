@@ -115,7 +115,8 @@ Outcome TreatAsBatch(const TempDir& dir, int run, unsigned threads) {
   const std::string folder = dir.File("batch" + std::to_string(run));
   const std::vector<std::string> names = MakeFolder(folder, false);
   std::vector<treatment::BatchFile> batch;
-  for (const std::string& name : names) batch.push_back({name, CompressOptions(threads)});
+  const auto options = std::make_shared<const treatment::Options>(CompressOptions(threads));
+  for (const std::string& name : names) batch.push_back({name, options});
   RecordingDialogue dialogue;
   treatment::Keys keys("");
   const std::vector<treatment::BatchResult> results =
