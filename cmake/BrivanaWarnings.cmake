@@ -1,5 +1,5 @@
 # Warnings for our own targets only (third-party sources such as googletest keep theirs).
-# The native presets make them errors, so that the code stays clean under -Wall -Wextra.
+# Every preset makes them errors, so that the code stays clean under -Wall -Wextra.
 option(BRIVANA_WERROR "Treat warnings in our own code as errors" OFF)
 
 function(brivana_warnings target)

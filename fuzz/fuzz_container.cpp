@@ -14,7 +14,7 @@
 #include "engine/container.h"
 #include "engine/io.h"
 #include "engine/memory_io.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class KeyOnlyEvents final : public engine::Events {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  KeyOnlyEvents events((data[0] & 4) != 0 ? std::optional<std::string>(shell::kDefaultKey)
+  KeyOnlyEvents events((data[0] & 4) != 0 ? std::optional<std::string>(common::kDefaultKey)
                                           : std::nullopt);
   engine::MemorySource source(data + 1, size - 1);
   fuzz_support::DroppingSink sink;

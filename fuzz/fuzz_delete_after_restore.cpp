@@ -13,10 +13,9 @@
 #include "engine/io.h"
 #include "platform/files.h"
 #include "scratch.h"
-#include "shell/settings.h"
-#include "treatment/driver.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
+#include "common/dialogue.h"
+#include "common/settings.h"
+#include "treatment/treatment.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -24,22 +23,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t mode = data[0];
   const std::string path = fuzz_scratch::WriteInput("fuzz.gz", data + 1, size - 1);
 
-  shell::ResetSettings();
-  shell::settings.destination = fuzz_scratch::ScratchFolder();
-  shell::settings.use_destination = 1;
-  shell::settings.destroy = mode & 1;
-  shell::settings.method_choice = (mode & 2) != 0 ? -1 : 0;
-  if ((mode & 4) != 0) shell::settings.key_text = shell::kDefaultKey;
-  treatment::ResetTreatmentState();
-  treatment::ResetDriver();
-  treatment::ResetEngineLink();
-
-  treatment::RunTreatment(path, treatment::kModeRestore, 6, 0, (mode & 2) != 0 ? 1 : 0);
+  common::Settings settings = common::StartSettings();
+  settings.destination = fuzz_scratch::ScratchFolder();
+  settings.use_destination = 1;
+  settings.destroy = mode & 1;
+  settings.method_choice = (mode & 2) != 0 ? -1 : 0;
+  if ((mode & 4) != 0) settings.key_text = common::kDefaultKey;
+  common::HostDialogue dialogue;
+  treatment::Treatment t(
+      treatment::OptionsOf(settings, treatment::kModeRestore, 6, 0, (mode & 2) != 0 ? 1 : 0),
+      dialogue);
+  t.TreatPath(path);
 
   // The input goes only with a restore that went through; a failed or doubtful one never
   // takes it.
-  if (!files::Exists(path) && (treatment::state.abort_state != 0 || treatment::driver.any_error ||
-                               treatment::state.keep_input))
+  if (!files::Exists(path) &&
+      (t.state.abort_state != 0 || t.totals().any_error || t.state.keep_input))
     std::abort();
   fuzz_scratch::EndRun();
   return 0;

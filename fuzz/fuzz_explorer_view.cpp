@@ -1,4 +1,4 @@
-// The explorer's RebuildView on arbitrary listing lines, then a walk through the virtual
+// The explorer's RebuildView on arbitrary entry names, then a walk through the virtual
 // directories it finds (entering, going up, back to the root), checking that every item the
 // view reports can be read.
 #include <cstddef>
@@ -29,19 +29,21 @@ void CheckView(const explorer::Model& m) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   explorer::Model m;
-  m.kind = data[0] % 5;
-  explorer::SetColumns(m, m.kind);
+  // Entries exist only once a format has listed them: one of the table's, by the first byte.
+  m.format = &archives::FormatOf(static_cast<archives::FormatId>(1 + data[0] % 3));
+  m.kind = static_cast<int>(m.format->id);
   m.archive_path = "fuzz.tar";
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    // Each input line is both an entry's name and its listing line.
+    // Each input line is an entry's name; its sizes grow with it, past the widths of their
+    // columns for the longest.
     archives::Entry entry;
     entry.name = text.substr(start, end - start);
-    entry.size = entry.name.size();
-    m.lines.push_back(entry.name);
+    entry.size = std::uint64_t{1} << (entry.name.size() % 64);
+    entry.packed = entry.name.size();
     m.entries.push_back(std::move(entry));
     start = end + 1;
   }

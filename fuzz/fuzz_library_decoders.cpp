@@ -12,8 +12,8 @@
 #include "engine/container.h"
 #include "engine/memory_io.h"
 #include "scratch.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
+#include "common/dialogue.h"
+#include "treatment/treatment.h"
 
 namespace {
 
@@ -29,16 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The scratch folder stays the current directory: the treatment's abandon path removes an
   // output by name, and the write guard keeps that inside the root.
   fuzz_scratch::BeginRun();
-  treatment::ResetTreatmentState();
-  treatment::state.restoring = true;
-  treatment::state.input_name.Set(fuzz_scratch::InputFolder() + "/member.in");
-  treatment::state.output_name.Set(fuzz_scratch::ScratchFolder() + "/restored.out");
-  treatment::state.remove_output = true;
+  common::HostDialogue dialogue;
+  treatment::Options options;
+  options.mode = treatment::kModeRestore;
+  treatment::Treatment t(options, dialogue);
+  t.state.input_name.Set(fuzz_scratch::InputFolder() + "/member.in");
+  t.state.output_name.Set(fuzz_scratch::ScratchFolder() + "/restored.out");
+  t.state.remove_output = true;
 
   engine::MemorySource source(data + 1, size - 1);
   fuzz_support::DroppingSink sink;
   engine::IoContext io;
-  treatment::ConnectEngine(io);
+  t.ConnectEngine(io);
   io.source = &source;
   io.sink = &sink;
   io.input_size = size - 1;
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (;;) {
     if (reader.ReadHeader() != engine::Status::kDone) break;
     const engine::Status status = reader.RestoreMember();
-    const int result = treatment::ReportRestore(status, reader.method());
+    const int result = t.ReportRestore(status, reader.method());
     if (result == 0 && io.Stopped()) Fail("a stopped restore was reported as restored");
     if (result != 0 || reader.last_member() || !reader.MoreInput()) break;
   }

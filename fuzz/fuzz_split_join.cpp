@@ -13,8 +13,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_scratch::BeginRun();
-  split::Reset();
-  split::Current().look_beside_first_piece = true;
 
   // Pieces are named as the join looks for them: "<stored name><n>.spt" beside the first.
   // The stored name of the first header is used when it is a plain name, so that the join
@@ -44,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     left -= take;
   }
 
-  split::UnsplitFile(first, temporary::TemporaryDirectory());
+  split::UnsplitFile(first, temporary::TemporaryDirectory(), /*look_beside_first_piece=*/true);
   fuzz_scratch::EndRun();
   return 0;
 }

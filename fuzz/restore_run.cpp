@@ -7,8 +7,8 @@
 #include "dropping_sink.h"
 #include "engine/memory_io.h"
 #include "scratch.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
+#include "common/dialogue.h"
+#include "treatment/treatment.h"
 
 namespace fuzz_restore {
 namespace {
@@ -24,16 +24,18 @@ int Run(Decode decode, const std::uint8_t* data, std::size_t size) {
   // The scratch folder stays the current directory: the treatment's abandon path removes
   // an output by name, and the write guard keeps that inside the root.
   fuzz_scratch::BeginRun();
-  treatment::ResetTreatmentState();
-  treatment::state.restoring = true;
-  treatment::state.input_name.Set(fuzz_scratch::InputFolder() + "/member.in");
-  treatment::state.output_name.Set(fuzz_scratch::ScratchFolder() + "/restored.out");
-  treatment::state.remove_output = true;
+  common::HostDialogue dialogue;
+  treatment::Options options;
+  options.mode = treatment::kModeRestore;
+  treatment::Treatment t(options, dialogue);
+  t.state.input_name.Set(fuzz_scratch::InputFolder() + "/member.in");
+  t.state.output_name.Set(fuzz_scratch::ScratchFolder() + "/restored.out");
+  t.state.remove_output = true;
 
   engine::MemorySource source(data, size);
   fuzz_support::DroppingSink sink;
   engine::IoContext io;
-  treatment::ConnectEngine(io);
+  t.ConnectEngine(io);
   io.source = &source;
   io.sink = &sink;
   io.input_size = size;
@@ -41,7 +43,7 @@ int Run(Decode decode, const std::uint8_t* data, std::size_t size) {
   int result = 1;
   // The container reader has taken the two signature bytes; an input without them ends here.
   if (io.NextInputByte() >= 0 && !io.Stopped() && io.NextInputByte() >= 0 && !io.Stopped())
-    result = treatment::ReportRestore(decode(io));
+    result = t.ReportRestore(decode(io));
   if (result == 0 && io.Stopped()) Fail("a stopped restore was reported as restored");
   fuzz_scratch::EndRun();
   return result;

@@ -60,6 +60,34 @@ bool __wrap__ZN5files6RemoveERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIc
   return __real__ZN5files6RemoveERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(path);
 }
 
+int __real__ZN5files12CreateUniqueERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEiRS5_(
+    const std::string&, int, std::string&);
+int __wrap__ZN5files12CreateUniqueERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEiRS5_(
+    const std::string& path, int mode, std::string& created) {
+  Check("create", path);
+  return __real__ZN5files12CreateUniqueERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEiRS5_(
+      path, mode, created);
+}
+
+bool __real__ZN5files15RenameNoReplaceERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES7_(
+    const std::string&, const std::string&);
+bool __wrap__ZN5files15RenameNoReplaceERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES7_(
+    const std::string& from, const std::string& to) {
+  Check("rename", from);
+  Check("rename", to);
+  return __real__ZN5files15RenameNoReplaceERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES7_(
+      from, to);
+}
+
+bool __real__ZN5files7SetModeERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEj(
+    const std::string&, std::uint32_t);
+bool __wrap__ZN5files7SetModeERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEj(
+    const std::string& path, std::uint32_t mode) {
+  Check("change the mode of", path);
+  return __real__ZN5files7SetModeERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEj(path,
+                                                                                       mode);
+}
+
 bool __real__ZN5files12MakeWritableERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
     const std::string&);
 bool __wrap__ZN5files12MakeWritableERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(

@@ -116,11 +116,11 @@ ExtractReport ExtractNamedArj(Session&, const std::string& path, const MemberNam
 }
 
 constexpr std::array<ArchiveFormat, 3> kFormats = {{
-    {FormatId::kTar, ".tar", "TAR", tar::FormatListingLine, ListTar, tar::TarExtractAll,
+    {FormatId::kTar, ".tar", "TAR", false, nullptr, ListTar, tar::TarExtractAll,
      tar::TarExtractMembers, AddToTar, RemoveFromTar, CreateTar},
-    {FormatId::kZip, ".zip", "ZIP", zip::FormatListingLine, ListZip, ExtractAllZip,
+    {FormatId::kZip, ".zip", "ZIP", true, zip::MethodName, ListZip, ExtractAllZip,
      ExtractNamedZip, AddToZip, RemoveFromZip, CreateZip},
-    {FormatId::kArj, ".arj", "ARJ", arj::FormatListingLine, ListArj, ExtractAllArj,
+    {FormatId::kArj, ".arj", "ARJ", true, arj::MethodName, ListArj, ExtractAllArj,
      ExtractNamedArj, nullptr, nullptr, nullptr},
 }};
 

@@ -1,5 +1,6 @@
-// The archive formats the readers know, as one table: how each lists its entries, formats a
-// listing line, extracts, and (TAR and ZIP) creates archives, adds and removes members.
+// The archive formats the readers know, as one table: what each can do (list, extract, and
+// for the writable ones create archives, add and remove members) and what its entries carry
+// beside their size.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,11 @@ struct ArchiveFormat {
   FormatId id;
   const char* extension;  // lower case, with its dot
   const char* label;      // the format's name in the explorer's texts
-  LineFormatter format_line;
+  // The entries carry their compressed size (TAR stores members as they are).
+  bool has_packed_sizes;
+  // The name of an entry's method as a listing shows it (6 characters); null when the format
+  // has no methods.
+  std::string (*method_name)(const Entry& entry);
   // Appends the archive's entries. With `probe` a file that holds no archive of this format
   // is answered by not_this_format, silently (ARJ; the others ignore it).
   // Every operation asks and reports through the `events` it is given , and keeps what must outlast it in the `session` of the open
@@ -58,6 +63,10 @@ struct ArchiveFormat {
   // Null for read-only formats. Makes a new, empty archive at `path`.
   void (*create)(const std::string& path, Events& events);
 };
+
+// What a format can do, for the commands and menus that offer it.
+inline bool CanAdd(const ArchiveFormat& format) { return format.add != nullptr; }
+inline bool CanRemove(const ArchiveFormat& format) { return format.remove != nullptr; }
 
 // The format of that id.
 const ArchiveFormat& FormatOf(FormatId id);

@@ -1,6 +1,7 @@
 #include "engine/container.h"
 
 #include <memory>
+#include <new>
 #include <string>
 
 #include "engine/inflate.h"
@@ -53,6 +54,15 @@ void PutWord(IoContext& io, std::uint32_t value) {
 }  // namespace
 
 Status GzipWriter::Write(const MemberSettings& settings) {
+  try {
+    return io_.ResultOf(WriteMember(settings));
+  } catch (const std::bad_alloc&) {  // the compressor's tables or blocks; threads joined
+    io_.Stop();
+    return Status::kNoMemory;
+  }
+}
+
+Status GzipWriter::WriteMember(const MemberSettings& settings) {
   io_.output_count = 0;
   io_.PutByte(kMagic0);
   io_.PutByte(kMagicGzip);
@@ -69,7 +79,8 @@ Status GzipWriter::Write(const MemberSettings& settings) {
   io_.PutByte(kOsByte);
   for (char c : settings.stored_name) io_.PutByte(static_cast<std::uint8_t>(c));
   io_.PutByte(0);
-  if (deflater->Run() != Status::kDone) return Status::kStopped;
+  const Status deflated = deflater->Run();
+  if (deflated != Status::kDone) return deflated;
   PutWord(io_, io_.UpdateCrc(io_.window.data(), 0));
   PutWord(io_, static_cast<std::uint32_t>(io_.bytes_read));  // the size modulo 2^32
   io_.FlushOutput();
@@ -206,6 +217,13 @@ Status GzipReader::ReadLibrarySignature(bool first) {
 }
 
 Status GzipReader::ReadHeader() {
+  const Status status = ParseHeader();
+  // Bytes that could not be read are neither another format nor a header cut short. (An
+  // input that ended early keeps its own kCutHeader.)
+  return io_.failure == Status::kReadFailed ? Status::kReadFailed : status;
+}
+
+Status GzipReader::ParseHeader() {
   member_count_ += 1;
   method_ = -1;
   last_member_ = false;
@@ -248,9 +266,15 @@ Status GzipReader::ReadHeader() {
 }
 
 Status GzipReader::RestoreMember() {
-  const Status status = DecodeMember();
+  Status status = Status::kNoMemory;
+  try {
+    status = DecodeMember();
+  } catch (const std::bad_alloc&) {  // a decoder's tables
+    io_.Stop();
+  }
   // A write that failed behind the decoder ends the member as if it had failed at once.
-  return io_.SettleOutput() ? status : Status::kStopped;
+  io_.SettleOutput();
+  return io_.ResultOf(status);
 }
 
 Status GzipReader::DecodeMember() {
@@ -295,7 +319,7 @@ Status GzipReader::RestoreDeflate() {
   const std::uint32_t stored_crc = ReadTrailerWord();
   const std::uint32_t stored_size = ReadTrailerWord();
   const std::uint32_t restored_crc = io_.UpdateCrc(io_.window.data(), 0);  // settles the output
-  if (io_.Stopped()) return Status::kStopped;
+  if (io_.Stopped()) return io_.ResultOf(Status::kStopped);
   if (stored_crc != restored_crc)
     return io_.decipher_input ? Status::kKeyMismatch : Status::kCrcMismatch;
   // The trailer holds the length modulo 2^32.

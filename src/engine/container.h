@@ -37,11 +37,14 @@ class GzipWriter {
   explicit GzipWriter(IoContext& io) : io_(io) {}
 
   // Writes one member through the context: header, deflate stream of the whole input (on
-  // the options' threads, see parallel_deflate.h), CRC-32 and size. kDone, or kStopped when the
-  // stream stopped (reported).
+  // the options' threads, see parallel_deflate.h), CRC-32 and size. kDone; kReadFailed or
+  // kWriteFailed (reported, the stream stopped); kNoMemory (not reported: the stream is
+  // stopped and the caller tells it); kStopped when stopped from outside.
   Status Write(const MemberSettings& settings);
 
  private:
+  Status WriteMember(const MemberSettings& settings);
+
   IoContext& io_;
 };
 
@@ -58,8 +61,8 @@ class GzipReader {
 
   // Reads the header of the next member and selects its decoder. kDone, or why the member
   // is refused (the stream is then stopped): kNotOurFormat, kUnknownMethod, kReservedFlags,
-  // kKeyCancelled, kCutHeader (the input ended), kStopped; or kNoMoreMembers for a later
-  // member that is not valid, whose earlier members stand. The key of an enciphered input
+  // kKeyCancelled, kCutHeader (the input ended), kReadFailed (reported), kStopped; or
+  // kNoMoreMembers for a later member that is not valid, whose earlier members stand. The key of an enciphered input
   // and its stored name go through the context's events while the header is read. After a
   // member of today's formats only another of the same format follows, and after one of the
   // gzip family only another of that family.
@@ -68,8 +71,10 @@ class GzipReader {
   // Restores the member's data. Deflate: kDone, kBadData, kBadBlockType, kNoMemory,
   // kCrcMismatch, kSizeMismatch, kKeyMismatch (an enciphered input that fails), kStopped;
   // the older formats: as their decoders say (legacy.h); today's formats: as theirs say
-  // (library_decoders.h). Behind a write-behind sink, the
-  // output is settled before the result stands (a failed write: kStopped, once reported).
+  // (library_decoders.h). Whatever the decoder says, a member whose input or output failed
+  // ends in that failure, reported as it happened: kReadFailed, kTruncated or kWriteFailed
+  // (IoContext::ResultOf). Behind a write-behind sink, the output is settled before the
+  // result stands.
   Status RestoreMember();
 
   // Restores a deflate member's data and checks its trailer (as RestoreMember for method 8).
@@ -83,6 +88,7 @@ class GzipReader {
   int member_count() const { return member_count_; }
 
  private:
+  Status ParseHeader();
   Status DecodeMember();
   Status ReadGzipHeader();
   Status ReadLibrarySignature(bool first);

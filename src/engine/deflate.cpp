@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -363,7 +364,7 @@ Status Deflater::DeflateFast() {
   prev_length_ = kMinMatch - 1;
   // Per symbol: what the context's options and abort state say, read through locals.
   const bool yield = static_cast<bool>(io_.options.yield);
-  const int* const abort_state = io_.abort_state;
+  const std::atomic<int>& abort_state = *io_.abort_state;
   // Literals in a row just before the current string, counted up to where the chain is
   // screened: a string close after a match is likely to match too.
   constexpr unsigned kScreenAfterLiterals = 2;
@@ -393,7 +394,8 @@ Status Deflater::DeflateFast() {
       strstart_++;
     }
     if (flush && !EndBlock()) return Status::kStopped;
-    if (*abort_state == IoContext::kStopState) return Status::kStopped;
+    if (abort_state.load(std::memory_order_relaxed) == IoContext::kStopState)
+      return Status::kStopped;
     Refill();
   }
   return Finish();
@@ -405,7 +407,7 @@ Status Deflater::DeflateLazy() {
   unsigned match_length = kMinMatch - 1;
   bool match_available = false;
   const bool yield = static_cast<bool>(io_.options.yield);
-  const int* const abort_state = io_.abort_state;
+  const std::atomic<int>& abort_state = *io_.abort_state;
   while (lookahead_ != 0) {
     if (yield) io_.Yield();
     const unsigned hash_head = InsertString<Hash>(strstart_);
@@ -437,7 +439,8 @@ Status Deflater::DeflateLazy() {
       strstart_++;
       lookahead_--;
     }
-    if (*abort_state == IoContext::kStopState) return Status::kStopped;
+    if (abort_state.load(std::memory_order_relaxed) == IoContext::kStopState)
+      return Status::kStopped;
     Refill();
   }
   if (match_available) RecordLiteral(strstart_ - 1);

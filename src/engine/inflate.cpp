@@ -590,6 +590,9 @@ Status Inflater::Run() {
   } catch (const std::bad_alloc&) {
     result = kInflateOutOfMemory;
   }
+  // A stopped stream was handed no more bytes (its input failed or ended, its output
+  // failed, or it was interrupted): whatever the decoder made of that is no damage.
+  if (io_.Stopped()) return io_.ResultOf(Status::kStopped);
   switch (result) {
     case kInflateOk:
       break;

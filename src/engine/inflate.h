@@ -33,8 +33,9 @@ class Inflater {
 
   void Reset() { state_ = InflateState{}; }
 
-  // Decodes one stream: kDone, kBadData, kBadBlockType or kNoMemory. A stopped stream ends
-  // at once with kDone; what stopped it has been reported.
+  // Decodes one stream: kDone, kBadData, kBadBlockType or kNoMemory. A stream stopped
+  // meanwhile ends at once in what stopped it (IoContext::ResultOf): kReadFailed,
+  // kTruncated or kWriteFailed, reported as they happened, or kStopped from outside.
   Status Run();
 
  private:

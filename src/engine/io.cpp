@@ -33,6 +33,7 @@ void IoContext::Reset() {
   end_of_input_accepted = false;
   decipher_input = false;
   disk_full = false;
+  failure = Status::kDone;
   crc_register = 0xFFFFFFFFu;
   cipher.Reset();
 }
@@ -43,6 +44,7 @@ void IoContext::ResetCounters() {
   input_count = 0;
   bytes_read = 0;
   bytes_written = 0;
+  failure = Status::kDone;
 }
 
 int IoContext::FillInput(bool accept_end) {
@@ -67,8 +69,7 @@ int IoContext::FillInput(bool accept_end) {
   if (decipher_input && input_count > 0) cipher.Apply(input.data(), input_count, options.key);
   if (input_count == 0) {
     if (accept_end || end_of_input_accepted) return -1;
-    Report(Status::kTruncated);
-    Stop();
+    Fail(Status::kTruncated);
     return 1;
   }
   bytes_read += input_count;
@@ -78,8 +79,15 @@ int IoContext::FillInput(bool accept_end) {
 }
 
 void IoContext::ReadFailed() {
-  // Never taken as the end of the file: a short copy must not pass for a whole one.
-  if (!Stopped()) Report(Status::kReadFailed);
+  // Never taken as the end of the file: a short copy must not pass for a whole one. Once
+  // the stream is stopped (an interrupt), the reads it still tries are nobody's concern.
+  if (Stopped()) return;
+  Fail(Status::kReadFailed);
+}
+
+void IoContext::Fail(Status status) {
+  Report(status);
+  if (failure == Status::kDone) failure = status;
   Stop();
 }
 
@@ -134,7 +142,8 @@ void IoContext::WriteBuffer(const std::uint8_t* bytes, std::size_t count) {
 
 void IoContext::WriteFailed() {
   disk_full = true;
-  Tell(Status::kWriteFailed);
+  Tell(Status::kWriteFailed);  // not Report: it would settle the output again
+  if (failure == Status::kDone) failure = Status::kWriteFailed;
   Stop();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -106,8 +107,10 @@ class IoContext {
   Events* events = nullptr;
   Options options;
   // The caller's abort state: 1 stops the stream (the engine raises it on a failure; an
-  // interrupt may raise it from outside). Other values do not stop anything.
-  int* abort_state = &own_abort_state;
+  // interrupt may raise it from outside, from a signal handler or another thread). Other
+  // values do not stop anything. It carries nothing but itself, so relaxed loads and stores
+  // are enough: a stop raised anywhere is seen at the stream's next check.
+  std::atomic<int>* abort_state = &own_abort_state;
 
   std::uint64_t bytes_read = 0;
   std::uint64_t bytes_written = 0;
@@ -117,24 +120,37 @@ class IoContext {
   bool end_of_input_accepted = false;  // the ZIP reader turns it on
   bool decipher_input = false;         // every fill is deciphered
   bool disk_full = false;
+  // The failure of the input or the output that stopped the stream: kReadFailed, kTruncated
+  // or kWriteFailed, the first one told (kDone while none was). Whatever a decoder made of
+  // the bytes it was then not given is no fault of the data: the stream's result is this
+  // failure (ResultOf).
+  Status failure = Status::kDone;
   std::uint32_t crc_register = 0xFFFFFFFFu;  // running CRC-32, kept inverted
   Cipher cipher;
   // The sink while a restore runs through a pipeline (restore_pipeline.h): it keeps the CRC
   // of what it writes, in place of crc_register.
   WriteBehindSink* write_behind = nullptr;
 
-  // Buffers, counters, switches and the cipher back to their start; the source, sink,
-  // events, options and abort state stay.
+  // Buffers, counters, switches, the failure and the cipher back to their start; the
+  // source, sink, events, options and abort state stay.
   void Reset();
 
-  // Output count, input position, input count, bytes read and bytes written back to 0.
+  // A new input from its start: output count, input position, input count, bytes read and
+  // bytes written back to 0, and no failure.
   void ResetCounters();
 
   static constexpr int kStopState = 1;  // the abort state that stops a stream
-  bool Stopped() const { return *abort_state == kStopState; }
-  void Stop() { *abort_state = kStopState; }
+  bool Stopped() const { return abort_state->load(std::memory_order_relaxed) == kStopState; }
+  void Stop() { abort_state->store(kStopState, std::memory_order_relaxed); }
   // Nothing wrong any more: a new stream begins on the same context.
-  void ClearStop() { *abort_state = 0; }
+  void ClearStop() {
+    abort_state->store(0, std::memory_order_relaxed);
+    failure = Status::kDone;
+  }
+
+  // What a stream whose decoder or encoder ended in `status` ends in: the failure of its
+  // input or output when there was one.
+  Status ResultOf(Status status) const { return failure != Status::kDone ? failure : status; }
 
   // Refills the input buffer. Returns the first byte, or -1 at the end of the input when
   // the caller (or the switch) accepts it. Otherwise an early end is reported (kTruncated),
@@ -144,6 +160,10 @@ class IoContext {
 
   // A failed read of the input: reported once (kReadFailed), and the stream stops.
   void ReadFailed();
+
+  // The input or the output failed (kReadFailed, kTruncated, kWriteFailed): reported, kept
+  // as the stream's failure unless an earlier one is, and the stream stops.
+  void Fail(Status status);
 
   // The next input byte, or what FillInput gives.
   int NextInputByte(bool accept_end = false) {
@@ -202,7 +222,7 @@ class IoContext {
   }
   void WriteFailed();
 
-  int own_abort_state = 0;
+  std::atomic<int> own_abort_state{0};
 };
 
 }  // namespace engine

@@ -43,10 +43,7 @@ Status EndLibraryStream(IoContext& io, LibraryOutput& output, const LibraryInput
   const bool written = output.Flush();
   if (input.read_failed()) return Status::kReadFailed;  // reported by the read
   if (!written) return Status::kStopped;
-  if (status == Status::kTruncated) {
-    io.Report(Status::kTruncated);
-    io.Stop();
-  }
+  if (status == Status::kTruncated) io.Fail(Status::kTruncated);
   return status;
 }
 

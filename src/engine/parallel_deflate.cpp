@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <new>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "engine/crc32.h"
 #include "engine/memory_deflate.h"
-#include "engine/memory_io.h"
 
 namespace engine {
 
@@ -16,19 +17,6 @@ namespace {
 
 // How often a wait for a worker looks at the abort state and serves the caller's windows.
 constexpr std::chrono::milliseconds kPollInterval{20};
-
-// What a worker owns: a compressor of its own, used for block after block.
-struct BlockCompressor {
-  explicit BlockCompressor(int level) : deflater(BlockStringHash(level)) {}
-
-  MemoryDeflater deflater;
-
-  void Compress(ParallelDeflater::Job& job, int level) {
-    MemoryDeflater::Result result = deflater.Compress(job.input, job.preset_size, level, job.final);
-    job.crc = result.crc;
-    job.output = std::move(result.output);
-  }
-};
 
 // Reads until `count` bytes or the end: the count, or a negative value when reading failed.
 long ReadFully(Source* source, std::uint8_t* to, std::size_t count) {
@@ -43,6 +31,22 @@ long ReadFully(Source* source, std::uint8_t* to, std::size_t count) {
 }
 
 }  // namespace
+
+// What a worker owns: a context and a compressor of its own, used for block after block
+// (over half a megabyte, which is why each is made before its worker starts).
+struct ParallelDeflater::BlockCompressor {
+  explicit BlockCompressor(int level) : deflater(BlockStringHash(level)) {}
+
+  MemoryDeflater deflater;
+
+  void Compress(Job& job, int level) {
+    MemoryDeflater::Result result = deflater.Compress(job.input, job.preset_size, level, job.final);
+    job.crc = result.crc;
+    job.output = std::move(result.output);
+  }
+};
+
+ParallelDeflater::ParallelDeflater(IoContext& io) : io_(io) {}
 
 ParallelDeflater::~ParallelDeflater() {
   StopWorkers();
@@ -109,8 +113,7 @@ void ParallelDeflater::QueueNextJob() {
   work_ready_.notify_one();
 }
 
-void ParallelDeflater::WorkerLoop() {
-  const auto compressor = std::make_unique<BlockCompressor>(level_);
+void ParallelDeflater::WorkerLoop(BlockCompressor& compressor) {
   for (;;) {
     Job* job = nullptr;
     {
@@ -120,10 +123,18 @@ void ParallelDeflater::WorkerLoop() {
       job = queue_.front();
       queue_.pop_front();
     }
-    compressor->Compress(*job, level_);
+    // Memory that runs out for a block's output fails that block alone; the caller ends the
+    // stream when it comes to it. Nothing may leave the thread: it would end the program.
+    bool compressed = true;
+    try {
+      compressor.Compress(*job, level_);
+    } catch (const std::bad_alloc&) {
+      compressed = false;
+    }
     {
       const std::lock_guard lock(mutex_);
       job->done = true;
+      job->out_of_memory = !compressed;
     }
     job_done_.notify_all();
   }
@@ -133,12 +144,21 @@ unsigned ParallelDeflater::WorkerCount() const {
   return io_.options.threads < kMostWorkers ? io_.options.threads : kMostWorkers;
 }
 
+// Each worker's compressor is made here, on the caller's thread, before the worker starts:
+// memory or a thread that cannot be had leaves fewer workers, and the same bytes.
 void ParallelDeflater::StartWorkers() {
-  for (unsigned i = 0; i < WorkerCount(); ++i) {
+  const unsigned count = WorkerCount();
+  compressors_.reserve(count);
+  workers_.reserve(count);
+  for (unsigned i = 0; i < count; ++i) {
     try {
-      workers_.emplace_back(&ParallelDeflater::WorkerLoop, this);
+      compressors_.push_back(std::make_unique<BlockCompressor>(level_));
+      workers_.emplace_back(&ParallelDeflater::WorkerLoop, this,
+                            std::ref(*compressors_.back()));
+    } catch (const std::bad_alloc&) {
+      break;
     } catch (const std::system_error&) {
-      break;  // fewer workers, the same bytes
+      break;
     }
   }
 }
@@ -152,28 +172,32 @@ void ParallelDeflater::StopWorkers() {
   work_ready_.notify_all();
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
+  compressors_.clear();
   in_flight_.clear();
 }
 
 // Waits until the oldest block is compressed, serving the caller's windows and looking at
-// the abort state meanwhile. Without any worker, compresses it here. False when stopped.
-bool ParallelDeflater::WaitForOldestJob() {
+// the abort state meanwhile. Without any worker, compresses it here. kDone, kStopped when
+// the stream stopped, or kNoMemory when the block's worker ran out of memory.
+Status ParallelDeflater::WaitForOldestJob() {
   Job& oldest = *in_flight_.front();
   std::unique_lock lock(mutex_);
   while (!oldest.done) {
-    if (io_.Stopped()) return false;
+    if (io_.Stopped()) return Status::kStopped;
     if (workers_.empty()) {
       queue_.pop_front();  // the oldest: jobs are queued in order
       lock.unlock();
-      std::make_unique<BlockCompressor>(level_)->Compress(oldest, level_);
-      return !io_.Stopped();
+      if (compressors_.empty()) compressors_.push_back(std::make_unique<BlockCompressor>(level_));
+      compressors_.front()->Compress(oldest, level_);
+      return io_.Stopped() ? Status::kStopped : Status::kDone;
     }
     job_done_.wait_for(lock, kPollInterval);
     lock.unlock();
     io_.Yield();
     lock.lock();
   }
-  return !io_.Stopped();
+  if (oldest.out_of_memory) return Status::kNoMemory;
+  return io_.Stopped() ? Status::kStopped : Status::kDone;
 }
 
 Status ParallelDeflater::WriteInOrder() {
@@ -182,7 +206,12 @@ Status ParallelDeflater::WriteInOrder() {
   for (;;) {
     while (!input_ended_ && in_flight_.size() < most_in_flight && !io_.Stopped()) QueueNextJob();
     if (io_.Stopped() || in_flight_.empty()) break;
-    if (!WaitForOldestJob()) break;
+    const Status waited = WaitForOldestJob();
+    if (waited == Status::kNoMemory) {
+      io_.Stop();  // nothing more of the member goes out
+      return waited;
+    }
+    if (waited != Status::kDone) break;
     const Job& job = *in_flight_.front();
     io_.PutBytes(reinterpret_cast<const std::uint8_t*>(job.output.data()), job.output.size());
     crc = Crc32Combine(crc, job.crc, job.BlockSize());

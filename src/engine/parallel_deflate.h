@@ -40,7 +40,7 @@ constexpr StringHash BlockStringHash(int level) {
 class ParallelDeflater {
  public:
   // The number of workers is the context's options.threads.
-  explicit ParallelDeflater(IoContext& io) : io_(io) {}
+  explicit ParallelDeflater(IoContext& io);
   ParallelDeflater(const ParallelDeflater&) = delete;
   ParallelDeflater& operator=(const ParallelDeflater&) = delete;
   ~ParallelDeflater();
@@ -51,6 +51,9 @@ class ParallelDeflater {
 
   // As Deflater::Run. Leaves the context's CRC-32 and byte count as the single stream
   // does. An interrupt is seen between blocks; the workers finish the blocks they hold.
+  // kNoMemory (the stream stopped, nothing reported) when a worker ran out of memory for a
+  // block; memory that runs out on the caller's thread throws std::bad_alloc, as the single
+  // stream's does. Every worker is joined before it returns or throws.
   Status Run();
 
   // One block: its preset (the input before it) and its bytes; then what a worker made.
@@ -60,19 +63,23 @@ class ParallelDeflater {
     bool final = false;
     std::string output;
     std::uint32_t crc = 0;  // of the block's bytes
-    bool done = false;      // guarded by the mutex
+    // Guarded by the mutex:
+    bool done = false;
+    bool out_of_memory = false;  // done, but the worker's memory ran out: no output
 
     std::size_t BlockSize() const { return input.size() - preset_size; }
   };
 
  private:
+  struct BlockCompressor;
+
   unsigned WorkerCount() const;
   bool ReadNextBlock(const Job* previous);
   void QueueNextJob();
   void StartWorkers();
   void StopWorkers();
-  void WorkerLoop();
-  bool WaitForOldestJob();
+  void WorkerLoop(BlockCompressor& compressor);
+  Status WaitForOldestJob();
   Status WriteInOrder();
 
   IoContext& io_;
@@ -89,6 +96,9 @@ class ParallelDeflater {
   std::deque<Job*> queue_;  // jobs no worker has taken yet
   bool closing_ = false;
   std::deque<std::unique_ptr<Job>> in_flight_;  // oldest first
+  // One per worker, made before the workers start; the caller's thread uses the first when
+  // there is no worker.
+  std::vector<std::unique_ptr<BlockCompressor>> compressors_;
   std::vector<std::thread> workers_;
 };
 

@@ -4,11 +4,14 @@
 
 namespace engine {
 
-ReadAheadSource::ReadAheadSource(Source& inner) : inner_(inner) {
+ReadAheadSource::ReadAheadSource(Source& inner) : inner_(inner) {}
+
+void ReadAheadSource::Start() {
   reader_ = std::thread([this] { ReadAll(); });
 }
 
 ReadAheadSource::~ReadAheadSource() {
+  if (!reader_.joinable()) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;

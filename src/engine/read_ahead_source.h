@@ -18,10 +18,15 @@ namespace engine {
 
 class ReadAheadSource : public Source {
  public:
+  // Takes its buffers (std::bad_alloc when it cannot); nothing is read before Start.
   explicit ReadAheadSource(Source& inner);
   ~ReadAheadSource() override;  // stops the reader after its current buffer and joins it
   ReadAheadSource(const ReadAheadSource&) = delete;
   ReadAheadSource& operator=(const ReadAheadSource&) = delete;
+
+  // Starts the reader thread, which reads from then on (std::system_error when no thread
+  // can be had: nothing was read). Read may be called only once it has started.
+  void Start();
 
   long Read(std::uint8_t* to, std::size_t max) override;
 

@@ -29,6 +29,8 @@ class RestorePipeline {
   RestorePipeline& operator=(const RestorePipeline&) = delete;
 
  private:
+  void StayOnCallersThread();
+
   IoContext& io_;
   Source* own_source_;
   Sink* own_sink_;

@@ -6,11 +6,14 @@
 
 namespace engine {
 
-WriteBehindSink::WriteBehindSink(Sink& inner) : inner_(inner) {
+WriteBehindSink::WriteBehindSink(Sink& inner) : inner_(inner) {}
+
+void WriteBehindSink::Start() {
   writer_ = std::thread([this] { WriteAll(); });
 }
 
 WriteBehindSink::~WriteBehindSink() {
+  if (!writer_.joinable()) return;
   DropUnwritten();
   {
     const std::lock_guard<std::mutex> lock(mutex_);

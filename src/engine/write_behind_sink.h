@@ -19,10 +19,15 @@ namespace engine {
 
 class WriteBehindSink : public Sink {
  public:
+  // Takes its buffers (std::bad_alloc when it cannot).
   explicit WriteBehindSink(Sink& inner);
   ~WriteBehindSink() override;  // drops what is not written yet and joins the writer
   WriteBehindSink(const WriteBehindSink&) = delete;
   WriteBehindSink& operator=(const WriteBehindSink&) = delete;
+
+  // Starts the writer thread (std::system_error when no thread can be had). Write, Drain and
+  // Close may be called only once it has started.
+  void Start();
 
   // Takes every byte (waiting for a free buffer), or returns -1 once a write has failed.
   long Write(const std::uint8_t* from, std::size_t count) override;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "archives/common/events.h"
+#include "common/dialogue.h"
+#include "explorer/extraction_reports.h"
 
 namespace explorer {
 
@@ -16,13 +18,16 @@ class ArchiveBoxes final : public archives::Events {
   bool AskRecover() override;
   void Report(const archives::Problem& problem) override;
   void Progress(std::uint64_t done, std::uint64_t total) override;
-  // The engine that the ZIP reader decodes through reports like a restore: it shares the
-  // treatment's events, abort state and names of the input (the archive) and of the output
-  // (the member being written).
+  // The engine that the ZIP reader decodes through reports to the explorer's own engine
+  // events, which name the archive and the member being written.
   void ConnectEngine(engine::IoContext& io) override;
   void ArchiveOpened(const std::string& path) override;
   void TargetOpened(const std::string& path) override;
   void ExtractionBegins() override;
+
+ private:
+  common::HostDialogue dialogue_;
+  ExtractionReports engine_reports_{dialogue_};
 };
 
 }  // namespace explorer

@@ -14,8 +14,4 @@ struct ArchiveSettings {
   bool save_drive_info = false;
 };
 
-extern ArchiveSettings archive_settings;
-
-void ResetArchiveSettings();
-
 }  // namespace explorer

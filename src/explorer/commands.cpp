@@ -10,14 +10,11 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/temporary.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "treatment/driver.h"
+#include "common/progress.h"
+#include "treatment/run.h"
 #include "treatment/state.h"
 
 namespace explorer {
-
-CommandState commands;
 
 namespace {
 
@@ -71,25 +68,23 @@ bool DestinationReady(const std::string& destination) {
 
 // The options of an extraction into the extraction folder; nothing (after a box) when that
 // folder cannot be made.
-std::optional<archives::ExtractOptions> ExtractionOptions(const Model& m) {
-  const std::string folder = ExtractionFolder(m);
+std::optional<archives::ExtractOptions> ExtractionOptions(const CommandState& commands,
+                                                          const Model& m) {
+  const std::string folder = ExtractionFolder(commands, m);
   if (!DestinationReady(folder)) return std::nullopt;
-  return ExtractOptionsInto(folder);
+  return ExtractOptionsInto(commands, folder);
 }
 
 }  // namespace
 
-void ResetCommands() {
-  commands.work_folder.Remove();
-  commands = CommandState{};
-}
-
-std::string ExtractionFolder(const Model& m) {
+std::string ExtractionFolder(const CommandState& commands, const Model& m) {
   if (!commands.destination.empty() || m.opened_path.empty()) return commands.destination;
   return FolderOf(m.opened_path);
 }
 
-std::string ExtractionStatus(const Model& m) { return DestinationStatus(ExtractionFolder(m)); }
+std::string ExtractionStatus(const CommandState& commands, const Model& m) {
+  return DestinationStatus(ExtractionFolder(commands, m));
+}
 
 bool SelectedEntry(const Model& m, std::string& entry_name) {
   if (!IsFileItem(m, m.selection)) return false;
@@ -97,29 +92,32 @@ bool SelectedEntry(const Model& m, std::string& entry_name) {
   return true;
 }
 
-archives::ExtractReport ExtractSelected(const Model& m) {
+archives::ExtractReport ExtractSelected(const CommandState& commands, const Model& m) {
   std::string entry;
   // A folder item stands for everything below it.
   const archives::MemberNames names = SelectedEntry(m, entry)
                                            ? archives::MemberNames{entry}
                                            : EntryNamesUnder(m, SelectedFolder(m));
   if (names.empty()) return {};
-  const shell::ProgressScope progress;
-  const auto options = ExtractionOptions(m);
+  common::HostDialogue dialogue;
+  const common::ProgressScope progress(dialogue);
+  const auto options = ExtractionOptions(commands, m);
   if (!options) return archives::ExtractReport::ArchiveFailed();
   return ExtractEntries(m, names, *options);
 }
 
-archives::ExtractReport ExtractAll(const Model& m) {
-  const shell::ProgressScope progress;
-  const auto options = ExtractionOptions(m);
+archives::ExtractReport ExtractAll(const CommandState& commands, const Model& m) {
+  common::HostDialogue dialogue;
+  const common::ProgressScope progress(dialogue);
+  const auto options = ExtractionOptions(commands, m);
   if (!options) return archives::ExtractReport::ArchiveFailed();
   return ExtractAllEntries(m, *options);
 }
 
-archives::ExtractReport ExtractCurrentDirectory(const Model& m) {
-  const shell::ProgressScope progress;
-  const auto options = ExtractionOptions(m);
+archives::ExtractReport ExtractCurrentDirectory(const CommandState& commands, const Model& m) {
+  common::HostDialogue dialogue;
+  const common::ProgressScope progress(dialogue);
+  const auto options = ExtractionOptions(commands, m);
   if (!options) return archives::ExtractReport::ArchiveFailed();
   archives::ExtractReport report;
   for (const std::size_t i : m.files) report += ExtractEntry(m, m.entries[i].name, *options);
@@ -136,16 +134,17 @@ std::string TemporaryPathOf(const std::string& folder, const std::string& entry_
   return path;
 }
 
-std::string ExtractForUse(const Model& m) {
+std::string ExtractForUse(CommandState& commands, const Model& m) {
   std::string entry;
   if (!SelectedEntry(m, entry)) return {};
   const std::string folder = commands.work_folder.Path();
   const std::string path = TemporaryPathOf(folder, entry);
   if (path.empty()) return {};
-  archives::ExtractOptions options = ExtractOptionsInto(folder);
+  archives::ExtractOptions options = ExtractOptionsInto(commands, folder);
   options.keep_directories = false;  // the file itself, beside the other copies for use
   {
-    const shell::ProgressScope progress;
+    common::HostDialogue dialogue;
+    const common::ProgressScope progress(dialogue);
     ExtractEntry(m, entry, options);
   }
   // A member that could not be written (a name the file system refuses, a full disk) is
@@ -153,25 +152,25 @@ std::string ExtractForUse(const Model& m) {
   return files::Exists(path) ? path : std::string();
 }
 
-void Launch(const Model& m) {
-  const std::string path = ExtractForUse(m);
+void Launch(CommandState& commands, const Model& m) {
+  const std::string path = ExtractForUse(commands, m);
   if (path.empty()) return;
   if (host::RunShellVerb("open", path) == host::kShellNoAssociation)
     host::RunShellVerb("openas", path);
 }
 
-void OpenWith(const Model& m) {
-  const std::string path = ExtractForUse(m);
+void OpenWith(CommandState& commands, const Model& m) {
+  const std::string path = ExtractForUse(commands, m);
   if (!path.empty()) host::RunShellVerb("openas", path);
 }
 
-void ViewWithViewer(const Model& m, const std::string& viewer) {
-  const std::string path = ExtractForUse(m);
-  if (!path.empty()) host::StartProgram(host::ProgramCommandLine(viewer, path));
+void ViewWithViewer(CommandState& commands, const Model& m) {
+  const std::string path = ExtractForUse(commands, m);
+  if (!path.empty()) host::StartProgram(host::ProgramCommandLine(commands.settings.viewver, path));
 }
 
 // Removes the previous clipboard copy; the clipboard is emptied only while it still holds it.
-void DropClipboardCopy() {
+void DropClipboardCopy(CommandState& commands) {
   if (commands.clipboard_copy.empty()) return;
   files::Remove(commands.clipboard_copy);
   const auto on_clipboard = host::ClipboardFiles();
@@ -180,27 +179,29 @@ void DropClipboardCopy() {
   commands.clipboard_copy.clear();
 }
 
-void CopySelected(const Model& m) {
+void CopySelected(CommandState& commands, const Model& m) {
   if (!IsFileItem(m, m.selection)) return;
-  DropClipboardCopy();
-  const std::string path = ExtractForUse(m);
+  DropClipboardCopy(commands);
+  const std::string path = ExtractForUse(commands, m);
   if (path.empty() || !host::ClipboardPutFiles({path})) return;
   commands.clipboard_copy = path;
 }
 
-void CutSelected(Model& m, const Geometry& g) {
-  CopySelected(m);
+void CutSelected(CommandState& commands, Model& m, const Geometry& g) {
+  CopySelected(commands, m);
   DeleteSelected(m, g);
 }
 
-void PasteFiles(Model& m) { AddDroppedFiles(m, host::ClipboardFiles()); }
+void PasteFiles(const CommandState& commands, Model& m) {
+  AddDroppedFiles(commands, m, host::ClipboardFiles());
+}
 
 void DeleteSelected(Model& m, const Geometry& g) {
   std::string entry;
   if (!SelectedEntry(m, entry)) return;
-  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
+  const archives::ArchiveFormat* format = m.format;
   if (format == nullptr) return;
-  if (format->remove == nullptr) {
+  if (!archives::CanRemove(*format)) {
     ShowLimitation(*format);
     return;
   }
@@ -228,9 +229,10 @@ void DeleteSelected(Model& m, const Geometry& g) {
   }
 }
 
-void AddDroppedFiles(Model& m, const std::vector<std::string>& paths) {
-  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
-  if (format != nullptr && format->add != nullptr) {
+void AddDroppedFiles(const CommandState& commands, Model& m,
+                     const std::vector<std::string>& paths) {
+  const archives::ArchiveFormat* format = m.format;
+  if (format != nullptr && archives::CanAdd(*format)) {
     std::vector<std::string> slashed = paths;
     for (std::string& path : slashed) {
       for (char& c : path) {
@@ -238,19 +240,22 @@ void AddDroppedFiles(Model& m, const std::vector<std::string>& paths) {
       }
     }
     // One add for the whole drop: a ZIP archive is written anew once.
-    if (!slashed.empty()) AddToArchive(m, slashed);
+    if (!slashed.empty()) AddToArchive(m, commands, slashed);
   } else if (format != nullptr) {
     for (std::size_t i = 0; i < paths.size(); ++i) ShowLimitation(*format);
   }
   RebuildView(m);
 }
 
-void CompressTarArchive(const Model& m) {
-  treatment::RunTreatment(m.archive_path, treatment::kModeCompress,
-                          shell::settings.taux_compression, 0, 0);
+void CompressTarArchive(const CommandState& commands, const Model& m) {
+  const common::Settings& settings = commands.settings;
+  common::HostDialogue dialogue;
+  treatment::RunTreatment(treatment::OptionsOf(settings, treatment::kModeCompress,
+                                               settings.taux_compression, 0, 0),
+                          dialogue, m.archive_path);
 }
 
-bool OpenChosenFile(Model& m, const std::string& chosen) {
+bool OpenChosenFile(CommandState& commands, Model& m, const std::string& chosen) {
   std::string path = chosen;
   if (!files::Exists(path)) {
     const std::size_t base = path.find_last_of(host::PathSeparator() == '\\' ? "\\/:" : "/");
@@ -264,7 +269,7 @@ bool OpenChosenFile(Model& m, const std::string& chosen) {
   Model opened;
   opened.prefix.clear();
   // A name that was not created (not a .tar) names no file: nothing to open.
-  if (files::Exists(path) && OpenArchive(opened, path)) ListArchive(opened);
+  if (files::Exists(path) && OpenArchive(commands, opened, path)) ListArchive(opened);
   if (opened.kind == kKindNone || !opened.listing_valid) {
     host::ShowBox(host::Owner::kExplorer, kBadFileCaption, kBadFileText,
                   host::kBoxOk | host::kBoxIconWarning);
@@ -275,7 +280,7 @@ bool OpenChosenFile(Model& m, const std::string& chosen) {
   return true;
 }
 
-bool OpenCommand(Model& m) {
+bool OpenCommand(CommandState& commands, Model& m) {
   host::OpenFileRequest request;
   request.owner = host::Owner::kExplorer;
   request.title = kOpenTitle;
@@ -291,14 +296,14 @@ bool OpenCommand(Model& m) {
   for (;;) {
     const auto chosen = host::AskOpenFile(request);
     if (!chosen) break;
-    if (OpenChosenFile(m, *chosen)) return true;
+    if (OpenChosenFile(commands, m, *chosen)) return true;
   }
   return m.kind != kKindNone && m.listing_valid && files::Exists(m.archive_path);
 }
 
-void CloseExplorer() {
-  DropClipboardCopy();
-  DeleteDecompressedCopy();
+void CloseExplorer(CommandState& commands) {
+  DropClipboardCopy(commands);
+  DeleteDecompressedCopy(commands);
   commands.work_folder.Remove();
 }
 

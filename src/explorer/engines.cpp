@@ -3,10 +3,8 @@
 #include <cctype>
 
 #include "archives/formats.h"
+#include "common/settings.h"
 #include "explorer/archive_boxes.h"
-#include "explorer/archive_settings.h"
-#include "shell/settings.h"
-#include "treatment/engine_link.h"
 
 namespace explorer {
 namespace {
@@ -15,29 +13,22 @@ static_assert(kKindTar == static_cast<int>(archives::FormatId::kTar));
 static_assert(kKindZip == static_cast<int>(archives::FormatId::kZip));
 static_assert(kKindArj == static_cast<int>(archives::FormatId::kArj));
 
-// Appends the listing lines of the entries that have none yet.
-void FormatNewLines(Model& m, const archives::ArchiveFormat& format) {
-  for (std::size_t i = m.lines.size(); i < m.entries.size(); ++i)
-    m.lines.push_back(format.format_line(m.entries[i]));
-}
-
 void TakeTotals(Model& m, const archives::ListOutcome& outcome) {
   m.totals.entries = outcome.entries;
   m.totals.size = outcome.size;
   m.totals.compressed_size = outcome.packed;
 }
 
-void ListAs(Model& m, int kind, bool probe) {
-  const archives::ArchiveFormat& format = *FormatOfKind(kind);
+void ListAs(Model& m, const archives::ArchiveFormat& format, bool probe) {
   ArchiveBoxes boxes;
   const archives::ListOutcome outcome =
       format.list(m.session, m.archive_path, probe, m.entries, boxes);
   m.listing_failed = outcome.failed;
   m.listing_valid = outcome.valid;
   if (outcome.not_this_format) return;
-  m.kind = kind;
+  m.kind = static_cast<int>(format.id);
+  m.format = &format;
   TakeTotals(m, outcome);
-  FormatNewLines(m, format);
 }
 
 }  // namespace
@@ -53,30 +44,32 @@ void ListArchive(Model& m) {
   m.listing_failed = false;
   if (m.kind == kKindExe) {
     // A self-extractor: an ARJ archive when the probe finds one, else read as ZIP.
-    ListAs(m, kKindArj, true);
-    if (m.kind == kKindExe) ListAs(m, kKindZip, false);
-  } else if (FormatOfKind(m.kind) != nullptr) {
-    ListAs(m, m.kind, false);
+    ListAs(m, archives::FormatOf(archives::FormatId::kArj), true);
+    if (m.kind == kKindExe) ListAs(m, archives::FormatOf(archives::FormatId::kZip), false);
+  } else if (const archives::ArchiveFormat* format =
+                 m.format != nullptr ? m.format : FormatOfKind(m.kind)) {
+    ListAs(m, *format, false);
   } else {
     m.listing_failed = true;
   }
 }
 
-archives::ExtractOptions ExtractOptionsInto(const std::string& destination) {
+archives::ExtractOptions ExtractOptionsInto(const CommandState& commands,
+                                            const std::string& destination) {
   archives::ExtractOptions options;
   options.destination = destination;
-  options.keep_directories = archive_settings.extract_keep_directories;
-  options.keep_drive = archive_settings.save_drive_info;
-  options.threads = treatment::CompressionThreads(shell::settings.threads);
+  options.keep_directories = commands.archive_settings.extract_keep_directories;
+  options.keep_drive = commands.archive_settings.save_drive_info;
+  options.threads = common::CompressionThreads(commands.settings.threads);
   return options;
 }
 
-archives::AddOptions AddOptionsOfSettings() {
+archives::AddOptions AddOptionsOf(const CommandState& commands) {
   archives::AddOptions options;
-  options.keep_directories = archive_settings.save_directory_info;
-  options.keep_drive = archive_settings.save_drive_info;
-  options.level = shell::settings.taux_compression;
-  options.threads = treatment::CompressionThreads(shell::settings.threads);
+  options.keep_directories = commands.archive_settings.save_directory_info;
+  options.keep_drive = commands.archive_settings.save_drive_info;
+  options.level = commands.settings.taux_compression;
+  options.threads = common::CompressionThreads(commands.settings.threads);
   return options;
 }
 
@@ -87,33 +80,31 @@ archives::ExtractReport ExtractEntry(const Model& m, const std::string& entry_na
 
 archives::ExtractReport ExtractEntries(const Model& m, const archives::MemberNames& names,
                                        const archives::ExtractOptions& options) {
-  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
+  const archives::ArchiveFormat* format = m.format;
   if (format == nullptr) return archives::ExtractReport::ArchiveFailed();
   ArchiveBoxes boxes;
   return format->extract_named(m.session, m.archive_path, names, options, boxes);
 }
 
 archives::ExtractReport ExtractAllEntries(const Model& m, const archives::ExtractOptions& options) {
-  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
+  const archives::ArchiveFormat* format = m.format;
   if (format == nullptr) return archives::ExtractReport::ArchiveFailed();
   ArchiveBoxes boxes;
   return format->extract_all(m.session, m.archive_path, options, boxes);
 }
 
-void AddToArchive(Model& m, const std::vector<std::string>& paths) {
-  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
-  if (format == nullptr || format->add == nullptr) return;
+void AddToArchive(Model& m, const CommandState& commands, const std::vector<std::string>& paths) {
+  const archives::ArchiveFormat* format = m.format;
+  if (format == nullptr || !archives::CanAdd(*format)) return;
   ArchiveBoxes boxes;
-  TakeTotals(
-      m, format->add(m.session, m.archive_path, paths, AddOptionsOfSettings(), m.entries, boxes));
-  m.lines.clear();
-  FormatNewLines(m, *format);
+  TakeTotals(m, format->add(m.session, m.archive_path, paths, AddOptionsOf(commands), m.entries,
+                            boxes));
 }
 
 bool DeleteFromArchive(const Model& m, const std::string& entry_name) {
-  const archives::ArchiveFormat* format = FormatOfKind(m.kind);
+  const archives::ArchiveFormat* format = m.format;
   ArchiveBoxes boxes;
-  return format != nullptr && format->remove != nullptr &&
+  return format != nullptr && archives::CanRemove(*format) &&
          format->remove(m.session, m.archive_path, entry_name, boxes);
 }
 

@@ -1,6 +1,6 @@
-// The archive engines behind the explorer, by kind: listing, extraction into a destination,
-// and for TAR adding and deleting. The engines' questions and reports become the explorer's
-// boxes.
+// The archive engines behind the explorer, through the model's format: listing, extraction
+// into a destination, and for the formats that can, adding and deleting. The engines'
+// questions and reports become the explorer's boxes.
 #pragma once
 
 #include <string>
@@ -8,6 +8,8 @@
 
 #include "archives/common/extract_report.h"
 #include "archives/formats.h"
+#include "explorer/archive_settings.h"
+#include "explorer/command_state.h"
 #include "explorer/model.h"
 
 namespace explorer {
@@ -16,15 +18,17 @@ namespace explorer {
 const archives::ArchiveFormat* FormatOfKind(int kind);
 
 // Fills the entry list by the engine of the model's kind (a self-extractor is probed for
-// ARJ, then read as ZIP) and sets listing_valid, listing_failed and the archive totals.
+// ARJ, then read as ZIP) and sets the format that read it, listing_valid, listing_failed
+// and the archive totals.
 void ListArchive(Model& m);
 
 // The options of an extraction into `destination` (empty: the current directory) with the
 // user's archive settings.
-archives::ExtractOptions ExtractOptionsInto(const std::string& destination);
+archives::ExtractOptions ExtractOptionsInto(const CommandState& commands,
+                                            const std::string& destination);
 
 // The options of an add with the user's archive settings.
-archives::AddOptions AddOptionsOfSettings();
+archives::AddOptions AddOptionsOf(const CommandState& commands);
 
 // Extracts one entry (its name as it stands in the line) or every entry as `options` say:
 // the members refused or found damaged, and whether the archive failed (also when no engine
@@ -36,10 +40,9 @@ archives::ExtractReport ExtractEntries(const Model& m, const archives::MemberNam
                                        const archives::ExtractOptions& options);
 archives::ExtractReport ExtractAllEntries(const Model& m, const archives::ExtractOptions& options);
 
-// The formats that can add (TAR, ZIP): adds files and folders ('/' separators) and makes
-// the listing lines of the archive's entries afterwards; deletes the first entry of that
-// name (true when removed).
-void AddToArchive(Model& m, const std::vector<std::string>& paths);
+// For a format that can: adds files and folders ('/' separators) in one change and appends
+// their entries; deletes the first entry of that name (true when removed).
+void AddToArchive(Model& m, const CommandState& commands, const std::vector<std::string>& paths);
 bool DeleteFromArchive(const Model& m, const std::string& entry_name);
 
 // Creates an empty archive of the format its extension names (TAR or ZIP); false when no

@@ -97,10 +97,9 @@ bool CreateExplorerChildren(HWND window) {
   w.directory_list = CreateChild(window, "listbox", "", LBS_HASSTRINGS, kExplorerDirectoryListId);
   // Drawn by us, so that a long destination shows its end.
   w.destination_button = CreateWindowExW(
-      0, L"button", WideText(commands.destination).c_str(),
-      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0, 0, 0,
-      w.toolbar, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDestinationButtonId)),
-      windows.hInst, nullptr);
+      0, L"button", WideText(explorer_window.commands.destination).c_str(),
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0, 0, 0, w.toolbar,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDestinationButtonId)), windows.hInst, nullptr);
   SendMessageA(w.destination_button, WM_SETFONT,
                reinterpret_cast<WPARAM>(GetStockObject(ANSI_VAR_FONT)), 0);
   LayOutExplorerStatusParts();
@@ -108,7 +107,7 @@ bool CreateExplorerChildren(HWND window) {
 }
 
 void ShowTarOnlyButtons() {
-  const bool shown = ShowsTarOnlyButtons(model.kind);
+  const bool shown = ShowsTarOnlyButtons(explorer_window.model.kind);
   for (int command : kTarOnlyButtons)
     SendMessageA(explorer_window.toolbar, TB_HIDEBUTTON, command, shown ? FALSE : TRUE);
   PlaceDestinationButton();
@@ -131,10 +130,10 @@ void SizeExplorerStatusParts() {
   HWND window = explorer_window.window;
   RECT client{};
   GetClientRect(window, &client);
-  const int total =
-      std::max(TextWidth(window, kMiddlePartSample), StatusTextWidth(TotalStatus(model)));
+  const int total = std::max(TextWidth(window, kMiddlePartSample),
+                             StatusTextWidth(TotalStatus(explorer_window.model)));
   const int directory = std::max(TextWidth(window, kRightPartSample),
-                                 StatusTextWidth(LongestDirectoryStatus(model)));
+                                 StatusTextWidth(LongestDirectoryStatus(explorer_window.model)));
   const StatusEdges edges = LayOutStatusParts(client.right, total, directory);
   int parts[3] = {edges.first, edges.second, -1};
   SendMessageA(explorer_window.status_bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
@@ -163,7 +162,7 @@ void SetViewModeChecks() {
 
 void RelayoutExplorer() {
   ExplorerWindow& w = explorer_window;
-  Model& m = model;
+  Model& m = explorer_window.model;
   m.scroll_position = m.selection = m.selection_column = m.selection_row = 0;
   RECT client{};
   GetClientRect(w.window, &client);
@@ -185,7 +184,7 @@ void RelayoutExplorer() {
 }
 
 void UpdateExplorerScrollBar() {
-  const ScrollBarState state = ScrollBar(model, explorer_window.geometry);
+  const ScrollBarState state = ScrollBar(explorer_window.model, explorer_window.geometry);
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -200,8 +199,8 @@ void UpdateExplorerScrollBar() {
 void ShowModel() {
   ShowTarOnlyButtons();
   SizeExplorerStatusParts();
-  FillList(explorer_window.directory_list, model.directories);
-  FillList(explorer_window.file_list, FileLines(model));
+  FillList(explorer_window.directory_list, explorer_window.model.directories);
+  FillList(explorer_window.file_list, FileLines(explorer_window.model));
   UpdateExplorerScrollBar();
   InvalidateRect(explorer_window.window, nullptr, TRUE);
 }

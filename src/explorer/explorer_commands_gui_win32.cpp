@@ -6,7 +6,6 @@
 
 #include <array>
 
-#include "explorer/archive_settings.h"
 #include "explorer/commands.h"
 #include "explorer/explorer_gui_win32.h"
 #include "explorer/menus.h"
@@ -14,7 +13,6 @@
 #include "platform/host.h"
 #include "shell/directory_browser.h"
 #include "shell/gui_win32.h"
-#include "shell/settings.h"
 
 namespace gui {
 namespace {
@@ -42,18 +40,19 @@ bool ClipboardHasFiles() { return IsClipboardFormatAvailable(CF_HDROP) != 0; }
 
 // The extract commands take the destination as the button shows it.
 void ReadDestinationButton() {
-  commands.destination = Utf8WindowText(explorer_window.destination_button);
+  explorer_window.commands.destination = Utf8WindowText(explorer_window.destination_button);
 }
 
 void ShowDestination(const std::string& directory) {
-  commands.destination = directory;
+  explorer_window.commands.destination = directory;
   SetUtf8WindowText(explorer_window.destination_button, directory);
-  SetExplorerStatus(0, ExtractionStatus(model));
+  SetExplorerStatus(0, ExtractionStatus(explorer_window.commands, explorer_window.model));
 }
 
 void ChooseDestination(HWND window) {
   ReadDestinationButton();
-  const std::string chosen = BrowseForDirectory(window, commands.destination, kDestinationTitle);
+  const std::string chosen =
+      BrowseForDirectory(window, explorer_window.commands.destination, kDestinationTitle);
   if (chosen.empty()) return;
   if (!SetCurrentDirectoryA(chosen.c_str())) return;
   std::array<char, MAX_PATH> full{};
@@ -63,7 +62,7 @@ void ChooseDestination(HWND window) {
 
 void ExploreDestination() {
   ReadDestinationButton();
-  const std::string folder = ExtractionFolder(model);
+  const std::string folder = ExtractionFolder(explorer_window.commands, explorer_window.model);
   CreateDirectoryA(folder.c_str(), nullptr);
   host::RunShellVerb("explore", folder);
 }
@@ -82,7 +81,7 @@ void SetViewMode(int mode) {
 }
 
 void OpenCommandOrQuit(HWND window) {
-  if (!OpenCommand(model)) DestroyWindow(window);
+  if (!OpenCommand(explorer_window.commands, explorer_window.model)) DestroyWindow(window);
 }
 
 bool ToolbarChecked(int command) {
@@ -100,35 +99,36 @@ void RunWork(Operation operation) {
 }  // namespace
 
 void RunExplorerCommand(HWND window, int command) {
-  Model& m = model;
+  Model& m = explorer_window.model;
   const Geometry& g = explorer_window.geometry;
-  ArchiveSettings& settings = archive_settings;
+  CommandState& commands = explorer_window.commands;
+  ArchiveSettings& settings = commands.archive_settings;
   switch (command) {
     case kCmdOpen: OpenCommandOrQuit(window); break;
     case kCmdDestination: ChooseDestination(window); break;
     case kCmdCompressTar:
       if (m.kind != kKindTar) return;
-      RunWork([&] { CompressTarArchive(m); });
+      RunWork([&] { CompressTarArchive(commands, m); });
       OpenCommandOrQuit(window);
       break;
-    case kCmdCopy: RunWork([&] { CopySelected(m); }); break;
-    case kCmdCut: RunWork([&] { CutSelected(m, g); }); break;
-    case kCmdPaste: RunWork([&] { PasteFiles(m); }); break;
+    case kCmdCopy: RunWork([&] { CopySelected(commands, m); }); break;
+    case kCmdCut: RunWork([&] { CutSelected(commands, m, g); }); break;
+    case kCmdPaste: RunWork([&] { PasteFiles(commands, m); }); break;
     case kCmdDelete: RunWork([&] { DeleteSelected(m, g); }); break;
-    case kCmdView: RunWork([&] { ViewWithViewer(m, shell::settings.viewver); }); break;
-    case kCmdLaunch: RunWork([&] { Launch(m); }); break;
-    case kCmdOpenWith: RunWork([&] { OpenWith(m); }); break;
+    case kCmdView: RunWork([&] { ViewWithViewer(commands, m); }); break;
+    case kCmdLaunch: RunWork([&] { Launch(commands, m); }); break;
+    case kCmdOpenWith: RunWork([&] { OpenWith(commands, m); }); break;
     case kCmdExtractAll:
       ReadDestinationButton();
-      RunWork([&] { ExtractAll(m); });
+      RunWork([&] { ExtractAll(commands, m); });
       break;
     case kCmdExtractSelected:
       ReadDestinationButton();
-      RunWork([&] { ExtractSelected(m); });
+      RunWork([&] { ExtractSelected(commands, m); });
       break;
     case kCmdExtractDirectory:
       ReadDestinationButton();
-      RunWork([&] { ExtractCurrentDirectory(m); });
+      RunWork([&] { ExtractCurrentDirectory(commands, m); });
       break;
     case kCmdBigIcons: SetViewMode(kBigIcons); break;
     case kCmdSmallIcons: SetViewMode(kSmallIcons); break;
@@ -155,7 +155,7 @@ void RunExplorerCommand(HWND window, int command) {
 
 void SetExplorerMenuStates(HMENU popup, int position) {
   for (const MenuState& state :
-       PopupStates(model, position, explorer_window.mode, ClipboardHasFiles())) {
+       PopupStates(explorer_window.model, position, explorer_window.mode, ClipboardHasFiles())) {
     EnableMenuItem(popup, static_cast<UINT>(state.id),
                    MF_BYCOMMAND | (state.enabled ? MF_ENABLED : MF_GRAYED));
     if (position == kPopupConfiguration) {
@@ -167,8 +167,8 @@ void SetExplorerMenuStates(HMENU popup, int position) {
 
 void ShowContextMenu(HWND window, int x, int y) {
   HMENU menu = CreatePopupMenu();
-  for (const MenuItem& item :
-       ContextMenuItems(model, shell::settings.viewver, ClipboardHasFiles())) {
+  for (const MenuItem& item : ContextMenuItems(
+           explorer_window.model, explorer_window.commands.settings.viewver, ClipboardHasFiles())) {
     if (item.id == kSeparator) {
       AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     } else {
@@ -192,7 +192,7 @@ void AddDroppedPaths(HDROP drop) {
       names.emplace_back(name.data());
   }
   DragFinish(drop);
-  RunWork([&] { AddDroppedFiles(model, names); });
+  RunWork([&] { AddDroppedFiles(explorer_window.commands, explorer_window.model, names); });
   ShowModel();
 }
 

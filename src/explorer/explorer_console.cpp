@@ -7,17 +7,15 @@
 #include <sstream>
 #include <vector>
 
-#include "explorer/archive_settings.h"
 #include "explorer/commands.h"
 #include "explorer/engines.h"
 #include "explorer/explorer_settings.h"
+#include "explorer/listing_columns.h"
 #include "explorer/model.h"
 #include "explorer/open_archive.h"
 #include "explorer/view.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
 
 namespace explorer {
 namespace {
@@ -48,22 +46,29 @@ Geometry ConsoleGeometry(const Model& m, int mode) {
   return g;
 }
 
-void PrintView(const Model& m, int mode, std::ostream& out) {
+// One console explorer: what RunConsoleExplorer owns and hands to each command.
+struct ConsoleExplorer {
+  Model model;
+  CommandState commands;
+  ExplorerSettings settings;
+  int mode = kBigIcons;
+};
+
+void PrintView(const CommandState& commands, const Model& m, int mode, std::ostream& out) {
   out << Caption(m) << "\n";
   for (int i = 0; i < ItemCount(m); ++i) {
-    const std::string& text = ItemText(m, i);
     if (!IsFileItem(m, i)) {
-      out << "  [" << text << "]\n";
+      out << "  [" << ItemText(m, i) << "]\n";
       continue;
     }
     const std::string name(LastComponent(ItemPath(m, i)));
-    if (mode == kSmallIcons && text.size() > m.info_column) {
+    if (mode == kSmallIcons) {
       out << "  " << name << "  " << InfoText(m, i) << "\n";
     } else {
       out << "  " << name << "\n";
     }
   }
-  out << ExtractionStatus(m) << "\n"
+  out << ExtractionStatus(commands, m) << "\n"
       << TotalStatus(m) << "\n"
       << DirectoryStatus(m) << "\n";
 }
@@ -104,20 +109,18 @@ void ReportMembersFailed(const Model& m, const archives::ExtractReport& report) 
 // Opens and lists `path` for -l and -x: a compressed archive is decompressed into the
 // temporary directory (the caller deletes that copy). False, after a message, when it is no
 // archive.
-bool OpenAndList(Model& m, const std::string& path) {
+bool OpenAndList(CommandState& commands, Model& m, const std::string& path) {
   if (!files::Exists(path)) {
     std::fprintf(stderr, kNoSuchArchive, path.c_str());
     return false;
   }
-  const bool saved = open_state.decompress_to_temporary;
-  open_state.decompress_to_temporary = true;
-  const bool opened = OpenArchive(m, path);
-  open_state.decompress_to_temporary = saved;
+  commands.open_state.decompress_to_temporary = true;
+  const bool opened = OpenArchive(commands, m, path);
   if (opened) ListArchive(m);
   if (!opened || !m.listing_valid) {
     // The engine has shown its own message for an unreadable archive of its kind.
     if (!opened) std::fprintf(stderr, kNotArchive, path.c_str());
-    CloseExplorer();
+    CloseExplorer(commands);
     return false;
   }
   return true;
@@ -138,7 +141,7 @@ archives::MemberNames EntriesNamed(const Model& m, const std::string& member) {
 }
 
 // Extracts into `destination` (created when missing) with the directories kept.
-int ExtractInto(const Model& m, const std::string& destination,
+int ExtractInto(const CommandState& commands, const Model& m, const std::string& destination,
                 const std::vector<std::string>& members) {
   if (!destination.empty()) {
     std::error_code ec;
@@ -148,7 +151,7 @@ int ExtractInto(const Model& m, const std::string& destination,
       return 1;
     }
   }
-  archives::ExtractOptions options = ExtractOptionsInto(destination);
+  archives::ExtractOptions options = ExtractOptionsInto(commands, destination);
   options.keep_directories = true;
   archives::ExtractReport report;
   if (members.empty()) report = ExtractAllEntries(m, options);
@@ -162,16 +165,16 @@ int ExtractInto(const Model& m, const std::string& destination,
     }
     chosen.insert(named.begin(), named.end());
   }
-  shell::HideProgress();  // the bar's line ends before the report
+  host::HideProgress();  // the bar's line ends before the report
   // One walk for them all: a replace answer for all holds for all of them.
   if (!chosen.empty()) report += ExtractEntries(m, chosen, options);
   ReportMembersFailed(m, report);
   return missing || report.Failed() ? 1 : 0;
 }
 
-bool OpenAtStart(Model& m, const std::string& argument) {
-  if (argument == kCreateMarker) return OpenCommand(m);
-  if (OpenArchive(m, argument)) {
+bool OpenAtStart(CommandState& commands, Model& m, const std::string& argument) {
+  if (argument == kCreateMarker) return OpenCommand(commands, m);
+  if (OpenArchive(commands, m, argument)) {
     ClearEntries(m);
     m.prefix.clear();
     ListArchive(m);
@@ -181,7 +184,10 @@ bool OpenAtStart(Model& m, const std::string& argument) {
 }
 
 // Runs one command line; false when the explorer should end.
-bool RunCommand(Model& m, int& mode, const std::string& line, std::ostream& out) {
+bool RunCommand(ConsoleExplorer& e, const std::string& line, std::ostream& out) {
+  Model& m = e.model;
+  CommandState& commands = e.commands;
+  int& mode = e.mode;
   std::istringstream words(line);
   std::string command;
   if (!(words >> command)) return true;
@@ -211,13 +217,13 @@ bool RunCommand(Model& m, int& mode, const std::string& line, std::ostream& out)
       out << "no file " << argument << "\n";
       return true;
     }
-    if (command == "x") ReportMembersFailed(m, ExtractSelected(m));
-    if (command == "open") Launch(m);
+    if (command == "x") ReportMembersFailed(m, ExtractSelected(commands, m));
+    if (command == "open") Launch(commands, m);
     if (command == "del") DeleteSelected(m, g);
   } else if (command == "xa") {
-    ReportMembersFailed(m, ExtractAll(m));
+    ReportMembersFailed(m, ExtractAll(commands, m));
   } else if (command == "xd") {
-    ReportMembersFailed(m, ExtractCurrentDirectory(m));
+    ReportMembersFailed(m, ExtractCurrentDirectory(commands, m));
   } else if (command == "dest") {
     // As the destination button's folder command: the directory is made when missing.
     std::error_code ec;
@@ -227,72 +233,77 @@ bool RunCommand(Model& m, int& mode, const std::string& line, std::ostream& out)
       return true;
     }
     commands.destination = argument;
-    explorer_settings.destination = argument;
+    e.settings.destination = argument;
   } else if (command == "add") {
     std::istringstream paths(argument);
     std::vector<std::string> list;
     for (std::string p; paths >> p;) list.push_back(p);
     const std::string prefix = m.prefix;
-    AddDroppedFiles(m, list);
+    AddDroppedFiles(commands, m, list);
     m.prefix = prefix;
     RebuildView(m);
   } else if (command == "tgz") {
     if (m.kind == kKindTar) {
-      CompressTarArchive(m);
-      if (!OpenCommand(m)) return false;
+      CompressTarArchive(commands, m);
+      if (!OpenCommand(commands, m)) return false;
     }
   } else if (command == "big" || command == "small") {
     mode = command == "big" ? kBigIcons : kSmallIcons;
-    explorer_settings.small = mode;
+    e.settings.small = mode;
     m.selection = m.scroll_position = m.selection_column = m.selection_row = 0;
   } else {
     out << "unknown command " << command << " (help lists them)\n";
     return true;
   }
-  PrintView(m, mode, out);
+  PrintView(commands, m, mode, out);
   return true;
 }
 
 }  // namespace
 
-int RunConsoleExplorer(const std::string& argument, std::istream& in, std::ostream& out,
-                       bool interactive) {
-  ReadExplorerSettings();
-  commands.destination = explorer_settings.destination;
-  archive_settings = ArchiveSettings{};
-  int mode = explorer_settings.small ? kSmallIcons : kBigIcons;
-  Model& m = model;
-  if (!OpenAtStart(m, argument)) {
-    CloseExplorer();
+int RunConsoleExplorer(const common::Settings& settings, const std::string& argument,
+                       std::istream& in, std::ostream& out, bool interactive) {
+  ConsoleExplorer e;
+  e.commands.settings = settings;
+  ReadExplorerSettings(e.settings);
+  e.commands.destination = e.settings.destination;
+  e.mode = e.settings.small ? kSmallIcons : kBigIcons;
+  if (!OpenAtStart(e.commands, e.model, argument)) {
+    CloseExplorer(e.commands);
     return 1;
   }
-  PrintView(m, mode, out);
+  PrintView(e.commands, e.model, e.mode, out);
   for (std::string line;;) {
     if (interactive) out << "> " << std::flush;
     if (!std::getline(in, line)) break;
-    if (!RunCommand(m, mode, line, out)) break;
+    if (!RunCommand(e, line, out)) break;
   }
-  CloseExplorer();
-  explorer_settings.destination = commands.destination;
-  WriteExplorerSettings();
+  CloseExplorer(e.commands);
+  e.settings.destination = e.commands.destination;
+  WriteExplorerSettings(e.settings);
   return 0;
 }
 
-int ConsoleListArchive(const std::string& path, std::ostream& out) {
+int ConsoleListArchive(const common::Settings& settings, const std::string& path,
+                       std::ostream& out) {
+  CommandState commands;
+  commands.settings = settings;
   Model m;
-  if (!OpenAndList(m, path)) return 1;
-  for (const std::string& line : m.lines) out << line << "\n";
+  if (!OpenAndList(commands, m, path)) return 1;
+  for (const archives::Entry& entry : m.entries) out << ListingLine(*m.format, entry) << "\n";
   out << TotalStatus(m) << "\n";
-  CloseExplorer();
+  CloseExplorer(commands);
   return m.listing_failed ? 1 : 0;
 }
 
-int ConsoleExtractArchive(const std::string& path, const std::string& destination,
-                          const std::vector<std::string>& members) {
+int ConsoleExtractArchive(const common::Settings& settings, const std::string& path,
+                          const std::string& destination, const std::vector<std::string>& members) {
+  CommandState commands;
+  commands.settings = settings;
   Model m;
-  if (!OpenAndList(m, path)) return 1;
-  const int status = m.listing_failed ? 1 : ExtractInto(m, destination, members);
-  CloseExplorer();
+  if (!OpenAndList(commands, m, path)) return 1;
+  const int status = m.listing_failed ? 1 : ExtractInto(commands, m, destination, members);
+  CloseExplorer(commands);
   return status;
 }
 

@@ -166,11 +166,11 @@ IDropSourceVtbl source_functions = {SourceQueryInterface, SourceAddRef, SourceRe
 }  // namespace
 
 bool DragSelectedOut(HWND window) {
-  if (!explorer::IsFileItem(explorer::model, explorer::model.selection)) return false;
+  if (!explorer::IsFileItem(explorer_window.model, explorer_window.model.selection)) return false;
   POINT at{};
   GetCursorPos(&at);
   if (!DragDetect(window, at)) return false;
-  const std::string path = explorer::ExtractForUse(explorer::model);
+  const std::string path = explorer::ExtractForUse(explorer_window.commands, explorer_window.model);
   if (path.empty()) return false;
   DragData data{{&data_functions}, 1, host::BuildDropBlock({path})};
   DragSource source{{&source_functions}, 1,
@@ -178,7 +178,7 @@ bool DragSelectedOut(HWND window) {
                     LoadCursorA(windows.hInst, kNotAllowedCursor)};
   DWORD effect = DROPEFFECT_NONE;
   DoDragDrop(&data.object, &source.source, DROPEFFECT_COPY, &effect);
-  SetExplorerStatus(0, explorer::ExtractionStatus(explorer::model));
+  SetExplorerStatus(0, explorer::ExtractionStatus(explorer_window.commands, explorer_window.model));
   return true;
 }
 

@@ -7,7 +7,10 @@
 
 #include <string>
 
+#include "explorer/command_state.h"
+#include "explorer/explorer_settings.h"
 #include "explorer/icons.h"
+#include "explorer/model.h"
 #include "explorer/view.h"
 
 namespace gui {
@@ -42,6 +45,12 @@ struct ExplorerWindow {
   int mode = explorer::kBigIcons;
   bool max_track_given = false;
   StockIcons icons;
+  // The explorer this window shows: its archive, what its commands work with, its section of
+  // the configuration file and its icon lookups.
+  explorer::Model model;
+  explorer::CommandState commands;
+  explorer::ExplorerSettings settings;
+  explorer::IconCache icon_cache;
 };
 
 extern ExplorerWindow explorer_window;

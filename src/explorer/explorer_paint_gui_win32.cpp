@@ -110,9 +110,9 @@ ItemPlace PlaceOf(int column, int row) {
 }
 
 std::string ShownText(int index) {
-  const std::string& text = ItemText(model, index);
-  if (!IsFileItem(model, index)) return text;
-  return std::string(LastComponent(ItemPath(model, index)));
+  const std::string& text = ItemText(explorer_window.model, index);
+  if (!IsFileItem(explorer_window.model, index)) return text;
+  return std::string(LastComponent(ItemPath(explorer_window.model, index)));
 }
 
 void DrawItemText(HDC dc, int index, const RECT& rect, bool highlighted) {
@@ -126,7 +126,7 @@ void DrawItemText(HDC dc, int index, const RECT& rect, bool highlighted) {
 }
 
 void DrawInfoColumn(HDC dc, int index, const RECT& text_rect) {
-  const std::string info = InfoText(model, index);
+  const std::string info = InfoText(explorer_window.model, index);
   if (info.empty()) return;
   RECT r{text_rect.right + kInfoGap, text_rect.top,
          explorer_window.geometry.area_width - kScrollBarWidth, text_rect.bottom};
@@ -139,21 +139,22 @@ void PaintItem(HDC dc, int index, int column, int row) {
   const Geometry& g = explorer_window.geometry;
   const bool small = g.mode == kSmallIcons;
   const ItemPlace place = PlaceOf(column, row);
-  const bool file = IsFileItem(model, index);
-  const IconChoice choice = ChooseItemIcon(ItemPath(model, index), !file, icon_cache);
+  const bool file = IsFileItem(explorer_window.model, index);
+  const IconChoice choice =
+      ChooseItemIcon(ItemPath(explorer_window.model, index), !file, explorer_window.icon_cache);
   const int size = small ? kSmallIconSize : kBigIconSize;
   if (HICON icon = IconOf(choice))
     DrawIconEx(dc, place.icon_x, place.icon_y, icon, size, size, 0, nullptr, DI_NORMAL);
-  DrawItemText(dc, index, place.text, index == model.selection);
+  DrawItemText(dc, index, place.text, index == explorer_window.model.selection);
   if (small && file) DrawInfoColumn(dc, index, place.text);
 }
 
 void PaintRow(HDC dc, int row) {
   const Geometry& g = explorer_window.geometry;
   const bool small = g.mode == kSmallIcons;
-  const int count = ItemCount(model);
+  const int count = ItemCount(explorer_window.model);
   const int columns = small ? 1 : g.columns;
-  const int first = model.scroll_position + (small ? row : row * g.columns);
+  const int first = explorer_window.model.scroll_position + (small ? row : row * g.columns);
   const int y = static_cast<int>(static_cast<float>(g.area_top + (small ? kSmallHeaderOffset : 0)) +
                                  static_cast<float>(row) * g.row_height);
   RECT band{kItemLeft, y + (small ? kSmallBandOffset : 0),
@@ -173,7 +174,8 @@ void PaintHeader(HDC dc, const RECT& r) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   TextOutA(dc, 0, 0, kHeaderNames, lstrlenA(kHeaderNames));
-  const char* columns = model.kind == kKindTar ? kHeaderTar : kHeaderOther;
+  const archives::ArchiveFormat* format = explorer_window.model.format;
+  const char* columns = format != nullptr && !format->has_packed_sizes ? kHeaderTar : kHeaderOther;
   TextOutA(dc, explorer_window.geometry.cell_width + kHeaderColumnExtra, 0, columns,
            lstrlenA(columns));
   SelectObject(dc, old);
@@ -183,13 +185,13 @@ void PaintHeader(HDC dc, const RECT& r) {
 namespace {
 
 void WriteCaptionAndStatus(HWND window) {
-  const std::wstring caption = WideText(Caption(model));
+  const std::wstring caption = WideText(Caption(explorer_window.model));
   std::array<wchar_t, 600> current{};
   GetWindowTextW(window, current.data(), static_cast<int>(current.size()));
   if (caption != current.data()) SetWindowTextW(window, caption.c_str());
-  SetExplorerStatus(0, ExtractionStatus(model));
-  SetExplorerStatus(1, TotalStatus(model));
-  SetExplorerStatus(2, DirectoryStatus(model));
+  SetExplorerStatus(0, ExtractionStatus(explorer_window.commands, explorer_window.model));
+  SetExplorerStatus(1, TotalStatus(explorer_window.model));
+  SetExplorerStatus(2, DirectoryStatus(explorer_window.model));
 }
 
 void ReleaseIcon(IconHandle handle) { DestroyIcon(reinterpret_cast<HICON>(handle)); }
@@ -197,7 +199,7 @@ void ReleaseIcon(IconHandle handle) { DestroyIcon(reinterpret_cast<HICON>(handle
 }  // namespace
 
 void LoadStockIcons() {
-  icon_cache.release_icon = ReleaseIcon;
+  explorer_window.icon_cache.release_icon = ReleaseIcon;
   const std::string library = ShellLibrary();
   StockIcons& s = explorer_window.icons;
   s.make = StockIcon(nullptr, library, kMakeIndex);
@@ -219,7 +221,7 @@ void PaintExplorer(HWND window) {
   HDC dc = BeginPaint(window, &ps);
   HFONT font = ItemFont(explorer_window.geometry.mode);
   HGDIOBJ old = SelectObject(dc, font);
-  if (ItemCount(model) != 0) {
+  if (ItemCount(explorer_window.model) != 0) {
     for (int row = 0; row <= explorer_window.geometry.rows; ++row) PaintRow(dc, row);
   }
   SelectObject(dc, old);
@@ -245,11 +247,13 @@ void RedrawSelection(int old_selection, int old_column, int old_row) {
   }
   HFONT font = ItemFont(explorer_window.geometry.mode);
   HGDIOBJ old = SelectObject(dc, font);
-  const int count = ItemCount(model);
+  const int count = ItemCount(explorer_window.model);
   if (old_selection < count)
     DrawItemText(dc, old_selection, PlaceOf(old_column, old_row).text, false);
-  DrawItemText(dc, model.selection, PlaceOf(model.selection_column, model.selection_row).text,
-               true);
+  DrawItemText(
+      dc, explorer_window.model.selection,
+      PlaceOf(explorer_window.model.selection_column, explorer_window.model.selection_row).text,
+      true);
   SelectObject(dc, old);
   DeleteObject(font);
   ReleaseDC(window, dc);

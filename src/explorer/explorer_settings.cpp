@@ -1,11 +1,9 @@
 #include "explorer/explorer_settings.h"
 
+#include "common/ini_file.h"
 #include "platform/host.h"
-#include "shell/configuration.h"
 
 namespace explorer {
-
-ExplorerSettings explorer_settings;
 
 namespace {
 
@@ -19,9 +17,8 @@ void WriteInt(const char* key, int value, const std::string& ini) {
 
 }  // namespace
 
-void ReadExplorerSettings() {
-  const std::string ini = shell::IniPath();
-  ExplorerSettings& s = explorer_settings;
+void ReadExplorerSettings(ExplorerSettings& s) {
+  const std::string ini = common::IniPath();
   s.destination = host::ProfileGetString(kExplorerSection, "destination", s.destination, ini);
   s.small = ReadInt("small", s.small, ini);
   s.top = ReadInt("X", s.top, ini);
@@ -30,10 +27,9 @@ void ReadExplorerSettings() {
   s.left = ReadInt("L", s.left, ini);
 }
 
-void WriteExplorerSettings() {
-  const std::string ini = shell::IniPath();
-  shell::CreateParentFolders(ini);
-  const ExplorerSettings& s = explorer_settings;
+void WriteExplorerSettings(const ExplorerSettings& s) {
+  const std::string ini = common::IniPath();
+  common::CreateParentFolders(ini);
   host::ProfileWriteString(kExplorerSection, "destination", s.destination, ini);
   WriteInt("small", s.small, ini);
   WriteInt("X", s.top, ini);

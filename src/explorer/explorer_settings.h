@@ -1,5 +1,5 @@
-// The explorer's own settings: its section "brivanaexplorer" of the configuration file and
-// the switches the archive engines read while they extract or add.
+// The explorer's own settings: its section "brivanaexplorer" of the configuration file, read
+// into a value that the face running the explorer owns and writes back when it ends.
 #pragma once
 
 #include <string>
@@ -14,11 +14,9 @@ struct ExplorerSettings {
   int left = 0, top = 0, width = 0, height = 0;  // "L", "X", "R", "Y"
 };
 
-extern ExplorerSettings explorer_settings;
-
 // Reads the section with the current values as defaults.
-void ReadExplorerSettings();
+void ReadExplorerSettings(ExplorerSettings& s);
 // Writes the section: "destination", "small", "X", "Y", "R", "L".
-void WriteExplorerSettings();
+void WriteExplorerSettings(const ExplorerSettings& s);
 
 }  // namespace explorer

@@ -8,7 +8,6 @@
 
 #include <array>
 
-#include "explorer/archive_settings.h"
 #include "explorer/commands.h"
 #include "explorer/engines.h"
 #include "explorer/explorer_console.h"
@@ -20,7 +19,6 @@
 #include "resources/resource_ids.h"
 #include "shell/dpi_scale.h"
 #include "shell/gui_win32.h"
-#include "shell/progress.h"
 
 namespace gui {
 
@@ -55,7 +53,7 @@ explorer::Metrics MeasureFont() {
 }
 
 void MoveToSavedRectangle(HWND window) {
-  const explorer::ExplorerSettings& s = explorer::explorer_settings;
+  const explorer::ExplorerSettings& s = explorer_window.settings;
   // On the first run nothing is stored: the creation rectangle stays.
   if (s.width <= 0 || s.height <= 0) return;
   MoveWindow(window, s.left, s.top, s.width, s.height, TRUE);
@@ -65,7 +63,7 @@ void SaveRectangle(HWND window) {
   if (IsIconic(window) || IsZoomed(window)) return;
   RECT r{};
   GetWindowRect(window, &r);
-  explorer::ExplorerSettings& s = explorer::explorer_settings;
+  explorer::ExplorerSettings& s = explorer_window.settings;
   s.left = r.left;
   s.top = r.top;
   s.width = r.right - r.left;
@@ -77,13 +75,13 @@ bool OnCreate(HWND window) {
   windows.explorer_window = window;
   SetTimer(window, kExplorerTimer, kTimerPeriod, nullptr);
   MoveToSavedRectangle(window);
-  explorer::model.prefix.clear();
+  explorer_window.model.prefix.clear();
   DragAcceptFiles(window, TRUE);
   if (!CreateExplorerChildren(window)) return false;
   windows.explorer_status_bar = explorer_window.status_bar;
-  explorer::ClearEntries(explorer::model);
-  explorer::ListArchive(explorer::model);
-  explorer::RebuildView(explorer::model);
+  explorer::ClearEntries(explorer_window.model);
+  explorer::ListArchive(explorer_window.model);
+  explorer::RebuildView(explorer_window.model);
   SetViewModeChecks();
   if (explorer_window.mode == explorer::kSmallIcons) CreateHeaderStrip();
   // Measured now, so that the window never shows with the layout of an empty area.
@@ -119,14 +117,24 @@ void OnScroll(WPARAM wparam) {
   using explorer::ScrollCode;
   const int thumb = HIWORD(wparam);
   switch (LOWORD(wparam)) {
-    case SB_LINEUP: explorer::Scroll(explorer::model, explorer_window.geometry, ScrollCode::kLineUp); break;
-    case SB_LINEDOWN: explorer::Scroll(explorer::model, explorer_window.geometry, ScrollCode::kLineDown); break;
-    case SB_PAGEUP: explorer::Scroll(explorer::model, explorer_window.geometry, ScrollCode::kPageUp); break;
-    case SB_PAGEDOWN: explorer::Scroll(explorer::model, explorer_window.geometry, ScrollCode::kPageDown); break;
-    case SB_THUMBPOSITION:
-      explorer::Scroll(explorer::model, explorer_window.geometry, ScrollCode::kThumb, thumb);
+    case SB_LINEUP:
+      explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kLineUp);
       break;
-    case SB_TOP: explorer::Scroll(explorer::model, explorer_window.geometry, ScrollCode::kTop); break;
+    case SB_LINEDOWN:
+      explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kLineDown);
+      break;
+    case SB_PAGEUP:
+      explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kPageUp);
+      break;
+    case SB_PAGEDOWN:
+      explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kPageDown);
+      break;
+    case SB_THUMBPOSITION:
+      explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kThumb, thumb);
+      break;
+    case SB_TOP:
+      explorer::Scroll(explorer_window.model, explorer_window.geometry, ScrollCode::kTop);
+      break;
     default: return;
   }
   UpdateExplorerScrollBar();
@@ -134,7 +142,7 @@ void OnScroll(WPARAM wparam) {
 }
 
 void OnButtonDown(LPARAM lparam) {
-  explorer::Model& m = explorer::model;
+  explorer::Model& m = explorer_window.model;
   const int old_selection = m.selection;
   const int old_column = m.selection_column;
   const int old_row = m.selection_row;
@@ -144,7 +152,7 @@ void OnButtonDown(LPARAM lparam) {
 }
 
 void OnDoubleClick(HWND window) {
-  explorer::Model& m = explorer::model;
+  explorer::Model& m = explorer_window.model;
   if (explorer::ItemCount(m) == 0) return;
   RunExplorerCommand(window, explorer::IsFileItem(m, m.selection) ? explorer::kCmdLaunch
                                                                   : explorer::kCmdEnterDirectory);
@@ -153,11 +161,11 @@ void OnDoubleClick(HWND window) {
 void OnDestroy(HWND window) {
   KillTimer(window, kExplorerTimer);
   SaveRectangle(window);
-  explorer::CloseExplorer();
+  explorer::CloseExplorer(explorer_window.commands);
   explorer_window.window = nullptr;
   windows.explorer_window = nullptr;
   windows.explorer_status_bar = nullptr;
-  shell::progress.explorer_active = false;
+  windows.progress.explorer_active = false;
   PostQuitMessage(0);
 }
 
@@ -168,7 +176,8 @@ LRESULT CALLBACK ExplorerWndProc(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_PAINT: PaintExplorer(window); return 0;
     case WM_TIMER:
       if (wparam == kExplorerTimer)
-        SetExplorerStatus(0, explorer::ExtractionStatus(explorer::model));
+        SetExplorerStatus(
+            0, explorer::ExtractionStatus(explorer_window.commands, explorer_window.model));
       return 0;
     case WM_GETMINMAXINFO: OnMinMaxInfo(lparam); return 0;
     case WM_NOTIFY:
@@ -235,11 +244,11 @@ bool RegisterExplorerClass() {
 }
 
 void StartSettings() {
-  explorer::ReadExplorerSettings();
-  explorer::commands.destination = explorer::explorer_settings.destination;
-  explorer::archive_settings = explorer::ArchiveSettings{};
+  explorer_window.commands.settings = windows.settings;
+  explorer::ReadExplorerSettings(explorer_window.settings);
+  explorer_window.commands.destination = explorer_window.settings.destination;
   explorer_window.mode =
-      explorer::explorer_settings.small != 0 ? explorer::kSmallIcons : explorer::kBigIcons;
+      explorer_window.settings.small != 0 ? explorer::kSmallIcons : explorer::kBigIcons;
 }
 
 int RunLoop() {
@@ -260,9 +269,9 @@ int RunExplorer(const std::string& command_line) {
   if (!RegisterExplorerClass()) return 0;
   explorer_window.metrics = MeasureFont();
   StartSettings();
-  shell::progress.progress_off = 1;
+  windows.progress.off = true;
   const bool marker = command_line == explorer::kCreateMarker;
-  if (!marker) explorer::OpenArchive(explorer::model, command_line);
+  if (!marker) explorer::OpenArchive(explorer_window.commands, explorer_window.model, command_line);
 
   const int x = GetSystemMetrics(SM_CXSCREEN) / 6;
   const int y = GetSystemMetrics(SM_CYSCREEN) / 6;
@@ -276,20 +285,20 @@ int RunExplorer(const std::string& command_line) {
                                 shell::ScaleForDpiWithin(kStartHeight, dpi, room_y), nullptr,
                                 nullptr, windows.hInst, nullptr);
   if (window == nullptr) {
-    explorer::CloseExplorer();
+    explorer::CloseExplorer(explorer_window.commands);
     OleUninitialize();
     return 0;
   }
-  shell::progress.progress_off = 0;
-  shell::progress.explorer_active = true;
+  windows.progress.off = false;
+  windows.progress.explorer_active = true;
   LoadStockIcons();
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
   if (marker) RunExplorerCommand(window, explorer::kCmdOpen);
   const int result = RunLoop();
-  explorer::explorer_settings.destination = explorer::commands.destination;
-  explorer::explorer_settings.small = explorer_window.mode;
-  explorer::WriteExplorerSettings();
+  explorer_window.settings.destination = explorer_window.commands.destination;
+  explorer_window.settings.small = explorer_window.mode;
+  explorer::WriteExplorerSettings(explorer_window.settings);
   OleUninitialize();
   return result;
 }

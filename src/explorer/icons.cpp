@@ -8,8 +8,6 @@
 
 namespace explorer {
 
-IconCache icon_cache;
-
 namespace {
 
 std::string Lower(std::string_view s) {
@@ -39,8 +37,6 @@ IconKind KindByName(const std::string& name) {
 }
 
 }  // namespace
-
-void ResetIconCache() { icon_cache = IconCache{}; }
 
 namespace {
 

@@ -24,7 +24,8 @@ struct IconChoice {
 // first icon of the program of its "\shell\open\command"; 0 when there is none.
 IconHandle ExtensionIcon(const std::string& extension);
 
-// The one-entry extension cache, with the lookup it uses (the registry's, or a test's).
+// The one-entry extension cache, with the lookup it uses (the registry's, or a test's); the
+// explorer window keeps one.
 struct IconCache {
   std::string extension = ".exe";
   IconHandle handle = 0;
@@ -33,9 +34,6 @@ struct IconCache {
   void (*release_icon)(IconHandle) = nullptr;
   int lookups = 0;  // lookups made
 };
-
-extern IconCache icon_cache;
-void ResetIconCache();
 
 // The icon of an item: `text` is a directory item's name or a file item's entry path.
 IconChoice ChooseItemIcon(std::string_view text, bool is_directory, IconCache& cache);

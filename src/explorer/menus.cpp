@@ -10,13 +10,9 @@ namespace {
 
 constexpr const char* kProbeName = "QxV124XWTMP__##";
 
-const char* KindCaption(int kind) {
-  switch (kind) {
-    case kKindTar: return "from TAR archive :";
-    case kKindZip: return "from ZIP archive :";
-    case kKindArj: return "from ARJ archive :";
-    default: return nullptr;
-  }
+// "from TAR archive :" and the like, by the format's own label.
+std::string FormatCaption(const archives::ArchiveFormat& format) {
+  return std::string("from ") + format.label + " archive :";
 }
 
 bool FileSelected(const Model& m) { return IsFileItem(m, m.selection); }
@@ -70,8 +66,8 @@ std::vector<MenuItem> ContextMenuItems(const Model& m, const std::string& viewer
     items.push_back({kCmdUp, "go to &up directory"});
     items.push_back({kSeparator, ""});
   }
-  if (const char* caption = KindCaption(m.kind)) {
-    items.push_back({kCmdCaption, caption});
+  if (m.format != nullptr) {
+    items.push_back({kCmdCaption, FormatCaption(*m.format)});
     items.push_back({kCmdCaption, m.archive_path});
     items.push_back({kSeparator, ""});
   }

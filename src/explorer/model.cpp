@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-namespace explorer {
+#include "explorer/listing_columns.h"
 
-Model model;
+namespace explorer {
 
 namespace {
 
@@ -30,18 +30,6 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void ResetModel() { model = Model{}; }
-
-void SetColumns(Model& m, int kind) {
-  if (kind == kKindTar) {
-    m.name_column = 33;
-    m.info_column = 8;
-  } else {
-    m.name_column = 57;
-    m.info_column = 16;
-  }
-}
-
 int DirectoryCount(const Model& m) { return static_cast<int>(m.directories.size()); }
 
 int ItemCount(const Model& m) {
@@ -54,7 +42,6 @@ bool IsFileItem(const Model& m, int index) {
 
 void ClearEntries(Model& m) {
   m.entries.clear();
-  m.lines.clear();
 }
 
 namespace {
@@ -65,9 +52,10 @@ std::size_t EntryIndex(const Model& m, int index) {
 
 }  // namespace
 
-const std::string& ItemText(const Model& m, int index) {
+// A file item exists only once a format has listed it.
+std::string ItemText(const Model& m, int index) {
   if (index < DirectoryCount(m)) return m.directories[static_cast<std::size_t>(index)];
-  return m.lines[EntryIndex(m, index)];
+  return ListingLine(*m.format, ItemEntry(m, index));
 }
 
 const archives::Entry& ItemEntry(const Model& m, int index) {
@@ -80,16 +68,12 @@ const std::string& ItemPath(const Model& m, int index) {
 }
 
 std::string InfoText(const Model& m, int index) {
-  const std::string& line = ItemText(m, index);
-  const std::size_t name_start =
-      line.size() - std::min(line.size(), ItemEntry(m, index).name.size());
-  if (name_start <= m.info_column) return {};
-  return line.substr(m.info_column, name_start - m.info_column);
+  return InfoColumns(*m.format, ItemEntry(m, index));
 }
 
 std::vector<std::string> FileLines(const Model& m) {
   std::vector<std::string> lines;
-  for (const std::size_t i : m.files) lines.push_back(m.lines[i]);
+  for (const std::size_t i : m.files) lines.push_back(ListingLine(*m.format, m.entries[i]));
   return lines;
 }
 
@@ -134,9 +118,10 @@ void RebuildView(Model& m) {
       continue;
     }
     m.files.push_back(i);
-    // Byte counts of 32 bits, as the status bar shows them.
-    m.directory_total += m.kind == kKindTar ? entry.size : entry.packed;
-    if (m.kind != kKindTar) m.directory_total2 += entry.size;
+    // The status bar's first figure is the compressed size where the format keeps one.
+    const bool packed = m.format != nullptr && m.format->has_packed_sizes;
+    m.directory_total += packed ? entry.packed : entry.size;
+    if (packed) m.directory_total2 += entry.size;
   }
   std::stable_sort(names.begin(), names.end(), LessIgnoringCase);
   if (!m.prefix.empty()) m.directories.push_back(kParentItem);

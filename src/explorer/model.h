@@ -1,5 +1,6 @@
-// The explorer's model of an archive: the lister's entries with their listing lines, and the
-// view of the current virtual directory derived from the entries' names.
+// The explorer's model of an archive: its format and the lister's entries, and the view of
+// the current virtual directory derived from the entries' names. Every column shown of an
+// entry is formatted from its fields.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "archives/common/entry.h"
 #include "archives/common/member_names.h"
 #include "archives/common/session.h"
+#include "archives/formats.h"
 
 namespace explorer {
 
@@ -31,8 +33,9 @@ struct Model {
   // joined split set, a decompressed .tgz in the temporary directory).
   std::string opened_path;
   int kind = kKindNone;
-  std::size_t name_column = 0;
-  std::size_t info_column = 0;
+  // The format that reads the archive: null while the kind is none or an unresolved
+  // self-extractor.
+  const archives::ArchiveFormat* format = nullptr;
   bool listing_valid = false;
   // The engine reported a problem during the last listing: a bad TAR or ARJ archive still
   // opens as an empty view, but a console listing of it fails.
@@ -41,8 +44,7 @@ struct Model {
   // the archive is unusable without changing anything the view shows, hence mutable.
   mutable archives::Session session;
 
-  archives::EntryList entries;     // the lister's entries, in archive order
-  std::vector<std::string> lines;  // their listing lines, shown beside the names
+  archives::EntryList entries;  // the lister's entries, in archive order
   ArchiveTotals totals;
 
   std::string prefix;                    // "" at the root, else "a/" "a/b/"...
@@ -57,24 +59,17 @@ struct Model {
   int scroll_position = 0;
 };
 
-extern Model model;
-
-void ResetModel();
-
-// The column layout of a kind: the name column and the info column.
-void SetColumns(Model& m, int kind);
-
 int DirectoryCount(const Model& m);
 int ItemCount(const Model& m);
 
 // True when view index `index` is a file item (not a directory item).
 bool IsFileItem(const Model& m, int index);
 
-// Empties the entry list and its lines.
+// Empties the entry list.
 void ClearEntries(Model& m);
 
 // The text of view item `index`: a directory name, or a file's whole listing line.
-const std::string& ItemText(const Model& m, int index);
+std::string ItemText(const Model& m, int index);
 
 // The entry of file item `index`.
 const archives::Entry& ItemEntry(const Model& m, int index);
@@ -82,8 +77,7 @@ const archives::Entry& ItemEntry(const Model& m, int index);
 // The path of view item `index`: a file's entry name, or a directory name.
 const std::string& ItemPath(const Model& m, int index);
 
-// The size, date and time (and method) text of file item `index`: its listing line from the
-// info column up to the name.
+// The Kb, date and time (and method) text of file item `index`, from its entry's fields.
 std::string InfoText(const Model& m, int index);
 
 // The listing lines of the files directly in the current directory, in entry-list order.

@@ -2,18 +2,15 @@
 
 #include <cctype>
 
+#include "archives/classify.h"
 #include "archives/formats.h"
-#include "explorer/commands.h"
+#include "explorer/engines.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "shell/settings.h"
 #include "split/split.h"
-#include "treatment/classify.h"
-#include "treatment/driver.h"
+#include "treatment/run.h"
 
 namespace explorer {
-
-OpenState open_state;
 
 namespace {
 
@@ -24,7 +21,7 @@ std::string Lower(std::string text) {
 
 // The type by content, else the text from the path's last '.'; empty when there is neither.
 std::string TypeOf(const std::string& path) {
-  std::string type(treatment::ClassifyByMagic(path));
+  std::string type(archives::ClassifyByMagic(path));
   if (type.empty()) {
     const std::size_t dot = path.rfind('.');
     if (dot != std::string::npos) type = path.substr(dot);
@@ -41,57 +38,52 @@ int KindOfType(const std::string& type) {
 // Restores the compressed archive `path` as a restore of the drop zone would, into `folder`
 // (empty: beside it); `force` replaces a file of the output's name without asking. Returns
 // the written file's name; `declined` tells that the user kept a file of that name.
-std::string RestoreArchive(const std::string& path, const std::string& folder, int force,
-                           bool& declined) {
-  shell::Settings& s = shell::settings;
-  const std::string saved_destination = s.destination;
-  const int saved_use_destination = s.use_destination;
-  const int saved_destroy = s.destroy;
-  const int saved_method = s.method_choice;
+std::string RestoreArchive(const common::Settings& settings, const std::string& path,
+                           const std::string& folder, int force, bool& declined) {
+  treatment::Options options = treatment::OptionsOf(settings, treatment::kModeRestore,
+                                                    settings.taux_compression, 0, force);
+  options.method_choice = -1;
   if (!folder.empty()) {
-    s.destination = folder.substr(0, folder.size() - 1);
-    s.use_destination = 1;
-    s.destroy = 0;
+    options.place = treatment::Options::Place::kDestination;
+    options.destination = folder.substr(0, folder.size() - 1);
+    options.destroy_input = false;
   }
-  s.method_choice = -1;
-  const std::string written =
-      treatment::RunTreatment(path, treatment::kModeRestore, s.taux_compression, 0, force);
-  declined = treatment::driver.any_declined;
-  s.method_choice = saved_method;
-  s.destination = saved_destination;
-  s.use_destination = saved_use_destination;
-  s.destroy = saved_destroy;
-  return written;
+  common::HostDialogue dialogue;
+  const treatment::RunOutcome outcome = treatment::RunTreatment(options, dialogue, path);
+  declined = outcome.totals.any_declined;
+  return outcome.output_name;
 }
 
 // Decompresses a compressed archive; returns the written file's name. An archive on a fixed
 // disk is restored beside itself, asking before a file of the restored name is replaced; an
 // archive on any other drive, or whose restored name the user keeps, is restored into the
 // explorer's work folder, where nothing can be replaced.
-std::string Decompress(const std::string& path) {
+std::string Decompress(CommandState& commands, const std::string& path) {
+  OpenState& open_state = commands.open_state;
   const bool removable =
       open_state.decompress_to_temporary || host::DriveTypeOf(path) != host::DriveType::kFixed;
   bool declined = false;
   if (!removable) {
-    const std::string written = RestoreArchive(path, "", 0, declined);
+    const std::string written = RestoreArchive(commands.settings, path, "", 0, declined);
     if (!declined) return written;
   }
   const std::string& folder = commands.work_folder.Path();
   if (folder.empty()) return {};
-  DeleteDecompressedCopy();
-  open_state.decompressed_copy = RestoreArchive(path, folder, 1, declined);
+  DeleteDecompressedCopy(commands);
+  open_state.decompressed_copy = RestoreArchive(commands.settings, path, folder, 1, declined);
   return open_state.decompressed_copy;
 }
 
 }  // namespace
 
-void DeleteDecompressedCopy() {
+void DeleteDecompressedCopy(CommandState& commands) {
+  OpenState& open_state = commands.open_state;
   if (open_state.decompressed_copy.empty()) return;
   files::Remove(open_state.decompressed_copy);
   open_state.decompressed_copy.clear();
 }
 
-bool OpenArchive(Model& m, const std::string& path) {
+bool OpenArchive(CommandState& commands, Model& m, const std::string& path) {
   std::string archive = files::FullPath(path);
   m.opened_path = archive;
   std::string type = TypeOf(archive);
@@ -101,15 +93,15 @@ bool OpenArchive(Model& m, const std::string& path) {
     type = joined.complete ? Lower(joined.type) : "";
     if (joined.complete) archive = joined.path;
   }
-  if (treatment::IsCompressedKind(type)) {
-    archive = Decompress(archive);
+  if (archives::IsCompressedKind(type)) {
+    archive = Decompress(commands, archive);
     // A failed restore leaves no file behind: nothing to show.
     type = files::Exists(archive) && !files::IsDirectory(archive) ? TypeOf(archive) : "";
   }
   m.archive_path = archive;
   m.session = archives::Session{};  // one per open archive
   m.kind = KindOfType(type);
-  SetColumns(m, m.kind);
+  m.format = FormatOfKind(m.kind);
   return m.kind != kKindNone;
 }
 

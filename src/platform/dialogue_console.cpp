@@ -13,7 +13,7 @@
 
 #include "platform/dialogue_console.h"
 #include "platform/host.h"
-#include "shell/key_rules.h"
+#include "common/key_rules.h"
 
 namespace dialogue_console {
 
@@ -117,8 +117,8 @@ std::optional<std::string> ReadUnseenLine(const std::string& prompt) {
   return line;
 }
 
-void SayKeyProblem(shell::KeyProblem problem) {
-  std::cerr << shell::KeyProblemText(problem) << "\n";
+void SayKeyProblem(common::KeyProblem problem) {
+  std::cerr << common::KeyProblemText(problem) << "\n";
 }
 
 }  // namespace
@@ -157,8 +157,8 @@ std::optional<std::string> AskKey(std::string_view input_path, std::string_view 
     auto typed = ReadUnseenLine("Enter the key to restore it (Enter alone: the last key): ");
     if (!typed) return std::nullopt;
     if (typed->empty()) return std::string(key);
-    const shell::KeyProblem problem = shell::CheckKey(*typed);
-    if (problem == shell::KeyProblem::kNone) return typed;
+    const common::KeyProblem problem = common::CheckKey(*typed);
+    if (problem == common::KeyProblem::kNone) return typed;
     SayKeyProblem(problem);
   }
 }
@@ -179,8 +179,8 @@ std::optional<std::string> AskNewKey(std::string_view input_path) {
     if (!typed) return std::nullopt;
     const auto again = ReadUnseenLine("Enter the same key again: ");
     if (!again) return std::nullopt;
-    const shell::KeyProblem problem = shell::CheckNewKey(*typed, *again);
-    if (problem == shell::KeyProblem::kNone) {
+    const common::KeyProblem problem = common::CheckNewKey(*typed, *again);
+    if (problem == common::KeyProblem::kNone) {
       options.encipher_key = typed;
       return typed;
     }

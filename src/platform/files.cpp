@@ -383,6 +383,30 @@ bool Rename(const std::string& from, const std::string& to) {
 #endif
 }
 
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+  if (MoveFileExA(from.c_str(), to.c_str(), 0) != 0) return true;
+  if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS) errno = EEXIST;
+  return false;
+#else
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link is made only when the name is free (the old
+  // name then goes; should it stay, the file is under its new name all the same).
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // Nor hard links (a FAT volume): the name is looked at, then taken.
+  if (Exists(to)) {
+    errno = EEXIST;
+    return false;
+  }
+  return Rename(from, to);
+#endif
+}
+
 bool ListDirectory(const std::string& path, std::vector<std::string>& names) {
   names.clear();
 #ifdef _WIN32

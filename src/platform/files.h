@@ -78,6 +78,8 @@ std::uint32_t CreationMask();               // umask, read once without changing
 bool MakeWritable(const std::string& path); // chmod 0777
 bool MakeDirectory(const std::string& path);
 bool Rename(const std::string& from, const std::string& to);  // replaces an existing target
+// Renames only when nothing has the name `to`: false, with errno EEXIST, when something has.
+bool RenameNoReplace(const std::string& from, const std::string& to);
 
 // Fault injection for the tests of lost data, process-wide and off by default. Once armed,
 // Write lets files grow by `bytes` more bytes and then fails as a full disk does (a short

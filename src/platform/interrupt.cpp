@@ -8,7 +8,6 @@ namespace {
 
 // What a signal handler may touch: lock-free atomics only.
 std::atomic<int> received{0};
-std::atomic<void (*)()> on_signal_now{nullptr};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 #ifdef SIGHUP
@@ -19,7 +18,9 @@ constexpr int kCaught[] = {SIGINT, SIGTERM, 0};  // Windows has no hang-up signa
 
 void Record(int signal_number) {
   received.store(signal_number);
-  if (void (*raise_flags)() = on_signal_now.load()) raise_flags();
+  // Windows puts the default handler back before it calls this one: a second request while
+  // the work cleans up must not end the process with its temporary file left.
+  std::signal(signal_number, Record);
 }
 
 }  // namespace
@@ -32,8 +33,7 @@ void Clear() {
   received.store(0);
 }
 
-CatchScope::CatchScope(void (*on_signal)()) {
-  previous_on_signal_ = on_signal_now.exchange(on_signal);
+CatchScope::CatchScope() {
   for (int i = 0; i < kSignals; ++i) {
     if (kCaught[i] == 0) continue;
     previous_[i] = std::signal(kCaught[i], Record);
@@ -47,7 +47,6 @@ CatchScope::~CatchScope() {
     if (kCaught[i] == 0 || previous_[i] == SIG_IGN) continue;
     std::signal(kCaught[i], previous_[i] == SIG_ERR ? SIG_DFL : previous_[i]);
   }
-  on_signal_now.store(previous_on_signal_);
 }
 
 }  // namespace interrupt

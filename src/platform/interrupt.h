@@ -12,11 +12,10 @@ int Received();
 void Clear();
 
 // While it lives, SIGINT, SIGTERM and SIGHUP (those not ignored) are recorded instead of
-// ending the process, and `on_signal` runs in the handler too (it may only raise flags).
-// The handlers that were there before come back when it ends.
+// ending the process. The handlers that were there before come back when it ends.
 class CatchScope {
  public:
-  explicit CatchScope(void (*on_signal)() = nullptr);
+  CatchScope();
   ~CatchScope();
   CatchScope(const CatchScope&) = delete;
   CatchScope& operator=(const CatchScope&) = delete;
@@ -25,7 +24,6 @@ class CatchScope {
   static constexpr int kSignals = 3;
   using Handler = void (*)(int);
   Handler previous_[kSignals] = {};
-  void (*previous_on_signal_)() = nullptr;
 };
 
 }  // namespace interrupt

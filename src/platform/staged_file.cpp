@@ -1,5 +1,7 @@
 #include "platform/staged_file.h"
 
+#include <cerrno>
+
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -28,14 +30,15 @@ int StagedFile::Create(const std::string& target, int mode) {
   return fd;
 }
 
-bool StagedFile::Commit(bool durable) {
-  if (path_.empty()) return false;
-  if (durable && !FlushFile(path_)) return false;
-  if (!Rename(path_, target_)) return false;
+StagedFile::CommitResult StagedFile::CommitAs(bool durable, bool replace) {
+  if (path_.empty()) return CommitResult::kFailed;
+  if (durable && !FlushFile(path_)) return CommitResult::kFailed;
+  if (!(replace ? Rename(path_, target_) : RenameNoReplace(path_, target_)))
+    return !replace && errno == EEXIST ? CommitResult::kNameTaken : CommitResult::kFailed;
   path_.clear();
   // The new name must reach the disk before anything that relies on it (the input's
   // deletion) happens.
-  return !durable || FlushFolderOf(target_);
+  return !durable || FlushFolderOf(target_) ? CommitResult::kDone : CommitResult::kFailed;
 }
 
 void StagedFile::Abandon() {

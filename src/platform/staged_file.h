@@ -27,10 +27,14 @@ class StagedFile {
   // A new target in the same folder (a name settled once the output is written).
   void Retarget(const std::string& target) { target_ = target; }
 
+  enum class CommitResult { kDone, kNameTaken, kFailed };
   // Once the caller has closed it: flushes the file to stable storage when `durable`, and
-  // renames it over its target (replacing a file of that name). False when a step fails;
-  // the temporary file is then still there for the caller to abandon.
-  bool Commit(bool durable);
+  // gives it the target's name, replacing a file of that name only when `replace`
+  // (kNameTaken otherwise). Unless done, the temporary file is still there for the caller to
+  // abandon.
+  CommitResult CommitAs(bool durable, bool replace);
+  // The same, replacing whatever has the name.
+  bool Commit(bool durable) { return CommitAs(durable, true) == CommitResult::kDone; }
   // Removes the temporary file (closed by the caller), if there is one.
   void Abandon();
 

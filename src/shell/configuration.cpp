@@ -1,11 +1,9 @@
 #include "shell/configuration.h"
 
-#include <cstdlib>
 #include <string>
 
-#include "platform/files.h"
+#include "common/ini_file.h"
 #include "platform/host.h"
-#include "shell/settings.h"
 
 namespace shell {
 namespace {
@@ -26,44 +24,10 @@ void WriteInt(const char* key, int value, const std::string& ini) {
   host::ProfileWriteString(kConfigurationSection, key, std::to_string(value), ini);
 }
 
-std::string XdgConfigFile() {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    base = std::string(home) + "/.config";
-  } else {
-    base = ".";
-  }
-  return base + "/brivana/brivana.ini";
-}
-
 }  // namespace
 
-void CreateParentFolders(const std::string& path) {
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    if (host::IsPathSeparator(path[i])) files::MakeDirectory(path.substr(0, i));
-  }
-}
-
-std::string IniPathFor(const std::string& program_path) {
-  std::size_t base = 0;
-  for (std::size_t i = program_path.size(); i > 0; --i) {
-    if (host::IsPathSeparator(program_path[i - 1])) {
-      base = i;
-      break;
-    }
-  }
-  std::size_t dot = program_path.rfind('.');
-  if (dot == std::string::npos || dot < base) return XdgConfigFile();
-  return program_path.substr(0, dot) + ".INI";
-}
-
-std::string IniPath() { return IniPathFor(host::ProgramPath()); }
-
-void ReadConfiguration() {
-  const std::string ini = IniPath();
-  Settings& s = settings;
+void ReadConfiguration(common::Settings& s) {
+  const std::string ini = common::IniPath();
   s.destination = ReadText("destination", ini);
   s.viewver = ReadText("viewver", ini);
   s.use_destination = ReadInt("use_destination", s.use_destination, ini);
@@ -79,10 +43,9 @@ void ReadConfiguration() {
   if (s.threads < 0) s.threads = 0;
 }
 
-void WriteConfiguration() {
-  const std::string ini = IniPath();
-  CreateParentFolders(ini);
-  const Settings& s = settings;
+void WriteConfiguration(const common::Settings& s) {
+  const std::string ini = common::IniPath();
+  common::CreateParentFolders(ini);
   host::ProfileWriteString(kConfigurationSection, "destination", s.destination, ini);
   WriteInt("use_destination", s.use_destination, ini);
   host::ProfileWriteString(kConfigurationSection, "viewver", s.viewver, ini);
@@ -95,16 +58,16 @@ void WriteConfiguration() {
   WriteInt("Install", s.Install, ini);
 }
 
-void ReadWindowSettings() {
-  const std::string ini = IniPath();
+void ReadWindowSettings(common::Settings& settings) {
+  const std::string ini = common::IniPath();
   settings.ontop = ReadInt("ontop", 0, ini) != 0 ? 1 : 0;
-  settings.zx = ReadInt("ZX", kUseDefaultPosition, ini);
-  settings.zy = ReadInt("ZY", kUseDefaultPosition, ini);
+  settings.zx = ReadInt("ZX", common::kUseDefaultPosition, ini);
+  settings.zy = ReadInt("ZY", common::kUseDefaultPosition, ini);
 }
 
-void WriteWindowPosition(int client_x, int client_y) {
-  const std::string ini = IniPath();
-  CreateParentFolders(ini);
+void WriteWindowPosition(common::Settings& settings, int client_x, int client_y) {
+  const std::string ini = common::IniPath();
+  common::CreateParentFolders(ini);
   if (client_x > 1000) client_x = 0;
   if (client_y > 800) client_y = 0;
   settings.zx = client_x - 4;
@@ -113,9 +76,9 @@ void WriteWindowPosition(int client_x, int client_y) {
   WriteInt("ZY", settings.zy, ini);
 }
 
-void WriteOnTop(int ontop) {
-  const std::string ini = IniPath();
-  CreateParentFolders(ini);
+void WriteOnTop(common::Settings& settings, int ontop) {
+  const std::string ini = common::IniPath();
+  common::CreateParentFolders(ini);
   settings.ontop = ontop != 0 ? 1 : 0;
   host::ProfileWriteString(kConfigurationSection, "ontop", settings.ontop ? "1" : "0", ini);
 }

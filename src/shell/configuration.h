@@ -3,27 +3,21 @@
 
 #include <string>
 
+#include "common/settings.h"
+
 namespace shell {
 
 inline constexpr const char* kConfigurationSection = "configuration";
 
-// The INI path: the program path with everything from the '.' of its file name replaced by
-// ".INI". A program name without '.' (the Linux console program) keeps its file in
-// $XDG_CONFIG_HOME/brivana/brivana.ini (default ~/.config/brivana/brivana.ini).
-std::string IniPath();
-std::string IniPathFor(const std::string& program_path);
-
-// Creates the folders above a file, ignoring failures (a write then fails quietly).
-void CreateParentFolders(const std::string& path);
-
-void ReadConfiguration();
-void WriteConfiguration();
+// Reads the section into `settings`, whose other values stay.
+void ReadConfiguration(common::Settings& settings);
+void WriteConfiguration(const common::Settings& settings);
 
 // The drop zone's window position and always-on-top state.
-void ReadWindowSettings();
+void ReadWindowSettings(common::Settings& settings);
 // Stores a move to client origin (x, y): x over 1000 and y over 800 count as 0; the stored
 // values are the outer corner (x - 4, y - 23).
-void WriteWindowPosition(int client_x, int client_y);
-void WriteOnTop(int ontop);
+void WriteWindowPosition(common::Settings& settings, int client_x, int client_y);
+void WriteOnTop(common::Settings& settings, int ontop);
 
 }  // namespace shell

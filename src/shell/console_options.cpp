@@ -3,8 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "shell/key_rules.h"
-#include "shell/settings.h"
+#include "common/key_rules.h"
 
 namespace shell {
 namespace {
@@ -132,7 +131,7 @@ bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& o
         error = "the key is empty: a key needs at least one character";
         return false;
       }
-      if (CheckKey(key) == KeyProblem::kTooLong) {
+      if (common::CheckKey(key) == common::KeyProblem::kTooLong) {
         error = "the key is too long: a key holds at most 29 characters (29 bytes)";
         return false;
       }
@@ -164,7 +163,7 @@ bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& o
   return options.help || options.version || CheckOperands(options, error);
 }
 
-void ApplyConsoleOptions(const ConsoleOptions& options) {
+void ApplyConsoleOptions(const ConsoleOptions& options, common::Settings& settings) {
   if (options.level) settings.taux_compression = *options.level;
   settings.method_choice = options.method_choice;
   if (options.keep) settings.destroy = 0;
@@ -176,7 +175,7 @@ void ApplyConsoleOptions(const ConsoleOptions& options) {
     settings.use_destination = 0;
   }
   if (options.encrypt) settings.encipher = 1;
-  if (options.key) SetKeyText(*options.key);
+  if (options.key) common::SetKeyText(settings, *options.key);
   // Without --key the key to encipher with is asked, never taken from the start value.
   settings.always_ask_key = !options.key;
   if (options.processes) settings.threads = *options.processes;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
+
 namespace shell {
 
 enum class ConsoleCommand {
@@ -44,6 +46,6 @@ bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& o
                          std::string& error);
 
 // Puts the options over the settings read from the configuration, for this run only.
-void ApplyConsoleOptions(const ConsoleOptions& options);
+void ApplyConsoleOptions(const ConsoleOptions& options, common::Settings& settings);
 
 }  // namespace shell

@@ -15,12 +15,8 @@ constexpr const char* kCloseRefused =
 
 }  // namespace
 
-DropZoneState drop_zone;
-
-void ResetDropZone() { drop_zone = DropZoneState{}; }
-
-bool RefuseDropWhileBusy() {
-  if (!drop_zone.drop_in_progress) return false;
+bool RefuseDropWhileBusy(const DropZoneState& state) {
+  if (!state.drop_in_progress) return false;
   host::ShowBox(host::Owner::kMainWindow, kBusyCaption, kDropRefused, host::kBoxIconWarning);
   return true;
 }
@@ -29,11 +25,11 @@ void ShowCloseRefused() {
   host::ShowBox(host::Owner::kMainWindow, kBusyCaption, kCloseRefused, host::kBoxIconWarning);
 }
 
-int TreatDroppedItem(std::string& path) {
-  drop_zone.work_in_progress = true;
-  const int result = DispatchItem(path);
-  drop_zone.work_in_progress = false;
-  return result;
+void TreatDroppedItems(DropZoneState& state, treatment::Drop& drop,
+                       std::vector<std::string>& paths) {
+  state.work_in_progress = true;
+  drop.DispatchAll(paths);
+  state.work_in_progress = false;
 }
 
 }  // namespace shell

@@ -3,27 +3,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "treatment/drop.h"
 
 namespace shell {
 
+// The drop zone window's guard flags (its own state, beside its window procedure).
 struct DropZoneState {
   bool drop_in_progress = false;  // a drop or an open-file command is being handled
   bool work_in_progress = false;  // one dropped item is being treated
 };
 
-extern DropZoneState drop_zone;
-void ResetDropZone();
-
 // Shows the work-in-progress box and returns true when a drop must be refused.
-bool RefuseDropWhileBusy();
+bool RefuseDropWhileBusy(const DropZoneState& state);
 
 // The box shown when the window is asked to close while an item is being treated.
 void ShowCloseRefused();
 
-// Treats one dropped (or forwarded, or opened) item with work_in_progress set.
-int TreatDroppedItem(std::string& path);
-
-// The treatment of one item; the treatment driver's entry.
-int DispatchItem(std::string& path);
+// Treats the dropped (or forwarded, or opened) items of `drop` with work_in_progress set.
+void TreatDroppedItems(DropZoneState& state, treatment::Drop& drop,
+                       std::vector<std::string>& paths);
 
 }  // namespace shell

@@ -13,9 +13,7 @@
 #include "shell/drop_zone.h"
 #include "shell/drop_zone_children.h"
 #include "shell/help_text.h"
-#include "shell/settings.h"
 #include "shell/startup.h"
-#include "treatment/driver.h"
 
 namespace gui {
 
@@ -47,7 +45,7 @@ void ToggleOnTop(HWND window) {
   RECT client{};
   GetClientRect(window, &client);
   SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
-  shell::WriteOnTop(windows.on_top ? 1 : 0);
+  shell::WriteOnTop(windows.settings, windows.on_top ? 1 : 0);
 }
 
 void StartExplorerRequest() {
@@ -57,7 +55,7 @@ void StartExplorerRequest() {
 
 // Closing while an item is treated would leave its output half written.
 void CloseUnlessBusy(HWND window) {
-  if (shell::drop_zone.work_in_progress) {
+  if (windows.drop_zone.work_in_progress) {
     shell::ShowCloseRefused();
     return;
   }
@@ -93,7 +91,7 @@ void OnSize(int width, int height) {
 
 void OnTimer() {
   const std::string first =
-      shell::settings.use_destination != 0 ? shell::settings.destination : kInputDirectory;
+      windows.settings.use_destination != 0 ? windows.settings.destination : kInputDirectory;
   SetStatusTexts(first, kDestinationArrow);
 }
 
@@ -125,16 +123,16 @@ bool OnCommand(HWND window, UINT command, bool from_toolbar) {
   switch (command) {
     case CMD_OPEN_FILE:
     case SYS_OPEN_FILE:
-      if (!shell::drop_zone.drop_in_progress) {
-        shell::drop_zone.drop_in_progress = true;
+      if (!windows.drop_zone.drop_in_progress) {
+        windows.drop_zone.drop_in_progress = true;
         OpenFileAndTreat(window);
-        shell::drop_zone.drop_in_progress = false;
+        windows.drop_zone.drop_in_progress = false;
       }
       return true;
     case CMD_EXPLORER: StartExplorerRequest(); return true;
     case CMD_SETUP:
     case SYS_SETUP:
-      if (!(from_toolbar && shell::drop_zone.drop_in_progress)) OpenSetupDialog(nullptr);
+      if (!(from_toolbar && windows.drop_zone.drop_in_progress)) OpenSetupDialog(nullptr);
       return true;
     case CMD_ON_TOP:
     case SYS_ON_TOP: ToggleOnTop(window); return true;
@@ -153,7 +151,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_CREATE:
       windows.main_window = window;
       AddSystemMenuItems(window);
-      windows.on_top = shell::settings.ontop != 0;
+      windows.on_top = windows.settings.ontop != 0;
       if (!CreateChildren(window)) return -1;
       if (windows.on_top) ShowOnTopState(window);
       SetTimer(window, ID_TIMER_STATUS, kIdlePeriod, nullptr);
@@ -168,7 +166,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case WM_MOVE:
       if (!IsIconic(window) && !IsZoomed(window)) {
-        shell::WriteWindowPosition(static_cast<short>(LOWORD(lparam)),
+        shell::WriteWindowPosition(windows.settings, static_cast<short>(LOWORD(lparam)),
                                    static_cast<short>(HIWORD(lparam)));
       }
       return 0;
@@ -248,8 +246,8 @@ HWND CreateDropZone(bool minimised) {
   const std::string class_name = ClassName();
   const std::string title = LoadText(IDS_TITLE);
   // Creation moves the window, which stores the new position: keep the stored one first.
-  const int stored_x = shell::settings.zx;
-  const int stored_y = shell::settings.zy;
+  const int stored_x = windows.settings.zx;
+  const int stored_y = windows.settings.zy;
   HWND window = CreateWindowExA(0, class_name.c_str(), title.c_str(), kWindowStyle,
                                 CW_USEDEFAULT, CW_USEDEFAULT, ScaledForScreen(kStartWidth),
                                 ScaledForScreen(kStartHeight), nullptr, nullptr, windows.hInst,
@@ -257,7 +255,7 @@ HWND CreateDropZone(bool minimised) {
   if (window == nullptr) return nullptr;
   // A stored position replaces the system's choice; without one only the size changes.
   const bool stored =
-      stored_x != shell::kUseDefaultPosition && stored_y != shell::kUseDefaultPosition;
+      stored_x != common::kUseDefaultPosition && stored_y != common::kUseDefaultPosition;
   SetWindowPos(window, nullptr, stored_x, stored_y, ScaledForScreen(kWidth),
                ScaledForScreen(kHeight), SWP_NOZORDER | SWP_NOACTIVATE | (stored ? 0 : SWP_NOMOVE));
   DragAcceptFiles(window, TRUE);
@@ -274,17 +272,23 @@ void SetItemCommandsEnabled(bool enabled) {
   EnableMenuItem(menu, SYS_OPEN_FILE, state);
 }
 
+void TreatAsOneDrop(const std::vector<std::string>& items, const common::Settings& settings) {
+  common::HostDialogue dialogue;
+  treatment::Drop drop(settings, dialogue);
+  std::vector<std::string> paths;
+  for (const std::string& name : items) paths.push_back(name.substr(0, MAX_PATH - 1));
+  SetItemCommandsEnabled(false);
+  shell::TreatDroppedItems(windows.drop_zone, drop, paths);
+  SetItemCommandsEnabled(true);
+  // A key typed in the drop is the one the next drop starts with.
+  windows.settings.key_text = drop.key();
+}
+
 void HandleDroppedNames(const std::vector<std::string>& names) {
-  if (shell::RefuseDropWhileBusy()) return;
-  const treatment::DropRun drop;
-  for (const std::string& name : names) {
-    shell::drop_zone.drop_in_progress = true;
-    std::string item = name.substr(0, MAX_PATH - 1);
-    SetItemCommandsEnabled(false);
-    shell::TreatDroppedItem(item);
-    SetItemCommandsEnabled(true);
-  }
-  shell::drop_zone.drop_in_progress = false;
+  if (shell::RefuseDropWhileBusy(windows.drop_zone)) return;
+  windows.drop_zone.drop_in_progress = true;
+  TreatAsOneDrop(names, windows.settings);
+  windows.drop_zone.drop_in_progress = false;
 }
 
 void OpenFileAndTreat(HWND owner) {
@@ -301,9 +305,7 @@ void OpenFileAndTreat(HWND owner) {
   };
   std::optional<std::string> chosen = host::AskOpenFile(request);
   if (!chosen) return;
-  SetItemCommandsEnabled(false);
-  shell::TreatDroppedItem(*chosen);
-  SetItemCommandsEnabled(true);
+  TreatAsOneDrop({*chosen}, windows.settings);
 }
 
 }  // namespace gui

@@ -9,9 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "common/settings.h"
+#include "shell/drop_zone.h"
+
 namespace gui {
 
 struct WindowState {
+  // The settings, read once from the configuration file when the program starts, edited by
+  // the setup dialog, and handed to every drop and explorer.
+  common::Settings settings;
+  shell::DropZoneState drop_zone;
   HINSTANCE hInst = nullptr;
   HWND main_window = nullptr;
   HWND toolbar = nullptr;
@@ -23,6 +30,13 @@ struct WindowState {
   HWND explorer_window = nullptr;      // set by the explorer while it runs
   HWND explorer_status_bar = nullptr;  // its status bar, for the progress meter
   bool on_top = false;
+  // The progress bar: which window's status bar it goes into, whether it may be painted, and
+  // whether one is painted.
+  struct {
+    bool explorer_active = false;
+    bool off = false;
+    bool shown = false;
+  } progress;
 };
 
 extern WindowState windows;
@@ -54,6 +68,8 @@ bool RegisterDropZoneClass();
 HWND CreateDropZone(bool minimised);
 // Treats each name as one dropped item, unless a drop is already being handled.
 void HandleDroppedNames(const std::vector<std::string>& names);
+// Treats the items as the items of one drop, with `settings`.
+void TreatAsOneDrop(const std::vector<std::string>& items, const common::Settings& settings);
 // The open-file dialog of the drop zone; a chosen file is treated at once.
 void OpenFileAndTreat(HWND owner);
 // Greys or enables the system menu's Close item (and Open File) around one item.

@@ -4,8 +4,8 @@
 
 #include "resources/resource_ids.h"
 #include "shell/gui_win32.h"
-#include "shell/key_rules.h"
-#include "shell/settings.h"
+#include "common/key_rules.h"
+#include "common/settings.h"
 
 namespace gui {
 namespace {
@@ -27,8 +27,8 @@ KeyPrompt* KeepPrompt(HWND dialog, LPARAM lparam) {
 }
 
 // Tells the user why the key was not taken and puts the caret back into `field`.
-void RefuseKey(HWND dialog, shell::KeyProblem problem, int field) {
-  MessageBoxA(dialog, shell::KeyProblemText(problem), kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+void RefuseKey(HWND dialog, common::KeyProblem problem, int field) {
+  MessageBoxA(dialog, common::KeyProblemText(problem), kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
   SetFocus(GetDlgItem(dialog, field));
 }
 
@@ -45,8 +45,8 @@ INT_PTR CALLBACK RestoreKeyProc(HWND dialog, UINT message, WPARAM wparam, LPARAM
       if (LOWORD(wparam) == IDOK) {
         const std::string key = KeyFieldText(dialog, IDC_KEY_TEXT);
         // An empty key goes on to the treatment, which keeps the previous one and says so.
-        if (shell::CheckKey(key) == shell::KeyProblem::kTooLong) {
-          RefuseKey(dialog, shell::KeyProblem::kTooLong, IDC_KEY_TEXT);
+        if (common::CheckKey(key) == common::KeyProblem::kTooLong) {
+          RefuseKey(dialog, common::KeyProblem::kTooLong, IDC_KEY_TEXT);
           return TRUE;
         }
         PromptOf(dialog)->key = key;
@@ -72,9 +72,9 @@ INT_PTR CALLBACK EncipherKeyProc(HWND dialog, UINT message, WPARAM wparam, LPARA
     case WM_COMMAND:
       if (LOWORD(wparam) == IDOK) {
         const std::string key = KeyFieldText(dialog, IDC_NEW_KEY_TEXT);
-        const shell::KeyProblem problem =
-            shell::CheckNewKey(key, KeyFieldText(dialog, IDC_NEW_KEY_AGAIN));
-        if (problem != shell::KeyProblem::kNone) {
+        const common::KeyProblem problem =
+            common::CheckNewKey(key, KeyFieldText(dialog, IDC_NEW_KEY_AGAIN));
+        if (problem != common::KeyProblem::kNone) {
           // Both typed again: a masked field cannot show which one is wrong.
           SetDlgItemTextA(dialog, IDC_NEW_KEY_TEXT, "");
           SetDlgItemTextA(dialog, IDC_NEW_KEY_AGAIN, "");
@@ -103,7 +103,7 @@ std::optional<std::string> RunKeyDialog(HWND owner, int dialog_id, DLGPROC proce
 }  // namespace
 
 void LimitKeyField(HWND dialog, int id) {
-  SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, shell::kKeyMax, 0);
+  SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, common::kKeyMax, 0);
 }
 
 std::string KeyFieldText(HWND dialog, int id) {

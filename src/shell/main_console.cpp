@@ -6,16 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "common/dialogue.h"
+#include "common/settings.h"
 #include "explorer/explorer_console.h"
 #include "platform/dialogue_console.h"
 #include "platform/interrupt.h"
 #include "shell/configuration.h"
 #include "shell/console_commands.h"
 #include "shell/console_options.h"
-#include "shell/settings.h"
-#include "split/split.h"
-#include "treatment/driver.h"
-#include "treatment/state.h"
+#include "treatment/drop.h"
 
 namespace {
 
@@ -68,8 +67,6 @@ constexpr const char* kUsage =
 
 void PrintVersion() { std::printf("brivana %s\n", BRIVANA_VERSION); }
 
-bool explorer_failed = false;
-
 bool OnTerminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO); }
 
 // The dialogue of every command: questions on a terminal, or the safe answer (Yes with -y).
@@ -81,11 +78,23 @@ void SetUpDialogue(const shell::ConsoleOptions& options) {
   dialogue.key = options.key;
 }
 
-// On the console the explorer runs in this process, on this terminal (or on the commands
-// that stdin brings).
-int RunExplorerHere(const std::string& path) {
-  explorer_failed = explorer::RunConsoleExplorer(path, std::cin, std::cout, OnTerminal()) != 0;
-  return 1;
+// Treats the paths as the items of one drop; on the console an archive opens in the explorer
+// in this process, on this terminal (or on the commands that stdin brings). True when every
+// item was treated.
+bool TreatPaths(const std::vector<std::string>& paths, const common::Settings& settings) {
+  common::HostDialogue dialogue;
+  bool explorer_failed = false;
+  treatment::DropFace face;
+  face.open_archive = [&](const std::string& path) {
+    if (explorer::RunConsoleExplorer(settings, path, std::cin, std::cout, OnTerminal()) != 0)
+      explorer_failed = true;
+    return 1;
+  };
+  face.unattended = !dialogue_console::CurrentOptions().interactive;
+  treatment::Drop drop(settings, dialogue, face);
+  std::vector<std::string> items = paths;
+  drop.DispatchAll(items);
+  return !drop.failed() && !explorer_failed;
 }
 
 }  // namespace
@@ -111,32 +120,20 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
-  shell::ResetSettings();
-  shell::ReadConfiguration();
-  shell::ApplyConsoleOptions(options);
+  common::Settings settings = common::StartSettings();
+  shell::ReadConfiguration(settings);
+  shell::ApplyConsoleOptions(options, settings);
   SetUpDialogue(options);
   if (options.command != shell::ConsoleCommand::kTreat)
-    return shell::RunConsoleCommand(options, std::cout);
-  split::Current().look_beside_first_piece = !dialogue_console::CurrentOptions().interactive;
+    return shell::RunConsoleCommand(options, settings, std::cout);
   if (options.encrypt && !options.key && !dialogue_console::CurrentOptions().interactive) {
     std::fputs("brivana: -e needs a key: give it with --key TEXT (there is no terminal to ask "
                "it on)\n",
                stderr);
     return kExitFailed;
   }
-
-  treatment::ResetTreatmentState();
-  treatment::ResetDriver();
-  treatment::driver.open_in_explorer = RunExplorerHere;
-  bool failed = false;
-  const treatment::DropRun drop;
-  for (std::string path : options.paths) {
-    if (interrupt::Received() != 0) break;
-    treatment::DispatchDroppedPath(path);
-    if (treatment::driver.any_error || treatment::driver.any_declined || explorer_failed)
-      failed = true;
-  }
+  const bool treated = TreatPaths(options.paths, settings);
   if (const int signal_number = interrupt::Received(); signal_number != 0)
     return kExitSignalBase + signal_number;
-  return failed ? kExitFailed : kExitTreated;
+  return treated ? kExitTreated : kExitFailed;
 }

@@ -9,7 +9,6 @@
 #include "shell/drop_zone.h"
 #include "shell/gui_win32.h"
 #include "shell/registration.h"
-#include "shell/settings.h"
 #include "shell/startup.h"
 
 namespace {
@@ -37,22 +36,22 @@ void ForwardToDropZone(HWND running, const std::string& path) {
 }
 
 void ApplyStartValues() {
-  shell::ResetSettings();
-  shell::ReadConfiguration();
-  if (shell::settings.Install == 0) shell::RegisterShell();
-  shell::settings.key_text = shell::kDefaultKey;
-  if (shell::settings.old_windows) shell::settings.WIN95 = 0;
+  common::Settings& settings = gui::windows.settings;
+  settings = common::StartSettings();
+  shell::ReadConfiguration(settings);
+  if (settings.Install == 0) shell::RegisterShell();
+  settings.key_text = common::kDefaultKey;
+  if (settings.old_windows) settings.WIN95 = 0;
 }
 
 // The drop zone treats its own command-line file before entering the loop; the file is
 // opened with its associated program afterwards, whatever the configuration says.
-void TreatCommandLineItem(std::string& path) {
-  shell::drop_zone.drop_in_progress = true;
-  gui::SetItemCommandsEnabled(false);
-  shell::settings.association = 1;
-  shell::TreatDroppedItem(path);
-  gui::SetItemCommandsEnabled(true);
-  shell::drop_zone.drop_in_progress = false;
+void TreatCommandLineItem(const std::string& path) {
+  gui::windows.drop_zone.drop_in_progress = true;
+  common::Settings settings = gui::windows.settings;
+  settings.association = 1;
+  gui::TreatAsOneDrop({path}, settings);
+  gui::windows.drop_zone.drop_in_progress = false;
 }
 
 int RunMessageLoop() {
@@ -82,13 +81,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
     case shell::Role::kForwarder: ForwardToDropZone(running, path); return 0;
     case shell::Role::kExplorer:
       ApplyStartValues();
-      shell::settings.explorer_mode = true;
+      gui::windows.settings.explorer_mode = true;
       return gui::RunExplorer(path);
     case shell::Role::kDropZone: break;
   }
 
   ApplyStartValues();
-  shell::ReadWindowSettings();
+  shell::ReadWindowSettings(gui::windows.settings);
   if (!gui::RegisterDropZoneClass()) return 0;
   if (gui::CreateDropZone(false) == nullptr) return 0;
   if (!path.empty()) TreatCommandLineItem(path);

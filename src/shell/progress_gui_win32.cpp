@@ -1,6 +1,5 @@
 // The progress bar painted into the status bar of the window that does the work.
 #include "shell/gui_win32.h"
-#include "shell/progress.h"
 #include "shell/progress_layout.h"
 
 namespace gui {
@@ -15,13 +14,16 @@ constexpr UINT kMonoRect = 0x800F;
 RECT ToRect(const shell::Box& box) { return RECT{box.left, box.top, box.right, box.bottom}; }
 
 HWND ActiveStatusBar() {
-  return shell::progress.explorer_active ? windows.explorer_status_bar : windows.status_bar;
+  return windows.progress.explorer_active ? windows.explorer_status_bar : windows.status_bar;
 }
 
 }  // namespace
 
 void PaintProgress(int percent) {
-  const bool explorer = shell::progress.explorer_active;
+  if (percent > 100) percent = 100;
+  if (windows.progress.off) return;
+  windows.progress.shown = true;
+  const bool explorer = windows.progress.explorer_active;
   HWND status = ActiveStatusBar();
   HWND owner = explorer ? windows.explorer_window : windows.main_window;
   if (status == nullptr) return;
@@ -57,6 +59,8 @@ void PaintProgress(int percent) {
 // The bar is painted over the status bar's parts, not kept by it: the bar's own repaint
 // brings its texts back.
 void EraseProgress() {
+  if (!windows.progress.shown) return;
+  windows.progress.shown = false;
   HWND status = ActiveStatusBar();
   if (status == nullptr) return;
   InvalidateRect(status, nullptr, TRUE);

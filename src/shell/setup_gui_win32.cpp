@@ -7,7 +7,7 @@
 #include "shell/drop_zone.h"
 #include "shell/help_text.h"
 #include "shell/registration.h"
-#include "shell/settings.h"
+#include "shell/gui_win32.h"
 #include "shell/setup_rules.h"
 
 namespace gui {
@@ -25,28 +25,29 @@ std::string DialogText(HWND dialog, int id, std::size_t buffer_size) {
 
 void ShowEnabledStates(HWND dialog) {
   for (int id : kDependentControls) {
-    EnableWindow(GetDlgItem(dialog, id), shell::SetupControlEnabled(id) ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(dialog, id), shell::SetupControlEnabled(windows.settings, id) ? TRUE : FALSE);
   }
 }
 
+// The dialog edits the face's settings: a click changes its setting at once, OK writes them.
 void InitSetup(HWND dialog) {
   windows.setup_dialog = dialog;
-  for (int id : shell::SetupCheckedControls()) CheckDlgButton(dialog, id, BST_CHECKED);
+  for (int id : shell::SetupCheckedControls(windows.settings)) CheckDlgButton(dialog, id, BST_CHECKED);
   ShowEnabledStates(dialog);
-  SetDlgItemTextA(dialog, IDC_DESTINATION, shell::settings.destination.c_str());
-  SetDlgItemTextA(dialog, IDC_VIEWVER, shell::settings.viewver.c_str());
+  SetDlgItemTextA(dialog, IDC_DESTINATION, windows.settings.destination.c_str());
+  SetDlgItemTextA(dialog, IDC_VIEWVER, windows.settings.viewver.c_str());
   LimitKeyField(dialog, IDC_KEY);
-  SetDlgItemTextA(dialog, IDC_KEY, shell::settings.key_text.c_str());
+  SetDlgItemTextA(dialog, IDC_KEY, windows.settings.key_text.c_str());
 }
 
 void ChooseViewer(HWND dialog) {
-  shell::settings.viewver.clear();
+  windows.settings.viewver.clear();
   host::OpenFileRequest request;
   request.owner = host::Owner::kDialog;
   request.title = kViewerTitle;
   request.filters = {{"file exe  (*.exe)", "*.exe"}};
-  if (auto chosen = host::AskOpenFile(request)) shell::settings.viewver = *chosen;
-  SetDlgItemTextA(dialog, IDC_VIEWVER, shell::settings.viewver.c_str());
+  if (auto chosen = host::AskOpenFile(request)) windows.settings.viewver = *chosen;
+  SetDlgItemTextA(dialog, IDC_VIEWVER, windows.settings.viewver.c_str());
 }
 
 void BrowseDestination(HWND dialog) {
@@ -66,7 +67,7 @@ void OnSetupCommand(HWND dialog, int id) {
   switch (id) {
     case IDOK:
     case CMD_SETUP_OK:
-      if (!shell::AcceptSetup(KeyFieldText(dialog, IDC_KEY),
+      if (!shell::AcceptSetup(windows.settings, KeyFieldText(dialog, IDC_KEY),
                               DialogText(dialog, IDC_DESTINATION, MAX_PATH))) {
         SetFocus(GetDlgItem(dialog, IDC_KEY));  // a key too long: the dialog stays
         return;
@@ -76,10 +77,10 @@ void OnSetupCommand(HWND dialog, int id) {
     case IDCANCEL: EndSetup(dialog); return;
     case IDC_SETUP_ABOUT: OpenAboutDialog(dialog); return;
     case IDC_SETUP_OPEN:
-      if (!shell::drop_zone.drop_in_progress) {
-        shell::drop_zone.drop_in_progress = true;
+      if (!windows.drop_zone.drop_in_progress) {
+        windows.drop_zone.drop_in_progress = true;
         OpenFileAndTreat(dialog);
-        shell::drop_zone.drop_in_progress = false;
+        windows.drop_zone.drop_in_progress = false;
       }
       return;
     case IDC_REGISTRATION: shell::RegisterShell(); return;
@@ -87,7 +88,8 @@ void OnSetupCommand(HWND dialog, int id) {
     case IDC_CHOOSE_VIEWVER: ChooseViewer(dialog); return;
     case IDC_BROWSE_DESTINATION: BrowseDestination(dialog); return;
     default:
-      if (shell::SetupButtonClicked(id, IsDlgButtonChecked(dialog, id) == BST_CHECKED)) {
+      if (shell::SetupButtonClicked(windows.settings, id,
+                                   IsDlgButtonChecked(dialog, id) == BST_CHECKED)) {
         ShowEnabledStates(dialog);
       }
       return;

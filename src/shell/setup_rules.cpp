@@ -1,11 +1,10 @@
 #include "shell/setup_rules.h"
 
+#include "common/key_rules.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "resources/resource_ids.h"
 #include "shell/configuration.h"
-#include "shell/key_rules.h"
-#include "shell/settings.h"
 
 namespace shell {
 namespace {
@@ -31,17 +30,17 @@ constexpr AssociationRadio kAssociationRadios[] = {
 // The check boxes and the flag each one drives.
 struct CheckBox {
   int id;
-  int Settings::*setting;
+  int common::Settings::*setting;
 };
 constexpr CheckBox kCheckBoxes[] = {
-    {IDC_DESTROY, &Settings::destroy},         {IDC_RECURSIF, &Settings::recursif},
-    {IDC_WIN95, &Settings::WIN95},             {IDC_USE_DESTINATION, &Settings::use_destination},
-    {IDC_USE_ARBO, &Settings::use_arbo},       {IDC_ENCRYPT, &Settings::encipher},
+    {IDC_DESTROY, &common::Settings::destroy},         {IDC_RECURSIF, &common::Settings::recursif},
+    {IDC_WIN95, &common::Settings::WIN95},             {IDC_USE_DESTINATION, &common::Settings::use_destination},
+    {IDC_USE_ARBO, &common::Settings::use_arbo},       {IDC_ENCRYPT, &common::Settings::encipher},
 };
 
 }  // namespace
 
-std::vector<int> SetupCheckedControls() {
+std::vector<int> SetupCheckedControls(const common::Settings& settings) {
   std::vector<int> checked;
   if (settings.taux_compression >= 1 && settings.taux_compression <= kLevelCount) {
     checked.push_back(IDC_LEVEL_1 + settings.taux_compression - 1);
@@ -59,7 +58,7 @@ std::vector<int> SetupCheckedControls() {
   return checked;
 }
 
-bool SetupControlEnabled(int control_id) {
+bool SetupControlEnabled(const common::Settings& settings, int control_id) {
   switch (control_id) {
     case IDC_WIN95: return !settings.old_windows;
     case IDC_USE_ARBO: return settings.use_destination != 0;
@@ -68,7 +67,7 @@ bool SetupControlEnabled(int control_id) {
   }
 }
 
-bool SetupButtonClicked(int control_id, bool checked) {
+bool SetupButtonClicked(common::Settings& settings, int control_id, bool checked) {
   if (control_id >= IDC_LEVEL_1 && control_id <= IDC_LEVEL_9) {
     settings.taux_compression = control_id - IDC_LEVEL_1 + 1;
     return true;
@@ -98,16 +97,18 @@ bool SetupButtonClicked(int control_id, bool checked) {
   return false;
 }
 
-bool AcceptSetup(const std::string& key_field, const std::string& destination_field) {
-  if (CheckKey(key_field) == KeyProblem::kTooLong) {
-    host::ShowBox(host::Owner::kDialog, kErrorCaption, KeyProblemText(KeyProblem::kTooLong),
+bool AcceptSetup(common::Settings& settings, const std::string& key_field,
+                 const std::string& destination_field) {
+  if (common::CheckKey(key_field) == common::KeyProblem::kTooLong) {
+    host::ShowBox(host::Owner::kDialog, kErrorCaption,
+                  common::KeyProblemText(common::KeyProblem::kTooLong),
                   host::kBoxOk | host::kBoxIconWarning);
     return false;
   }
-  SetKeyText(key_field);
+  common::SetKeyText(settings, key_field);
   settings.destination = destination_field.substr(0, kDestinationMax);
   if (!settings.destination.empty()) files::MakeDirectory(settings.destination);
-  WriteConfiguration();
+  WriteConfiguration(settings);
   return true;
 }
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "treatment/classify.h"
+#include "archives/classify.h"
 
 namespace shell {
 namespace {
@@ -29,7 +29,7 @@ std::string CommandLinePath(const std::string& command_line) {
 
 bool IsArchiveCommandLine(std::string& path) {
   if (path == kExplorerRequest) return true;
-  const std::string_view magic = treatment::ClassifyByMagic(path);
+  const std::string_view magic = archives::ClassifyByMagic(path);
   if (magic == ".zip" || magic == ".arj") return true;
   const std::size_t dot = path.rfind('.');
   if (dot == std::string::npos) return false;

@@ -3,13 +3,10 @@
 #include <cctype>
 #include <cstdio>
 
+#include "archives/classify.h"
 #include "archives/zip/zip_writer.h"
 #include "platform/files.h"
 #include "platform/interrupt.h"
-#include "shell/settings.h"
-#include "treatment/classify.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
 
 namespace shell {
 namespace {
@@ -31,30 +28,29 @@ bool NamesZip(const std::string& archive, bool creating) {
   const std::string extension = LowerExtension(archive);
   if (creating) return extension == ".zip";
   return extension == ".zip" || extension == ".exe" ||
-         treatment::ClassifyByMagic(archive) == ".zip";
+         archives::ClassifyByMagic(archive) == ".zip";
 }
 
 }  // namespace
 
-int ZipConsoleCommand(const ConsoleOptions& options, archives::Events& events) {
+int ZipConsoleCommand(const ConsoleOptions& options, const common::Settings& settings,
+                      archives::Events& events) {
   const bool adding = options.command == ConsoleCommand::kAdd;
   const std::string& archive = options.archive;
   if (!NamesZip(archive, adding && !files::Exists(archive))) return kNotZipCommand;
 
   zip::WriteOptions write;
   write.level = settings.taux_compression;
-  write.threads = treatment::CompressionThreads(settings.threads);
+  write.threads = common::CompressionThreads(settings.threads);
   zip::ArchiveChanges changes;
   (adding ? changes.add : changes.remove) = options.paths;
 
   zip::WriteOutcome outcome;
   {
-    // An interrupt, or a request to end, stops the rewrite through the engine's abort state,
-    // as it stops a compression; the archive is then left as it was.
+    // An interrupt, or a request to end, stops the rewrite through the engine's abort state
+    // (the events poll it), as it stops a compression; the archive is then left as it was.
     interrupt::Clear();
-    treatment::state.abort_state = treatment::kAbortNone;
-    const interrupt::CatchScope catching(
-        [] { treatment::state.abort_state = treatment::kAbortError; });
+    const interrupt::CatchScope catching;
     outcome = zip::ChangeZipArchive(archive, changes, write, events);
   }
   for (const std::string& name : outcome.not_found)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "archives/common/events.h"
+#include "common/settings.h"
 #include "shell/console_options.h"
 
 namespace shell {
@@ -13,6 +14,7 @@ inline constexpr int kNotZipCommand = -1;
 // Runs --add or --delete of `options` when its archive is a ZIP archive (or a new .zip
 // name), and returns the process's exit status: 0 done, 1 failed or left undone, 128 + N
 // when signal N stopped it.
-int ZipConsoleCommand(const ConsoleOptions& options, archives::Events& events);
+int ZipConsoleCommand(const ConsoleOptions& options, const common::Settings& settings,
+                      archives::Events& events);
 
 }  // namespace shell

@@ -4,11 +4,6 @@
 
 namespace split {
 
-CopyBlock& CopyBuffer() {
-  static CopyBlock buffer;
-  return buffer;
-}
-
 bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
   while (count > 0) {
     const long written = files::Write(fd, bytes, count);

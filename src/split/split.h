@@ -11,20 +11,13 @@ inline constexpr unsigned kDefaultPieceKb = 1420;
 // "Go" refuses piece sizes of this many Kb or fewer.
 inline constexpr unsigned kSmallestRefusedKb = 10;
 
-// The split settings of the process, and what the last split showed.
-struct State {
+// The split settings that "Go" splits with: the split dialog's, kept for its life, or the
+// console's.
+struct Choice {
   unsigned piece_kb = kDefaultPieceKb;
-  bool other_size = false;                  // the size is the one typed by the user
-  bool delete_input = false;                // delete the source once every piece is written
-  unsigned piece_count = 0;                 // pieces of the set being written (the dialog shows it)
-  std::vector<std::string> pieces_written;  // paths of the pieces of the last split
-  // Where nobody can be asked (the console without a terminal), a join takes each missing
-  // piece from the folder of the piece it started with, by its expected name.
-  bool look_beside_first_piece = false;
+  bool other_size = false;    // the size is the one typed by the user
+  bool delete_input = false;  // delete the source once every piece is written
 };
-
-State& Current();
-void Reset();
 
 // The piece size in Kb that "Go" splits with, or 0 when there is none: a preset size always
 // counts, a typed one only when the text is a valid unsigned number; either must be greater
@@ -39,15 +32,23 @@ inline constexpr int kSplitRefused = -1;  // more pieces than a header can count
 inline constexpr int kSplitBadSize = -2;  // "Go" with a size that does not count, shown
 inline constexpr int kSplitDeclined = 3;  // the user kept a file that a piece would replace
 
+// What a split did: one of the codes above, the pieces of its set (the dialog shows their
+// number) and the paths of the pieces it wrote.
+struct Split {
+  int code = kSplitCannotOpen;
+  unsigned piece_count = 0;
+  std::vector<std::string> pieces_written;
+};
+
 // Writes the pieces PATH1.spt, PATH2.spt, ... of `piece_kb` Kb each next to the source, after
 // asking before any of them replaces a file. Each piece takes its name once it is whole; an
 // interrupt stops the split. The source is deleted only when `delete_input` is set and every
 // piece was written.
-int SplitFile(const std::string& path, unsigned piece_kb, bool delete_input);
+Split SplitFile(const std::string& path, unsigned piece_kb, bool delete_input);
 
-// "Go" of the split dialog (and the console's --split): splits `path` with the current
-// settings, or shows "Bad split size". Returns what SplitFile returns, or kSplitBadSize.
-int SplitGo(const std::string& path, std::string_view typed_text);
+// "Go" of the split dialog (and the console's --split): splits `path` with `choice`, or shows
+// "Bad split size" (code kSplitBadSize).
+Split SplitGo(const Choice& choice, const std::string& path, std::string_view typed_text);
 
 // What a join made.
 struct Joined {
@@ -60,7 +61,10 @@ struct Joined {
 };
 
 // Joins the set that `path` names a piece of into `folder`, asking for each piece in turn.
-// The joined file takes its name only once whole.
-Joined UnsplitFile(const std::string& path, const std::string& folder);
+// The joined file takes its name only once whole. Where nobody can be asked (the console
+// without a terminal), `look_beside_first_piece` takes each missing piece from the folder of
+// the piece the join started with, by its expected name.
+Joined UnsplitFile(const std::string& path, const std::string& folder,
+                   bool look_beside_first_piece = false);
 
 }  // namespace split

@@ -20,9 +20,12 @@ constexpr const char kChooseFilter[] = "all file (*.*)\0*.*\0";
 constexpr const char* kSizeFormat = "%10u Kb";
 constexpr std::size_t kPathMax = 260;
 
+// The dialog's own state, beside its procedure: the settings live for the process, as the
+// dialog keeps them from one opening to the next.
 struct SplitDialogState {
   HWND dialog = nullptr;
   std::string path;
+  split::Choice choice;
 };
 SplitDialogState split_dialog;
 
@@ -59,17 +62,16 @@ void ShowChosenFile(HWND dialog) {
 }
 
 void ChoosePreset(HWND dialog, unsigned kb) {
-  split::Current().piece_kb = kb;
-  split::Current().other_size = false;
+  split_dialog.choice.piece_kb = kb;
+  split_dialog.choice.other_size = false;
   EnableWindow(GetDlgItem(dialog, IDC_SPLIT_OTHER_SIZE), FALSE);
 }
 
-void ShowPieces(HWND dialog) {
-  const split::State& state = split::Current();
-  SetDlgItemInt(dialog, IDC_SPLIT_PIECES, state.piece_count, FALSE);
+void ShowPieces(HWND dialog, const split::Split& split) {
+  SetDlgItemInt(dialog, IDC_SPLIT_PIECES, split.piece_count, FALSE);
   HWND list = GetDlgItem(dialog, IDC_SPLIT_LIST);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  for (const std::string& piece : state.pieces_written) {
+  for (const std::string& piece : split.pieces_written) {
     const std::size_t slash = piece.find_last_of("\\/");
     const std::string base = slash == std::string::npos ? piece : piece.substr(slash + 1);
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(base.c_str()));
@@ -79,8 +81,7 @@ void ShowPieces(HWND dialog) {
 void Go(HWND dialog) {
   std::array<char, 32> typed{};
   GetDlgItemTextA(dialog, IDC_SPLIT_OTHER_SIZE, typed.data(), static_cast<int>(typed.size()));
-  split::SplitGo(split_dialog.path, typed.data());
-  ShowPieces(dialog);
+  ShowPieces(dialog, split::SplitGo(split_dialog.choice, split_dialog.path, typed.data()));
 }
 
 void OnCommand(HWND dialog, int control) {
@@ -92,12 +93,13 @@ void OnCommand(HWND dialog, int control) {
   }
   switch (control) {
     case IDC_SPLIT_OTHER:
-      split::Current().other_size = true;
-      split::Current().piece_kb = 0;
+      split_dialog.choice.other_size = true;
+      split_dialog.choice.piece_kb = 0;
       EnableWindow(GetDlgItem(dialog, IDC_SPLIT_OTHER_SIZE), TRUE);
       return;
     case IDC_SPLIT_DELETE:
-      split::Current().delete_input = IsDlgButtonChecked(dialog, IDC_SPLIT_DELETE) == BST_CHECKED;
+      split_dialog.choice.delete_input =
+          IsDlgButtonChecked(dialog, IDC_SPLIT_DELETE) == BST_CHECKED;
       return;
     case IDC_SPLIT_SEARCH:
       if (ChooseFile(dialog, false)) ShowChosenFile(dialog);
@@ -119,7 +121,7 @@ INT_PTR CALLBACK SplitDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARA
       ShowChosenFile(dialog);
       CheckRadioButton(dialog, IDC_SPLIT_355, IDC_SPLIT_OTHER, IDC_SPLIT_1420);
       CheckDlgButton(dialog, IDC_SPLIT_DELETE,
-                     split::Current().delete_input ? BST_CHECKED : BST_UNCHECKED);
+                     split_dialog.choice.delete_input ? BST_CHECKED : BST_UNCHECKED);
       ChoosePreset(dialog, split::kDefaultPieceKb);
       return TRUE;
     case WM_COMMAND: OnCommand(dialog, LOWORD(wparam)); return TRUE;

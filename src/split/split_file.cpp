@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "output/replace_question.h"
+#include "common/dialogue.h"
+#include "common/replace_question.h"
 
 #include "platform/files.h"
 #include "platform/host.h"
@@ -63,8 +64,9 @@ std::vector<std::string> PieceNames(const std::string& path, std::uint64_t lengt
 // Asks before any piece replaces a file of its name; false when the user keeps one of them,
 // and nothing is written.
 bool MayReplaceExistingPieces(const std::vector<std::string>& names) {
+  common::HostDialogue dialogue;
   for (const std::string& name : names) {
-    if (files::Exists(name) && !files::IsDirectory(name) && !outputs::AskReplace(name))
+    if (files::Exists(name) && !files::IsDirectory(name) && !common::AskReplace(dialogue, name))
       return false;
   }
   return true;
@@ -72,9 +74,8 @@ bool MayReplaceExistingPieces(const std::vector<std::string>& names) {
 
 // Writes the pieces; false when an error (already shown) or an interrupt stopped it.
 bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes, int piece_count,
-                 bool delete_source) {
-  State& state = Current();
-  CopyBlock& buffer = CopyBuffer();
+                 bool delete_source, std::vector<std::string>& pieces_written) {
+  CopyBlock buffer = NewCopyBlock();
   const std::string base(BaseName(path));
   files::StagedFile staged;
   int piece = -1;
@@ -106,7 +107,7 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
         break;
       }
       piece_path = PieceName(path, static_cast<unsigned>(number));
-      state.pieces_written.push_back(piece_path);
+      pieces_written.push_back(piece_path);
       // A folder of the piece's name could never be replaced by it.
       piece = files::IsDirectory(piece_path) ? -1 : staged.Create(piece_path, kPieceMode);
       if (piece < 0) {
@@ -153,35 +154,38 @@ bool WritePieces(int source, const std::string& path, std::uint64_t piece_bytes,
 
 }  // namespace
 
-int SplitFile(const std::string& path, unsigned piece_kb, bool delete_input) {
-  State& state = Current();
+Split SplitFile(const std::string& path, unsigned piece_kb, bool delete_input) {
+  Split split;
   files::FileStatus status;
-  if (!files::Stat(path, status) || !status.is_regular) return kSplitCannotOpen;
+  if (!files::Stat(path, status) || !status.is_regular) return split;
   const std::uint64_t length = static_cast<std::uint64_t>(status.size);
   const std::uint64_t piece_bytes = std::uint64_t{piece_kb} * 1024;
   // A header counts at most 127 pieces: refuse before anything is written.
   if (piece_bytes == 0 || PieceFilesNeeded(length, piece_bytes) > kMaxPieces) {
     ShowSplitError(kTooManyPiecesText, path);
-    return kSplitRefused;
+    split.code = kSplitRefused;
+    return split;
   }
   const int piece_count = static_cast<int>((length + piece_bytes - 1) / piece_bytes);
-  state.piece_count = static_cast<unsigned>(piece_count);
+  split.piece_count = static_cast<unsigned>(piece_count);
 
   const int source = files::OpenRead(path);
-  if (source < 0) return kSplitCannotOpen;
-  state.pieces_written.clear();
+  if (source < 0) return split;
   if (!MayReplaceExistingPieces(PieceNames(path, length, piece_bytes))) {
     files::Close(source);
-    return kSplitDeclined;
+    split.code = kSplitDeclined;
+    return split;
   }
   // An interrupt, or a request to end, stops the split at its next step.
   const interrupt::CatchScope catching;
-  const bool ok = WritePieces(source, path, piece_bytes, piece_count, delete_input);
+  const bool ok =
+      WritePieces(source, path, piece_bytes, piece_count, delete_input, split.pieces_written);
   files::Close(source);
   // A source is deleted only once every piece of it is safely written and on the disk, with
   // the pieces' entries in their folder.
   if (ok && delete_input && files::FlushFolderOf(path)) files::Remove(path);
-  return ok ? kSplitDone : kSplitStopped;
+  split.code = ok ? kSplitDone : kSplitStopped;
+  return split;
 }
 
 }  // namespace split

@@ -33,30 +33,22 @@ bool ParseTypedSize(std::string_view text, unsigned& value) {
 
 }  // namespace
 
-State& Current() {
-  static State state;
-  return state;
-}
-
-void Reset() {
-  Current() = State{};
-}
-
 unsigned GoPieceSize(bool other_size, unsigned preset_kb, std::string_view typed_text) {
   unsigned size = preset_kb;
   if (other_size && !ParseTypedSize(typed_text, size)) return 0;
   return size > kSmallestRefusedKb ? size : 0;
 }
 
-int SplitGo(const std::string& path, std::string_view typed_text) {
-  const State& state = Current();
-  const unsigned size = GoPieceSize(state.other_size, state.piece_kb, typed_text);
+Split SplitGo(const Choice& choice, const std::string& path, std::string_view typed_text) {
+  const unsigned size = GoPieceSize(choice.other_size, choice.piece_kb, typed_text);
   if (size == 0) {
     host::ShowBox(host::Owner::kDialog, kSplitCaption, kBadSplitSizeText,
                   host::kBoxOk | host::kBoxIconWarning);
-    return kSplitBadSize;
+    Split refused;
+    refused.code = kSplitBadSize;
+    return refused;
   }
-  return SplitFile(path, size, state.delete_input);
+  return SplitFile(path, size, choice.delete_input);
 }
 
 }  // namespace split

@@ -11,7 +11,7 @@
 #include "split/messages.h"
 #include "split/piece_header.h"
 #include "split/split.h"
-#include "treatment/classify.h"
+#include "archives/classify.h"
 
 namespace split {
 namespace {
@@ -46,6 +46,7 @@ constexpr const char* kReplaceCaption = "Unsplit question?";
 constexpr const char* kReplaceText = "file %s already exist \n\nReplace ? \n\n";
 
 struct Join {
+  bool look_beside_first_piece = false;
   std::string first_directory;  // the folder of the piece the join started with
   std::string folder;           // where the joined file goes
   std::string piece_path;       // the piece being looked at
@@ -101,7 +102,7 @@ bool IsExpectedPiece(const PieceHeader& header, const Join& join) {
 bool FindExpectedPiece(Join& join, const PieceHeader* just_read) {
   const PieceHeader& set = join.remembered;
   const unsigned expected = static_cast<unsigned>(join.expected);
-  if (Current().look_beside_first_piece) {
+  if (join.look_beside_first_piece) {
     const std::string safe = SafeStoredName(set.name);
     const std::string beside = join.first_directory + PieceName(safe, expected);
     if (!safe.empty() && beside != join.piece_path && files::Exists(beside)) {
@@ -178,7 +179,7 @@ bool PieceSizeFits(Join& join, const PieceHeader& header, std::uint64_t copied) 
 
 // Copies the rest of the piece to the output; false after an error (shown) or an interrupt.
 bool CopyPieceData(int piece, Join& join, const PieceHeader& header) {
-  CopyBlock& buffer = CopyBuffer();
+  CopyBlock buffer = NewCopyBlock();
   std::uint64_t copied = 0;
   for (;;) {
     if (interrupt::Received() != 0) return false;
@@ -201,7 +202,7 @@ Joined Finish(const std::string& output_path) {
   Joined joined;
   joined.complete = true;
   joined.path = output_path;
-  joined.type = std::string(treatment::ClassifyByMagic(output_path));
+  joined.type = std::string(archives::ClassifyByMagic(output_path));
   if (joined.type.empty()) {
     const std::string_view name = BaseName(output_path);
     const std::size_t dot = name.rfind('.');
@@ -212,8 +213,10 @@ Joined Finish(const std::string& output_path) {
 
 }  // namespace
 
-Joined UnsplitFile(const std::string& path, const std::string& folder) {
+Joined UnsplitFile(const std::string& path, const std::string& folder,
+                   bool look_beside_first_piece) {
   Join join;
+  join.look_beside_first_piece = look_beside_first_piece;
   join.first_directory = std::string(DirectoryPart(path));
   join.folder = folder;
   join.piece_path = path;

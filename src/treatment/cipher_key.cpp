@@ -1,36 +1,30 @@
-#include "treatment/cipher_key.h"
-
-#include "platform/host.h"
-#include "shell/key_rules.h"
-#include "shell/settings.h"
-#include "treatment/driver.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
+// The key of a run that enciphers. Unless the user chose to encipher with the key already
+// set (the setup's "Always ask for the key" unticked, or the console's --key), the key is
+// asked before the first file that it enciphers, once for the whole drop.
+#include "common/key_rules.h"
+#include "treatment/treatment.h"
 
 namespace treatment {
-namespace {
 
-RunKey AskRunKey() {
-  const auto typed = host::AskNewKey(state.input_name.str());
-  if (!typed) return RunKey::kRefused;
-  // The dialogues refuse a bad key where it is typed; this holds for any other host.
-  const shell::KeyProblem problem = shell::CheckKey(*typed);
-  if (problem != shell::KeyProblem::kNone) {
-    ShowError(shell::KeyProblemText(problem));
-    return RunKey::kRefused;
-  }
-  shell::SetKeyText(*typed);
+bool Treatment::SettleCipherKey() {
+  if (!options.encipher || !options.always_ask_key) return true;
+  RunKey settled = RunKey::kUnasked;
+  dialogue.InTurn([&] {
+    settled = keys_->Settle([&] {
+      const auto typed = dialogue.AskNewKey(state.input_name.str());
+      if (!typed) return RunKey::kRefused;
+      // The dialogues refuse a bad key where it is typed; this holds for any other host.
+      const common::KeyProblem problem = common::CheckKey(*typed);
+      if (problem != common::KeyProblem::kNone) {
+        ShowError(common::KeyProblemText(problem));
+        return RunKey::kRefused;
+      }
+      keys_->Set(*typed);
+      return RunKey::kGiven;
+    });
+  });
   ConfigureEngine();
-  return RunKey::kGiven;
-}
-
-}  // namespace
-
-bool SettleCipherKey() {
-  const shell::Settings& settings = shell::settings;
-  if (settings.encipher == 0 || !settings.always_ask_key) return true;
-  if (driver.run_key == RunKey::kUnasked) driver.run_key = AskRunKey();
-  return driver.run_key == RunKey::kGiven;
+  return settled == RunKey::kGiven;
 }
 
 }  // namespace treatment

@@ -3,13 +3,16 @@
 #include <cctype>
 #include <filesystem>
 
+#include "archives/classify.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "shell/settings.h"
 #include "split/piece_header.h"
 #include "split/split.h"
-#include "treatment/classify.h"
-#include "treatment/driver.h"
+#include "treatment/drop.h"
+#include "treatment/treatment.h"
+#include "treatment/run.h"
+#include "treatment/batch.h"
+#include "treatment/walk.h"
 
 namespace treatment {
 namespace {
@@ -46,83 +49,190 @@ bool IsArchiveExtension(const std::string& extension) {
   return extension == ".zip" || extension == ".arj" || extension == ".tgz" || extension == ".tar";
 }
 
+void Accumulate(RunTotals& totals, const RunTotals& run) {
+  totals.files_treated += run.files_treated;
+  totals.total_in += run.total_in;
+  totals.total_out += run.total_out;
+  totals.any_error = totals.any_error || run.any_error;
+  totals.any_declined = totals.any_declined || run.any_declined;
+  totals.stopped = totals.stopped || run.stopped;
+}
+
+RunTotals FailedRun() {
+  RunTotals run;
+  run.any_error = true;
+  return run;
+}
+
+}  // namespace
+
+ExplorerOpener StartExplorerProcess(const std::string& program) {
+  return [program](const std::string& path) {
+    host::StartProgram(host::ProgramCommandLine(program.empty() ? host::ProgramPath() : program,
+                                                path));
+    return 1;
+  };
+}
+
+Drop::Drop(const common::Settings& settings, common::Dialogue& dialogue, DropFace face)
+    : settings_(settings), dialogue_(dialogue), face_(std::move(face)), keys_(settings.key_text) {}
+
+Drop::~Drop() {
+  if (logged_) WriteSummary(dialogue_, totals_);
+}
+
+void Drop::StartLog() {
+  if (logged_) return;
+  logged_ = true;
+  host::LogClear();
+}
+
 // A set joined from a dropped piece goes beside the pieces, or into the destination.
-std::string JoinFolder(const std::string& piece) {
-  const shell::Settings& settings = shell::settings;
-  if ((settings.use_destination & 1) == 0) return std::string(split::DirectoryPart(piece));
+std::string Drop::JoinFolder(const std::string& piece) const {
+  if ((settings_.use_destination & 1) == 0) return std::string(split::DirectoryPart(piece));
   std::error_code ec;
-  std::filesystem::create_directories(settings.destination, ec);
-  return settings.destination;
+  std::filesystem::create_directories(settings_.destination, ec);
+  return settings_.destination;
 }
 
-int OpenInExplorer(const std::string& path) {
-  if (driver.open_in_explorer != nullptr) return driver.open_in_explorer(path);
-  const std::string program =
-      driver.explorer_program.empty() ? host::ProgramPath() : driver.explorer_program;
-  host::StartProgram(host::ProgramCommandLine(program, path));
-  return 1;
-}
-
-void FollowUp(const std::string& output) {
-  switch (shell::settings.association) {
+void Drop::FollowUp(const std::string& output) const {
+  switch (settings_.association) {
     case 1:
       host::RunShellVerb("open", output);
       break;
     case 2:
-      host::StartProgram(host::ProgramCommandLine(shell::settings.viewver, output));
+      host::StartProgram(host::ProgramCommandLine(settings_.viewver, output));
       break;
     default:
       break;
   }
 }
 
-}  // namespace
-
-bool IsArchivePath(const std::string& path) {
-  const std::string_view kind = ClassifyByMagic(path);
-  return kind == ".zip" || kind == ".arj" || IsArchiveExtension(LowerExtension(path));
+Options Drop::OptionsFor(bool compress) const {
+  return OptionsOf(settings_, compress ? kModeCompress : kModeRestore, settings_.taux_compression,
+                   settings_.recursif, settings_.method_choice != 0 ? 1 : 0);
 }
 
-int DispatchDroppedPath(std::string& path) {
-  if (driver.busy) return 0;
-  const DropRun drop;
-  std::string kind(ClassifyByMagic(path));
+void Drop::Count(const RunTotals& run) {
+  Accumulate(totals_, run);
+  if (run.any_error || run.any_declined) failed_ = true;
+}
+
+// After a restore: a restored TAR opens in the explorer; any other file gets the action
+// that the configuration associates with it.
+void Drop::AfterRestore(std::string output) {
+  LowerExtensionInPlace(output);
+  if (LowerExtension(output) == ".tar" && files::Exists(output) && !files::IsDirectory(output)) {
+    OpenInExplorer(output);
+    return;
+  }
+  if (files::Exists(output) && !files::IsDirectory(output)) FollowUp(output);
+}
+
+void Drop::TreatPending() {
+  if (pending_.empty()) return;
+  const std::vector<PendingItem> items = std::move(pending_);
+  pending_.clear();
+  const std::string saved_title = host::GetMainTitle();
+  busy_ = true;
+  StartLog();
+  host::SetStatusTimer(100);
+  const unsigned threads = common::CompressionThreads(settings_.threads);
+  const bool walked = settings_.recursif != 0 && files::IsDirectory(items.front().path);
+  if (threads > 1 && (items.size() > 1 || walked)) {
+    TreatAtOnce(items, threads);
+  } else {
+    for (const PendingItem& item : items) {
+      if (interrupt::Received() != 0) break;
+      host::SetMainTitle(std::string(item.compress ? kCompressTitle : kRestoreTitle) + item.path);
+      const auto treatment = std::make_unique<Treatment>(OptionsFor(item.compress), dialogue_, &keys_);
+      const std::string output = treatment->TreatPath(item.path);
+      Count(treatment->totals());
+      if (!item.compress) AfterRestore(output);
+    }
+  }
+  host::SetStatusTimer(1000);
+  host::SetMainTitle(saved_title);
+  busy_ = false;
+}
+
+// The items' files, a folder's walked first, treated at once; the folders get their times
+// back and the restored files their follow-up once every file is done.
+void Drop::TreatAtOnce(const std::vector<PendingItem>& items, unsigned threads) {
+  std::vector<BatchFile> files;
+  std::vector<std::size_t> last_file_of_item;
+  std::vector<FolderTree> trees;
+  for (const PendingItem& item : items) {
+    const auto options = std::make_shared<const Options>(OptionsFor(item.compress));
+    files::FileStatus status;
+    if (options->recursive && files::Stat(item.path, status) && status.is_directory) {
+      trees.push_back(ListFolderTree(item.path, status));
+      if (trees.back().failed) Count(FailedRun());
+      for (const std::string& file : trees.back().files) files.push_back({file, options});
+    } else {
+      files.push_back({item.path, options});
+    }
+    last_file_of_item.push_back(files.size());
+  }
+  const std::vector<BatchResult> results =
+      TreatBatch(files, threads, dialogue_, keys_, [&](std::size_t index) {
+        const bool compress = files[index].options->mode == kModeCompress;
+        host::SetMainTitle(std::string(compress ? kCompressTitle : kRestoreTitle) +
+                           files[index].path);
+      });
+  for (const FolderTree& tree : trees) RestoreFolderTimes(tree);
+  for (const BatchResult& result : results) Count(result.totals);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::size_t end = last_file_of_item[i];
+    const std::size_t begin = i == 0 ? 0 : last_file_of_item[i - 1];
+    if (!items[i].compress && end > begin) AfterRestore(results[end - 1].output_name);
+  }
+}
+
+int Drop::Dispatch(std::string& path) {
+  const int handled = Route(path);
+  TreatPending();
+  return handled;
+}
+
+void Drop::DispatchAll(std::vector<std::string>& paths) {
+  for (std::string& path : paths) {
+    if (interrupt::Received() != 0) break;
+    Route(path);
+  }
+  TreatPending();
+}
+
+// Sends an item where it goes: the explorer and a join at once (after the files before it),
+// a file or a folder to treat with the files of the drop.
+int Drop::Route(std::string& path) {
+  if (busy_ || interrupt::Received() != 0) return 0;
+  std::string kind(archives::ClassifyByMagic(path));
   if (kind == ".spt") {
+    TreatPending();
     // A split piece: the set is joined first and the joined file goes on from here; a joined
     // file that is not an archive or a compressed file is left as it is.
-    const split::Joined joined = split::UnsplitFile(path, JoinFolder(path));
+    const split::Joined joined = split::UnsplitFile(path, JoinFolder(path), face_.unattended);
     if (!joined.complete) {
-      driver.any_error = true;
+      failed_ = true;
       return 0;
     }
     StartLog();
-    host::LogAdd(kJoinLine + path);
-    host::LogAdd(kToLine + joined.path);
+    dialogue_.Log(kJoinLine + path);
+    dialogue_.Log(kToLine + joined.path);
     path = joined.path;
     kind = joined.type;
-    if (kind != ".zip" && kind != ".arj" && kind != ".tar" && !IsCompressedKind(kind)) return 0;
+    if (kind != ".zip" && kind != ".arj" && kind != ".tar" && !archives::IsCompressedKind(kind))
+      return 0;
     if (kind == ".tar") kind.clear();
   }
-  if (kind == ".zip" || kind == ".arj") return OpenInExplorer(path);
   LowerExtensionInPlace(path);
-  if (IsArchiveExtension(LowerExtension(path))) return OpenInExplorer(path);
-
-  const int choice = shell::settings.method_choice;
-  const bool compress = choice == 1 || (kind.empty() && choice != -1);
-  const std::string saved_title = host::GetMainTitle();
-  host::SetMainTitle(std::string(compress ? kCompressTitle : kRestoreTitle) + path);
-  driver.busy = true;
-  std::string output =
-      RunTreatment(path, compress ? kModeCompress : kModeRestore, shell::settings.taux_compression,
-                   shell::settings.recursif, choice != 0 ? 1 : 0);
-  driver.busy = false;
-  host::SetMainTitle(saved_title);
-  if (compress) return 1;
-
-  LowerExtensionInPlace(output);
-  if (LowerExtension(output) == ".tar" && files::Exists(output) && !files::IsDirectory(output))
-    return OpenInExplorer(output);
-  if (files::Exists(output) && !files::IsDirectory(output)) FollowUp(output);
+  if (kind == ".zip" || kind == ".arj" || IsArchiveExtension(LowerExtension(path))) {
+    TreatPending();
+    return OpenInExplorer(path);
+  }
+  const int choice = settings_.method_choice;
+  pending_.push_back({path, choice == 1 || (kind.empty() && choice != -1)});
   return 1;
 }
 

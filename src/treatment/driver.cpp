@@ -1,28 +1,19 @@
-#include "treatment/driver.h"
-
+// The walk of a dropped path and the treatment of one file: direction, output naming and
+// creation, the engine run, statistics, times, attributes and the deletion of the input.
 #include <array>
 #include <optional>
 #include <string_view>
 
+#include "archives/classify.h"
 #include "engine/restore_pipeline.h"
 #include "platform/host.h"
 #include "platform/interrupt.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
-#include "treatment/classify.h"
-#include "treatment/engine_link.h"
 #include "treatment/naming.h"
-#include "treatment/state.h"
+#include "treatment/treatment.h"
+#include "treatment/walk.h"
 
 namespace treatment {
-
-DriverState driver;
-
 namespace {
-
-constexpr std::size_t kMaxWalkedPath = 258;
-
-constexpr const char* kErrorCaption = "Brivana error";
 
 constexpr const char* kRootLine = "- I don't accept Root directory for safety :-) - ";
 constexpr const char* kRootAdvice =
@@ -49,10 +40,6 @@ constexpr const char* kCannotCreate =
 constexpr std::array<std::string_view, 5> kTriedSuffixes = {"z", ".gz", ".z", "-z", ".Z"};
 constexpr std::size_t kShortExtension = 3;
 
-void Fail() {
-  SetAbortState(kAbortError);
-}
-
 bool IsDriveRoot(const std::string& name) {
   if (name.empty()) return false;
   if (name.size() >= 2 && host::IsPathSeparator(name.back()) && name[name.size() - 2] == ':')
@@ -73,10 +60,12 @@ std::string WithSuffix(const std::string& name, std::string_view suffix) {
   return name.substr(0, std::min(name.size(), dot + 1 + keep)) + std::string(suffix);
 }
 
+}  // namespace
+
 // Copies the name into input_name and reads its status; lists the reason when it fails.
-bool LocateInput(const std::string& name) {
-  const auto fail = [](const std::string& line) {
-    if (!line.empty()) host::LogAdd(line, host::LogKind::kProblem);
+bool Treatment::LocateInput(const std::string& name) {
+  const auto fail = [this](const std::string& line) {
+    if (!line.empty()) dialogue.Log(line, host::LogKind::kProblem);
     Fail();
     return false;
   };
@@ -85,108 +74,105 @@ bool LocateInput(const std::string& name) {
     return fail("");
   }
   if (IsDriveRoot(name)) {
-    host::LogAdd(name + kRootLine, host::LogKind::kProblem);
+    dialogue.Log(name + kRootLine, host::LogKind::kProblem);
     return fail(kRootAdvice);
   }
-  if (files::Stat(name, driver.input_status)) return true;
-  const bool forced_compress = shell::settings.method_choice == 1;
+  if (files::Stat(name, input_status_)) return true;
+  const bool forced_compress = options.method_choice == 1;
   if (!state.restoring || (FindCompressedSuffix(name) && !forced_compress))
     return fail(name + kNotFound);
   for (std::string_view suffix : kTriedSuffixes) {
     const std::string candidate = WithSuffix(name, suffix);
-    if (files::Stat(candidate, driver.input_status) && state.input_name.Set(candidate)) return true;
+    if (files::Stat(candidate, input_status_) && state.input_name.Set(candidate)) return true;
   }
   // None of the suffixed names exists either: say so rather than end silently.
   state.input_name.Set(name + kCompressedSuffix);
   return fail(name + kNotFound);
 }
 
-int CompressInput() {
-  return CompressMember(driver.level, static_cast<std::uint32_t>(driver.input_status.modify_time));
-}
-
-void ResetFile() {
+void Treatment::ResetFile() {
   state.recovered = false;
   state.abandon_handled = false;
   state.encrypted_input = false;
   state.remove_output = false;
   state.run_failed = false;
   state.keep_input = false;
-  driver.method_failed = false;
-  driver.earlier_members_out = 0;
-  engine_link.io.cipher.Reset();
-  engine_link.io.decipher_input = false;
-  engine_link.io.disk_full = false;
-  engine_link.reader.Reset();
-  engine_link.input.fd = -1;
-  engine_link.output.Close();
-  engine_link.output_file.Abandon();
+  state.replace_agreed = false;
+  method_failed_ = false;
+  earlier_members_out_ = 0;
+  io.cipher.Reset();
+  io.decipher_input = false;
+  io.disk_full = false;
+  reader.Reset();
+  input.fd = -1;
+  output.Close();
+  output_file.Abandon();
   ConfigureEngine();
 }
 
 // Runs the engine over the open files; restores every member of the input. A restore on
 // more than one thread reads and writes beside the decoder until this returns, before the
-// files are closed.
-void RunEngine() {
+// files are closed. False when the method failed.
+bool Treatment::RunEngine() {
   std::optional<engine::RestorePipeline> pipeline;
-  if (state.restoring) pipeline.emplace(engine_link.io);
+  if (state.restoring) pipeline.emplace(io);
   for (;;) {
-    if (driver.work_operation() != 0) {
-      driver.method_failed = true;
-      return;
-    }
-    if (!state.restoring || engine_link.reader.last_member() || interrupt::Received() != 0 ||
-        state.abort_state == kAbortError || !engine_link.reader.MoreInput())
-      return;
+    const int failed = state.restoring
+                           ? RestoreMember()
+                           : CompressMember(options.level,
+                                            static_cast<std::uint32_t>(input_status_.modify_time));
+    if (failed != 0) return false;
+    if (!state.restoring || reader.last_member() || interrupt::Received() != 0 ||
+        state.abort_state == kAbortError || !reader.MoreInput())
+      return true;
     const int header = ReadMemberHeader();
     if (header == kHeaderNoMember) state.keep_input = true;
-    if (header < 0) return;
-    driver.earlier_members_out += engine_link.io.bytes_written;
-    engine_link.io.bytes_written = 0;
+    if (header < 0) return true;
+    earlier_members_out_ += io.bytes_written;
+    io.bytes_written = 0;
   }
 }
 
-void CloseOutput() {
-  if (engine_link.output.fd < 0) return;
-  const int closed = files::Close(engine_link.output.fd);
-  engine_link.output.fd = -1;
+void Treatment::CloseOutput() {
+  if (output.fd < 0) return;
+  const int closed = files::Close(output.fd);
+  output.fd = -1;
   if (closed != 0) {
     ChangeDiskReport();
     Fail();
   }
 }
 
-void ListStatistics() {
-  host::LogAdd(kToLine + state.output_name.str());
-  const std::uint64_t in = engine_link.io.bytes_read;
-  const std::uint64_t out = driver.earlier_members_out + engine_link.io.bytes_written;
-  ++driver.files_treated;
-  driver.total_in += in;
-  driver.total_out += out;
-  host::LogAdd(StatisticsLine(in, out));
-  host::LogRedraw();
+void Treatment::ListStatistics() {
+  dialogue.Log(kToLine + state.output_name.str());
+  const std::uint64_t in = io.bytes_read;
+  const std::uint64_t out = earlier_members_out_ + io.bytes_written;
+  ++totals_.files_treated;
+  totals_.total_in += in;
+  totals_.total_out += out;
+  dialogue.Log(StatisticsLine(in, out));
+  dialogue.LogRedraw();
 }
 
-void TreatFile() {
+void Treatment::TreatFile() {
   state.abort_state = kAbortNone;
-  driver.input_attributes = host::ReadAttributes(state.input_name.str());
-  if (driver.input_status.size == 0) {
-    host::LogAdd(state.input_name.str());
-    host::LogAdd(kEmptyFile);
+  input_attributes_ = host::ReadAttributes(state.input_name.str());
+  if (input_status_.size == 0) {
+    dialogue.Log(state.input_name.str());
+    dialogue.Log(kEmptyFile);
     return;
   }
-  const int choice = shell::settings.method_choice;
-  const std::string_view kind = ClassifyByMagic(state.input_name.str());
-  state.restoring = choice == -1 || (choice == 0 && IsCompressedKind(kind));
-  driver.work_operation = state.restoring ? RestoreMember : CompressInput;
-  engine_link.reader.AcceptLzmaAlone(kind == kKindLzma);
+  const int choice = options.method_choice;
+  const std::string_view kind = archives::ClassifyByMagic(state.input_name.str());
+  state.restoring = choice == -1 || (choice == 0 && archives::IsCompressedKind(kind));
+  reader.AcceptLzmaAlone(kind == archives::kKindLzma);
 
-  host::LogAdd((state.restoring ? kRestoreLine : kCompressLine) + state.input_name.str());
-  host::LogRedraw();
+  dialogue.Log((state.restoring ? kRestoreLine : kCompressLine) + state.input_name.str());
+  dialogue.LogRedraw();
   if (!state.restoring && !SettleCipherKey()) {
     // Nothing may be enciphered with a key the user did not give: the run ends here.
-    host::LogAdd(kNoKeyLine);
-    driver.stopped = true;
+    dialogue.Log(kNoKeyLine);
+    totals_.stopped = true;
     Fail();
     return;
   }
@@ -202,9 +188,9 @@ void TreatFile() {
     Fail();
     return;
   }
-  engine_link.io.ResetCounters();
-  engine_link.input.fd = input_fd;
-  engine_link.io.input_size = static_cast<std::uint64_t>(driver.input_status.size);
+  io.ResetCounters();
+  input.fd = input_fd;
+  io.input_size = static_cast<std::uint64_t>(input_status_.size);
   if (state.restoring && ReadMemberHeader() < 0) {
     files::Close(input_fd);
     Fail();
@@ -224,136 +210,43 @@ void TreatFile() {
     return;
   }
 
-  RunEngine();
+  method_failed_ = !RunEngine();
   files::Close(input_fd);
-  engine_link.input.fd = -1;
+  input.fd = -1;
   CloseOutput();
-  if (interrupt::Received() != 0 && !state.recovered) driver.method_failed = true;
-  if (state.run_failed || (driver.method_failed && !state.recovered)) {
+  if (interrupt::Received() != 0 && !state.recovered) method_failed_ = true;
+  if (state.run_failed || (method_failed_ && !state.recovered)) {
     AbandonOutputFile();
     Fail();
     return;
   }
   ListStatistics();
-  FinishOutput(driver.input_status);
+  FinishOutput();
 }
 
-}  // namespace
-
-void ResetDriver() {
-  driver = DriverState{};
-  interrupt::Clear();
-}
-
-void ShowError(const std::string& text) {
-  host::ShowBox(host::Owner::kMainWindow, kErrorCaption, text,
-                host::kBoxOk | host::kBoxIconWarning);
-}
-
-void TreatPath(const std::string& name) {
-  if (interrupt::Received() != 0 || driver.stopped) return;
+std::string Treatment::TreatPath(const std::string& name) {
+  if (interrupt::Received() != 0 || totals_.stopped) return state.output_name.str();
   ResetFile();
   if (!LocateInput(name)) {
-    driver.any_error = true;
-    return;
+    totals_.any_error = true;
+    return state.output_name.str();
   }
-  if (driver.input_status.is_directory) {
-    if (driver.recursive != 0) {
-      const files::FileStatus directory_status = driver.input_status;
-      TreatDirectory(name);
-      RestoreTimes(name, directory_status);
+  if (input_status_.is_directory) {
+    if (options.recursive) {
+      const FolderTree tree = ListFolderTree(name, input_status_);
+      if (tree.failed) totals_.any_error = true;
+      for (const std::string& file : tree.files) TreatPath(file);
+      RestoreFolderTimes(tree);
     } else {
-      host::ShowBox(host::Owner::kMainWindow, kMessageCaption, kDirectoryWarning,
-                    host::kBoxOk | host::kBoxIconWarning);
+      dialogue.ShowBox(host::Owner::kMainWindow, kMessageCaption, kDirectoryWarning,
+                       host::kBoxOk | host::kBoxIconWarning);
     }
-    return;
+    return state.output_name.str();
   }
   TreatFile();
-  shell::HideProgress();  // however the file ended, its bar goes with it
-  if (state.abort_state == kAbortError) driver.any_error = true;
-  if (state.abort_state == kAbortDeclined) driver.any_declined = true;
-}
-
-void TreatDirectory(const std::string& dir) {
-  std::vector<std::string> entries;
-  if (!files::ListDirectory(dir, entries)) {
-    Fail();
-    driver.any_error = true;
-    return;
-  }
-  const bool needs_separator =
-      !dir.empty() && !host::IsPathSeparator(dir.back()) && dir.back() != ':';
-  for (const std::string& entry : entries) {
-    if (interrupt::Received() != 0 || driver.stopped) return;
-    if (dir.size() + entry.size() + 1 > kMaxWalkedPath) {
-      Fail();
-      driver.any_error = true;
-      continue;
-    }
-    const std::string path = needs_separator ? dir + host::PathSeparator() + entry : dir + entry;
-    // A link to a folder is not walked: it would treat the same files twice (a compression
-    // undone by the walk of the real folder) or never end (a link to a folder above it).
-    if (files::IsSymbolicLink(path) && files::IsDirectory(path)) continue;
-    TreatPath(path);
-  }
-}
-
-namespace {
-
-void WriteSummary() {
-  host::Beep();
-  for (const std::string& line :
-       SummaryLines(driver.files_treated, driver.total_in, driver.total_out))
-    host::LogAdd(line);
-}
-
-}  // namespace
-
-void StartLog() {
-  if (driver.drop_depth > 0 && driver.drop_logged) return;
-  driver.files_treated = 0;
-  driver.total_in = 0;
-  driver.total_out = 0;
-  driver.drop_logged = driver.drop_depth > 0;
-  host::LogClear();
-}
-
-DropRun::DropRun() {
-  if (driver.drop_depth++ > 0) return;
-  driver.drop_logged = false;
-  driver.run_key = RunKey::kUnasked;
-}
-
-DropRun::~DropRun() {
-  if (--driver.drop_depth > 0) return;
-  if (driver.drop_logged) WriteSummary();
-  driver.drop_logged = false;
-  driver.run_key = RunKey::kUnasked;
-}
-
-std::string RunTreatment(const std::string& path, int mode, int level, int recursive, int force) {
-  driver.any_error = false;
-  driver.any_declined = false;
-  driver.stopped = false;
-  // The key of an enciphering run is asked once for a whole drop.
-  if (driver.drop_depth == 0) driver.run_key = RunKey::kUnasked;
-  driver.level = level;
-  driver.recursive = recursive;
-  state.keep_stored_name = true;
-  state.force = force != 0;
-  state.abort_state = kAbortNone;
-  state.restoring = mode == kModeRestore;
-
-  // An interrupt, or a request to end, abandons the file under way; the handler only raises
-  // flags that the engine loops test, and the output is removed once the loops have stopped.
-  const interrupt::CatchScope catching([] { state.abort_state = kAbortError; });
-
-  host::SetStatusTimer(100);
-  StartLog();
-  TreatPath(path);
-
-  if (driver.drop_depth == 0) WriteSummary();
-  host::SetStatusTimer(1000);
+  dialogue.HideProgress();  // however the file ended, its bar goes with it
+  if (state.abort_state == kAbortError) totals_.any_error = true;
+  if (state.abort_state == kAbortDeclined) totals_.any_declined = true;
   return state.output_name.str();
 }
 

@@ -4,11 +4,9 @@
 #include <cctype>
 #include <string_view>
 
+#include "archives/classify.h"
 #include "platform/host.h"
-#include "shell/settings.h"
-#include "treatment/classify.h"
-#include "treatment/driver.h"
-#include "treatment/state.h"
+#include "treatment/treatment.h"
 
 namespace treatment {
 namespace {
@@ -45,13 +43,8 @@ void LowerFrom(std::string& text, std::size_t from) {
     text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
 }
 
-char PartSeparator() {
-  return shell::settings.old_windows ? '_' : '.';
-}
-
 // The character of `name` to delete when shortening, or npos.
-std::size_t FindCharacterToCut(const std::string& name, std::size_t base) {
-  const char separator = PartSeparator();
+std::size_t FindCharacterToCut(const std::string& name, std::size_t base, char separator) {
   for (int minimum = kLongestCuttablePart; minimum >= 1; --minimum) {
     std::size_t candidate = std::string::npos;
     std::size_t part_start = base;
@@ -65,7 +58,9 @@ std::size_t FindCharacterToCut(const std::string& name, std::size_t base) {
   return std::string::npos;
 }
 
-int ShortenCompressedName(std::string& name) {
+}  // namespace
+
+int Treatment::ShortenCompressedName(std::string& name) {
   const auto suffix = FindCompressedSuffix(name);
   if (!suffix) {
     ShowError(kNoExtensionText);
@@ -78,7 +73,7 @@ int ShortenCompressedName(std::string& name) {
     return 0;
   }
   const std::size_t base = BaseNameStart(name);
-  const std::size_t cut = FindCharacterToCut(name, base);
+  const std::size_t cut = FindCharacterToCut(name, base, PartSeparator());
   if (cut != std::string::npos) {
     name.erase(cut, 1);
     name += kCompressedSuffix;
@@ -101,6 +96,8 @@ int ShortenCompressedName(std::string& name) {
   name += kCompressedSuffix;
   return 0;
 }
+
+namespace {
 
 // The name restored from a file of today's formats, when its name ends in one of their
 // suffixes (after at least one character of its base name).
@@ -136,10 +133,10 @@ std::optional<std::size_t> FindCompressedSuffix(const std::string& name) {
   return std::nullopt;
 }
 
-bool DeriveOutputName(std::string_view kind) {
+bool Treatment::DeriveOutputName(std::string_view kind) {
   std::string output = state.input_name.str();
   const auto library_name =
-      state.restoring && IsLibraryKind(kind) ? LibraryOutputName(output) : std::nullopt;
+      state.restoring && archives::IsLibraryKind(kind) ? LibraryOutputName(output) : std::nullopt;
   if (library_name) {
     output = *library_name;
   } else if (state.restoring) {
@@ -163,7 +160,7 @@ bool DeriveOutputName(std::string_view kind) {
       LowerFrom(output, dot);
       if (output.compare(dot, std::string::npos, ".tar") == 0) {
         output.replace(dot, 4, ".tgz");
-      } else if (shell::settings.WIN95 != 0) {
+      } else if (options.long_extension) {
         output += kLongExtension;
       } else {
         output.resize(std::min(output.size(), dot + 3));
@@ -174,7 +171,7 @@ bool DeriveOutputName(std::string_view kind) {
   return state.output_name.Set(output);
 }
 
-int ShortenName(std::string& name) {
+int Treatment::ShortenName(std::string& name) {
   if (!state.restoring) return ShortenCompressedName(name);
   if (name.size() == 1) ShowError(kNameTooShortText);
   if (name.empty()) return 1;

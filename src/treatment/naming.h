@@ -20,15 +20,13 @@ inline constexpr const char* kNameTooLongText = " File name too long ! ";
 // characters; nothing when none is there.
 std::optional<std::size_t> FindCompressedSuffix(const std::string& name);
 
-// Fills state.output_name from state.input_name for the current direction; false when the
-// name would not fit the path buffer (a cut name could be another file). A restore of one
-// of today's formats (`kind`, classify.h) first looks for their suffixes: ".xz", ".lzma",
-// ".bz2", ".bz" and ".zst" are cut off, ".txz", ".tlz", ".tbz", ".tbz2" and ".tzst" become
-// ".tar"; a name with none of them follows the rules of the gzip family.
-bool DeriveOutputName(std::string_view kind = {});
-
-// Shortens `name` by one step. 0, or 1 when it cannot be shortened (already reported).
-int ShortenName(std::string& name);
+// Treatment::DeriveOutputName fills the output name from the input name for the current
+// direction; false when the name would not fit the path buffer (a cut name could be another
+// file). A restore of one of today's formats (`kind`, archives/classify.h) first looks for
+// their suffixes: ".xz", ".lzma", ".bz2", ".bz" and ".zst" are cut off, ".txz", ".tlz",
+// ".tbz", ".tbz2" and ".tzst" become ".tar"; a name with none of them follows the rules of
+// the gzip family. Treatment::ShortenName shortens a name by one step: 0, or 1 when it
+// cannot be shortened (already reported).
 
 // True when the file system silently cut the last character of `name` when it created
 // the file whose status is `status`.

@@ -2,15 +2,12 @@
 // creation, and what happens once it is complete.
 #include <string_view>
 
-#include "output/replace_question.h"
+#include "common/replace_question.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/staged_file.h"
-#include "shell/settings.h"
-#include "treatment/driver.h"
-#include "treatment/engine_link.h"
 #include "treatment/naming.h"
-#include "treatment/state.h"
+#include "treatment/treatment.h"
 
 namespace treatment {
 namespace {
@@ -53,19 +50,12 @@ std::string TreeBelowDestination(const std::string& path) {
   return result;
 }
 
-// False when the name under the destination does not fit the path buffer.
-bool PlaceInDestination() {
-  const auto& settings = shell::settings;
-  const std::string output = state.output_name.str();
-  if (settings.use_arbo == 0 && (settings.use_destination & 1) != 0)
-    return state.output_name.Set(settings.destination + host::PathSeparator() +
-                                 output.substr(BaseNameStart(output)));
-  if ((settings.use_arbo & settings.use_destination) != 0)
-    return state.output_name.Set(settings.destination + TreeBelowDestination(output));
-  return true;
-}
-
 void CreateDirectoriesOnPath(const std::string& path) {
+  // Most outputs go beside their inputs: one look at the folder saves a failed creation of
+  // every folder above it.
+  std::size_t last = path.size();
+  while (last > 0 && !host::IsPathSeparator(path[last - 1])) --last;
+  if (last > 1 && files::IsDirectory(path.substr(0, last))) return;
   for (std::size_t i = 1; i + 1 < path.size(); ++i) {
     if (host::IsPathSeparator(path[i]) && path[i - 1] != ':')
       files::MakeDirectory(path.substr(0, i + 1));
@@ -74,7 +64,22 @@ void CreateDirectoriesOnPath(const std::string& path) {
 
 }  // namespace
 
-int CheckOutputName() {
+// False when the name under the destination does not fit the path buffer.
+bool Treatment::PlaceInDestination() {
+  const std::string output = state.output_name.str();
+  switch (options.place) {
+    case Options::Place::kDestination:
+      return state.output_name.Set(options.destination + host::PathSeparator() +
+                                   output.substr(BaseNameStart(output)));
+    case Options::Place::kTreeInDestination:
+      return state.output_name.Set(options.destination + TreeBelowDestination(output));
+    case Options::Place::kBeside:
+      break;
+  }
+  return true;
+}
+
+int Treatment::CheckOutputName() {
   files::FileStatus existing;
   std::string output = state.output_name.str();
   if (!files::Stat(output, existing)) return kOutputReady;
@@ -85,43 +90,42 @@ int CheckOutputName() {
       if (!files::Stat(output, existing)) return kOutputReady;
     }
   }
-  if (SameFile(driver.input_status, existing)) {
+  if (SameFile(input_status_, existing)) {
     std::string text =
         kSameNameStart + state.input_name.str() + kSameNameMiddle + output + kSameNameEnd;
     if (output != state.input_name.str()) text += kSameNameAdvice;
     ShowError(text);
-    SetAbortState(kAbortError);
+    Fail();
     return kOutputFailed;
   }
-  if (!state.force) {
-    if (!outputs::AskReplace(output)) {
-      if (state.abort_state == kAbortNone) state.abort_state = kAbortDeclined;
-      return kOutputDeclined;
-    }
+  if (!state.force && !common::AskReplace(dialogue, output)) {
+    if (state.abort_state == kAbortNone) state.abort_state = kAbortDeclined;
+    return kOutputDeclined;
   }
   // The existing file stays whole until the new one is complete and takes its name.
+  state.replace_agreed = true;
   return kOutputReady;
 }
 
-int CreateOutput() {
+int Treatment::CreateOutput() {
   if (!PlaceInDestination()) {
     ShowError(kNameTooLongText);
-    files::Close(engine_link.input.fd);
-    SetAbortState(kAbortError);
+    files::Close(input.fd);
+    Fail();
     return kOutputFailed;
   }
   CreateDirectoriesOnPath(state.output_name.str());
   const int checked = CheckOutputName();
   if (checked != kOutputReady) {
-    files::Close(engine_link.input.fd);
+    files::Close(input.fd);
     return checked;
   }
-  const std::string output = state.output_name.str();
-  engine_link.output.fd = engine_link.output_file.Create(output);
-  if (engine_link.output.fd < 0) {
-    host::LogAdd(output + kCannotOpenOutput, host::LogKind::kProblem);
-    files::Close(engine_link.input.fd);
-    SetAbortState(kAbortError);
+  const std::string name = state.output_name.str();
+  output.fd = output_file.Create(name);
+  if (output.fd < 0) {
+    dialogue.Log(name + kCannotOpenOutput, host::LogKind::kProblem);
+    files::Close(input.fd);
+    Fail();
     return kOutputFailed;
   }
   // Only a file that this treatment created may be removed when it is abandoned.
@@ -129,31 +133,41 @@ int CreateOutput() {
   return kOutputReady;
 }
 
-bool RestoreTimes(const std::string& name, const files::FileStatus& status) {
+bool Treatment::RestoreTimes(const std::string& name, const files::FileStatus& status) {
   if (state.abort_state == kAbortError) return false;
   if (!host::SetFileTimes(name, status.access_time, status.modify_time)) return false;
   host::FixCreationTime(name);
   return true;
 }
 
-void AbandonOutputFile() {
-  engine_link.output.Close();
-  engine_link.output_file.Abandon();
+void Treatment::AbandonOutputFile() {
+  output.Close();
+  output_file.Abandon();
   state.remove_output = false;
 }
 
-namespace {
-
 // Gives the complete output its name, replacing the file that the user agreed to replace (a
-// read-only one too, as the replacement always could). False, after the box, when it could
-// not: the output is then abandoned and the existing file stays as it was.
-bool CommitOutput(bool durable) {
-  files::StagedFile& file = engine_link.output_file;
-  const std::string output = file.target();
-  if (!file.Commit(durable) && !(files::MakeWritable(output) && file.Commit(durable))) {
-    ShowError(kCannotReplaceStart + output + kCannotReplaceEnd);
+// read-only one too, as the replacement always could). A file of the name that appeared
+// while the output was written (another file of the drop, another program) is replaced only
+// once the user agrees. False when the output did not take its name: after the box, or the
+// user keeping that file; the output is then abandoned and the existing file stays whole.
+bool Treatment::CommitOutput(bool durable) {
+  const std::string name = output_file.target();
+  files::StagedFile::CommitResult commit = output_file.CommitAs(durable, state.replace_agreed);
+  if (commit == files::StagedFile::CommitResult::kNameTaken) {
+    if (!state.force && !common::AskReplace(dialogue, name)) {
+      AbandonOutputFile();
+      state.SetAbortState(kAbortDeclined);
+      return false;
+    }
+    state.replace_agreed = true;
+    commit = output_file.CommitAs(durable, true);
+  }
+  if (commit != files::StagedFile::CommitResult::kDone &&
+      !(files::MakeWritable(name) && output_file.Commit(durable))) {
+    ShowError(kCannotReplaceStart + name + kCannotReplaceEnd);
     AbandonOutputFile();
-    SetAbortState(kAbortError);
+    Fail();
     return false;
   }
   state.remove_output = false;
@@ -163,53 +177,49 @@ bool CommitOutput(bool durable) {
 // The file system of the oldest platforms may cut a name that does not fit it: a restored
 // file keeps the cut name and the user is told; a compressed file is renamed shorter still,
 // as its suffix must survive.
-void CheckTruncatedName() {
-  std::string output = state.output_name.str();
+void Treatment::CheckTruncatedName() {
+  std::string name = state.output_name.str();
   for (;;) {
     files::FileStatus created;
-    if (!files::Stat(output, created) || !NameWasTruncated(output, created)) return;
+    if (!files::Stat(name, created) || !NameWasTruncated(name, created)) return;
     if (state.restoring) {
       ShowError(kNameTruncated);
       state.keep_input = true;
       return;
     }
-    std::string shorter = output;
-    if (ShortenName(shorter) != 0 || files::Exists(shorter) || !files::Rename(output, shorter)) {
+    std::string shorter = name;
+    if (ShortenName(shorter) != 0 || files::Exists(shorter) || !files::Rename(name, shorter)) {
       state.keep_input = true;
       return;
     }
-    output = shorter;
-    state.output_name.Set(output);
+    name = shorter;
+    state.output_name.Set(name);
   }
 }
 
-}  // namespace
-
-void FinishOutput(const files::FileStatus& input_status) {
-  files::StagedFile& file = engine_link.output_file;
-  engine_link.output.Close();
-  file.Retarget(state.output_name.str());
+void Treatment::FinishOutput() {
+  output.Close();
+  output_file.Retarget(state.output_name.str());
   if (state.abort_state == kAbortError) {
     // A partly recovered restore: kept as it is, under its name.
     CommitOutput(false);
     return;
   }
-  const bool times_set = RestoreTimes(file.path(), input_status);
+  const bool times_set = RestoreTimes(output_file.path(), input_status_);
   // The input goes only when its output is complete, closed, timed, on the disk under its
   // name, and nothing was said against this file. The flush comes before the permissions
   // and the attributes: a read-only output could not be flushed on Windows.
-  const bool destroy_input =
-      (shell::settings.destroy & 1) != 0 && times_set && !state.keep_input;
-  const bool flushed = !destroy_input || files::FlushFile(file.path());
+  const bool destroy_input = options.destroy_input && times_set && !state.keep_input;
+  const bool flushed = !destroy_input || files::FlushFile(output_file.path());
   // The output is the input's content in another form: it gets the input's permissions.
-  files::SetMode(file.path(), input_status.mode & 0777);
+  files::SetMode(output_file.path(), input_status_.mode & 0777);
   if (!CommitOutput(false)) return;
   CheckTruncatedName();
-  const std::string output = state.output_name.str();
-  host::WriteAttributes(output, driver.input_attributes);
+  const std::string name = state.output_name.str();
+  host::WriteAttributes(name, input_attributes_);
   if (!destroy_input || state.keep_input) return;
-  if (!flushed || !files::FlushFolderOf(output) || !RemoveFile(state.input_name.str()))
-    host::LogAdd(kCannotDeleteInput, host::LogKind::kProblem);
+  if (!flushed || !files::FlushFolderOf(name) || !RemoveFile(state.input_name.str()))
+    dialogue.Log(kCannotDeleteInput, host::LogKind::kProblem);
 }
 
 }  // namespace treatment

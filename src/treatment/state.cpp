@@ -4,8 +4,6 @@
 
 namespace treatment {
 
-TreatmentState state;
-
 std::size_t PathBuffer::size() const { return std::strlen(bytes.data()); }
 
 bool PathBuffer::Set(std::string_view text) {
@@ -15,11 +13,15 @@ bool PathBuffer::Set(std::string_view text) {
   return n == text.size();
 }
 
-void ResetTreatmentState() { state = TreatmentState{}; }
+static_assert(std::atomic<int>::is_always_lock_free);
 
-void SetAbortState(int value) {
-  if (state.abort_state == kAbortError && value == kAbortDeclined) return;
-  state.abort_state = value;
+void FileState::SetAbortState(int value) {
+  int current = abort_state.load();
+  // Another thread may raise an error meanwhile: it is never lowered to a declined
+  // replacement.
+  do {
+    if (current == kAbortError && value == kAbortDeclined) return;
+  } while (!abort_state.compare_exchange_weak(current, value));
 }
 
 }  // namespace treatment

@@ -1,8 +1,9 @@
-// The state of the treatment driver: the two path buffers, abort_state (which the engine
-// raises and reads through its context) and the per-file flags.
+// What one treatment keeps about the file under way: the two path buffers, abort_state
+// (which the engine raises and reads through its context) and the per-file flags.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -26,10 +27,12 @@ enum AbortState : int {
   kAbortDeclined = 2,  // the user declined to replace an existing file
 };
 
-struct TreatmentState {
+struct FileState {
   PathBuffer input_name;
   PathBuffer output_name;
-  int abort_state = kAbortNone;
+  // Raised and read by the engine's threads (a compression's workers, a restore's pipeline):
+  // an atomic.
+  std::atomic<int> abort_state{kAbortNone};
   bool restoring = false;
   bool force = false;
   bool keep_stored_name = false;
@@ -39,13 +42,10 @@ struct TreatmentState {
   bool abandon_handled = false;
   bool run_failed = false;     // the driver's failure mark for the current file
   bool keep_input = false;     // the restore is doubtful: never delete the input
+  bool replace_agreed = false;  // the user agreed to replace a file of the output's name
+
+  // Raises abort_state without ever lowering an error to a declined replacement.
+  void SetAbortState(int value);
 };
-
-extern TreatmentState state;
-
-void ResetTreatmentState();
-
-// Raises abort_state without ever lowering an error to a declined replacement.
-void SetAbortState(int value);
 
 }  // namespace treatment

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "treatment/driver.h"
+#include "treatment/treatment.h"
 
 namespace treatment {
 namespace {

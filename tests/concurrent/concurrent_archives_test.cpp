@@ -43,8 +43,9 @@ class JobEvents final : public archives::Events {
     return false;
   }
   void Report(const archives::Problem& problem) override {
-    log.push_back("report " + std::to_string(static_cast<int>(problem.kind)) + ": " +
-                  problem.first + " | " + problem.second + " | " + problem.third);
+    log.push_back("report " + std::to_string(static_cast<int>(problem.code)) + ": " +
+                  problem.member + " | " + problem.path + " | " +
+                  std::to_string(static_cast<int>(problem.refusal)));
   }
   void Progress(std::uint64_t done, std::uint64_t total) override {
     log.push_back("progress " + std::to_string(done) + "/" + std::to_string(total));

@@ -4,9 +4,13 @@
 // mismatch, or as a data race under ThreadSanitizer (the native-tsan preset).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <latch>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/container.h"
@@ -226,6 +230,63 @@ TEST(ConcurrentCodecs, ThePipelineAloneRestoresAsOneThread) {
   EXPECT_EQ(full, Restore(packed, "", 1, 300000));
   EXPECT_EQ(full.bytes.size(), 300000u);
   EXPECT_EQ(full.statuses.back(), Status::kWriteFailed);
+}
+
+// Runs `job` over a stream on `threads` threads whose abort state (the caller's atomic, as
+// the treatment's) is raised from another thread, as a signal handler or a window raises
+// it: the caller is held in its `at`-th progress call until the abort is raised, so that it
+// lands while the workers or the pipeline's threads run.
+Outcome AbortedFromAnotherThread(const std::string& input, unsigned threads, int at,
+                                 const std::function<std::vector<Status>(Stream&)>& job) {
+  Stream s(input, "");
+  s.io.options.threads = threads;
+  std::atomic<int> abort_state{0};
+  s.io.abort_state = &abort_state;
+  std::latch held(1);
+  std::latch raised(1);
+  int calls = 0;
+  s.io.options.progress = [&](std::uint64_t, std::uint64_t, engine::ProgressKind) {
+    if (++calls != at) return;
+    held.count_down();
+    raised.wait();
+  };
+  std::thread raiser([&] {
+    held.wait();
+    abort_state.store(engine::IoContext::kStopState);
+    raised.count_down();
+  });
+  const std::vector<Status> statuses = job(s);
+  EXPECT_GE(calls, at) << "the job ended before the abort was raised";
+  if (calls < at) held.count_down();  // the raiser must not wait for ever
+  raiser.join();
+  return s.Finish(statuses);
+}
+
+TEST(ConcurrentCodecs, AnAbortFromAnotherThreadStopsTheWorkersAndThePipeline) {
+  const std::string text = Restore(FixtureBytes("legacy/lzw_words_b13.Z"), "").bytes;
+  std::string large;
+  while (large.size() < engine::kParallelThreshold + 8 * engine::kParallelBlockSize)
+    large += PipelineInput(text);
+  const std::string packed = Compress(large, 6, "").bytes;
+
+  // Held after the second block is written, with more blocks queued to the workers.
+  const Outcome compressed = AbortedFromAnotherThread(large, 3, 2, [](Stream& s) {
+    engine::MemberSettings settings;
+    return std::vector<Status>{engine::GzipWriter(s.io).Write(settings)};
+  });
+  EXPECT_EQ(compressed.statuses, std::vector<Status>{Status::kStopped});
+  EXPECT_LT(compressed.bytes.size(), packed.size() / 2);
+
+  // Held at the fifth fill, the member under way, its reader and writer running.
+  const Outcome restored = AbortedFromAnotherThread(packed, 2, 5, [](Stream& s) {
+    engine::GzipReader reader(s.io);
+    const engine::RestorePipeline pipeline(s.io);
+    std::vector<Status> statuses{reader.ReadHeader()};
+    if (statuses.back() == Status::kDone) statuses.push_back(reader.RestoreMember());
+    return statuses;
+  });
+  EXPECT_EQ(restored.statuses, (std::vector<Status>{Status::kDone, Status::kStopped}));
+  EXPECT_LT(restored.bytes.size(), large.size());
 }
 
 }  // namespace

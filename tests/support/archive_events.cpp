@@ -17,12 +17,25 @@ archives::Session& TestSession() {
 
 void ResetTestSession() { TestSession() = archives::Session{}; }
 
-archives::ExtractOptions HereWithSettings() { return explorer::ExtractOptionsInto(""); }
-
-archives::ExtractOptions IntoWithSettings(const std::string& destination) {
-  return explorer::ExtractOptionsInto(destination);
+explorer::ArchiveSettings& ArchiveSettings() {
+  static explorer::ArchiveSettings settings;
+  return settings;
 }
 
-archives::AddOptions AddWithSettings() { return explorer::AddOptionsOfSettings(); }
+void ResetArchiveSettings() {
+  ArchiveSettings() = explorer::ArchiveSettings{};
+}
+
+archives::ExtractOptions HereWithSettings() {
+  return explorer::ExtractOptionsInto(ArchiveSettings(), "");
+}
+
+archives::ExtractOptions IntoWithSettings(const std::string& destination) {
+  return explorer::ExtractOptionsInto(ArchiveSettings(), destination);
+}
+
+archives::AddOptions AddWithSettings() {
+  return explorer::AddOptionsOf(ArchiveSettings());
+}
 
 }  // namespace testing_support

@@ -9,6 +9,7 @@
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 #include "archives/common/session.h"
+#include "explorer/archive_settings.h"
 
 namespace testing_support {
 
@@ -18,6 +19,11 @@ archives::Events& Boxes();
 // starts with a fresh one by ResetTestSession().
 archives::Session& TestSession();
 void ResetTestSession();
+
+// The archive settings the tests' extractions and adds use, as an explorer would hand them
+// down; a test starts with the defaults by ResetArchiveSettings().
+explorer::ArchiveSettings& ArchiveSettings();
+void ResetArchiveSettings();
 
 // An extraction into the current directory with the archive settings as they stand.
 archives::ExtractOptions HereWithSettings();

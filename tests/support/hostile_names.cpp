@@ -33,7 +33,8 @@ std::vector<HostileName> HostileNames() {
       {"a/..", true},
       {"", true},
       {".", true},
-      {"./", true},
+      // The destination's own entry (an archive made from "."): nothing to refuse.
+      {"./", false},
       {"/", true},
       {"\\", true},
       // Windows drops trailing dots and blanks of a path component: these must not become

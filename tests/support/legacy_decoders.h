@@ -4,15 +4,15 @@
 #pragma once
 
 #include "engine/legacy.h"
-#include "treatment/engine_link.h"
+#include "engine_treatment.h"
 
 namespace testing_support {
 
 template <typename Decoder>
 int RestoreWith(int input_fd, int output_fd) {
-  treatment::engine_link.input.fd = input_fd;
-  treatment::engine_link.output.fd = output_fd;
-  return treatment::ReportRestore(Decoder(treatment::engine_link.io).Run());
+  testing_support::EngineTreatment().input.fd = input_fd;
+  testing_support::EngineTreatment().output.fd = output_fd;
+  return testing_support::EngineTreatment().ReportRestore(Decoder(testing_support::EngineTreatment().io).Run());
 }
 
 inline int RestoreLzw(int input_fd, int output_fd) {

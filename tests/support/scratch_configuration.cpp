@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "common/ini_file.h"
 #include "shell/configuration.h"
-#include "shell/settings.h"
 
 namespace testing_support {
 
@@ -15,9 +15,8 @@ void UseScratchConfiguration(const TempDir& dir) {
 #else
   (void)dir;
 #endif
-  files::Remove(shell::IniPath());
-  std::filesystem::create_directories(std::filesystem::path(shell::IniPath()).parent_path());
-  shell::ResetSettings();
+  files::Remove(common::IniPath());
+  std::filesystem::create_directories(std::filesystem::path(common::IniPath()).parent_path());
 }
 
 }  // namespace testing_support

@@ -1,6 +1,5 @@
 // Points the program's configuration file at a fresh place for one test: a scratch folder
-// natively, the program's own INI file (emptied) on Windows, and the settings at their
-// defaults.
+// natively, the program's own INI file (emptied) on Windows.
 #pragma once
 
 #include "test_files.h"

@@ -6,14 +6,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "scripted_host.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
+#include "common/dialogue.h"
+#include "common/settings.h"
+#include "platform/interrupt.h"
 #include "test_files.h"
-#include "treatment/driver.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
+#include "treatment/drop.h"
+#include "treatment/run.h"
+#include "treatment/treatment.h"
 
 namespace testing_support {
 
@@ -28,18 +30,10 @@ class TreatmentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scripted::Reset();
-    shell::ResetSettings();
-    shell::settings.destroy = 0;
-    shell::progress = shell::ProgressState{};
-    treatment::ResetTreatmentState();
-    treatment::ResetDriver();
-    // Never this test program: an archive would start it again.
-#ifdef _WIN32
-    treatment::driver.explorer_program = "cmd /c rem";
-#else
-    treatment::driver.explorer_program = "true";
-#endif
-    treatment::ResetEngineLink();
+    interrupt::Clear();
+    settings = common::StartSettings();
+    settings.destroy = 0;
+    outcome = {};
   }
 
   // Copies tests/fixtures/<relative> into the scratch folder under `name`.
@@ -49,17 +43,47 @@ class TreatmentTest : public ::testing::Test {
     return path;
   }
 
-  // One run as the drop zone starts it, with the settings as they are.
+  // The options of a run as the drop zone starts one, with the settings as they are.
+  treatment::Options RunOptions(int mode) const {
+    return treatment::OptionsOf(settings, mode, settings.taux_compression, settings.recursif,
+                                settings.method_choice != 0 ? 1 : 0);
+  }
+
+  // One run as the explorer starts it, with the settings as they are; its outcome stays in
+  // `outcome`, and a key typed in it stays in the settings, as the faces keep it.
   std::string Run(const std::string& path, int mode) {
-    return treatment::RunTreatment(path, mode, shell::settings.taux_compression,
-                                   shell::settings.recursif,
-                                   shell::settings.method_choice != 0 ? 1 : 0);
+    outcome = treatment::RunTreatment(RunOptions(mode), dialogue, path);
+    settings.key_text = outcome.key;
+    return outcome.output_name;
+  }
+
+  // One item dropped alone on the drop zone, its totals kept in `outcome`; an archive is
+  // never opened (the explorer would be this test program).
+  int DispatchAlone(std::string& path) {
+    treatment::DropFace face;
+    face.open_archive = [this](const std::string& archive) {
+      opened_archives.push_back(archive);
+      return explorer_program.empty() ? 1 : treatment::StartExplorerProcess(explorer_program)(archive);
+    };
+    face.unattended = unattended;
+    treatment::Drop drop(settings, dialogue, face);
+    const int handled = drop.Dispatch(path);
+    drop_failed = drop.failed();
+    outcome.totals = drop.totals();
+    return handled;
   }
 
   scripted::Script& script() {
     return scripted::Current();
   }
 
+  common::Settings settings;
+  common::HostDialogue dialogue;
+  treatment::RunOutcome outcome;
+  std::vector<std::string> opened_archives;  // what the dispatches handed to the explorer
+  std::string explorer_program;  // set: the explorer is started as this program
+  bool unattended = false;       // nobody can be asked: a join looks beside its first piece
+  bool drop_failed = false;
   TempDir dir;
 };
 
@@ -70,7 +94,7 @@ class ThreadedTreatmentTest : public TreatmentTest, public ::testing::WithParamI
  protected:
   void SetUp() override {
     TreatmentTest::SetUp();
-    shell::settings.threads = GetParam();
+    settings.threads = GetParam();
   }
 };
 

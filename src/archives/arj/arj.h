@@ -23,8 +23,8 @@ inline constexpr std::size_t kNameBufferSize = 512;  // with its terminating zer
 struct Summary {
   bool not_arj = false;  // the probe found no ARJ archive
   std::uint32_t member_count = 0;
-  std::uint32_t total_uncompressed = 0;
-  std::uint32_t total_compressed = 0;
+  std::uint64_t total_uncompressed = 0;  // 64 bits: members of up to 4 GiB add up past it
+  std::uint64_t total_compressed = 0;
   int error_count = 0;        // members whose CRC did not match
   bool wanted_found = false;  // the member asked for by name was in the archive
 };
@@ -45,6 +45,9 @@ int ListArjArchive(const std::string& path, std::vector<std::string>& lines,
 // "%8u%8u%6u Kb%6u Kb %s %s %-s": the compressed and the uncompressed size, both in Kb, the
 // date and time, the method (six characters) and the name.
 std::string FormatListingLine(const archives::Entry& entry);
+
+// The entry's method as a listing shows it: "crypte" when garbled, "mthNNN" when unknown.
+std::string MethodName(const archives::Entry& entry);
 
 // Extracts every member, or only the member whose stored name equals `member_name`: the
 // members refused (silently skipped ones included) or found damaged, and whether the

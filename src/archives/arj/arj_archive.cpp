@@ -7,22 +7,9 @@
 #include "platform/files.h"
 
 namespace arj {
-namespace {
-
-constexpr const char* kCantOpenText = "Can't open :";
-
-}  // namespace
-
-void ReportArjError(ArjState& state, std::string_view text, std::string_view argument) {
+void ReportArj(ArjState& state, const archives::Problem& problem) {
   ++state.problems_reported;
-  state.events->Report(archives::Problem{
-      archives::ProblemKind::kArjError, std::string(text), std::string(argument), {}});
-}
-
-void ReportEncryptedMember(ArjState& state, std::string_view member_name) {
-  ++state.problems_reported;
-  state.events->Report(archives::Problem{
-      archives::ProblemKind::kArjEncryptedMember, std::string(member_name), {}, {}});
+  state.events->Report(problem);
 }
 
 bool OpenArjArchive(ArjState& state) {
@@ -30,14 +17,14 @@ bool OpenArjArchive(ArjState& state) {
   if (state.input != nullptr) {
     state.archive_size = state.input->Seek(0, SEEK_END);
     if (state.archive_size >= 0) return true;
-    ReportArjError(state, kCantOpenText, state.archive_path);
+    ReportArj(state, {.code = archives::ProblemCode::kArjCannotOpenArchive, .path = state.archive_path});
     return false;
   }
   state.archive_fd = files::OpenRead(state.archive_path);
   files::FileStatus status;
   if (state.archive_fd < 0 || !files::FStat(state.archive_fd, status) || status.is_directory) {
     CloseArjArchive(state);
-    ReportArjError(state, kCantOpenText, state.archive_path);
+    ReportArj(state, {.code = archives::ProblemCode::kArjCannotOpenArchive, .path = state.archive_path});
     return false;
   }
   state.archive_size = status.size;
@@ -57,7 +44,7 @@ bool ReadArchive(ArjState& state, void* buffer, std::size_t count) {
   if (state.read_error) return false;
   if (archives::ReadFully(*state.input, buffer, count) == count) return true;
   state.read_error = true;
-  ReportArjError(state, kReadErrorText, state.archive_path);
+  ReportArj(state, {.code = archives::ProblemCode::kArjReadError, .path = state.archive_path});
   return false;
 }
 

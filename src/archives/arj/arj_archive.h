@@ -4,16 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "archives/arj/arj_state.h"
 
 namespace arj {
 
-inline constexpr const char* kReadErrorText = "Can't read file or unexpected end of file";
 
 // Readies the archive for the walk: the caller's input as it is, or else the file at
-// state.archive_path, opened; shows "Can't open :" and returns false on failure.
+// state.archive_path, opened; reports it and returns false on failure.
 bool OpenArjArchive(ArjState& state);
 // Closes the file the walk opened, if it did.
 void CloseArjArchive(ArjState& state);
@@ -24,9 +22,7 @@ bool ReadArchive(ArjState& state, void* buffer, std::size_t count);
 bool SeekArchive(ArjState& state, std::int64_t offset);
 std::int64_t ArchivePosition(ArjState& state);
 
-// A report to the operation's events: the text, then the argument (which may be empty).
-void ReportArjError(ArjState& state, std::string_view text, std::string_view argument);
-// The report of an enciphered member.
-void ReportEncryptedMember(ArjState& state, std::string_view member_name);
+// A report to the operation's events, counted in the state.
+void ReportArj(ArjState& state, const archives::Problem& problem);
 
 }  // namespace arj

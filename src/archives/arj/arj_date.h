@@ -14,7 +14,8 @@ using MemberDate = archives::EntryTime;
 
 MemberDate DecodeMemberDate(const MemberHeader& header);
 
-// Seconds since 1970 UTC, for the file times of the extracted member.
+// Seconds since 1970 UTC, for the file times of the extracted member; -1 when a DOS date
+// cannot be represented.
 std::int64_t MemberTimestamp(const MemberHeader& header);
 
 }  // namespace arj

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -16,21 +17,14 @@
 #include "archives/arj/arj_state.h"
 #include "archives/arj/arj_volume.h"
 #include "archives/arj/arj_walk.h"
+#include "archives/common/member_folders.h"
+#include "archives/common/replace_question.h"
 #include "archives/common/safe_name.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
 namespace arj {
 namespace {
-
-constexpr const char* kCantOpenText = "Can't open :";
-constexpr const char* kCrcMismatchText = "CRC error! The extracted file is damaged";
-constexpr const char* kNameTooLongText = "Name too long, member not extracted";
-constexpr const char* kUnsafeNameText = "Member not extracted: ";
-constexpr const char* kBeginsInPreviousVolumeText =
-    "This member begins in the previous volume: extract it from there";
-constexpr const char* kRestNotFoundText = "The rest of this member is not in the volume ";
-constexpr const char* kRestNotFoundEnd = ", member not extracted";
 
 constexpr std::uint8_t kGarbledFlag = 0x01;
 constexpr std::uint8_t kMaxMinimumVersion = 3;
@@ -46,7 +40,7 @@ constexpr std::uint16_t kUnixOwnerWrite = 0200;
 bool IsExtractable(ArjState& state, const MemberHeader& header) {
   if (header.minimum_version > kMaxMinimumVersion) return false;
   if (header.flags & kGarbledFlag) {
-    ReportEncryptedMember(state, header.name);
+    ReportArj(state, {.code = archives::ProblemCode::kArjEncryptedMember, .member = header.name});
     return false;
   }
   if (header.method > kMethodFastest) return false;
@@ -57,15 +51,17 @@ bool IsExtractable(ArjState& state, const MemberHeader& header) {
 // A part that goes on from the previous volume is no file of its own: its start is there.
 bool BeginsHere(ArjState& state, const MemberHeader& header) {
   if ((header.flags & kFlagContinuesPreviousVolume) == 0) return true;
-  ReportArjError(state, kBeginsInPreviousVolumeText, header.name);
+  ReportArj(state, {.code = archives::ProblemCode::kArjBeginsInPreviousVolume, .member = header.name});
   return false;
 }
 
-// The path of the target relative to the destination, or empty after a refusal report.
-std::string TargetName(ArjState& state, const MemberHeader& header) {
+// The path of the target relative to the destination (empty: the destination itself), or
+// nothing after a refusal report.
+std::optional<std::string> TargetName(ArjState& state, const MemberHeader& header,
+                                      bool directory_entry) {
   if (header.name_too_long) {
-    ReportArjError(state, kNameTooLongText, header.name);
-    return {};
+    ReportArj(state, {.code = archives::ProblemCode::kArjNameTooLong, .member = header.name});
+    return std::nullopt;
   }
   // Flat: only the last component, split on both separators, so that no name climbs out.
   const bool keep_directories = state.options.keep_directories;
@@ -75,49 +71,18 @@ std::string TargetName(ArjState& state, const MemberHeader& header) {
           : safe_name::LastComponent(header.name, safe_name::PlatformRules().windows_names);
   const safe_name::Result safe =
       safe_name::MakeSafeRelativePath(stored, safe_name::PlatformRules());
+  if (archives::NamesTheDestination(safe.refusal, directory_entry)) return std::string();
   if (!safe.ok()) {
-    ReportArjError(state, std::string(kUnsafeNameText) + safe_name::Describe(safe.refusal),
-                   header.name);
-    return {};
+    ReportArj(state, {.code = archives::ProblemCode::kArjUnsafeName, .member = header.name, .refusal = safe.refusal});
+    return std::nullopt;
   }
   return safe.path;
 }
 
-void MakeParentDirectories(const ArjState& state, const std::string& relative,
-                           bool including_last) {
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t cut = relative.find(host::PathSeparator(), from);
-    if (cut == std::string::npos) break;
-    const std::string folder = archives::InDestination(state.options, relative.substr(0, cut));
-    if (!files::IsDirectory(folder)) files::MakeDirectory(folder);
-    from = cut + 1;
-  }
-  if (including_last) {
-    const std::string folder = archives::InDestination(state.options, relative);
-    if (!files::IsDirectory(folder)) files::MakeDirectory(folder);
-  }
-}
-
 // True when the target may be written: it does not exist, or the user agreed to replace it.
 bool MayReplace(ArjState& state, const std::string& target, const std::string& relative) {
-  if (!files::Exists(target) || files::IsDirectory(target)) return true;
-  if (!state.overwrite_all) {
-    if (state.skip_all) return false;
-    switch (state.events->AskReplace(state.archive_path, relative)) {
-      case archives::ReplaceAnswer::kYes:
-        break;
-      case archives::ReplaceAnswer::kAll:
-        state.overwrite_all = true;
-        break;
-      case archives::ReplaceAnswer::kNone:
-        state.skip_all = true;
-        return false;
-      case archives::ReplaceAnswer::kNo:
-        return false;
-    }
-  }
-  files::MakeWritable(target);  // an earlier extraction may have left it read-only
+  if (!state.replace.MayWrite(*state.events, state.archive_path, target, relative)) return false;
+  archives::AllowReplacing(target);  // an earlier extraction may have left it read-only
   return true;
 }
 
@@ -182,7 +147,7 @@ Continuation ExtractContinuation(ArjState& state, int fd, archives::ExtractRepor
     const std::unique_ptr<ArjState> next =
         volume.empty() ? nullptr : NextPart(state, volume, part, written);
     if (next == nullptr) {
-      ReportArjError(state, kRestNotFoundText + volume + kRestNotFoundEnd, part.name);
+      ReportArj(state, {.code = archives::ProblemCode::kArjRestNotFound, .member = part.name, .path = volume});
       return Continuation::kNotFound;
     }
     part = next->header;
@@ -195,7 +160,7 @@ Continuation ExtractContinuation(ArjState& state, int fd, archives::ExtractRepor
     if (next->output_crc != part.file_crc) {
       ++state.summary.error_count;
       ++report.damaged;
-      ReportArjError(state, kCrcMismatchText, part.name);
+      ReportArj(state, {.code = archives::ProblemCode::kArjCrcMismatch, .member = part.name});
     }
     written += part.original_size;
   }
@@ -219,18 +184,18 @@ void ExtractCurrentMember(ArjState& state, archives::ExtractReport& report) {
   const bool keep_directories = state.options.keep_directories;
   const bool directory_entry = !header.name.empty() && header.name.back() == '/';
   if (directory_entry && !keep_directories) return;
-  const std::string relative = TargetName(state, header);
-  if (relative.empty()) {
+  const std::optional<std::string> relative = TargetName(state, header, directory_entry);
+  if (!relative) {
     ++report.refused;
     return;
   }
-  if (keep_directories) MakeParentDirectories(state, relative, directory_entry);
+  const std::string target = archives::InDestination(state.options, *relative);
+  if (keep_directories) archives::CreateFoldersOnPath(target, directory_entry);
   if (directory_entry) return;
-  const std::string target = archives::InDestination(state.options, relative);
-  if (!MayReplace(state, target, relative)) return;
+  if (!MayReplace(state, target, *relative)) return;
   const int fd = files::CreateTruncate(target, 0666);
   if (fd < 0) {
-    ReportArjError(state, kCantOpenText, header.name);
+    ReportArj(state, {.code = archives::ProblemCode::kArjCannotCreate, .member = header.name});
     ++report.refused;
     return;
   }
@@ -253,14 +218,16 @@ void ExtractCurrentMember(ArjState& state, archives::ExtractReport& report) {
     return;
   }
   const std::int64_t when = MemberTimestamp(header);
-  host::SetFileTimes(target, when, when);
-  host::FixCreationTime(target);
+  if (when != -1) {  // a date the system cannot represent leaves today's
+    host::SetFileTimes(target, when, when);
+    host::FixCreationTime(target);
+  }
   host::WriteAttributes(target, TargetAttributes(header));
   // After a read error the archive's report has said it all.
   if (!state.read_error && state.output_crc != header.file_crc) {
     ++state.summary.error_count;
     ++report.damaged;
-    ReportArjError(state, kCrcMismatchText, header.name);
+    ReportArj(state, {.code = archives::ProblemCode::kArjCrcMismatch, .member = header.name});
   }
 }
 

@@ -12,9 +12,6 @@
 namespace arj {
 namespace {
 
-constexpr const char* kBadHeaderText = "Bad header";
-constexpr const char* kHeaderCrcText = "Header CRC error!";
-
 constexpr std::uint8_t kIdFirst = 0x60;
 constexpr std::uint8_t kIdSecond = 0xEA;
 constexpr std::size_t kIdAndSize = 4;
@@ -129,7 +126,7 @@ HeaderResult ReadLocalHeader(ArjState& state) {
     if (!ReadArchive(state, start.data(), start.size())) return HeaderResult::kEnd;
     const std::size_t size = Le16(start.data() + 2);
     if (start[0] != kIdFirst || start[1] != kIdSecond || size > kMaxBasicHeaderSize) {
-      ReportArjError(state, kBadHeaderText, state.archive_path);
+      ReportArj(state, {.code = archives::ProblemCode::kArjBadHeader, .path = state.archive_path});
       ++state.header_errors;
       // Nothing in a damaged header says where the next one is: look for it.
       const std::int64_t next = FindArjHeader(state, position + 1, state.archive_size - 2);
@@ -140,7 +137,7 @@ HeaderResult ReadLocalHeader(ArjState& state) {
     std::array<std::uint8_t, kMaxBasicHeaderSize + kCrcSize> header_buffer{};
     if (!ReadArchive(state, header_buffer.data(), size + kCrcSize)) return HeaderResult::kEnd;
     if (engine::Crc32(0, header_buffer.data(), size) != Le32(header_buffer.data() + size)) {
-      ReportArjError(state, kHeaderCrcText, state.archive_path);
+      ReportArj(state, {.code = archives::ProblemCode::kArjHeaderCrc, .path = state.archive_path});
       ++state.header_errors;
     }
     // A header shorter than its fixed fields reads zeros for the missing ones.

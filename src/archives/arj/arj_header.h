@@ -18,8 +18,8 @@ std::int64_t FindArjHeader(ArjState& state, std::int64_t first, std::int64_t las
 
 enum class HeaderResult { kMember, kEnd };
 
-// Reads the header at the archive position into state.header, with its reports ("Bad header",
-// "Header CRC error!"). After a bad header the walk picks up at the next valid header.
+// Reads the header at the archive position into state.header, reporting a bad header or a
+// header CRC error. After a bad header the walk picks up at the next valid header.
 // kEnd at the end-of-archive header, at the end of the file, or after a read error.
 HeaderResult ReadLocalHeader(ArjState& state);
 

@@ -19,16 +19,6 @@ constexpr std::array<const char*, 5> kMethodNames = {"stored", "compr1", "compr2
 constexpr std::uint8_t kGarbledFlag = 0x01;
 constexpr std::uint8_t kDirectoryType = 3;
 
-// Six characters, like the named methods, so that the name stays in its column.
-std::string MethodName(const archives::Entry& entry) {
-  if (entry.enciphered) return kGarbledName;
-  if (entry.method >= 0 && static_cast<std::size_t>(entry.method) < kMethodNames.size())
-    return kMethodNames[static_cast<std::size_t>(entry.method)];
-  std::array<char, 16> name{};
-  std::snprintf(name.data(), name.size(), "mth%03u", static_cast<unsigned>(entry.method));
-  return name.data();
-}
-
 unsigned KibRoundedUp(std::uint64_t bytes) {
   return static_cast<unsigned>((bytes + 1023) / 1024);
 }
@@ -66,6 +56,16 @@ int ListMembers(archives::ArchiveInput* input, const std::string& path, bool pro
 }
 
 }  // namespace
+
+// Six characters, like the named methods, so that the name stays in its column.
+std::string MethodName(const archives::Entry& entry) {
+  if (entry.enciphered) return kGarbledName;
+  if (entry.method >= 0 && static_cast<std::size_t>(entry.method) < kMethodNames.size())
+    return kMethodNames[static_cast<std::size_t>(entry.method)];
+  std::array<char, 16> name{};
+  std::snprintf(name.data(), name.size(), "mth%03u", static_cast<unsigned>(entry.method));
+  return name.data();
+}
 
 std::string FormatListingLine(const archives::Entry& entry) {
   const archives::EntryTime& t = entry.time;

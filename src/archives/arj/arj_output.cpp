@@ -9,8 +9,6 @@
 namespace arj {
 namespace {
 
-constexpr const char* kWriteErrorText = "Can't write file. Disk full? or protected?";
-
 #ifdef _WIN32
 constexpr bool kTextLinesEndInCrLf = true;
 #else
@@ -62,7 +60,7 @@ void WriteMemberBytes(ArjState& state, const std::uint8_t* bytes, std::size_t co
       state.output_text ? WriteText(state, bytes, count) : WriteAll(state, bytes, count);
   if (!written) {
     state.write_failed = true;
-    ReportArjError(state, kWriteErrorText, state.header.name);
+    ReportArj(state, {.code = archives::ProblemCode::kArjCannotWrite, .member = state.header.name});
   }
 }
 

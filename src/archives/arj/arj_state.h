@@ -13,6 +13,7 @@
 #include "archives/common/events.h"
 #include "archives/common/extract_options.h"
 #include "archives/common/member_names.h"
+#include "archives/common/replace_question.h"
 
 namespace arj {
 
@@ -57,7 +58,7 @@ struct ArjState {
 
   // Left by the walk.
   Summary summary;
-  int header_errors = 0;  // headers found damaged ("Bad header", "Header CRC error!")
+  int header_errors = 0;  // headers found damaged (a bad header or its CRC)
   int problems_reported = 0;
 
   // The walk. `input` is the caller's, or `file` when the walk opened the archive by its path.
@@ -70,8 +71,7 @@ struct ArjState {
   std::int64_t next_header = 0;  // where the walk reads the next local header
   Mode mode = Mode::kList;
   archives::MemberNames wanted_names;
-  bool overwrite_all = false;
-  bool skip_all = false;
+  archives::ReplaceQuestion replace;
   MemberHeader header;
 
   // The current member's compressed data and its bits (most significant bit first).

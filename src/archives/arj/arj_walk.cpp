@@ -8,8 +8,6 @@
 namespace arj {
 namespace {
 
-constexpr const char* kNotArjText = "is Not an ARJ archive ";
-
 // The main header is looked for up to this offset, so that a self-extractor's stub is
 // stepped over.
 constexpr std::int64_t kHeaderSearchLimit = 25000;
@@ -19,8 +17,7 @@ void ReportNotArj(ArjState& state) {
     state.summary.not_arj = true;
     return;
   }
-  // The archive path comes first here, the text after the line break.
-  ReportArjError(state, state.archive_path, kNotArjText);
+  ReportArj(state, {.code = archives::ProblemCode::kArjNotArj, .path = state.archive_path});
 }
 
 }  // namespace
@@ -28,8 +25,7 @@ void ReportNotArj(ArjState& state) {
 bool BeginArjWalk(ArjState& state) {
   state.summary = Summary{};
   state.read_error = false;
-  state.overwrite_all = false;
-  state.skip_all = false;
+  state.replace = archives::ReplaceQuestion{};
   state.header_errors = 0;
   state.problems_reported = 0;
   if (!OpenArjArchive(state)) return false;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "archives/common/problem.h"
+
 namespace engine {
 class IoContext;
 }
@@ -13,23 +15,6 @@ class IoContext;
 namespace archives {
 
 enum class ReplaceAnswer { kYes, kNo, kAll, kNone };
-
-enum class ProblemKind {
-  kTarArchiveFault,     // the TAR archive's own faults
-  kTarSystemFault,      // faults of the file system and the runtime while handling a TAR archive
-  kArjError,            // an ARJ archive's fault: its text, then its argument
-  kArjEncryptedMember,  // an enciphered ARJ member: its name
-  kZipArchiveFault,     // a ZIP archive's fault: its text, then the archive's path
-  kZipMemberFault,      // a ZIP member's fault: its name, then its text
-};
-
-// One report: its kind and the parts of its text, in their order (unused parts are empty).
-struct Problem {
-  ProblemKind kind;
-  std::string first;
-  std::string second;
-  std::string third;
-};
 
 class Events {
  public:

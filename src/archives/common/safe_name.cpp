@@ -111,15 +111,4 @@ std::string LastComponent(std::string_view name, bool windows_names) {
   return windows_names ? NeutraliseWindowsComponent(name) : std::string(name);
 }
 
-const char* Describe(Refusal refusal) {
-  switch (refusal) {
-    case Refusal::kNone: return "";
-    case Refusal::kEmpty: return "the name is empty";
-    case Refusal::kParentComponent: return "the name climbs out of the destination (\"..\")";
-    case Refusal::kAbsolute: return "the name is an absolute path";
-    case Refusal::kDrivePrefix: return "the name carries a drive letter";
-  }
-  return "";
-}
-
 }  // namespace safe_name

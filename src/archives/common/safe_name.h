@@ -45,7 +45,4 @@ std::string LastComponent(std::string_view stored_name, bool windows_names);
 // (':' '*' '?' '"' '<' '>' '|' and control characters) become '_'.
 std::string NeutraliseWindowsComponent(std::string_view component);
 
-// A short English reason for a refusal, for the boxes of the extractors.
-const char* Describe(Refusal refusal);
-
 }  // namespace safe_name

@@ -12,11 +12,6 @@
 namespace tar {
 namespace {
 
-constexpr const char* kCannotAdd = "Impossible to add file :";
-constexpr const char* kReadError = "Read Error";
-// Shown both for a file that shrank while being read and for a directory that cannot be read.
-constexpr const char* kDirectoryError = "Impossible to open directory: error on TAR file :";
-constexpr const char* kUnknownType = "Unknow file type , ignore .";
 constexpr std::uint32_t kAllReadBits = 0444;
 constexpr int kNothingRead = 3;
 
@@ -29,7 +24,7 @@ bool FindEnd(Operation& op) {
     if (status == 0) {
       TarUseBlock(op, ar.current_header);
       if (previous == kNothingRead) {
-        TarReportArchiveFault(op, kNotValidTarText, "", "");
+        TarReport(op, {.code = archives::ProblemCode::kTarAddToInvalid});
         op.session.archive_invalid = true;
         return false;
       }
@@ -61,13 +56,13 @@ void CopyFileData(Operation& op, int fd, const std::string& path, std::int64_t r
     }
     const long n = files::Read(fd, b, static_cast<std::size_t>(space));
     if (n < 0) {
-      TarReportSystemFault(op, kReadError, "", path);
+      TarReport(op, {.code = archives::ProblemCode::kTarCannotReadAdded, .path = path});
       break;
     }
     remaining -= n;
     if (n > 0) TarUseBlock(op, b + n - 1);
     if (n < space) {
-      TarReportSystemFault(op, kDirectoryError, path, " ");
+      TarReport(op, {.code = archives::ProblemCode::kTarAddedFileShrank, .path = path});
       // The partly filled block is complete: zero what the file did not give.
       const std::int64_t tail = n % static_cast<std::int64_t>(kBlockSize);
       if (tail != 0) std::memset(b + n, 0, kBlockSize - static_cast<std::size_t>(tail));
@@ -89,7 +84,7 @@ void AddRegularFile(Operation& op, const std::string& path, const files::FileSta
   if (status.size != 0 || (status.mode & kAllReadBits) != kAllReadBits) {
     fd = files::OpenRead(path);
     if (fd < 0) {
-      TarReportSystemFault(op, kCannotAdd, path, "");
+      TarReport(op, {.code = archives::ProblemCode::kTarCannotAdd, .path = path});
       return;
     }
   }
@@ -112,7 +107,7 @@ void AddDirectory(Operation& op, const std::string& path, files::FileStatus stat
   TarFinishHeader(op, header);
   std::vector<std::string> children;
   if (!files::ListDirectory(path, children)) {
-    TarReportSystemFault(op, kDirectoryError, path, "");
+    TarReport(op, {.code = archives::ProblemCode::kTarCannotListFolder, .path = path});
     return;
   }
   const std::string prefix = name == "./" ? std::string() : name;
@@ -139,7 +134,7 @@ void UndoFailedAppend(Operation& op) {
 void AddFile(Operation& op, const std::string& path) {
   files::FileStatus status;
   if (!files::Stat(path, status)) {
-    TarReportSystemFault(op, kCannotAdd, path, "");
+    TarReport(op, {.code = archives::ProblemCode::kTarCannotAdd, .path = path});
     return;
   }
   if (status.is_regular)
@@ -147,7 +142,7 @@ void AddFile(Operation& op, const std::string& path) {
   else if (status.is_directory)
     AddDirectory(op, path, status);
   else
-    TarReportSystemFault(op, kUnknownType, path, "");
+    TarReport(op, {.code = archives::ProblemCode::kTarUnknownFileType, .path = path});
 }
 
 void TarCreateArchive(archives::Session& session, const std::string& archive_path,

@@ -17,6 +17,7 @@
 #include "archives/common/extract_options.h"
 #include "archives/common/extract_report.h"
 #include "archives/common/member_names.h"
+#include "archives/common/replace_question.h"
 #include "archives/common/session.h"
 #include "archives/tar/tar_pax.h"
 
@@ -98,12 +99,11 @@ struct TarArchive {
   std::int64_t append_offset = -1;  // where an add began writing: the old end-of-archive
 };
 
-// One extraction request: its options, the replace choices and the names of the members
+// One extraction request: its options, the replace question and the names of the members
 // asked for.
 struct ExtractRequest {
   archives::ExtractOptions options;
-  bool replace_all = false;
-  bool replace_none = false;
+  archives::ReplaceQuestion replace;
   bool chosen_members = false;     // only the members stored under one of `targets`
   archives::MemberNames targets;
   std::uint32_t permission_mask = 0777;

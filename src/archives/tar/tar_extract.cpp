@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "archives/common/member_folders.h"
 #include "archives/common/safe_name.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_header.h"
@@ -21,16 +22,6 @@
 
 namespace tar {
 namespace {
-
-constexpr const char* kBadEof = " BAD EOF on archive ";
-constexpr const char* kBadSparseEof = " BAD EOF on archive TAR ! ";
-constexpr const char* kCannotWrite = "Impossible to write on file :";
-constexpr const char* kCloseError = " Error";
-constexpr const char* kCannotChangeAttributes = "Impossible to change file attributs :";
-constexpr const char* kUnsafeName = "Unsafe name in the archive, member not extracted :";
-constexpr const char* kUnknownSparseForm =
-    "Sparse file stored in a form this program does not read, member not extracted :";
-constexpr const char* kDamagedSparseMap = "Damaged sparse file map, member not extracted :";
 
 constexpr std::size_t kLinkCopyPiece = 256;
 constexpr int kTouchPermission = 0600;
@@ -53,42 +44,13 @@ safe_name::Result CreationPath(const Operation& op, std::string name) {
   return result;
 }
 
-// Creates every directory on the way to `path`, and `path` itself when asked.
-void CreateDirectories(const std::string& path, bool including_last) {
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    if (host::IsPathSeparator(path[i])) files::MakeDirectory(path.substr(0, i));
-  }
-  if (including_last) files::MakeDirectory(path);
-}
-
-// Asks before an existing file is replaced; true when the member is to be written.
-bool MayReplace(Operation& op, const std::string& creation, const std::string& shown_name) {
-  ExtractRequest& r = op.extract;
-  if (r.replace_all) return true;
-  files::FileStatus status;
-  if (!files::Stat(creation, status) || status.is_directory) return true;
-  if (r.replace_none) return false;
-  switch (op.events.AskReplace(op.archive.path, shown_name)) {
-    case archives::ReplaceAnswer::kYes: return true;
-    case archives::ReplaceAnswer::kAll:
-      r.replace_all = true;
-      r.replace_none = false;
-      return true;
-    case archives::ReplaceAnswer::kNone:
-      r.replace_none = true;
-      return false;
-    case archives::ReplaceAnswer::kNo: return false;
-  }
-  return false;
-}
-
-// The text of a pax-described sparse member that cannot be expanded; null when it can.
-const char* SparseRefusal(const TarArchive& ar) {
-  if (!ar.pax_sparse) return nullptr;
+// Why a pax-described sparse member cannot be expanded; nothing when it can.
+std::optional<archives::ProblemCode> SparseRefusal(const TarArchive& ar) {
+  if (!ar.pax_sparse) return std::nullopt;
   switch (FormOf(*ar.pax_sparse)) {
-    case PaxSparseForm::kUnknown: return kUnknownSparseForm;
-    case PaxSparseForm::kDamaged: return kDamagedSparseMap;
-    default: return nullptr;
+    case PaxSparseForm::kUnknown: return archives::ProblemCode::kTarUnknownSparseForm;
+    case PaxSparseForm::kDamaged: return archives::ProblemCode::kTarDamagedSparseMap;
+    default: return std::nullopt;
   }
 }
 
@@ -148,7 +110,7 @@ bool WriteRegularData(Operation& op, int fd, const std::string& name, std::int64
     if (read > 0) {
       const std::int64_t n = read * record;
       if (files::Write(fd, records.data(), static_cast<std::size_t>(n)) < n) {
-        TarReportArchiveFault(op, kCannotWrite, name, "");
+        TarReport(op, {.code = archives::ProblemCode::kTarCannotWriteMember, .member = name});
         return TarSkipMember(op, remaining - n) != 0;
       }
       remaining -= n;
@@ -156,7 +118,7 @@ bool WriteRegularData(Operation& op, int fd, const std::string& name, std::int64
     }
     std::uint8_t* b = TarNextBlock(op);
     if (b == nullptr) {
-      TarReportArchiveFault(op, kBadEof, "", "");
+      TarReport(op, {.code = archives::ProblemCode::kTarMemberCut});
       complete = EndedWithoutReadError(op);
       return true;
     }
@@ -165,7 +127,7 @@ bool WriteRegularData(Operation& op, int fd, const std::string& name, std::int64
     const long written = files::Write(fd, b, static_cast<std::size_t>(n));
     TarUseBlock(op, b + n - 1);
     if (written < n) {
-      TarReportArchiveFault(op, kCannotWrite, name, "");
+      TarReport(op, {.code = archives::ProblemCode::kTarCannotWriteMember, .member = name});
       return TarSkipMember(op, remaining - n) != 0;
     }
     remaining -= n;
@@ -185,7 +147,7 @@ bool WriteSparseData(Operation& op, int fd, const std::string& name,
     for (std::int64_t count = entry.count; count > 0 && remaining > 0;) {
       std::uint8_t* b = TarNextBlock(op);
       if (b == nullptr) {
-        TarReportArchiveFault(op, kBadSparseEof, "", "");
+        TarReport(op, {.code = archives::ProblemCode::kTarSparseMemberCut});
         complete = EndedWithoutReadError(op);
         return true;
       }
@@ -195,7 +157,7 @@ bool WriteSparseData(Operation& op, int fd, const std::string& name,
       remaining -= static_cast<std::int64_t>(kBlockSize);
       count -= piece;
       if (written < piece) {
-        TarReportArchiveFault(op, kCannotWrite, name, "");
+        TarReport(op, {.code = archives::ProblemCode::kTarCannotWriteMember, .member = name});
         return TarSkipMember(op, remaining) != 0;
       }
     }
@@ -230,12 +192,12 @@ std::optional<bool> TakeSparseMap(Operation& op, FileData& data) {
       ++request.report.refused;
       return false;
     case SparseMapResult::kDamaged:
-      TarReportArchiveFault(op, kDamagedSparseMap, op.archive.member_name.value_or(std::string()),
-                            "");
+      TarReport(op, {.code = archives::ProblemCode::kTarDamagedSparseMap,
+                      .member = op.archive.member_name.value_or(std::string())});
       ++request.report.refused;
       return TarSkipMember(op, data.size) != 0;
     case SparseMapResult::kArchiveEnded:
-      TarReportArchiveFault(op, kBadSparseEof, "", "");
+      TarReport(op, {.code = archives::ProblemCode::kTarSparseMemberCut});
       ++request.report.damaged;
       return true;
   }
@@ -261,7 +223,7 @@ bool ExtractFile(Operation& op, const std::string& creation, const std::string& 
                                  : WriteRegularData(op, fd, name, data.size, complete);
   if (data.sparse && complete) ExtendTo(fd, ExpandedSize(ar, ar.held_header));
   if (files::Close(fd) != 0) {
-    TarReportArchiveFault(op, kCloseError, "?", " ");
+    TarReport(op, {.code = archives::ProblemCode::kTarCannotCloseMember});
     complete = false;
   }
   // A member cut short by a full disk or a failing read would pass for a whole file: it goes,
@@ -274,7 +236,7 @@ bool ExtractFile(Operation& op, const std::string& creation, const std::string& 
   host::SetFileTimes(creation, ar.status.mtime, ar.status.mtime);
   host::FixCreationTime(creation);
   if (!files::SetMode(creation, request.permission_mask & ar.status.mode))
-    TarReportArchiveFault(op, kCannotChangeAttributes, "", "");
+    TarReport(op, {.code = archives::ProblemCode::kTarCannotSetAttributes});
   return go_on;
 }
 
@@ -299,15 +261,16 @@ bool TreatMember(Operation& op) {
   safe_name::Result link;
   if (type == '1') link = CreationPath(op, ar.link_name);
   if (!creation.ok() || !link.ok()) {
-    // "./" names the destination itself: nothing to create, nothing to say. A file without a
+    // "./" names the destination itself: it is made, and nothing is said. A file without a
     // name is reported like any other refused member.
-    const bool quiet = creation.refusal == safe_name::Refusal::kEmpty &&
-                       IsDirectoryMember(type, ar.member_name.value_or(std::string()));
-    if (!quiet) {
+    if (archives::NamesTheDestination(
+            creation.refusal, IsDirectoryMember(type, ar.member_name.value_or(std::string())))) {
+      archives::CreateDestination(request.options);
+    } else {
       const bool bad_link = creation.ok();
-      TarReportArchiveFault(op, kUnsafeName,
-                            bad_link ? ar.link_name : ar.member_name.value_or(std::string()),
-                            safe_name::Describe(bad_link ? link.refusal : creation.refusal));
+      TarReport(op, {.code = archives::ProblemCode::kTarUnsafeName,
+                     .member = bad_link ? ar.link_name : ar.member_name.value_or(std::string()),
+                     .refusal = bad_link ? link.refusal : creation.refusal});
       ++request.report.refused;
     }
     return SkipRest(op, ar.status.size);
@@ -318,15 +281,16 @@ bool TreatMember(Operation& op) {
   FileData data;
   data.size = ar.status.size;
   data.sparse = !directory && IsSparseMember(ar, ar.held_header);
-  if (const char* refusal = data.sparse ? SparseRefusal(ar) : nullptr) {
-    TarReportArchiveFault(op, refusal, ar.member_name.value_or(std::string()), "");
+  if (const std::optional<archives::ProblemCode> refusal =
+          data.sparse ? SparseRefusal(ar) : std::nullopt) {
+    TarReport(op, {.code = *refusal, .member = ar.member_name.value_or(std::string())});
     ++request.report.refused;
     return TarSkipMember(op, data.size) != 0;
   }
   if (data.sparse) {
     if (const std::optional<bool> refused = TakeSparseMap(op, data)) return *refused;
   }
-  if (!MayReplace(op, creation.path, name)) {
+  if (!request.replace.MayWrite(op.events, op.archive.path, creation.path, name)) {
     return data.sparse ? TarSkipMember(op, data.size) != 0 : SkipRest(op, data.size);
   }
 
@@ -336,7 +300,7 @@ bool TreatMember(Operation& op) {
     emptied = touch >= 0;
     if (emptied) files::Close(touch);
   }
-  CreateDirectories(creation.path, directory);
+  archives::CreateFoldersOnPath(creation.path, directory);
 
   switch (type) {
     case '1':

@@ -8,7 +8,6 @@
 namespace tar {
 namespace {
 
-constexpr const char* kLongNameCut = " Bad EOF on TAR ! ";
 constexpr char kMagic[] = "ustar  ";  // with its NUL: 8 bytes
 static_assert(sizeof kMagic == 8);
 // The POSIX magic "ustar" and its NUL: such a header may split a long name into a prefix
@@ -39,7 +38,7 @@ std::string HeaderName(const std::uint8_t* header) {
 bool ReadRecordData(Operation& op, std::int64_t size, std::int64_t limit, std::string& data) {
   TarArchive& ar = op.archive;
   if (size > limit) {
-    TarReportArchiveFault(op, kNoMemoryText, "", "");
+    TarReport(op, {.code = archives::ProblemCode::kTarNoMemory});
     ar.abandoned = true;
     return false;
   }
@@ -47,7 +46,7 @@ bool ReadRecordData(Operation& op, std::int64_t size, std::int64_t limit, std::s
   while (remaining > 0) {
     std::uint8_t* b = TarNextBlock(op);
     if (b == nullptr) {
-      TarReportArchiveFault(op, kLongNameCut, "", "");
+      TarReport(op, {.code = archives::ProblemCode::kTarLongNameCut});
       break;
     }
     const auto piece = static_cast<std::size_t>(remaining < 512 ? remaining : 512);

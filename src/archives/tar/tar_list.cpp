@@ -74,7 +74,7 @@ void ListArchive(Operation& op, std::int64_t size, archives::EntryList& entries)
   s.entry_count = 0;
   s.byte_total = 0;
   if (!ReadableSize(size)) {
-    TarReportArchiveFault(op, op.archive.path, kNotValidTarText, "");
+    TarReport(op, {.code = archives::ProblemCode::kTarListNotValid, .path = op.archive.path});
     s.archive_invalid = true;
     return;
   }

@@ -12,19 +12,6 @@
 namespace tar {
 namespace {
 
-constexpr const char* kNoBuffer = " Error 216 ";
-constexpr const char* kCannotOpen = "I can't open  :";
-constexpr const char* kReadOnly = "file : 'read only'";
-constexpr const char* kCannotCreate = "I can't create :";
-constexpr const char* kCreateDetail = "ERREUR ";
-constexpr const char* kDoesNotExist = "file does not exist";
-constexpr const char* kReadError = "error 215 on :";
-constexpr const char* kNotValid = " archive not valid";
-constexpr const char* kCannotWrite = "I can't write on :";
-constexpr const char* kOnlyWrote = " only wrote bytes ";
-constexpr const char* kCannotStepBack = " I can't add this file to the archive\n\nread only file";
-constexpr const char* kCannotClose = " I can't close  :";
-
 constexpr int kMaxRecordFailures = 10;
 constexpr int kMaxRunFailures = 9;
 constexpr int kNewArchivePermission = 0600;
@@ -66,7 +53,7 @@ bool ReadRecord(Operation& op) {
       const bool giving_up = run_failures > kMaxRunFailures;
       if (giving_up || (ar.blocks_passed != 0 && (ar.record_read_failures > kMaxRecordFailures ||
                                                   run_failures > kMaxRecordFailures)))
-        TarReportSystemFault(op, kReadError, ar.path, "");
+        TarReport(op, {.code = archives::ProblemCode::kTarArchiveReadError, .path = ar.path});
       if (giving_up) return false;
       continue;
     }
@@ -78,7 +65,7 @@ bool ReadRecord(Operation& op) {
       ar.end = static_cast<std::size_t>(n);
       return true;
     }
-    TarReportSystemFault(op, "", kNotValid, ar.path);
+    TarReport(op, {.code = archives::ProblemCode::kTarArchiveNotValid, .path = ar.path});
     TarCleanup(op);
     return false;
   }
@@ -87,9 +74,9 @@ bool ReadRecord(Operation& op) {
 void ReportWrite(Operation& op, long written) {
   const TarArchive& ar = op.archive;
   if (written < 0)
-    TarReportSystemFault(op, kCannotWrite, ar.path, "");
+    TarReport(op, {.code = archives::ProblemCode::kTarCannotWriteArchive, .path = ar.path});
   else
-    TarReportSystemFault(op, ar.path, kOnlyWrote, " ");
+    TarReport(op, {.code = archives::ProblemCode::kTarArchiveShortWrite, .path = ar.path});
 }
 
 void WriteRecord(Operation& op) {
@@ -111,7 +98,7 @@ void StepBack(Operation& op) {
   const std::int64_t here = files::Seek(ar.fd, 0, SEEK_CUR);
   const std::int64_t target = here - ar.last_read_bytes;
   if (here < 0 || target < 0 || files::Seek(ar.fd, target, SEEK_SET) != target) {
-    TarReportSystemFault(op, kCannotStepBack, "", "");
+    TarReport(op, {.code = archives::ProblemCode::kTarCannotStepBack});
     std::memset(ar.record.data(), 0, ar.output_start);
   }
 }
@@ -129,7 +116,7 @@ int TarOpenArchive(Operation& op, int mode) {
   try {
     ar.record.assign(kRecordSize, 0);
   } catch (const std::bad_alloc&) {
-    TarReportSystemFault(op, kNoBuffer, " ", "");
+    TarReport(op, {.code = archives::ProblemCode::kTarNoRecordBuffer});
     return 1;
   }
   if (mode == kModeRead && ar.given_input != nullptr) {
@@ -141,19 +128,19 @@ int TarOpenArchive(Operation& op, int mode) {
     }
     ar.fd = files::OpenReadWrite(ar.path);
     if (ar.fd < 0) {
-      TarReportSystemFault(op, kCannotOpen, ar.path, kReadOnly);
+      TarReport(op, {.code = archives::ProblemCode::kTarArchiveReadOnly, .path = ar.path});
       return 1;
     }
   } else if (mode == kModeWrite) {
     ar.fd = files::CreateTruncate(ar.path, kNewArchivePermission);
     if (ar.fd < 0) {
-      TarReportSystemFault(op, kCannotCreate, ar.path, kCreateDetail);
+      TarReport(op, {.code = archives::ProblemCode::kTarCannotCreateArchive, .path = ar.path});
       return 1;
     }
   } else {
     ar.fd = files::OpenRead(ar.path);
     if (ar.fd < 0) {
-      TarReportSystemFault(op, kCannotOpen, ar.path, kDoesNotExist);
+      TarReport(op, {.code = archives::ProblemCode::kTarArchiveMissing, .path = ar.path});
       return 1;
     }
   }
@@ -311,7 +298,7 @@ void TarCloseArchive(Operation& op) {
   if (ar.fd < 0) return;  // the operation's own bytes: nothing to close
   const int result = files::Close(ar.fd);
   ar.fd = -1;
-  if (result != 0) TarReportSystemFault(op, kCannotClose, ar.path, "");
+  if (result != 0) TarReport(op, {.code = archives::ProblemCode::kTarCannotCloseArchive, .path = ar.path});
 }
 
 void TarCleanup(Operation& op) {

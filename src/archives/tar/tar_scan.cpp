@@ -8,7 +8,6 @@
 namespace tar {
 namespace {
 
-constexpr const char* kNotTar = " Is not a valid TAR archive";
 constexpr int kNothingRead = 3;
 
 }  // namespace
@@ -23,7 +22,7 @@ ScanResult TarScanArchive(Operation& op, TarMemberCallback callback) {
     if (status == 0) {
       TarUseBlock(op, ar.current_header);
       if (previous == kNothingRead) {
-        TarReportArchiveFault(op, kNotTar, "", "");
+        TarReport(op, {.code = archives::ProblemCode::kTarScanNotValid});
         op.session.archive_invalid = true;
         return result;
       }

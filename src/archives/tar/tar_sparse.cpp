@@ -42,7 +42,7 @@ SparseMapResult ReadOldGnuMap(Operation& op, std::vector<SparseRegion>& map) {
     std::uint8_t* b = TarNextBlock(op);
     if (b == nullptr) return SparseMapResult::kRead;
     if (map.size() + kExtensionEntries > kMaxSparseEntries) {
-      TarReportArchiveFault(op, kNoMemoryText, "", "");
+      TarReport(op, {.code = archives::ProblemCode::kTarNoMemory});
       op.archive.abandoned = true;
       return SparseMapResult::kAbandoned;
     }

@@ -1,5 +1,3 @@
-#include <string>
-
 #include "archives/zip/zip_internal.h"
 
 namespace zip {
@@ -17,14 +15,13 @@ void Report(ZipWalk& walk, const archives::Problem& problem) {
 
 }  // namespace
 
-void ReportArchiveFault(ZipWalk& walk, std::string_view text) {
-  Report(walk, {archives::ProblemKind::kZipArchiveFault, std::string(text), walk.archive_path,
-                std::string()});
+void ReportArchiveFault(ZipWalk& walk, archives::ProblemCode code) {
+  Report(walk, {.code = code, .path = walk.archive_path});
 }
 
-void ReportMemberFault(ZipWalk& walk, std::string_view member_name, std::string_view text) {
-  Report(walk, {archives::ProblemKind::kZipMemberFault, std::string(member_name), std::string(text),
-                std::string()});
+void ReportMemberFault(ZipWalk& walk, const std::string& member_name, archives::ProblemCode code,
+                       safe_name::Refusal refusal) {
+  Report(walk, {.code = code, .member = member_name, .refusal = refusal});
 }
 
 }  // namespace zip

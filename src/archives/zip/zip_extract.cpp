@@ -1,8 +1,10 @@
 // Extracting one member: its safe target name, its directories, the replace question, the
 // decoding by method, the CRC-32 check and the member's date.
-#include <ctime>
 #include <vector>
 
+#include "archives/common/dos_time.h"
+#include "archives/common/member_folders.h"
+#include "archives/common/replace_question.h"
 #include "archives/common/safe_name.h"
 #include "archives/zip/zip_internal.h"
 #include "archives/zip/zip_output.h"
@@ -15,12 +17,6 @@ namespace zip {
 
 namespace {
 
-constexpr char kUnsafeNameText[] = "This name is refused, the file is not extracted: ";
-constexpr char kUnsupportedMethodText[] =
-    "This compression method is not supported: the file is left empty.";
-constexpr char kUnsupportedKeptText[] =
-    "This compression method is not supported: the existing file is left as it was.";
-
 constexpr std::uint8_t kStored = 0;
 constexpr std::uint8_t kShrunk = 1;
 constexpr std::uint8_t kReducedFirst = 2;
@@ -32,75 +28,17 @@ bool IsDirectoryEntry(const std::string& name) {
   return !name.empty() && name.back() == '/';
 }
 
-// Makes the folder `relative` unless this walk already made or found it.
-void MakeDirectory(ZipWalk& walk, const std::string& relative) {
-  if (walk.folders_seen.count(relative) != 0) return;
-  const std::string folder = archives::InDestination(walk.options, relative);
-  if (!files::Exists(folder)) files::MakeDirectory(folder);
-  walk.folders_seen.insert(relative);
+bool ExistingFile(const std::string& target) {
+  return files::Exists(target) && !files::IsDirectory(target);
 }
-
-// Creates every directory on the way to `relative` (and `relative` itself when asked).
-void MakeDirectories(ZipWalk& walk, const std::string& relative, bool including_last) {
-  const char separator = host::PathSeparator();
-  for (std::size_t end = relative.find(separator); end != std::string::npos;
-       end = relative.find(separator, end + 1))
-    MakeDirectory(walk, relative.substr(0, end));
-  if (including_last) MakeDirectory(walk, relative);
-}
-
-// False when the user keeps the existing target.
-bool AgreesToReplace(ZipWalk& walk, bool exists, const std::string& target,
-                     const std::string& relative) {
-  if (!exists || files::IsDirectory(target) || walk.overwrite_all) return true;
-  if (walk.skip_all) return false;
-  switch (walk.events.AskReplace(walk.archive_path, relative)) {
-    case archives::ReplaceAnswer::kYes:
-      return true;
-    case archives::ReplaceAnswer::kAll:
-      walk.overwrite_all = true;
-      return true;
-    case archives::ReplaceAnswer::kNone:
-      walk.skip_all = true;
-      return false;
-    case archives::ReplaceAnswer::kNo:
-      break;
-  }
-  return false;
-}
-
-// The stored modes are a Unix system's; Windows keeps its attributes as they are.
-#ifdef _WIN32
-void AllowReplacing(const std::string&) {}
-#else
-// A file that an earlier extraction left read-only (its stored mode) can be replaced once
-// the user has agreed.
-void AllowReplacing(const std::string& target) {
-  files::FileStatus status;
-  if (files::Stat(target, status) && status.is_regular && (status.mode & 0200) == 0)
-    files::SetMode(target, status.mode | 0200);
-}
-#endif
 
 // False when the user keeps the existing target (`exists`: the target's path is taken).
 bool MayReplace(ZipWalk& walk, bool exists, const std::string& target,
                 const std::string& relative) {
-  if (!AgreesToReplace(walk, exists, target, relative)) return false;
-  if (exists) AllowReplacing(target);
+  if (!exists) return true;
+  if (!walk.replace.MayWrite(walk.events, walk.archive_path, target, relative)) return false;
+  archives::AllowReplacing(target);  // an earlier extraction may have left it read-only
   return true;
-}
-
-// The MS-DOS date and time fields, read as local time.
-std::int64_t DosTimeToSeconds(std::uint16_t date, std::uint16_t time) {
-  std::tm fields{};
-  fields.tm_year = 1980 + (date >> 9) - 1900;
-  fields.tm_mon = ((date >> 5) & 0x0F) - 1;
-  fields.tm_mday = date & 0x1F;
-  fields.tm_hour = time >> 11;
-  fields.tm_min = (time >> 5) & 0x3F;
-  fields.tm_sec = 2 * (time & 0x1F);
-  fields.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&fields));
 }
 
 // The member's time in seconds. Members made at once share their date and time: the
@@ -110,7 +48,7 @@ std::int64_t MemberSeconds(ZipWalk& walk, const Member& m) {
   const std::uint32_t stamp = (static_cast<std::uint32_t>(m.date) << 16) | m.time;
   if (walk.last_stamp != stamp) {
     walk.last_stamp = stamp;
-    walk.last_seconds = DosTimeToSeconds(m.date, m.time);
+    walk.last_seconds = archives::LocalTimeSeconds(archives::DecodeDosDateTime(m.date, m.time));
   }
   return walk.last_seconds;
 }
@@ -178,17 +116,20 @@ int ExtractCurrentMember(ZipWalk& walk) {
                        : safe_name::LastComponent(m.name, safe_name::PlatformRules().windows_names);
   const safe_name::Result safe =
       safe_name::MakeSafeRelativePath(stored, safe_name::PlatformRules());
+  if (archives::NamesTheDestination(safe.refusal, directory_entry)) {
+    archives::CreateDestination(walk.options);
+    return 0;
+  }
   if (!safe.ok()) {
-    ReportMemberFault(walk, m.name,
-                      std::string(kUnsafeNameText) + safe_name::Describe(safe.refusal));
+    ReportMemberFault(walk, m.name, archives::ProblemCode::kZipUnsafeName, safe.refusal);
     ++walk.report.refused;
     return 0;
   }
   const std::string relative = safe.path;
-  if (keep_directories) MakeDirectories(walk, relative, directory_entry);
+  const std::string target = archives::InDestination(walk.options, relative);
+  if (keep_directories) archives::CreateFoldersOnPath(target, directory_entry);
   if (directory_entry) return 0;
 
-  const std::string target = archives::InDestination(walk.options, relative);
   const bool exists = files::Exists(target);
   // A new target of a member a worker decodes; any other waits until every member before it
   // is told, as its question or its decoding may tell the user something.
@@ -196,8 +137,8 @@ int ExtractCurrentMember(ZipWalk& walk) {
   if (pipeline != nullptr && !handed && !pipeline->Settle(walk, true)) return 1;
   // A member that cannot be decoded anyway never empties a file that is already there.
   const bool supported = m.compressed_size == 0 || MethodSupported(m.method);
-  if (!supported && exists && !files::IsDirectory(target)) {
-    ReportMemberFault(walk, m.name, kUnsupportedKeptText);
+  if (!supported && ExistingFile(target)) {
+    ReportMemberFault(walk, m.name, archives::ProblemCode::kZipUnsupportedKept);
     ++walk.report.refused;
     return 0;
   }
@@ -224,10 +165,10 @@ int ExtractCurrentMember(ZipWalk& walk) {
   }
 
   if (!supported) {
-    ReportMemberFault(walk, m.name, kUnsupportedMethodText);
+    ReportMemberFault(walk, m.name, archives::ProblemCode::kZipUnsupportedMethod);
     ++walk.report.refused;
   } else if (MemberCrc(io) != m.crc || MemberBytesProduced(io) != m.uncompressed_size) {
-    ReportMemberFault(walk, m.name, kCrcErrorText);
+    ReportMemberFault(walk, m.name, archives::ProblemCode::kZipCrcError);
     ++walk.report.damaged;
   }
   io.ResetCounters();

@@ -270,8 +270,7 @@ bool ExtractPipeline::TellFirst(ZipWalk& walk) {
     return false;
   }
   if (job.crc != job.member.crc || job.produced != job.member.uncompressed_size) {
-    walk.events.Report(
-        {archives::ProblemKind::kZipMemberFault, job.member.name, kCrcErrorText, std::string()});
+    walk.events.Report({.code = archives::ProblemCode::kZipCrcError, .member = job.member.name});
     ++walk.report.damaged;
   }
   return true;

@@ -7,9 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "archives/common/member_names.h"
+#include "archives/common/replace_question.h"
+#include "archives/common/safe_name.h"
 #include "archives/zip/zip_extract_pipeline.h"
 #include "archives/zip/zip_output.h"
 #include "archives/zip/zip_reader.h"
@@ -34,10 +35,8 @@ struct ZipWalk {
   archives::MemberNames wanted_names;         // extract one: the stored names to match exactly
   archives::EntryList* entry_list = nullptr;  // where the listing's entries go
   ZipListing listing;
-  bool overwrite_all = false;
-  bool skip_all = false;
+  archives::ReplaceQuestion replace;  // answered once for the whole extraction
   archives::ExtractReport report;  // of the extraction walking now
-  std::unordered_set<std::string> folders_seen;  // made or found below the destination
   std::optional<std::uint32_t> last_stamp;       // a member's date and time, as stored
   std::int64_t last_seconds = -1;                // and in seconds
   Member member;
@@ -46,13 +45,11 @@ struct ZipWalk {
   std::unique_ptr<ExtractPipeline> pipeline;
 };
 
-inline constexpr char kCrcErrorText[] =
-    "CRC error: this file is damaged in the archive.\nWhat could be extracted has been kept.";
-
-// Reports `text` about the archive (the report adds its path).
-void ReportArchiveFault(ZipWalk& walk, std::string_view text);
-// Reports `text` about one member, named first.
-void ReportMemberFault(ZipWalk& walk, std::string_view member_name, std::string_view text);
+// Reports a fault of the archive, with its path.
+void ReportArchiveFault(ZipWalk& walk, archives::ProblemCode code);
+// Reports a fault of one member, with its name.
+void ReportMemberFault(ZipWalk& walk, const std::string& member_name, archives::ProblemCode code,
+                       safe_name::Refusal refusal = safe_name::Refusal::kNone);
 
 // The extension of a path from its last dot, in lower case ("" without a dot).
 std::string LowerExtension(const std::string& path);

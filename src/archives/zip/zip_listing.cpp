@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "archives/common/dos_time.h"
 #include "archives/zip/zip_fields.h"
 #include "archives/zip/zip_internal.h"
 
@@ -19,8 +20,10 @@ std::uint64_t KbRoundedUp(std::uint64_t bytes) {
   return bytes / 1024 + (bytes % 1024 != 0);
 }
 
-// The method as the listing shows it (6 characters at most).
-const char* MethodName(const archives::Entry& entry) {
+}  // namespace
+
+// Six characters, as the listing's method column is wide.
+std::string MethodName(const archives::Entry& entry) {
   static constexpr char kNames[][7] = {"stored", "shrink", "reduce", "reduce", "reduce",
                                        "reduce", "Implod", "Tokeni", "deflat"};
   if (entry.enciphered) return "crypte";
@@ -29,19 +32,12 @@ const char* MethodName(const archives::Entry& entry) {
   return "unknow";
 }
 
-}  // namespace
-
 archives::Entry EntryOf(const Member& member) {
   archives::Entry entry;
   entry.name = member.name;
   entry.size = member.uncompressed_size;
   entry.packed = member.compressed_size;
-  entry.time.day = member.date & 0x1F;
-  entry.time.month = (member.date >> 5) & 0x0F;
-  entry.time.year = (member.date >> 9) + 1980;
-  entry.time.hour = member.time >> 11;
-  entry.time.minute = (member.time >> 5) & 0x3F;
-  entry.time.second = (member.time & 0x1F) * 2;
+  entry.time = archives::DecodeDosDateTime(member.date, member.time);
   entry.method = member.method;
   entry.enciphered = (member.flags & kFlagEnciphered) != 0;
   if (!member.name.empty() && member.name.back() == '/')
@@ -54,7 +50,7 @@ std::string FormatListingLine(const archives::Entry& entry) {
   std::snprintf(columns.data(), columns.size(), kColumnsFormat, entry.packed, entry.size,
                 KbRoundedUp(entry.packed), KbRoundedUp(entry.size), entry.time.day,
                 entry.time.month, entry.time.year % 100, entry.time.hour, entry.time.minute,
-                MethodName(entry));
+                MethodName(entry).c_str());
   return columns.data() + entry.name;
 }
 

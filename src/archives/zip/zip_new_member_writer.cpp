@@ -20,7 +20,6 @@
 namespace zip {
 namespace {
 
-constexpr char kReadErrorText[] = "This file could not be read through: it is not added.";
 
 // Larger members are streamed; smaller ones are compressed whole, the single stream's bytes
 // whatever the number of threads.
@@ -147,7 +146,7 @@ class MemberWriter {
   bool StreamOnce(const NewMember& m, int fd, NewRecord& record, std::uint64_t limit,
                   std::int64_t offset);
   bool StoreOnce(int fd, NewRecord& record, std::uint64_t limit);
-  void Reported(const NewMember& m, const char* text);
+  void Reported(const NewMember& m, archives::ProblemCode code);
 
   DeflatePool& Pool();
 
@@ -166,8 +165,8 @@ DeflatePool& MemberWriter::Pool() {
   return *pool_;
 }
 
-void MemberWriter::Reported(const NewMember& m, const char* text) {
-  rw_.events.Report({archives::ProblemKind::kZipMemberFault, m.path, text, std::string()});
+void MemberWriter::Reported(const NewMember& m, archives::ProblemCode code) {
+  rw_.events.Report({.code = code, .member = m.path});
 }
 
 // Reads the member's bytes (a file's, or a link's target); none for a folder. Nothing when
@@ -179,14 +178,14 @@ std::unique_ptr<Pending> MemberWriter::Prepare(const NewMember& m) {
   if (m.kind == NewKind::kLink) {
     std::string target;
     if (!files::ReadLink(m.path, target)) {
-      Reported(m, kReadErrorText);
+      Reported(m, archives::ProblemCode::kZipAddReadError);
       return nullptr;
     }
     bytes.assign(target.begin(), target.end());
   } else if (m.kind == NewKind::kFile && m.size > 0) {
     const int fd = files::OpenRead(m.path);
     if (fd < 0) {
-      Reported(m, kReadErrorText);
+      Reported(m, archives::ProblemCode::kZipAddReadError);
       return nullptr;
     }
     bytes.resize(static_cast<std::size_t>(m.size));
@@ -197,7 +196,7 @@ std::unique_ptr<Pending> MemberWriter::Prepare(const NewMember& m) {
       have += static_cast<std::size_t>(n);
     files::Close(fd);
     if (n < 0) {
-      Reported(m, kReadErrorText);
+      Reported(m, archives::ProblemCode::kZipAddReadError);
       return nullptr;
     }
     bytes.resize(have);  // a file that shrank meanwhile is stored as it was read
@@ -254,7 +253,7 @@ void MemberWriter::FinishLarge(const NewMember& m, LargeMember& large) {
   ArchiveOutput& out = *rw_.output;
   if (large.failed) {
     out.MoveTo(large.offset);
-    Reported(m, kReadErrorText);
+    Reported(m, archives::ProblemCode::kZipAddReadError);
     return;
   }
   NewRecord& record = large.record;
@@ -276,7 +275,7 @@ void MemberWriter::FinishLarge(const NewMember& m, LargeMember& large) {
     if (!stored) {
       if (rw_.GoingOn()) {
         out.MoveTo(large.offset);
-        Reported(m, kReadErrorText);
+        Reported(m, archives::ProblemCode::kZipAddReadError);
       }
       return;
     }
@@ -315,7 +314,7 @@ bool MemberWriter::StreamOnce(const NewMember& m, int fd, NewRecord& record, std
   };
   if (files::Seek(fd, 0, SEEK_SET) != 0 || !out.MoveTo(offset) ||
       !out.Put(LocalHeaderOf(record, static_cast<std::uint64_t>(offset)))) {
-    if (!out.failed()) Reported(m, kReadErrorText);
+    if (!out.failed()) Reported(m, archives::ProblemCode::kZipAddReadError);
     return false;
   }
   const std::int64_t data = out.Position();
@@ -336,7 +335,7 @@ bool MemberWriter::StreamOnce(const NewMember& m, int fd, NewRecord& record, std
   io.sink = nullptr;
   if (rw_.engine_reports.last == engine::Status::kReadFailed) {
     io.ClearStop();  // this file fails, not the rewrite
-    Reported(m, kReadErrorText);
+    Reported(m, archives::ProblemCode::kZipAddReadError);
     return false;
   }
   if (!rw_.GoingOn()) return false;
@@ -347,7 +346,7 @@ bool MemberWriter::StreamOnce(const NewMember& m, int fd, NewRecord& record, std
   record.flags |= LevelFlags(rw_.options.level);
   if (record.compressed_size >= record.uncompressed_size) {
     if (!out.MoveTo(data) || !StoreOnce(fd, record, record.uncompressed_size)) {
-      if (rw_.GoingOn()) Reported(m, kReadErrorText);
+      if (rw_.GoingOn()) Reported(m, archives::ProblemCode::kZipAddReadError);
       return false;
     }
   }
@@ -382,7 +381,7 @@ bool MemberWriter::StoreOnce(int fd, NewRecord& record, std::uint64_t limit) {
 void MemberWriter::Stream(const NewMember& m) {
   const int fd = files::OpenRead(m.path);
   if (fd < 0) {
-    Reported(m, kReadErrorText);
+    Reported(m, archives::ProblemCode::kZipAddReadError);
     return;
   }
   const std::int64_t offset = rw_.output->Position();
@@ -426,7 +425,7 @@ void MemberWriter::Queue(std::unique_ptr<Pending> p) {
 void MemberWriter::QueueBlocks(const NewMember& m) {
   const int fd = files::OpenRead(m.path);
   if (fd < 0) {
-    Reported(m, kReadErrorText);
+    Reported(m, archives::ProblemCode::kZipAddReadError);
     return;
   }
   FileSource source(fd, static_cast<std::uint64_t>(m.size));
@@ -434,7 +433,7 @@ void MemberWriter::QueueBlocks(const NewMember& m) {
   auto next = std::make_unique<Pending>();
   if (!ReadBlock(source, nullptr, next->job)) {
     files::Close(fd);
-    Reported(m, kReadErrorText);
+    Reported(m, archives::ProblemCode::kZipAddReadError);
     return;
   }
   for (bool first = true; rw_.GoingOn(); first = false) {

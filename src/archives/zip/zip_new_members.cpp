@@ -8,12 +8,6 @@
 namespace zip {
 namespace {
 
-constexpr char kCannotReadText[] = "This file cannot be read: it is not added.";
-constexpr char kFolderUnreadableText[] = "This folder cannot be read: what it holds is not added.";
-constexpr char kNotAFileText[] = "This is neither a file nor a folder: it is not added.";
-constexpr char kNameRefusedText[] = "This name cannot be stored in a ZIP archive: it is not added.";
-constexpr char kTooDeepText[] =
-    "Folders inside one another go too deep here: what this one holds is not added.";
 
 // The format keeps a name's length in 16 bits.
 constexpr std::size_t kLongestName = 0xFFFF;
@@ -32,8 +26,8 @@ bool IsSeparator(char c) {
   return c == '/' || host::IsPathSeparator(c);
 }
 
-void Report(archives::Events& events, const std::string& path, const char* text) {
-  events.Report({archives::ProblemKind::kZipMemberFault, path, text, std::string()});
+void Report(archives::Events& events, const std::string& path, archives::ProblemCode code) {
+  events.Report({.code = code, .member = path});
 }
 
 bool SameFile(const files::FileStatus& a, const std::string& path_a, const files::FileStatus& b,
@@ -89,7 +83,7 @@ class Gatherer {
 
 bool Gatherer::Push(NewMember member, const files::FileStatus& status) {
   if (member.name.empty() || member.name.size() > kLongestName) {
-    Report(events_, member.path, kNameRefusedText);
+    Report(events_, member.path, archives::ProblemCode::kZipAddNameRefused);
     return false;
   }
   member.mode = status.mode;
@@ -107,7 +101,7 @@ void Gatherer::Add(const std::string& path, const std::string& name, int depth) 
   member.name = name;
   files::FileStatus status;
   if (!files::StatLink(path, status)) {
-    Report(events_, path, kCannotReadText);
+    Report(events_, path, archives::ProblemCode::kZipAddCannotRead);
     return;
   }
   if (SameFile(status, path, excluded_.status, excluded_.path)) return;
@@ -119,7 +113,7 @@ void Gatherer::Add(const std::string& path, const std::string& name, int depth) 
   } else if (status.is_directory) {
     AddFolder(std::move(member), status, depth);
   } else {
-    Report(events_, path, kNotAFileText);
+    Report(events_, path, archives::ProblemCode::kZipAddNotAFile);
   }
 }
 
@@ -133,12 +127,12 @@ void Gatherer::AddFolder(NewMember folder, const files::FileStatus& status, int 
     if (!Push(std::move(folder), status)) return;
   }
   if (depth >= kDeepestFolder) {
-    Report(events_, path, kTooDeepText);
+    Report(events_, path, archives::ProblemCode::kZipAddTooDeep);
     return;
   }
   std::vector<std::string> children;
   if (!files::ListDirectory(path, children)) {
-    Report(events_, path, kFolderUnreadableText);
+    Report(events_, path, archives::ProblemCode::kZipAddFolderUnreadable);
     return;
   }
   const bool needs_separator = !path.empty() && !IsSeparator(path.back());
@@ -154,7 +148,7 @@ void Gatherer::AddPath(const std::string& path) {
   // Flat: a file under its own name; a folder brings the files directly in it.
   files::FileStatus status;
   if (!files::StatLink(path, status)) {
-    Report(events_, path, kCannotReadText);
+    Report(events_, path, archives::ProblemCode::kZipAddCannotRead);
     return;
   }
   if (!status.is_directory) {
@@ -165,7 +159,7 @@ void Gatherer::AddPath(const std::string& path) {
   }
   std::vector<std::string> children;
   if (!files::ListDirectory(path, children)) {
-    Report(events_, path, kFolderUnreadableText);
+    Report(events_, path, archives::ProblemCode::kZipAddFolderUnreadable);
     return;
   }
   const bool needs_separator = !path.empty() && !IsSeparator(path.back());

@@ -11,8 +11,6 @@
 namespace zip {
 namespace {
 
-constexpr char kCantOpenText[] = "Can't open input file: ";
-
 // The walk owns the engine's buffers: too large for the stack.
 std::unique_ptr<ZipWalk> NewWalk(archives::ArchiveInput& input, const std::string& path, Mode mode,
                                  archives::Events& events) {
@@ -44,7 +42,7 @@ Result OnFile(const std::string& path, archives::Events& events, Result failed,
               Operation operation) {
   const int fd = files::OpenRead(path);
   if (fd < 0) {
-    events.Report({archives::ProblemKind::kZipArchiveFault, kCantOpenText, path, std::string()});
+    events.Report({.code = archives::ProblemCode::kZipCannotOpen, .path = path});
     return failed;
   }
   archives::FileInput file(fd);

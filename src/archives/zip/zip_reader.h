@@ -54,7 +54,7 @@ struct ZipListing {
 // its extension tells whether a stub may stand in front of the members).
 ZipListing ListZipArchive(archives::ArchiveInput& input, const std::string& path,
                           archives::EntryList& entries, archives::Events& events);
-// The same on the file at `path` ("Can't open input file: " when it cannot be opened).
+// The same on the file at `path` (reported when it cannot be opened).
 ZipListing ListZipArchive(const std::string& path, archives::EntryList& entries,
                           archives::Events& events);
 // The same as listing lines.
@@ -65,6 +65,9 @@ ZipListing ListZipArchive(const std::string& path, std::vector<std::string>& lin
 // the compressed and the uncompressed size, both in Kb, the date, time, method and name (the
 // sizes are 64-bit: beyond 99999999 bytes their column widens).
 std::string FormatListingLine(const archives::Entry& entry);
+
+// The entry's method as a listing shows it: "crypte" when enciphered, "unknow" when unknown.
+std::string MethodName(const archives::Entry& entry);
 
 // Extracts every member below the options' destination: the members refused or found
 // damaged, and whether the walk stopped on an error.

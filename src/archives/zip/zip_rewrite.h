@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archives/common/events.h"
+#include "archives/common/problem.h"
 #include "archives/zip/zip_archive_output.h"
 #include "archives/zip/zip_new_members.h"
 #include "archives/zip/zip_writer.h"
@@ -47,7 +48,7 @@ struct Rewrite {
   std::optional<WriteStatus> stopped;
 
   // Reports `text` about the archive (the report adds its path) and stops the rewrite.
-  void Fail(std::string_view text);
+  void Fail(archives::ProblemCode code);
   // Stops the rewrite when the output failed (reported) or the user interrupted; false then.
   bool GoingOn();
   void Progress(std::uint64_t bytes);

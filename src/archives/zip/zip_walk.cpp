@@ -43,18 +43,6 @@ constexpr std::size_t kEndCommentLength = 16;
 // The self-extractor scan gives up after this many bytes that start no local header.
 constexpr int kScanAttempts = 75000;
 
-constexpr char kReadErrorText[] = "Read ERROR on :";
-constexpr char kSignatureReadErrorText[] = "readerror on :  ";
-constexpr char kInvalidHeaderText[] = " Invalid Zipfile Header ";
-constexpr char kInvalidExeText[] = " Invalid EXE Zipfile or Arjfile Header ";
-constexpr char kEncipheredText[] =
-    "Encrypted ZIP file \n Brivana cannot decrypt \n  the ZIP type file \n if you don't know "
-    "the ZIP key \n of this file use ZIPcrack \n\n Tip :\nCrypt your files with Brivana \nit's "
-    "more secure !!\n";
-constexpr char kNameCutText[] =
-    "This name is longer than 255 bytes: only its first 255 "
-    "bytes are kept.";
-
 // Skipping never moves backwards, so every walk ends.
 void SkipForward(archives::ArchiveInput& input, std::int64_t count) {
   input.Seek(count, SEEK_CUR);
@@ -165,7 +153,7 @@ int HandleMember(ZipWalk& walk) {
   engine::IoContext& io = walk.engine.io;
   const Member& m = walk.member;
   ++walk.listing.member_count;
-  if (m.name_cut) ReportMemberFault(walk, m.name, kNameCutText);
+  if (m.name_cut) ReportMemberFault(walk, m.name, archives::ProblemCode::kZipNameCut);
   io.allowance_reset = false;
   io.read_allowance = m.compressed_size;
   if (walk.mode == Mode::kList) {
@@ -176,7 +164,7 @@ int HandleMember(ZipWalk& walk) {
   }
   if (!WantsMember(walk, m)) return 0;
   if (m.flags & kFlagEnciphered) {
-    ReportMemberFault(walk, m.name, kEncipheredText);
+    ReportMemberFault(walk, m.name, archives::ProblemCode::kZipEnciphered);
     ++walk.report.refused;
     return 0;
   }
@@ -199,13 +187,13 @@ int HandleLocalHeader(ZipWalk& walk) {
   bool zip64 = false;
   if (!ReadExact(input, header.data(), header.size())) {
     ++walk.listing.member_count;
-    ReportArchiveFault(walk, kReadErrorText);
+    ReportArchiveFault(walk, archives::ProblemCode::kZipReadError);
     return 1;
   }
   DecodeLocalHeader(header, m);
   if (!ReadNameAndExtra(input, Le16(&header[kLocalExtraLength]), m, zip64)) {
     ++walk.listing.member_count;
-    ReportArchiveFault(walk, kReadErrorText);
+    ReportArchiveFault(walk, archives::ProblemCode::kZipReadError);
     return 1;
   }
   m.data_offset = input.Seek(0, SEEK_CUR);
@@ -300,7 +288,7 @@ std::int64_t DescribedArchiveStart(archives::ArchiveInput& input) {
 int HandleUnknownRecord(ZipWalk& walk) {
   archives::ArchiveInput& input = walk.input;
   if (walk.listing.self_extractor || LowerExtension(walk.archive_path) != ".exe") {
-    ReportArchiveFault(walk, kInvalidHeaderText);
+    ReportArchiveFault(walk, archives::ProblemCode::kZipInvalidHeader);
     walk.listing.valid = false;
     return 1;
   }
@@ -314,7 +302,7 @@ int HandleUnknownRecord(ZipWalk& walk) {
   }
   input.Seek(resume, SEEK_SET);
   if (!ScanForLocalHeader(input)) {
-    ReportArchiveFault(walk, kInvalidExeText);
+    ReportArchiveFault(walk, archives::ProblemCode::kZipInvalidExe);
     walk.listing.valid = false;
     return 1;
   }
@@ -327,7 +315,7 @@ int WalkRecords(ZipWalk& walk) {
   for (;;) {
     std::array<std::uint8_t, 4> signature{};
     if (!ReadExact(input, signature.data(), signature.size())) {
-      ReportArchiveFault(walk, kSignatureReadErrorText);
+      ReportArchiveFault(walk, archives::ProblemCode::kZipSignatureReadError);
       return 1;
     }
     int result = 0;
@@ -342,13 +330,13 @@ int WalkRecords(ZipWalk& walk) {
         break;
       case kCentralEntry:
         if (!SkipCentralEntry(input)) {
-          ReportArchiveFault(walk, kReadErrorText);
+          ReportArchiveFault(walk, archives::ProblemCode::kZipReadError);
           return 1;
         }
         break;
       case kZip64EndRecord:
         if (!SkipZip64EndRecord(input)) {
-          ReportArchiveFault(walk, kReadErrorText);
+          ReportArchiveFault(walk, archives::ProblemCode::kZipReadError);
           return 1;
         }
         break;
@@ -357,7 +345,7 @@ int WalkRecords(ZipWalk& walk) {
         break;
       case kEndOfDirectory:
         if (!SkipEndRecord(input)) {
-          ReportArchiveFault(walk, kReadErrorText);
+          ReportArchiveFault(walk, archives::ProblemCode::kZipReadError);
           return 1;
         }
         return 0;
@@ -429,7 +417,7 @@ int WalkArchive(ZipWalk& walk) {
   std::optional<CentralDirectory> directory = ReadCentralDirectory(input);
   if (directory && DirectoryServes(walk, *directory)) return WalkDirectory(walk, *directory);
   if (walk.archive_size < 0 || input.Seek(0, SEEK_SET) != 0) {
-    ReportArchiveFault(walk, kSignatureReadErrorText);
+    ReportArchiveFault(walk, archives::ProblemCode::kZipSignatureReadError);
     return 1;
   }
   return WalkRecords(walk);

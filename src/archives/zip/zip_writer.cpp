@@ -22,22 +22,6 @@ constexpr char kCopyName[] = "ttw~~zip.tmp";
 constexpr int kCopyPermission = 0600;
 constexpr std::size_t kCopyPiece = 256 * 1024;
 
-constexpr char kCannotOpenText[] = "This archive cannot be opened: it is left as it was.";
-constexpr char kSelfExtractorText[] =
-    "This archive is a self-extractor: brivana does not change it.";
-constexpr char kNotSoundText[] =
-    "This ZIP archive has no sound central directory: brivana does not change it.";
-constexpr char kReadFailedText[] = "This archive could not be read: it is left as it was.";
-constexpr char kCannotCreateText[] =
-    "No new archive can be made in this folder: the archive is left as it was.";
-constexpr char kWriteFailedText[] =
-    "The new archive could not be written (the disk may be full): the archive is left as "
-    "it was.";
-constexpr char kTooLargeText[] =
-    "A member cannot be moved where the new archive needs it: the archive is left as it "
-    "was.";
-constexpr char kReplaceFailedText[] =
-    "The new archive could not take the old one's place: the archive is left as it was.";
 
 // The name of an old member as stored, and as the listing shows it.
 bool NamedAs(const OldMember& m, const std::string& name) {
@@ -92,11 +76,11 @@ bool CopyOldMembers(Rewrite& rw, const Plan& plan, int source) {
     const auto offset = static_cast<std::uint64_t>(rw.output->Position());
     const std::optional<std::string> entry = MovedCentralEntry(m.entry.record, offset);
     if (!entry) {
-      rw.Fail(kTooLargeText);
+      rw.Fail(archives::ProblemCode::kZipChangeTooLarge);
       return false;
     }
     if (files::Seek(source, m.entry.local_header, SEEK_SET) != m.entry.local_header) {
-      rw.Fail(kReadFailedText);
+      rw.Fail(archives::ProblemCode::kZipChangeReadFailed);
       return false;
     }
     for (std::int64_t left = m.length; left > 0;) {
@@ -104,7 +88,7 @@ bool CopyOldMembers(Rewrite& rw, const Plan& plan, int source) {
           std::min<std::int64_t>(left, static_cast<std::int64_t>(piece.size())));
       const long n = files::Read(source, piece.data(), want);
       if (n <= 0) {  // the archive is shorter than its directory said when it was read
-        rw.Fail(kReadFailedText);
+        rw.Fail(archives::ProblemCode::kZipChangeReadFailed);
         return false;
       }
       rw.output->Put(std::string_view(piece.data(), static_cast<std::size_t>(n)));
@@ -134,7 +118,7 @@ bool WriteCopy(Rewrite& rw, const Plan& plan, int source, int copy) {
   rw.output = nullptr;
   if (!written) return false;
   if (!output.Finish() || !files::Flush(copy)) {
-    rw.Fail(kWriteFailedText);
+    rw.Fail(archives::ProblemCode::kZipChangeWriteFailed);
     return false;
   }
   return true;
@@ -148,12 +132,12 @@ void Commit(Rewrite& rw, const Plan& plan, int& source, const files::FileStatus*
   const int copy =
       files::CreateUnique(archives::PathBeside(rw.path, kCopyName), kCopyPermission, copy_path);
   if (copy < 0) {
-    rw.Fail(kCannotCreateText);
+    rw.Fail(archives::ProblemCode::kZipChangeCannotCreate);
     return;
   }
   bool done = WriteCopy(rw, plan, source, copy);
   if (files::Close(copy) != 0 && done) {
-    rw.Fail(kWriteFailedText);
+    rw.Fail(archives::ProblemCode::kZipChangeWriteFailed);
     done = false;
   }
   if (source >= 0) files::Close(source);
@@ -161,11 +145,11 @@ void Commit(Rewrite& rw, const Plan& plan, int& source, const files::FileStatus*
   const std::uint32_t mode =
       old_status != nullptr ? old_status->mode : 0666 & ~files::CreationMask();
   if (done && !files::SetMode(copy_path, mode)) {
-    rw.Fail(kReplaceFailedText);
+    rw.Fail(archives::ProblemCode::kZipChangeReplaceFailed);
     done = false;
   }
   if (done && !files::Rename(copy_path, rw.path)) {
-    rw.Fail(kReplaceFailedText);
+    rw.Fail(archives::ProblemCode::kZipChangeReplaceFailed);
     done = false;
   }
   if (!done) {
@@ -183,13 +167,13 @@ void ReportOldArchive(Rewrite& rw, OldArchiveFault fault) {
     case OldArchiveFault::kNone:
       return;
     case OldArchiveFault::kSelfExtractor:
-      rw.Fail(kSelfExtractorText);
+      rw.Fail(archives::ProblemCode::kZipChangeSelfExtractor);
       break;
     case OldArchiveFault::kNoSoundDirectory:
-      rw.Fail(kNotSoundText);
+      rw.Fail(archives::ProblemCode::kZipChangeNotSound);
       break;
     case OldArchiveFault::kReadFailed:
-      rw.Fail(kReadFailedText);
+      rw.Fail(archives::ProblemCode::kZipChangeReadFailed);
       break;
   }
   rw.stopped = fault == OldArchiveFault::kReadFailed ? WriteStatus::kFailed : WriteStatus::kRefused;
@@ -212,7 +196,7 @@ WriteOutcome Change(Rewrite& rw, const ArchiveChanges& changes) {
   if (exists) {
     source = files::OpenRead(rw.path);
     if (source < 0) {
-      rw.Fail(kCannotOpenText);
+      rw.Fail(archives::ProblemCode::kZipChangeCannotOpen);
       plan.outcome.status = WriteStatus::kFailed;
       return plan.outcome;
     }
@@ -260,16 +244,16 @@ Rewrite::Rewrite(const std::string& archive_path, const WriteOptions& write_opti
   io->ClearStop();
 }
 
-void Rewrite::Fail(std::string_view text) {
+void Rewrite::Fail(archives::ProblemCode code) {
   if (stopped) return;
-  events.Report({archives::ProblemKind::kZipArchiveFault, std::string(text), path, std::string()});
+  events.Report({.code = code, .path = path});
   stopped = WriteStatus::kFailed;
 }
 
 bool Rewrite::GoingOn() {
   if (stopped) return false;
   if (output != nullptr && output->failed()) {
-    Fail(kWriteFailedText);
+    Fail(archives::ProblemCode::kZipChangeWriteFailed);
     return false;
   }
   if (io->Stopped()) {

@@ -189,6 +189,34 @@ void Drops() {
   CheckStatusTextsFit(FindWindowExA(zone, nullptr, STATUSCLASSNAMEA, nullptr), {0, 1}, "drop zone");
   Screenshot("after_three_drops");
 
+  // Twenty files at once, dropped in an order that is not the names': they are treated on
+  // the workers together, and the log still follows the drop.
+  std::vector<std::string> many;
+  for (int i = 19; i >= 0; --i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "many%02d.txt", i);
+    many.push_back(MakeFile(name, std::string(static_cast<std::size_t>(i) * 4000 + 1, 'a' + i % 26)));
+  }
+  Check(DropFiles(list, many), "a drop of twenty files is taken");
+  const auto many_lines = WaitForTreated(zone, many.back());
+  std::vector<std::string> many_file_lines;
+  for (const std::string& line : many_lines) {
+    if (line.rfind("ZIP  :", 0) == 0 || line.rfind("To   :", 0) == 0)
+      many_file_lines.push_back(line);
+  }
+  std::vector<std::string> many_expected;
+  for (const std::string& name : many) {
+    many_expected.push_back("ZIP  :" + name);
+    many_expected.push_back("To   :" + name + ".bvz");
+  }
+  Check(many_file_lines == many_expected, "twenty files are logged in the order of the drop");
+  Check(AnyLineHolds(many_lines, "total   20 files,"), "the summary totals the twenty files");
+  for (const std::string& name : many) {
+    const std::size_t size = ReadText(name + ".bvz").size();
+    const bool input_gone = GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES;
+    Check(size > 0 && size < 200 && input_gone, "each of the twenty is compressed: " + name);
+  }
+
   // A dropped directory is walked (recursif is on by default).
   const std::string folder = run.work + "\\folder";
   CreateDirectoryA(folder.c_str(), nullptr);

@@ -9,7 +9,6 @@
 #include "archives/arj/arj.h"
 #include "arj_crafted.h"
 #include "engine/crc32.h"
-#include "explorer/archive_settings.h"
 #include "platform/host.h"
 #include "scripted_host.h"
 #include "test_files.h"
@@ -100,10 +99,10 @@ class ArjDecoderTest : public ::testing::Test {
 
   void SetUp() override {
     scripted::Reset();
-    explorer::ResetArchiveSettings();
+    testing_support::ResetArchiveSettings();
     destination_ = dir.path();
   }
-  void TearDown() override { explorer::ResetArchiveSettings(); }
+  void TearDown() override { testing_support::ResetArchiveSettings(); }
 
   // Extracts one member "m.bin" and returns what was written.
   std::string Extract(std::uint8_t method, const std::string& data, const std::string& expected,

@@ -11,7 +11,6 @@
 #include "archives/arj/arj.h"
 #include "archives/arj/arj_volume.h"
 #include "arj_crafted.h"
-#include "explorer/archive_settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
@@ -46,11 +45,11 @@ class ArjExtractTest : public ::testing::Test {
 
   void SetUp() override {
     scripted::Reset();
-    explorer::ResetArchiveSettings();
+    testing_support::ResetArchiveSettings();
     files::MakeDirectory(out);
     destination_ = out;
   }
-  void TearDown() override { explorer::ResetArchiveSettings(); }
+  void TearDown() override { testing_support::ResetArchiveSettings(); }
 
   std::string Write(const std::vector<CraftedMember>& members) {
     WriteFile(archive, CraftArchive(members));
@@ -200,7 +199,7 @@ TEST_F(ArjExtractTest, NamesLeavingTheDestinationAreRefusedAndTheWalkGoesOn) {
 // Without directories only the last component is used, split on both separators: whatever
 // the stored name, the file lands directly in the destination.
 TEST_F(ArjExtractTest, FlatExtractionTakesTheLastComponentInside) {
-  explorer::archive_settings.extract_keep_directories = false;
+  testing_support::ArchiveSettings().extract_keep_directories = false;
   EXPECT_FALSE(
       arj::ExtractArjArchive(
           Write({Member("../up.txt", "1"), Member("..\\a\\back.txt", "2"), Member("/abs.txt", "3"),
@@ -218,7 +217,7 @@ TEST_F(ArjExtractTest, FlatExtractionTakesTheLastComponentInside) {
 
 TEST_F(ArjExtractTest, DirectoriesAreKeptOnlyWhenAsked) {
   const std::vector<CraftedMember> members = {Member("d/sub/f.txt", "f"), Member("empty/", "")};
-  explorer::archive_settings.extract_keep_directories = true;
+  testing_support::ArchiveSettings().extract_keep_directories = true;
   EXPECT_FALSE(
       arj::ExtractArjArchive(Write(members), Options(), testing_support::Boxes()).Failed());
   const char sep = host::PathSeparator();
@@ -228,7 +227,7 @@ TEST_F(ArjExtractTest, DirectoriesAreKeptOnlyWhenAsked) {
 
   TempDir flat;
   destination_ = flat.path();
-  explorer::archive_settings.extract_keep_directories = false;
+  testing_support::ArchiveSettings().extract_keep_directories = false;
   EXPECT_FALSE(arj::ExtractArjArchive(archive, Options(), testing_support::Boxes()).Failed());
   EXPECT_EQ(ReadFile(flat.File("f.txt")), "f");
   std::vector<std::string> names;
@@ -336,6 +335,17 @@ TEST_F(ArjExtractTest, EmptyAndOverlongNamedMembers) {
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text,
             "Name too long, member not extracted \n" + std::string(arj::kNameBufferSize - 1, 'n'));
+}
+
+// "./" names the destination itself: made when missing, neither refused nor reported.
+TEST_F(ArjExtractTest, DotSlashEntryNamesTheDestination) {
+  destination_ = out + host::PathSeparator() + "made";
+  const archives::ExtractReport report = arj::ExtractArjArchive(
+      Write({Member("./", ""), Member("./a.txt", "a")}), Options(), testing_support::Boxes());
+  EXPECT_FALSE(report.Failed());
+  EXPECT_EQ(report.refused, 0);
+  EXPECT_EQ(ReadFile(destination_ + host::PathSeparator() + "a.txt"), "a");
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(ArjExtractTest, ArchiveCutInsideAMemberIsReportedOnce) {
@@ -482,10 +492,10 @@ TEST_F(ArjExtractTest, IntoTheGivenDestinationWithItsOwnEvents) {
   EXPECT_FALSE(FileExists(Out("d")));
   EXPECT_EQ(events.asked, std::vector<std::string>{"kept.txt"});
   ASSERT_EQ(events.problems.size(), 2u);
-  EXPECT_EQ(events.problems[0].kind, archives::ProblemKind::kArjEncryptedMember);
-  EXPECT_EQ(events.problems[0].first, "secret.txt");
-  EXPECT_EQ(events.problems[1].kind, archives::ProblemKind::kArjError);
-  EXPECT_EQ(events.problems[1].second, "../evil.txt");
+  EXPECT_EQ(events.problems[0].code, archives::ProblemCode::kArjEncryptedMember);
+  EXPECT_EQ(events.problems[0].member, "secret.txt");
+  EXPECT_EQ(events.problems[1].code, archives::ProblemCode::kArjUnsafeName);
+  EXPECT_EQ(events.problems[1].member, "../evil.txt");
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(scripted::Current().replace_prompts.empty());
 }

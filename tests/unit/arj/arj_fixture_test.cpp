@@ -7,7 +7,6 @@
 
 #include "archive_events.h"
 #include "archives/arj/arj.h"
-#include "explorer/archive_settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
@@ -33,10 +32,10 @@ class ArjFixtureTest : public ::testing::Test {
 
   void SetUp() override {
     scripted::Reset();
-    explorer::ResetArchiveSettings();
+    testing_support::ResetArchiveSettings();
     destination_ = out.path();
   }
-  void TearDown() override { explorer::ResetArchiveSettings(); }
+  void TearDown() override { testing_support::ResetArchiveSettings(); }
 
   std::int64_t ModifyTime(const std::string& name) {
     files::FileStatus status;

@@ -11,7 +11,6 @@
 
 #include "archive_events.h"
 #include "archives/arj/arj.h"
-#include "explorer/archive_settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
@@ -50,7 +49,7 @@ class ArjInteropTest : public ::testing::Test {
 
   void SetUp() override {
     scripted::Reset();
-    explorer::ResetArchiveSettings();
+    testing_support::ResetArchiveSettings();
     files::MakeDirectory(source);
     files::MakeDirectory(source + "/dir");
     files::MakeDirectory(source + "/dir/sub");
@@ -59,7 +58,7 @@ class ArjInteropTest : public ::testing::Test {
       host::SetFileTimes(source + "/" + name, kStamp, kStamp);
     }
   }
-  void TearDown() override { explorer::ResetArchiveSettings(); }
+  void TearDown() override { testing_support::ResetArchiveSettings(); }
 
   // Runs arj in the source folder; `switches` come before the archive name.
   std::string MakeArchive(const std::string& switches, const std::string& name,
@@ -76,7 +75,7 @@ class ArjInteropTest : public ::testing::Test {
                              const std::map<std::string, std::string>& expected) {
     TempDir out;
     destination_ = out.path();
-    explorer::archive_settings.extract_keep_directories = true;
+    testing_support::ArchiveSettings().extract_keep_directories = true;
     EXPECT_FALSE(arj::ExtractArjArchive(archive, Options(), testing_support::Boxes()).Failed());
     EXPECT_TRUE(scripted::Current().boxes.empty());
     for (const auto& [name, bytes] : expected) {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "archive_events.h"
 #include "archives/arj/arj.h"
 #include "arj_crafted.h"
-#include "explorer/archive_settings.h"
 #include "scripted_host.h"
 #include "test_files.h"
 
@@ -25,9 +25,9 @@ class ArjListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scripted::Reset();
-    explorer::ResetArchiveSettings();
+    testing_support::ResetArchiveSettings();
   }
-  void TearDown() override { explorer::ResetArchiveSettings(); }
+  void TearDown() override { testing_support::ResetArchiveSettings(); }
 
   std::string Write(const std::string& bytes, const std::string& name = "a.arj") {
     const std::string path = dir.File(name);
@@ -143,6 +143,23 @@ TEST_F(ArjListTest, ZeroSizesShowZeroKbAndTotalsAddUp) {
   EXPECT_EQ(summary.member_count, 3u);
   EXPECT_EQ(summary.total_compressed, 3001u);
   EXPECT_EQ(summary.total_uncompressed, 70001u);
+}
+
+// Each member's sizes fit the header's 32 bits, their sums need not: two members of 3 GiB
+// (as the headers claim; the listing does not read their data) total 6 GiB.
+TEST_F(ArjListTest, TotalsAddUpPastFourGiB) {
+  constexpr std::uint32_t kThreeGiB = 0xC0000000u;
+  CraftedMember first;
+  first.name = "first";
+  first.data = std::string(10, 'a');
+  first.original_size = kThreeGiB;
+  CraftedMember second = first;
+  second.name = "second";
+  arj::Summary summary;
+  ASSERT_EQ(List(Write(CraftArchive({first, second})), false, summary), 0);
+  EXPECT_EQ(summary.member_count, 2u);
+  EXPECT_EQ(summary.total_uncompressed, 2 * std::uint64_t{kThreeGiB});
+  EXPECT_EQ(summary.total_compressed, 20u);
 }
 
 TEST_F(ArjListTest, UnixHostStoresAUnixTime) {

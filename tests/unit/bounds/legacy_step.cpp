@@ -2,35 +2,33 @@
 
 #include "engine/crc32.h"
 #include "platform/files.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
+#include "engine_treatment.h"
 
 namespace bounds {
 
 namespace {
 
 void Open(const std::string& input, const std::string& output_path, const std::string& sink) {
-  treatment::ResetTreatmentState();
-  treatment::state.restoring = true;
-  treatment::state.input_name.Set(input);
-  treatment::state.output_name.Set(output_path);
-  treatment::ResetEngineLink();
-  treatment::engine_link.io.UpdateCrc(nullptr, 0);
-  treatment::engine_link.input.fd = files::OpenRead(input);
-  treatment::engine_link.output.fd =
+  testing_support::ResetEngineTreatment();
+  testing_support::EngineTreatment().state.restoring = true;
+  testing_support::EngineTreatment().state.input_name.Set(input);
+  testing_support::EngineTreatment().state.output_name.Set(output_path);
+  testing_support::EngineTreatment().io.UpdateCrc(nullptr, 0);
+  testing_support::EngineTreatment().input.fd = files::OpenRead(input);
+  testing_support::EngineTreatment().output.fd =
       sink.empty() ? files::CreateTruncate(output_path) : files::OpenReadWrite(sink);
   files::FileStatus status;
   if (files::Stat(input, status))
-    treatment::engine_link.io.input_size = static_cast<std::uint64_t>(status.size);
-  treatment::state.remove_output = true;
+    testing_support::EngineTreatment().io.input_size = static_cast<std::uint64_t>(status.size);
+  testing_support::EngineTreatment().state.remove_output = true;
 }
 
 StepResult Close(StepResult r) {
-  r.bytes_written = treatment::engine_link.io.bytes_written;
-  files::Close(treatment::engine_link.input.fd);
-  if (treatment::engine_link.output.fd >= 0) files::Close(treatment::engine_link.output.fd);
-  treatment::engine_link.input.fd = -1;
-  treatment::engine_link.output.fd = -1;
+  r.bytes_written = testing_support::EngineTreatment().io.bytes_written;
+  files::Close(testing_support::EngineTreatment().input.fd);
+  if (testing_support::EngineTreatment().output.fd >= 0) files::Close(testing_support::EngineTreatment().output.fd);
+  testing_support::EngineTreatment().input.fd = -1;
+  testing_support::EngineTreatment().output.fd = -1;
   return r;
 }
 
@@ -40,9 +38,9 @@ StepResult RunLegacyStep(Step step, const std::string& input, const std::string&
                          const std::string& sink) {
   Open(input, output_path, sink);
   StepResult r;
-  if (treatment::engine_link.io.NextInputByte() >= 0 && treatment::state.abort_state == 0 &&
-      treatment::engine_link.io.NextInputByte() >= 0 && treatment::state.abort_state == 0)
-    r.result = step(treatment::engine_link.input.fd, treatment::engine_link.output.fd);
+  if (testing_support::EngineTreatment().io.NextInputByte() >= 0 && testing_support::EngineTreatment().state.abort_state == 0 &&
+      testing_support::EngineTreatment().io.NextInputByte() >= 0 && testing_support::EngineTreatment().state.abort_state == 0)
+    r.result = step(testing_support::EngineTreatment().input.fd, testing_support::EngineTreatment().output.fd);
   return Close(r);
 }
 
@@ -50,7 +48,7 @@ StepResult RunContainerStep(const std::string& input, const std::string& output_
                             const std::string& sink) {
   Open(input, output_path, sink);
   StepResult r;
-  if (treatment::ReadMemberHeader() >= 0) r.result = treatment::RestoreMember();
+  if (testing_support::EngineTreatment().ReadMemberHeader() >= 0) r.result = testing_support::EngineTreatment().RestoreMember();
   return Close(r);
 }
 

@@ -33,8 +33,8 @@ class Hostile : public ThreadedTreatmentTest {
     input = dir.File(name);
     WriteFile(input, bytes);
     output = input.substr(0, input.rfind('.'));
-    shell::settings.destroy = 1;
-    treatment::DispatchDroppedPath(input);
+    settings.destroy = 1;
+    DispatchAlone(input);
   }
   std::string RecoveryQuestion() const {
     return " Error when decompressing the file : \n" + input +
@@ -145,7 +145,7 @@ TEST_P(Hostile, DamagedFilesTellTheDamageAndOfferWhatWasRestored) {
     EXPECT_EQ(Outcome(), "thirsty compressed file  not recovered");
     EXPECT_FALSE(files::Exists(output));
     EXPECT_TRUE(files::Exists(input));
-    EXPECT_TRUE(treatment::driver.any_error);
+    EXPECT_TRUE(outcome.totals.any_error);
   }
 }
 
@@ -315,7 +315,7 @@ TEST(LibraryDecoders, AFullDiskStopsTheStream) {
     REQUIRE_INPUT(bytes, file);
     engine::MemorySource source(bytes);
     const EngineRun run = RestoreAlone(source, 1000, std::string(file).ends_with(".lzma"));
-    EXPECT_EQ(run.status, Status::kStopped);
+    EXPECT_EQ(run.status, Status::kWriteFailed);
     EXPECT_EQ(run.reports, std::vector<Status>{Status::kWriteFailed});
     EXPECT_EQ(run.output.size(), 1000u);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "explorer/commands.h"
 #include "explorer/engines.h"
 #include "explorer/model.h"
 #include "explorer/open_archive.h"
@@ -21,19 +22,13 @@ using testing_support::ReadFile;
 using testing_support::ThreadedTreatmentTest;
 using testing_support::WriteFile;
 
-std::vector<std::string> explorer_requests;
-
-int RecordExplorer(const std::string& path) {
-  explorer_requests.push_back(path);
-  return 1;
-}
-
 // The members of GNU tar's bundle.tar, as the explorer lists them.
 const std::vector<std::string> kBundleMembers = {"text", "binary", "folder/", "folder/inner.txt"};
 
 std::vector<std::string> ListedMembers(const std::string& archive) {
+  explorer::CommandState commands;
   explorer::Model m;
-  if (!explorer::OpenArchive(m, archive)) return {"<not opened>"};
+  if (!explorer::OpenArchive(commands, m, archive)) return {"<not opened>"};
   explorer::ListArchive(m);
   std::vector<std::string> names;
   for (const archives::Entry& entry : m.entries) names.push_back(entry.name);
@@ -78,11 +73,8 @@ class TodaysTools : public ThreadedTreatmentTest {
  protected:
   void SetUp() override {
     ThreadedTreatmentTest::SetUp();
-    explorer_requests.clear();
-    treatment::driver.open_in_explorer = RecordExplorer;
-    explorer::open_state = explorer::OpenState{};
+    opened_archives.clear();
   }
-  void TearDown() override { treatment::driver.open_in_explorer = nullptr; }
 };
 
 TEST_P(TodaysTools, EachRestoresExactlyAsTheDropZoneDoes) {
@@ -101,9 +93,9 @@ TEST_P(TodaysTools, EachRestoresExactlyAsTheDropZoneDoes) {
     std::string input = dir.File(c.file);
     WriteFile(input, compressed);
     const std::string output = dir.File(c.output);
-    shell::settings.destroy = 1;
+    settings.destroy = 1;
 
-    EXPECT_EQ(treatment::DispatchDroppedPath(input), 1);
+    EXPECT_EQ(DispatchAlone(input), 1);
     EXPECT_TRUE(script().boxes.empty()) << script().boxes.front().text;
     ASSERT_TRUE(files::Exists(output));
     EXPECT_TRUE(ReadFile(output) == expected) << "the restored bytes differ";
@@ -114,16 +106,16 @@ TEST_P(TodaysTools, EachRestoresExactlyAsTheDropZoneDoes) {
     std::snprintf(sizes, sizeof sizes, "from%8zu to%8zu bytes", compressed.size(),
                   expected.size());
     EXPECT_EQ(script().log[2].rfind(sizes, 0), 0u) << script().log[2];
-    EXPECT_EQ(treatment::driver.files_treated, 1u);
+    EXPECT_EQ(outcome.totals.files_treated, 1u);
     // A complete restore lets the input go when the settings say so, as for gzip.
     EXPECT_FALSE(files::Exists(input));
 
     const bool tar = name.find(".t") != std::string::npos;
     if (tar) {
-      EXPECT_EQ(explorer_requests, std::vector<std::string>{output}) << "opened in the explorer";
+      EXPECT_EQ(opened_archives, std::vector<std::string>{output}) << "opened in the explorer";
       EXPECT_EQ(ListedMembers(output), kBundleMembers);
     } else {
-      EXPECT_TRUE(explorer_requests.empty());
+      EXPECT_TRUE(opened_archives.empty());
     }
   }
   if (!missing.empty()) GTEST_SKIP() << missing.front() << " and others were not made";
@@ -144,8 +136,10 @@ TEST_P(TodaysTools, TheExplorerOpensCompressedTars) {
     SetUp();
     const std::string input = dir.File(c.file);
     WriteFile(input, compressed);
+    explorer::CommandState commands;
+    commands.settings = settings;
     explorer::Model m;
-    ASSERT_TRUE(explorer::OpenArchive(m, input));
+    ASSERT_TRUE(explorer::OpenArchive(commands, m, input));
     EXPECT_EQ(m.kind, explorer::kKindTar);
     EXPECT_EQ(m.archive_path, dir.File(c.output));
     explorer::ListArchive(m);

@@ -7,10 +7,8 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
-#include "shell/progress.h"
 #include "test_files.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
+#include "engine_treatment.h"
 
 namespace deflate_test {
 namespace {
@@ -19,11 +17,13 @@ void PutLittleEndian(std::string& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// One compressor for the test program: its state is large.
-engine::Deflater& TreatmentDeflater() {
-  static const auto deflater = std::make_unique<engine::Deflater>(treatment::engine_link.io);
-  return *deflater;
+// The compressor bound to the current treatment's buffers, made again with each treatment.
+std::unique_ptr<engine::Deflater>& CurrentDeflater() {
+  static std::unique_ptr<engine::Deflater> deflater;
+  return deflater;
 }
+
+engine::Deflater& TreatmentDeflater() { return *CurrentDeflater(); }
 
 }  // namespace
 
@@ -36,32 +36,32 @@ int Deflate() {
 }
 
 void ResetForCompression(const std::string& input_path, const std::string& output_path) {
-  treatment::ResetTreatmentState();
-  treatment::ResetEngineLink();
-  shell::progress = shell::ProgressState{};
+  CurrentDeflater().reset();
+  testing_support::ResetEngineTreatment();
+  CurrentDeflater() = std::make_unique<engine::Deflater>(testing_support::EngineTreatment().io);
   scripted::Reset();
-  treatment::state.input_name.Set(input_path);
-  treatment::state.output_name.Set(output_path);
+  testing_support::EngineTreatment().state.input_name.Set(input_path);
+  testing_support::EngineTreatment().state.output_name.Set(output_path);
   files::FileStatus status;
   files::Stat(input_path, status);
-  treatment::engine_link.io.input_size = static_cast<std::uint64_t>(status.size);
-  treatment::engine_link.io.UpdateCrc(nullptr, 0);
+  testing_support::EngineTreatment().io.input_size = static_cast<std::uint64_t>(status.size);
+  testing_support::EngineTreatment().io.UpdateCrc(nullptr, 0);
 }
 
 Compressed CompressFile(const std::string& input_path, const std::string& stream_path, int level) {
   ResetForCompression(input_path, stream_path);
-  treatment::engine_link.input.fd = files::OpenRead(input_path);
-  treatment::engine_link.output.fd = files::CreateTruncate(stream_path);
+  testing_support::EngineTreatment().input.fd = files::OpenRead(input_path);
+  testing_support::EngineTreatment().output.fd = files::CreateTruncate(stream_path);
 
   Compressed c;
   deflate_test::DeflateInit(level, c.extra_flags);
   c.result = deflate_test::Deflate();
-  treatment::engine_link.io.FlushOutput();
-  c.crc = treatment::engine_link.io.UpdateCrc(treatment::engine_link.io.window.data(), 0);
-  c.bytes_read = treatment::engine_link.io.bytes_read;
-  files::Close(treatment::engine_link.input.fd);
-  if (treatment::engine_link.output.fd >= 0) files::Close(treatment::engine_link.output.fd);
-  treatment::engine_link.input.fd = treatment::engine_link.output.fd = -1;
+  testing_support::EngineTreatment().io.FlushOutput();
+  c.crc = testing_support::EngineTreatment().io.UpdateCrc(testing_support::EngineTreatment().io.window.data(), 0);
+  c.bytes_read = testing_support::EngineTreatment().io.bytes_read;
+  files::Close(testing_support::EngineTreatment().input.fd);
+  if (testing_support::EngineTreatment().output.fd >= 0) files::Close(testing_support::EngineTreatment().output.fd);
+  testing_support::EngineTreatment().input.fd = testing_support::EngineTreatment().output.fd = -1;
   if (testing_support::FileExists(stream_path)) c.stream = testing_support::ReadFile(stream_path);
   return c;
 }

@@ -12,11 +12,8 @@
 #include "folder_tree.h"
 #include "platform/files.h"
 #include "scripted_host.h"
-#include "shell/progress.h"
-#include "shell/settings.h"
 #include "test_files.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
+#include "engine_treatment.h"
 #include "treatment_output.h"
 
 namespace {
@@ -55,7 +52,6 @@ TEST(CompressionProgress, RisesWithEachReadToAHundred) {
   EXPECT_EQ(progress.front(), 65536 / 3000);  // the first read fills the whole window
   for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
   EXPECT_EQ(progress.back(), 100);
-  EXPECT_EQ(shell::progress.progress_percent, 100);
 }
 
 // Compresses `bytes` with the input descriptor swapped for one that cannot be read, either
@@ -74,14 +70,14 @@ ReadErrorRun CompressWithUnreadableInput(const TempDir& dir, const std::string& 
   testing_support::OpenTreatmentOutput(output);
   const int readable = files::OpenRead(input);
   const int unreadable = files::CreateTruncate(dir.File("write-only"));
-  treatment::engine_link.input.fd = after_first_window ? readable : unreadable;
+  testing_support::EngineTreatment().input.fd = after_first_window ? readable : unreadable;
 
   std::uint8_t extra_flags = 0;
   deflate_test::DeflateInit(6, extra_flags);
-  treatment::engine_link.input.fd = unreadable;
+  testing_support::EngineTreatment().input.fd = unreadable;
   ReadErrorRun run;
   run.result = deflate_test::Deflate();
-  run.bytes_read = treatment::engine_link.io.bytes_read;
+  run.bytes_read = testing_support::EngineTreatment().io.bytes_read;
   files::Close(readable);
   files::Close(unreadable);
   testing_support::CloseTreatmentOutput();
@@ -94,7 +90,7 @@ TEST(CompressionReadError, FailsTheFileInsteadOfEndingTheInput) {
     TempDir dir;
     const auto run = CompressWithUnreadableInput(dir, TextBytes(200000), after_first_window);
     EXPECT_EQ(run.result, 1);
-    EXPECT_EQ(treatment::state.abort_state, treatment::kAbortError);
+    EXPECT_EQ(testing_support::EngineTreatment().state.abort_state, treatment::kAbortError);
     EXPECT_EQ(run.bytes_read, after_first_window ? engine::kWindowSize : 0u);
     const auto& boxes = scripted::Current().boxes;
     ASSERT_EQ(boxes.size(), 1u);
@@ -112,24 +108,24 @@ TEST(CompressionWriteError, StopsAtTheNextBlockAndWritesNoMore) {
   // Incompressible, so that every block is a stored one written straight through.
   testing_support::WriteFile(input, testing_support::RandomBytes(400000));
   deflate_test::ResetForCompression(input, output);
-  treatment::engine_link.input.fd = files::OpenRead(input);
+  testing_support::EngineTreatment().input.fd = files::OpenRead(input);
   files::Close(testing_support::OpenTreatmentOutput(output));
   // Every write fails.
-  treatment::engine_link.output.fd = files::OpenRead(treatment::engine_link.output_file.path());
+  testing_support::EngineTreatment().output.fd = files::OpenRead(testing_support::EngineTreatment().output_file.path());
 
   std::uint8_t extra_flags = 0;
   deflate_test::DeflateInit(6, extra_flags);
   EXPECT_EQ(deflate_test::Deflate(), 1);
-  treatment::engine_link.io.FlushOutput();
-  EXPECT_EQ(treatment::state.abort_state, treatment::kAbortError);
-  EXPECT_TRUE(treatment::engine_link.io.disk_full);
-  EXPECT_LT(treatment::engine_link.io.bytes_read, 400000u);  // it did not run on to the end
-  EXPECT_LE(treatment::engine_link.io.output_count, engine::kOutputBufferSize);
+  testing_support::EngineTreatment().io.FlushOutput();
+  EXPECT_EQ(testing_support::EngineTreatment().state.abort_state, treatment::kAbortError);
+  EXPECT_TRUE(testing_support::EngineTreatment().io.disk_full);
+  EXPECT_LT(testing_support::EngineTreatment().io.bytes_read, 400000u);  // it did not run on to the end
+  EXPECT_LE(testing_support::EngineTreatment().io.output_count, engine::kOutputBufferSize);
   const auto& boxes = scripted::Current().boxes;
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, kDiskFullCaption);
-  files::Close(treatment::engine_link.input.fd);
-  treatment::engine_link.input.fd = -1;
+  files::Close(testing_support::EngineTreatment().input.fd);
+  testing_support::EngineTreatment().input.fd = -1;
   EXPECT_EQ(testing_support::ListTree(dir.path()), std::vector<std::string>{"input.bin"});
 }
 
@@ -138,24 +134,23 @@ TEST(CompressionWriteError, LaterPutsStayInsideTheOutputBuffer) {
   const std::string output = dir.File("output.raw");
   testing_support::WriteFile(output, "");
   deflate_test::ResetForCompression(dir.File("input.bin"), output);
-  treatment::engine_link.output.fd = files::OpenRead(output);  // every write fails
+  testing_support::EngineTreatment().output.fd = files::OpenRead(output);  // every write fails
   for (std::size_t i = 0; i < 3 * engine::kOutputBufferSize; ++i)
-    treatment::engine_link.io.PutByte(0x5A);
-  EXPECT_EQ(treatment::state.abort_state, treatment::kAbortError);
-  EXPECT_LT(treatment::engine_link.io.output_count, engine::kOutputBufferSize);
+    testing_support::EngineTreatment().io.PutByte(0x5A);
+  EXPECT_EQ(testing_support::EngineTreatment().state.abort_state, treatment::kAbortError);
+  EXPECT_LT(testing_support::EngineTreatment().io.output_count, engine::kOutputBufferSize);
 }
 
 TEST(CompressionOnOldWindows, PendingMessagesAreServedWhileCompressing) {
   TempDir dir;
   const std::string data = TextBytes(200000);
-  shell::ResetSettings();
   const auto plain = deflate_test::CompressBytes(dir.path(), data, 6);
   EXPECT_EQ(scripted::Current().message_pumps, 0);
 
-  shell::settings.old_windows = true;
+  testing_support::EngineOptions().old_windows = true;
   const auto pumped = deflate_test::CompressBytes(dir.path(), data, 6);
   const int pumps = scripted::Current().message_pumps;
-  shell::ResetSettings();
+  testing_support::EngineOptions() = {};
   EXPECT_GT(pumps, 1000);  // between steps, not once per file
   EXPECT_TRUE(pumped.stream == plain.stream);
 }

@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "stream_reader.h"
 #include "test_files.h"
-#include "treatment/engine_link.h"
+#include "engine_treatment.h"
 
 namespace {
 
@@ -72,11 +72,11 @@ TEST(DeflateLevels, OtherLevelsLeaveTheExtraFlagsByteAlone) {
   testing_support::WriteFile(input, "abcabc");
   for (int level : {2, 5, 8, 0}) {
     deflate_test::ResetForCompression(input, dir.File("out"));
-    treatment::engine_link.input.fd = files::OpenRead(input);
+    testing_support::EngineTreatment().input.fd = files::OpenRead(input);
     std::uint8_t extra_flags = 0x40;
     deflate_test::DeflateInit(level, extra_flags);
-    files::Close(treatment::engine_link.input.fd);
-    treatment::engine_link.input.fd = -1;
+    files::Close(testing_support::EngineTreatment().input.fd);
+    testing_support::EngineTreatment().input.fd = -1;
     EXPECT_EQ(extra_flags, 0x40) << "level " << level;
   }
 }

@@ -1,18 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "scripted_host.h"
+#include "common/dialogue.h"
+#include "common/settings.h"
 #include "shell/drop_zone.h"
+#include "treatment/drop.h"
 
 namespace {
 
 TEST(DropZone, RefusesADropWhileAnotherIsHandled) {
   scripted::Reset();
-  shell::ResetDropZone();
-  EXPECT_FALSE(shell::RefuseDropWhileBusy());
+  shell::DropZoneState state;
+  EXPECT_FALSE(shell::RefuseDropWhileBusy(state));
   EXPECT_TRUE(scripted::Current().boxes.empty());
 
-  shell::drop_zone.drop_in_progress = true;
-  EXPECT_TRUE(shell::RefuseDropWhileBusy());
+  state.drop_in_progress = true;
+  EXPECT_TRUE(shell::RefuseDropWhileBusy(state));
   const auto& boxes = scripted::Current().boxes;
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].owner, host::Owner::kMainWindow);
@@ -21,7 +24,6 @@ TEST(DropZone, RefusesADropWhileAnotherIsHandled) {
             "Brivana message :\nWork in progress !\nWait for the Zip End\nBefore to drop another "
             "files\nThank youTravail en cours !\n");
   EXPECT_EQ(boxes[0].style, host::kBoxIconWarning);
-  shell::ResetDropZone();
 }
 
 TEST(DropZone, CloseRefusalHasItsOwnText) {
@@ -37,10 +39,14 @@ TEST(DropZone, CloseRefusalHasItsOwnText) {
 
 TEST(DropZone, TreatingAnItemClearsTheWorkFlagAfterwards) {
   scripted::Reset();
-  shell::ResetDropZone();
-  std::string path = "nothing-here.txt";
-  shell::TreatDroppedItem(path);
-  EXPECT_FALSE(shell::drop_zone.work_in_progress);
+  shell::DropZoneState state;
+  common::HostDialogue dialogue;
+  std::vector<std::string> paths = {"nothing-here.txt"};
+  {
+    treatment::Drop drop(common::StartSettings(), dialogue);
+    shell::TreatDroppedItems(state, drop, paths);
+  }
+  EXPECT_FALSE(state.work_in_progress);
   EXPECT_FALSE(scripted::Current().log.empty());
 }
 

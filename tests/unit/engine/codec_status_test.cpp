@@ -128,7 +128,7 @@ TEST(CodecStatus, DamagedStreamsEndInTheirStatus) {
       {"cut in the data",
        StoredHello(crc, 5).substr(0, 17),
        Status::kDone,
-       Status::kStopped,
+       Status::kTruncated,
        {Status::kTruncated}},
       {"not a signature", "plain text", Status::kNotOurFormat, Status::kDone, {}},
       {"method 7", std::string("\x1f\x8b\x07\x00", 4), Status::kUnknownMethod, Status::kDone, {}},
@@ -149,7 +149,7 @@ TEST(CodecStatus, DamagedStreamsEndInTheirStatus) {
 TEST(CodecStatus, AFullSinkIsReportedAndStopsTheCompressor) {
   Stream s(testing_support::RandomBytes(300000), 20000);
   engine::MemberSettings settings;
-  EXPECT_EQ(engine::GzipWriter(s.io).Write(settings), Status::kStopped);
+  EXPECT_EQ(engine::GzipWriter(s.io).Write(settings), Status::kWriteFailed);
   EXPECT_EQ(s.events.reports, std::vector<Status>{Status::kWriteFailed});
   EXPECT_TRUE(s.io.disk_full);
   EXPECT_LT(s.io.bytes_read, 300000u);

@@ -26,7 +26,7 @@ class Compress : public TreatmentTest {
   std::string Compressed(const Sample& sample, int level) {
     const std::string input = dir.File(sample.name);
     WriteFile(input, sample.bytes);
-    shell::settings.taux_compression = level;
+    settings.taux_compression = level;
     Run(input, treatment::kModeCompress);
     return input + ".bvz";
   }
@@ -60,7 +60,7 @@ TEST_F(Compress, HeaderAsWritten) {
     const std::string input = dir.File(sample.name);
     WriteFile(input, sample.bytes);
     ASSERT_TRUE(host::SetFileTimes(input, 1000000000, 1234567890));
-    shell::settings.taux_compression = level;
+    settings.taux_compression = level;
     Run(input, treatment::kModeCompress);
     const std::string packed = ReadFile(dir.File("Notes.txt.bvz"));
     ASSERT_GT(packed.size(), 20u);

@@ -8,7 +8,6 @@
 
 #include "engine/crc32.h"
 #include "platform/files.h"
-#include "treatment/engine_link.h"
 #include "treatment_env.h"
 
 namespace {
@@ -401,7 +400,7 @@ TEST_F(Inflate, OldPlatformsServeTheirWindowsBetweenBlocks) {
   EXPECT_EQ(script().message_pumps, 0);
   files::Remove(output);
   SetUp();
-  shell::settings.old_windows = true;
+  settings.old_windows = true;
   EXPECT_EQ(Restore(Member(two_blocks, "ab")), "ab");
   EXPECT_EQ(script().message_pumps, 2);
 }
@@ -413,15 +412,16 @@ TEST_F(Inflate, TrailerSizeIsComparedModulo4GiB) {
   const std::string out = dir.File("m");
   WriteFile(file, FixedBlockOf("hello") + LittleEndian32(engine::Crc32(0, "hello", 5)) +
                       LittleEndian32(5));
-  treatment::state.input_name.Set(file);
-  treatment::state.output_name.Set(out);
+  treatment::Treatment t(RunOptions(treatment::kModeRestore), dialogue);
+  t.state.input_name.Set(file);
+  t.state.output_name.Set(out);
   const int in_fd = files::OpenRead(file);
   const int out_fd = files::CreateTruncate(out);
-  treatment::engine_link.io.bytes_written = std::uint64_t{1} << 32;
-  treatment::engine_link.input.fd = in_fd;
-  treatment::engine_link.output.fd = out_fd;
-  EXPECT_EQ(treatment::ReportRestore(treatment::engine_link.reader.RestoreDeflate()), 0);
-  EXPECT_EQ(treatment::engine_link.io.bytes_written, (std::uint64_t{1} << 32) + 5);
+  t.io.bytes_written = std::uint64_t{1} << 32;
+  t.input.fd = in_fd;
+  t.output.fd = out_fd;
+  EXPECT_EQ(t.ReportRestore(t.reader.RestoreDeflate()), 0);
+  EXPECT_EQ(t.io.bytes_written, (std::uint64_t{1} << 32) + 5);
   files::Close(in_fd);
   files::Close(out_fd);
   EXPECT_EQ(ReadFile(out), "hello");

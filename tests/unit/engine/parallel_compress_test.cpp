@@ -15,6 +15,7 @@
 #include "engine/io.h"
 #include "engine/memory_io.h"
 #include "engine/parallel_deflate.h"
+#include "failing_allocation.h"
 #include "raw_deflate.h"
 #include "test_files.h"
 
@@ -52,9 +53,8 @@ struct Stream {
   engine::IoContext io;
 };
 
-std::string Compress(const std::string& input, int level, unsigned threads,
-                     const std::string& key = "") {
-  Stream s(input, key);
+// One member of the stream's input at `level` on `threads` workers.
+Status WriteMember(Stream& s, int level, unsigned threads, const std::string& key = "") {
   s.io.options.threads = threads;
   s.io.options.key = key;
   s.io.options.encipher = !key.empty();
@@ -62,7 +62,13 @@ std::string Compress(const std::string& input, int level, unsigned threads,
   settings.level = level;
   settings.time_stamp = 1700000000;
   settings.stored_name = "input.bin";
-  EXPECT_EQ(engine::GzipWriter(s.io).Write(settings), Status::kDone);
+  return engine::GzipWriter(s.io).Write(settings);
+}
+
+std::string Compress(const std::string& input, int level, unsigned threads,
+                     const std::string& key = "") {
+  Stream s(input, key);
+  EXPECT_EQ(WriteMember(s, level, threads, key), Status::kDone);
   EXPECT_TRUE(s.events.reports.empty());
   return s.sink.bytes;
 }
@@ -173,6 +179,51 @@ TEST(ParallelCompress, MemberIsTheSameOnEveryPlatform) {
     char wanted[64];
     std::snprintf(wanted, sizeof wanted, "{%d, 0x%08Xu, %zu}", e.level, e.crc, e.size);
     EXPECT_STREQ(actual, wanted);
+  }
+}
+
+// Memory that runs out while a member is compressed: for the single stream's tables, for
+// the first megabyte read ahead, for the workers' compressors (each larger than half a
+// megabyte, made before the workers start) or in a worker itself. The member ends in
+// kNoMemory, stopped and unreported (the caller tells the user), with every thread joined:
+// an exception or a thread left behind would end this program. When some of the
+// compressors can be made, fewer workers make the same member.
+TEST(ParallelCompress, MemoryThatRunsOutEndsTheMemberInNoMemory) {
+  using failing_allocation::Rule;
+  using failing_allocation::Threads;
+  constexpr std::size_t kHalfMegabyte = 512 * 1024;
+  const std::string input = MixedInput(kLarge + 2 * kBlock);
+  const std::string whole = Compress(input, 6, 2);
+  struct Case {
+    const char* what;
+    unsigned threads;
+    Rule rule;
+    Status status;
+  };
+  const Case cases[] = {
+      {"the single stream's tables", 1, {.from = kHalfMegabyte / 2}, Status::kNoMemory},
+      {"the read-ahead", 2, {.from = kLarge + 1}, Status::kNoMemory},
+      {"every compressor", 3, {.from = kHalfMegabyte, .to = kLarge}, Status::kNoMemory},
+      {"a worker's own", 3, {.threads = Threads::kOthers}, Status::kNoMemory},
+      {"all compressors but one", 3, {.from = kHalfMegabyte, .to = kLarge, .spared = 1},
+       Status::kDone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stream s(input, "");
+    s.sink.bytes.reserve(2 * input.size());  // the output's own growth is not the case
+    Status status = Status::kDone;
+    {
+      failing_allocation::FailingAllocations failing(c.rule);
+      status = WriteMember(s, 6, c.threads);
+      EXPECT_GT(failing.failures(), 0u);
+    }
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(s.io.Stopped(), c.status != Status::kDone);
+    EXPECT_TRUE(s.events.reports.empty());
+    if (c.status == Status::kDone) {
+      EXPECT_TRUE(s.sink.bytes == whole);
+    }
   }
 }
 

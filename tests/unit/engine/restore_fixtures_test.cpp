@@ -66,7 +66,7 @@ TEST_F(RestoreFixtures, RestoreByteForByteWithTheirLogLines) {
       expected_log.push_back(line);
     EXPECT_EQ(script().log, expected_log);
     EXPECT_TRUE(script().boxes.empty());
-    EXPECT_EQ(treatment::state.abort_state, treatment::kAbortNone);
+    EXPECT_FALSE(outcome.totals.any_error || outcome.totals.any_declined);
     files::Remove(expected_output);
   }
 }
@@ -86,7 +86,7 @@ TEST_F(RestoreFixtures, OlderFormatsReachTheirDecoders) {
     EXPECT_EQ(restored.size(), c.size);
     EXPECT_EQ(engine::Crc32(0, restored.data(), restored.size()), c.crc);
     EXPECT_TRUE(script().boxes.empty());
-    EXPECT_EQ(treatment::driver.files_treated, 1u);
+    EXPECT_EQ(outcome.totals.files_treated, 1u);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "engine/io.h"
 #include "engine/memory_io.h"
 #include "engine/restore_pipeline.h"
+#include "failing_allocation.h"
 #include "test_files.h"
 
 namespace {
@@ -160,6 +162,7 @@ struct Case {
 std::vector<Case> Cases() {
   const std::string member = Compress(Text(), "");
   const std::string small = Compress("a second member\n", "");
+  const std::string enciphered = Compress(Text(), "the key");
   std::string bad_crc = member;
   bad_crc[bad_crc.size() - 6] ^= 0x01;
   const std::size_t size = Text().size();
@@ -173,35 +176,43 @@ std::vector<Case> Cases() {
        {Status::kDone, Status::kDone, Status::kDone, Status::kDone, Status::kDone, Status::kDone},
        2 * size + 16},
       {"enciphered",
-       {Compress(Text(), "the key"), "the key"},
+       {enciphered, "the key"},
        {Status::kDone, Status::kDone},
        size},
       {"enciphered, wrong key",
-       {Compress(Text(), "the key"), "another key"},
+       {enciphered, "another key"},
        {Status::kDone, Status::kKeyMismatch},
        0},
       {"cut short",
        {member.substr(0, member.size() / 2)},
-       {Status::kDone, Status::kStopped, Status::kTruncated},
+       {Status::kDone, Status::kTruncated, Status::kTruncated},
        0},
       {"bad CRC", {bad_crc}, {Status::kDone, Status::kCrcMismatch}, size},
+      {"read failure in the first fill",
+       {member, "", 3000},
+       {Status::kReadFailed, Status::kReadFailed},
+       0},
       {"read failure in the middle",
        {member, "", member.size() / 2},
-       {Status::kDone, Status::kBadData, Status::kReadFailed},
+       {Status::kDone, Status::kReadFailed, Status::kReadFailed},
+       0},
+      {"enciphered, read failure in the middle",
+       {enciphered, "the key", enciphered.size() / 2},
+       {Status::kDone, Status::kReadFailed, Status::kReadFailed},
        0},
       {"write failure in the middle",
        {member, "", kNoFault, size / 2},
-       {Status::kDone, Status::kStopped, Status::kWriteFailed},
+       {Status::kDone, Status::kWriteFailed, Status::kWriteFailed},
        size / 2},
       {"write failure at the end of a member",
        {member + small, "", kNoFault, size - 100},
-       {Status::kDone, Status::kStopped, Status::kWriteFailed},
+       {Status::kDone, Status::kWriteFailed, Status::kWriteFailed},
        size - 100},
       {"interrupt", {member, "", kNoFault, kNoFault, 5}, {Status::kDone, Status::kStopped}, 0},
       {"LZW", {fixture("legacy/lzw_words_b13.Z")}, {Status::kDone, Status::kDone}, 24000},
       {"LZW, write failure at the end",
        {fixture("legacy/lzw_words_b13.Z"), "", kNoFault, 23990},
-       {Status::kDone, Status::kStopped, Status::kWriteFailed},
+       {Status::kDone, Status::kWriteFailed, Status::kWriteFailed},
        23990},
       {"pack", {fixture("legacy/pack_alice.z")}, {Status::kDone, Status::kDone}, 0},
       {"LZH", {fixture("legacy/lzh_window100k.Z")}, {Status::kDone, Status::kDone}, 0},
@@ -223,6 +234,39 @@ TEST(RestorePipeline, TwoThreadsGiveWhatOneGives) {
     EXPECT_EQ(two.written_at_reports, one.written_at_reports);
     EXPECT_EQ(two.bytes.size(), one.bytes.size());
     EXPECT_TRUE(two.bytes == one.bytes);
+  }
+}
+
+// A pipeline that cannot have its buffers (the writer's, the last it asks for, or all of
+// them) leaves the restore to the caller's thread before anything of the input is read:
+// every byte comes back. The allocation that fails takes its time, as on a system short of
+// memory: a thread started before it would have read ahead meanwhile.
+TEST(RestorePipeline, WithoutItsBuffersTheRestoreStaysWholeOnTheCallersThread) {
+  const std::string text = testing_support::TextBytes(2000000, 3);
+  const std::string packed = Compress(text, "");
+  for (const std::size_t from : {std::size_t{512 * 1024}, std::size_t{128 * 1024}}) {
+    SCOPED_TRACE(from);
+    engine::MemorySource source(packed);
+    engine::MemorySink sink;
+    engine::IoContext io;
+    io.source = &source;
+    io.sink = &sink;
+    io.options.threads = 2;
+    io.input_size = packed.size();
+    std::optional<engine::RestorePipeline> pipeline;
+    {
+      failing_allocation::FailingAllocations failing(
+          {.from = from, .stall = std::chrono::milliseconds(100)});
+      pipeline.emplace(io);
+      EXPECT_GT(failing.failures(), 0u);
+    }
+    EXPECT_EQ(io.source, &source);
+    engine::GzipReader reader(io);
+    ASSERT_EQ(reader.ReadHeader(), Status::kDone);
+    EXPECT_EQ(reader.RestoreMember(), Status::kDone);
+    pipeline.reset();
+    EXPECT_EQ(sink.bytes.size(), text.size());
+    EXPECT_TRUE(sink.bytes == text);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "archives/zip/zip_reader.h"
 #include "arj_crafted.h"
 #include "crafted_zip.h"
+#include "common/settings.h"
 #include "explorer/archive_settings.h"
 #include "explorer/commands.h"
 #include "explorer/engines.h"
@@ -103,7 +104,7 @@ TEST_F(CommandsTest, WritesOnArjShowTheLimitationOncePerFile) {
   ASSERT_TRUE(Open(m, arj));
   ASSERT_EQ(m.kind, explorer::kKindArj);
   for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteFile(Path(name), name);
-  explorer::AddDroppedFiles(m, {Path("a.txt"), Path("b.txt"), Path("c.txt")});
+  explorer::AddDroppedFiles(commands_, m, {Path("a.txt"), Path("b.txt"), Path("c.txt")});
   ASSERT_EQ(Boxes().size(), 3u);
   for (const scripted::Box& box : Boxes()) {
     EXPECT_EQ(box.caption, "Limitation");
@@ -123,16 +124,14 @@ TEST_F(CommandsTest, WritesOnArjShowTheLimitationOncePerFile) {
 // A drop on a ZIP archive is one rewrite with every file; a member of the same name is
 // replaced, and deleting works as for TAR.
 TEST_F(CommandsTest, DroppedFilesAreAddedToZipAndDeleteRemovesThem) {
-  explorer::archive_settings.save_directory_info = false;
+  commands_.archive_settings.save_directory_info = false;
   const std::string zip = Path("z.zip");
   WriteFile(zip, zip_testing::BuildZip({{"first.txt", "1"}, {"a.txt", "old a"}}));
   Model m;
   ASSERT_TRUE(Open(m, zip));
   for (const char* name : {"c.txt", "a.txt", "b.txt"}) WriteFile(Path(name), name);
-  explorer::AddDroppedFiles(m, {Path("c.txt"), Path("a.txt"), Path("b.txt")});
+  explorer::AddDroppedFiles(commands_, m, {Path("c.txt"), Path("a.txt"), Path("b.txt")});
   EXPECT_EQ(FileNames(m), (std::vector<std::string>{"first.txt", "c.txt", "a.txt", "b.txt"}));
-  EXPECT_EQ(m.lines.size(), m.entries.size());
-  EXPECT_EQ(m.lines[2], zip::FormatListingLine(m.entries[2]));
   EXPECT_EQ(m.totals.entries, 4u);
   EXPECT_TRUE(Boxes().empty());
   Model reread;
@@ -147,12 +146,73 @@ TEST_F(CommandsTest, DroppedFilesAreAddedToZipAndDeleteRemovesThem) {
   EXPECT_EQ(FileNames(reread), FileNames(m));
 }
 
+// A path as the commands hand it to a format: '/' between its folders.
+std::string Slashed(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+// What a format's add and remove were asked, for a format made writable by a test.
+struct AskedOfFormat {
+  std::vector<std::string> added;
+  std::vector<std::string> removed;
+};
+AskedOfFormat& Asked() {
+  static AskedOfFormat asked;
+  return asked;
+}
+
+archives::ListOutcome RecordAdd(archives::Session&, const std::string&,
+                                const std::vector<std::string>& paths, archives::AddOptions,
+                                archives::EntryList& entries, archives::Events&) {
+  for (const std::string& path : paths) {
+    Asked().added.push_back(path);
+    archives::Entry entry;
+    entry.name = std::string(explorer::LastComponent(path));
+    entries.push_back(entry);
+  }
+  archives::ListOutcome outcome;
+  outcome.entries = static_cast<std::uint32_t>(entries.size());
+  return outcome;
+}
+
+bool RecordRemove(archives::Session&, const std::string&, const std::string& name,
+                  archives::Events&) {
+  Asked().removed.push_back(name);
+  return true;
+}
+
+// The commands ask the archive's format what it can do, not which kind it is: a ZIP archive
+// whose format can add and remove is changed through it, with no limitation box.
+TEST_F(CommandsTest, CommandsAskTheFormatWhetherItCanAddOrRemove) {
+  Asked() = AskedOfFormat{};
+  archives::ArchiveFormat writable_zip = archives::FormatOf(archives::FormatId::kZip);
+  writable_zip.add = RecordAdd;
+  writable_zip.remove = RecordRemove;
+  ASSERT_TRUE(archives::CanAdd(writable_zip) && archives::CanRemove(writable_zip));
+  Model m;
+  ASSERT_TRUE(Open(m, FixturePath("zip/zip_deflate_dirs.zip")));
+  ASSERT_EQ(m.kind, explorer::kKindZip);
+  m.format = &writable_zip;
+  for (const char* name : {"a.txt", "b.txt"}) WriteFile(Path(name), name);
+  explorer::AddDroppedFiles(commands_, m, {Path("a.txt"), Path("b.txt")});
+  EXPECT_EQ(Asked().added,
+            (std::vector<std::string>{Slashed(Path("a.txt")), Slashed(Path("b.txt"))}));
+  const std::vector<std::string> names = FileNames(m);
+  EXPECT_NE(std::find(names.begin(), names.end(), "b.txt"), names.end());
+  Select(m, "b.txt");
+  explorer::DeleteSelected(m, explorer::Geometry{});
+  EXPECT_EQ(Asked().removed, std::vector<std::string>{"b.txt"});
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(m.format, &writable_zip);  // the relisting after the removal keeps the format
+}
+
 TEST_F(CommandsTest, DroppedFilesAreAddedToTarInOrder) {
-  explorer::archive_settings.save_directory_info = false;
+  commands_.archive_settings.save_directory_info = false;
   Model m;
   ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"first.txt", "1"}})));
   for (const char* name : {"c.txt", "a.txt", "b.txt"}) WriteFile(Path(name), name);
-  explorer::AddDroppedFiles(m, {Path("c.txt"), Path("a.txt"), Path("b.txt")});
+  explorer::AddDroppedFiles(commands_, m, {Path("c.txt"), Path("a.txt"), Path("b.txt")});
   EXPECT_EQ(FileNames(m), (std::vector<std::string>{"first.txt", "c.txt", "a.txt", "b.txt"}));
   EXPECT_TRUE(Boxes().empty());
   Model reread;
@@ -182,12 +242,12 @@ TEST_F(CommandsTest, CutFromArjLeavesTheFileOnTheClipboard) {
   Model m;
   ASSERT_TRUE(Open(m, arj));
   Select(m, "lf3.txt");
-  explorer::CutSelected(m, explorer::Geometry{});
+  explorer::CutSelected(commands_, m, explorer::Geometry{});
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, "Limitation");
   EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Work("lf3.txt")});
   EXPECT_EQ(ReadFile(arj), ReadFile(FixturePath("arj/text_lf3.arj")));
-  explorer::CloseExplorer();
+  explorer::CloseExplorer(commands_);
   EXPECT_TRUE(TempNames().empty());
 }
 
@@ -198,20 +258,20 @@ TEST_F(CommandsTest, CutFromZipPutsTheFileOnTheClipboardAndDeletesIt) {
   Model m;
   ASSERT_TRUE(Open(m, zip));
   Select(m, "one.bin");
-  explorer::CutSelected(m, explorer::Geometry{});
+  explorer::CutSelected(commands_, m, explorer::Geometry{});
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Work("one.bin")});
-  EXPECT_EQ(explorer::commands.clipboard_copy, Work("one.bin"));
+  EXPECT_EQ(commands_.clipboard_copy, Work("one.bin"));
   EXPECT_TRUE(files::Exists(Work("one.bin")));
   const std::vector<std::string> names = FileNames(m);
   EXPECT_EQ(std::count(names.begin(), names.end(), "one.bin"), 0);
 
   // A second copy removes the first one's file; the clipboard then holds the new one.
   Select(m, "k1024.bin");
-  explorer::CopySelected(m);
+  explorer::CopySelected(commands_, m);
   EXPECT_FALSE(files::Exists(Work("one.bin")));
   EXPECT_EQ(host::ClipboardFiles(), std::vector<std::string>{Work("k1024.bin")});
-  explorer::CloseExplorer();
+  explorer::CloseExplorer(commands_);
   EXPECT_TRUE(TempNames().empty());
   EXPECT_TRUE(host::ClipboardFiles().empty());
 }
@@ -221,15 +281,15 @@ TEST_F(CommandsTest, ExtractForUseLandsInTheWorkFolder) {
   Model m;
   ASSERT_TRUE(Open(m, WriteTar("evil.tar", {{"..\\..\\Desktop\\x.exe", "payload"}})));
   Select(m, "..\\..\\Desktop\\x.exe");
-  explorer::archive_settings.extract_keep_directories = true;
-  const std::string path = explorer::ExtractForUse(m);
+  commands_.archive_settings.extract_keep_directories = true;
+  const std::string path = explorer::ExtractForUse(commands_, m);
   EXPECT_EQ(path, Work("x.exe"));
   EXPECT_EQ(ReadFile(Work("x.exe")), "payload");
   EXPECT_EQ(WorkNames(), std::vector<std::string>{"x.exe"});
   EXPECT_EQ(TempNames(), std::vector<std::string>{"brivana"});
-  EXPECT_TRUE(explorer::archive_settings.extract_keep_directories);  // restored
+  EXPECT_TRUE(commands_.archive_settings.extract_keep_directories);  // restored
 
-  explorer::CloseExplorer();
+  explorer::CloseExplorer(commands_);
   EXPECT_TRUE(TempNames().empty());
 }
 
@@ -241,10 +301,10 @@ TEST_F(CommandsTest, UsersFileOfTheSameNameIsNeverTouched) {
   explorer::EnterDirectory(m, "docs");
   Select(m, "docs/readme.txt");
   WriteFile(Temp("readme.txt"), "the user's own");
-  EXPECT_EQ(explorer::ExtractForUse(m), Work("readme.txt"));
+  EXPECT_EQ(explorer::ExtractForUse(commands_, m), Work("readme.txt"));
   EXPECT_TRUE(scripted::Current().replace_prompts.empty());
   EXPECT_EQ(ReadFile(Work("readme.txt")), "from the archive");
-  explorer::CloseExplorer();
+  explorer::CloseExplorer(commands_);
   EXPECT_EQ(ReadFile(Temp("readme.txt")), "the user's own");
   EXPECT_EQ(TempNames(), std::vector<std::string>{"readme.txt"});
 }
@@ -253,11 +313,11 @@ TEST_F(CommandsTest, ExtractingForUseTwiceAndCloseDeletesIt) {
   Model m;
   ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"a.txt", "alpha"}})));
   Select(m, "a.txt");
-  explorer::ExtractForUse(m);
+  explorer::ExtractForUse(commands_, m);
   scripted::Current().replace_answers = {host::ReplaceAnswer::kYes};
-  explorer::ExtractForUse(m);
+  explorer::ExtractForUse(commands_, m);
   EXPECT_EQ(WorkNames(), std::vector<std::string>{"a.txt"});
-  explorer::CloseExplorer();
+  explorer::CloseExplorer(commands_);
   EXPECT_TRUE(TempNames().empty());
 }
 
@@ -278,7 +338,8 @@ TEST_F(CommandsTest, ViewStartsTheViewerOnTheWholeTemporaryPath) {
   ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"docs/a b.txt", "alpha"}})));
   explorer::EnterDirectory(m, "docs");
   Select(m, "docs/a b.txt");
-  explorer::ViewWithViewer(m, viewer);
+  commands_.settings.viewver = viewer;
+  explorer::ViewWithViewer(commands_, m);
   for (int i = 0; i < 500 && !files::Exists(seen); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ReadFile(seen), temp + "/brivana/a b.txt\nalpha");
@@ -296,42 +357,42 @@ TEST_F(CommandsTest, EmptyDestinationExtractsBesideTheArchive) {
   Model m;
   ASSERT_TRUE(Open(m, tar));
   ASSERT_TRUE(files::ChangeDirectory(dir_.path()));
-  explorer::commands.destination.clear();
-  EXPECT_EQ(explorer::ExtractionFolder(m), shelf);
-  EXPECT_EQ(explorer::ExtractionStatus(m), "extract to " + shelf);
+  commands_.destination.clear();
+  EXPECT_EQ(explorer::ExtractionFolder(commands_, m), shelf);
+  EXPECT_EQ(explorer::ExtractionStatus(commands_, m), "extract to " + shelf);
 
   Select(m, "a.txt");
-  EXPECT_EQ(explorer::ExtractForUse(m), Work("a.txt"));
+  EXPECT_EQ(explorer::ExtractForUse(commands_, m), Work("a.txt"));
   Select(m, "b.txt");
-  EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
+  EXPECT_FALSE(explorer::ExtractSelected(commands_, m).Failed());
   EXPECT_EQ(ReadFile(shelf + sep + "b.txt"), "beta");
   EXPECT_FALSE(files::Exists(Path("b.txt")));
   EXPECT_FALSE(files::Exists(Temp("b.txt")));
-  EXPECT_FALSE(explorer::ExtractAll(m).Failed());
+  EXPECT_FALSE(explorer::ExtractAll(commands_, m).Failed());
   EXPECT_EQ(ReadFile(shelf + sep + "a.txt"), "alpha");
   EXPECT_FALSE(files::Exists(Path("a.txt")));
   EXPECT_TRUE(Boxes().empty());
 
   // A chosen destination stands as before.
-  explorer::commands.destination = Path("out");
-  EXPECT_EQ(explorer::ExtractionFolder(m), Path("out"));
-  EXPECT_EQ(explorer::ExtractionStatus(m), "extract to " + Path("out"));
+  commands_.destination = Path("out");
+  EXPECT_EQ(explorer::ExtractionFolder(commands_, m), Path("out"));
+  EXPECT_EQ(explorer::ExtractionStatus(commands_, m), "extract to " + Path("out"));
 }
 
 // A .tgz read through a copy in the temporary directory still extracts beside the .tgz.
 TEST_F(CommandsTest, EmptyDestinationOfADecompressedCopyIsTheOriginalsFolder) {
   const std::string tgz = Gzipped(WriteTar("t.tar", {{"c.txt", "gamma"}}), "t.tgz");
-  explorer::open_state.decompress_to_temporary = true;
+  commands_.open_state.decompress_to_temporary = true;
   Model m;
   ASSERT_TRUE(Open(m, tgz));
   ASSERT_NE(m.archive_path, files::FullPath(tgz));
-  explorer::commands.destination.clear();
-  EXPECT_EQ(explorer::ExtractionFolder(m), dir_.path());
+  commands_.destination.clear();
+  EXPECT_EQ(explorer::ExtractionFolder(commands_, m), dir_.path());
   ASSERT_TRUE(files::ChangeDirectory(temp_.path()));
-  EXPECT_FALSE(explorer::ExtractAll(m).Failed());
+  EXPECT_FALSE(explorer::ExtractAll(commands_, m).Failed());
   EXPECT_EQ(ReadFile(Path("c.txt")), "gamma");
   EXPECT_FALSE(files::Exists(Temp("c.txt")));
-  explorer::DeleteDecompressedCopy();
+  explorer::DeleteDecompressedCopy(commands_);
 }
 
 // The bar of an extraction goes when the extraction ends, whether it worked or not.
@@ -344,7 +405,7 @@ TEST_F(CommandsTest, ExtractionsTakeTheirProgressBarAway) {
   Model m;
   ASSERT_TRUE(Open(m, arj));
   ASSERT_FALSE(m.files.empty());
-  using Extract = archives::ExtractReport (*)(const Model&);
+  using Extract = archives::ExtractReport (*)(const explorer::CommandState&, const Model&);
   const std::pair<const char*, Extract> commands[] = {
       {"all", explorer::ExtractAll},
       {"selected", explorer::ExtractSelected},
@@ -353,14 +414,14 @@ TEST_F(CommandsTest, ExtractionsTakeTheirProgressBarAway) {
   for (const auto& [what, extract] : commands) {
     SCOPED_TRACE(what);
     scripted::Reset();
-    explorer::commands.destination = Path(std::string("out_") + what);
+    commands_.destination = Path(std::string("out_") + what);
     m.selection = explorer::DirectoryCount(m);
-    EXPECT_FALSE(extract(m).Failed());
+    EXPECT_FALSE(extract(commands_, m).Failed());
     EXPECT_FALSE(scripted::Current().progress.empty());
     EXPECT_FALSE(scripted::Current().progress_shown);
   }
   scripted::Reset();
-  EXPECT_FALSE(explorer::ExtractForUse(m).empty());
+  EXPECT_FALSE(explorer::ExtractForUse(commands_, m).empty());
   EXPECT_FALSE(scripted::Current().progress.empty());
   EXPECT_FALSE(scripted::Current().progress_shown);
 }
@@ -370,20 +431,20 @@ TEST_F(CommandsTest, DestinationIsMadeOrItsFailureShown) {
   Model m;
   ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"a.txt", "alpha"}})));
   const char sep = host::PathSeparator();
-  explorer::commands.destination = Path("new") + sep + "deeper";
-  EXPECT_FALSE(explorer::ExtractAll(m).Failed());
+  commands_.destination = Path("new") + sep + "deeper";
+  EXPECT_FALSE(explorer::ExtractAll(commands_, m).Failed());
   EXPECT_EQ(ReadFile(Path("new") + sep + "deeper" + sep + "a.txt"), "alpha");
 
   WriteFile(Path("plain"), "a file, not a folder");
   const std::string blocked = Path("plain") + sep + "sub";
-  explorer::commands.destination = blocked;
+  commands_.destination = blocked;
   ASSERT_TRUE(files::ChangeDirectory(dir_.path()));
-  using Extract = archives::ExtractReport (*)(const Model&);
+  using Extract = archives::ExtractReport (*)(const explorer::CommandState&, const Model&);
   for (Extract extract : {Extract{explorer::ExtractAll}, Extract{explorer::ExtractSelected},
                           Extract{explorer::ExtractCurrentDirectory}}) {
     scripted::Reset();
     Select(m, "a.txt");
-    EXPECT_TRUE(extract(m).Failed());
+    EXPECT_TRUE(extract(commands_, m).Failed());
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].caption, explorer::kDestinationCaption);
     EXPECT_EQ(Boxes()[0].text,
@@ -400,12 +461,12 @@ TEST_F(CommandsTest, ExtractionLeavesTheCurrentDirectoryAlone) {
   WriteFile(zip, zip_testing::BuildZip({{"b.txt", "beta"}}));
   ASSERT_TRUE(files::ChangeDirectory(dir_.path()));
   const std::string here = files::CurrentDirectory();
-  explorer::commands.destination = "rel";
+  commands_.destination = "rel";
   const char sep = host::PathSeparator();
   for (const std::string& archive : {tar, zip}) {
     Model m;
     ASSERT_TRUE(Open(m, archive));
-    EXPECT_FALSE(explorer::ExtractAll(m).Failed());
+    EXPECT_FALSE(explorer::ExtractAll(commands_, m).Failed());
     EXPECT_EQ(files::CurrentDirectory(), here);
   }
   EXPECT_EQ(ReadFile(Path("rel") + sep + "a.txt"), "alpha");
@@ -421,13 +482,13 @@ TEST_F(CommandsTest, ExtractCommandsCountRefusedMembers) {
                                             {"plain.txt", "plain"}}));
   Model m;
   ASSERT_TRUE(Open(m, archive));
-  explorer::commands.destination = Path("out");
-  EXPECT_EQ(explorer::ExtractCurrentDirectory(m).refused, 2);
-  EXPECT_EQ(explorer::ExtractAll(m).refused, 2);
+  commands_.destination = Path("out");
+  EXPECT_EQ(explorer::ExtractCurrentDirectory(commands_, m).refused, 2);
+  EXPECT_EQ(explorer::ExtractAll(commands_, m).refused, 2);
   Select(m, "plain.txt");
-  EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
+  EXPECT_FALSE(explorer::ExtractSelected(commands_, m).Failed());
   Select(m, "one.txt");
-  EXPECT_EQ(explorer::ExtractSelected(m).refused, 1);
+  EXPECT_EQ(explorer::ExtractSelected(commands_, m).refused, 1);
 }
 
 // A folder item selected: extract takes everything the view shows below it, at any depth, in
@@ -458,21 +519,21 @@ TEST_F(CommandsTest, ExtractingASelectedFolderTakesItsWholeSubtree) {
       m.selection = static_cast<int>(at - m.directories.begin());
     };
     const std::string out = Path("out" + std::to_string(n++));
-    explorer::commands.destination = out;
+    commands_.destination = out;
     select_folder("dir");
-    EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
+    EXPECT_FALSE(explorer::ExtractSelected(commands_, m).Failed());
     EXPECT_EQ(testing_support::ListTree(out),
               (std::vector<std::string>{"dir/", "dir/a.txt", "dir/sub/", "dir/sub/b.txt"}));
     EXPECT_EQ(ReadFile(out + sep + "dir" + sep + "sub" + sep + "b.txt"), "beta");
 
     explorer::EnterDirectory(m, "dir");
     const std::string inner = Path("inner" + std::to_string(n));
-    explorer::commands.destination = inner;
+    commands_.destination = inner;
     select_folder(explorer::kParentItem);
-    EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
+    EXPECT_FALSE(explorer::ExtractSelected(commands_, m).Failed());
     EXPECT_TRUE(testing_support::ListTree(inner).empty());
     select_folder("sub");
-    EXPECT_FALSE(explorer::ExtractSelected(m).Failed());
+    EXPECT_FALSE(explorer::ExtractSelected(commands_, m).Failed());
     EXPECT_EQ(testing_support::ListTree(inner),
               (std::vector<std::string>{"dir/", "dir/sub/", "dir/sub/b.txt"}));
     EXPECT_TRUE(Boxes().empty());
@@ -482,7 +543,7 @@ TEST_F(CommandsTest, ExtractingASelectedFolderTakesItsWholeSubtree) {
   files::MakeDirectory(by_console);
   std::istringstream in("dest " + by_console + "\nx dir\nx ..\n");
   std::ostringstream out;
-  EXPECT_EQ(explorer::RunConsoleExplorer(Path("f.tar"), in, out, false), 0);
+  EXPECT_EQ(explorer::RunConsoleExplorer(common::StartSettings(), Path("f.tar"), in, out, false), 0);
   EXPECT_EQ(testing_support::ListTree(by_console),
             (std::vector<std::string>{"dir/", "dir/a.txt", "dir/sub/", "dir/sub/b.txt"}));
   EXPECT_NE(out.str().find("no file ..\n"), std::string::npos) << out.str();
@@ -492,7 +553,7 @@ TEST_F(CommandsTest, OpenCreatesNameDotTarAfterABadFile) {
   WriteFile(Path("notes.txt"), "just text");
   scripted::Current().open_file_answers = {Path("notes.txt"), Path("fresh")};
   Model m;
-  EXPECT_TRUE(explorer::OpenCommand(m));
+  EXPECT_TRUE(explorer::OpenCommand(commands_, m));
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, "Error Bad file");
   EXPECT_EQ(Boxes()[0].text, "This file is not a valid archive \n\n I can't open it");
@@ -507,14 +568,14 @@ TEST_F(CommandsTest, OpenCreatesNameDotTarAfterABadFile) {
 // another archive's extension nothing is created.
 TEST_F(CommandsTest, OpenCreatesTarAndZipNamesOnly) {
   Model m;
-  EXPECT_FALSE(explorer::OpenChosenFile(m, Path("new.arj")));
+  EXPECT_FALSE(explorer::OpenChosenFile(commands_, m, Path("new.arj")));
   EXPECT_FALSE(files::Exists(Path("new.arj")));
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, "Error Bad file");
-  EXPECT_TRUE(explorer::OpenChosenFile(m, Path("new.TAR")));
+  EXPECT_TRUE(explorer::OpenChosenFile(commands_, m, Path("new.TAR")));
   EXPECT_TRUE(files::Exists(Path("new.TAR")));
   EXPECT_EQ(m.kind, explorer::kKindTar);
-  EXPECT_TRUE(explorer::OpenChosenFile(m, Path("new.Zip")));
+  EXPECT_TRUE(explorer::OpenChosenFile(commands_, m, Path("new.Zip")));
   EXPECT_EQ(ReadFile(Path("new.Zip")), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
   EXPECT_EQ(m.kind, explorer::kKindZip);
   EXPECT_EQ(explorer::ItemCount(m), 0);
@@ -523,20 +584,21 @@ TEST_F(CommandsTest, OpenCreatesTarAndZipNamesOnly) {
 
 TEST_F(CommandsTest, CancelKeepsAValidArchiveAndClosesOtherwise) {
   Model m;
-  EXPECT_FALSE(explorer::OpenCommand(m));  // nothing open: the explorer quits
+  EXPECT_FALSE(explorer::OpenCommand(commands_, m));  // nothing open: the explorer quits
 
   ASSERT_TRUE(Open(m, WriteTar("t.tar", {{"a.txt", "alpha"}})));
-  EXPECT_TRUE(explorer::OpenCommand(m));
+  EXPECT_TRUE(explorer::OpenCommand(commands_, m));
   EXPECT_EQ(m.archive_path, Path("t.tar"));
 
   files::Remove(Path("t.tar"));
-  EXPECT_FALSE(explorer::OpenCommand(m));  // its file is gone
+  EXPECT_FALSE(explorer::OpenCommand(commands_, m));  // its file is gone
 }
 
 TEST_F(CommandsTest, CancelAtStartEndsTheConsoleExplorer) {
   std::istringstream in("ls\n");
   std::ostringstream out;
-  EXPECT_EQ(explorer::RunConsoleExplorer(explorer::kCreateMarker, in, out, false), 1);
+  EXPECT_EQ(explorer::RunConsoleExplorer(common::StartSettings(), explorer::kCreateMarker, in, out,
+                                         false), 1);
   EXPECT_EQ(scripted::Current().open_file_prompts.size(), 1u);
   EXPECT_TRUE(out.str().empty());
 }

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "arj_crafted.h"
+#include "common/settings.h"
 #include "crafted_zip.h"
 #include "explorer/explorer_console.h"
 #include "explorer_fixture.h"
@@ -33,7 +36,7 @@ class ListExtractTest : public explorer_test::ExplorerTest {
     shell::ConsoleOptions options;
     std::string error;
     if (!shell::ParseConsoleOptions(args, options, error)) return 2;
-    return shell::RunConsoleCommand(options, out_);
+    return shell::RunConsoleCommand(options, common::StartSettings(), out_);
   }
   std::string Sub(const std::string& directory, const std::string& name) const {
     return Path(directory) + host::PathSeparator() + name;
@@ -67,6 +70,41 @@ TEST_F(ListExtractTest, ListPrintsTheLinesAndTheTotalsForEveryKind) {
     EXPECT_EQ(Run({"-l", c.archive}), 0);
     EXPECT_EQ(out_.str(), c.expected);
   }
+  EXPECT_TRUE(scripted::Current().boxes.empty());
+}
+
+// Members too big for their columns: each number widens its column with a blank before it.
+// The archive is sparse: its members' bytes are never written.
+TEST_F(ListExtractTest, ListWidensTheColumnsOfBigMembers) {
+  struct Member {
+    const char* name;
+    std::uint64_t size;
+    const char* line;
+  };
+  const Member members[] = {
+      {"fits.bin", 99999999, "99999999 97657 Kb 14/11/23 22:13 fits.bin"},
+      {"wide.bin", 123456789, "123456789 120564 Kb 14/11/23 22:13 wide.bin"},
+      {"huge.bin", 5ull << 30, "5368709120 5242880 Kb 14/11/23 22:13 huge.bin"},
+  };
+  const std::string archive = Path("big.tar");
+  std::string expected;
+  {
+    std::ofstream out(archive, std::ios::binary);
+    std::uint64_t offset = 0;
+    for (const Member& m : members) {
+      out.seekp(static_cast<std::streamoff>(offset));
+      out << explorer_test::TarHeader(m.name, m.size);
+      offset += 512 + (m.size + 511) / 512 * 512;
+      expected += std::string(m.line) + "\n";
+    }
+    // The two zero blocks that end the archive.
+    out.seekp(static_cast<std::streamoff>(offset + 1023));
+    out.put('\0');
+    ASSERT_TRUE(out.good());
+  }
+  expected += "total :   3 Files  5461100 Kb \n";
+  EXPECT_EQ(Run({"-l", archive}), 0);
+  EXPECT_EQ(out_.str(), expected);
   EXPECT_TRUE(scripted::Current().boxes.empty());
 }
 

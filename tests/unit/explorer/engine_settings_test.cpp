@@ -4,7 +4,7 @@
 #include <string>
 
 #include "archive_events.h"
-#include "explorer/archive_settings.h"
+#include "explorer/command_state.h"
 #include "explorer/engines.h"
 #include "explorer/model.h"
 #include "explorer/open_archive.h"
@@ -30,7 +30,7 @@ std::string In(const TempDir& dir, const std::string& folder, const std::string&
 // The toolbar's switches live in the explorer; each engine call must see their current state.
 TEST(ExplorerEngineSettings, TheSwitchesReachTheTarEngineOnEveryCall) {
   scripted::Reset();
-  explorer::ResetArchiveSettings();
+  explorer::CommandState commands_;
   TempDir dir;
   std::filesystem::create_directories(dir.File("d"));
   testing_support::WriteFile(In(dir, "d", "x.txt"), "x\n");
@@ -38,13 +38,13 @@ TEST(ExplorerEngineSettings, TheSwitchesReachTheTarEngineOnEveryCall) {
   const std::string archive = dir.File("a.tar");
   explorer::CreateArchive(archive);
   explorer::Model m;
-  ASSERT_TRUE(explorer::OpenArchive(m, archive));
+  ASSERT_TRUE(explorer::OpenArchive(commands_, m, archive));
   explorer::ListArchive(m);
 
-  explorer::archive_settings.save_directory_info = true;
-  explorer::AddToArchive(m, {Slashed(dir.File("d/x.txt"))});
-  explorer::archive_settings.save_directory_info = false;
-  explorer::AddToArchive(m, {Slashed(dir.File("d/y.txt"))});
+  commands_.archive_settings.save_directory_info = true;
+  explorer::AddToArchive(m, commands_, {Slashed(dir.File("d/x.txt"))});
+  commands_.archive_settings.save_directory_info = false;
+  explorer::AddToArchive(m, commands_, {Slashed(dir.File("d/y.txt"))});
   ASSERT_EQ(m.entries.size(), 2u);
   const std::string first = m.entries[0].name;
   EXPECT_NE(first.find("/d/x.txt"), std::string::npos) << first;
@@ -57,12 +57,11 @@ TEST(ExplorerEngineSettings, TheSwitchesReachTheTarEngineOnEveryCall) {
   std::filesystem::create_directories(out);
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(out);
-  explorer::archive_settings.extract_keep_directories = false;
-  explorer::ExtractEntry(m, first, explorer::ExtractOptionsInto(""));
+  commands_.archive_settings.extract_keep_directories = false;
+  explorer::ExtractEntry(m, first, explorer::ExtractOptionsInto(commands_.archive_settings, ""));
   std::filesystem::current_path(before);
   EXPECT_EQ(testing_support::ReadFile(In(dir, "out", "x.txt")), "x\n");
   EXPECT_TRUE(scripted::Current().boxes.empty());
-  explorer::ResetArchiveSettings();
 }
 
 }  // namespace

@@ -4,17 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "explorer/command_state.h"
 #include "explorer/model.h"
 #include "test_files.h"
 
 namespace explorer_test {
 
-// Appends a TAR entry named `name` with a listing line that holds only the name, at its column.
+// Makes `m` a TAR model and appends an entry named `name`.
 void AddTarEntry(explorer::Model& m, const std::string& name);
+
+// The ustar header block of a regular member of `size` bytes, dated 14/11/23 22:13 UTC.
+std::string TarHeader(const std::string& name, std::uint64_t size);
 
 // A ustar archive of regular members, written byte by byte.
 std::string TarBytes(const std::vector<std::pair<std::string, std::string>>& members);
@@ -38,9 +43,12 @@ class ExplorerTest : public ::testing::Test {
   bool Open(explorer::Model& m, const std::string& path);
   std::vector<std::string> TempNames() const;
   std::vector<std::string> WorkNames() const;
+  void ResetEverything();
 
   testing_support::TempDir dir_;
   testing_support::TempDir temp_;
+  // What the explorer under test hands its commands, as its face would.
+  explorer::CommandState commands_;
 
  private:
   std::string previous_directory_;

@@ -39,7 +39,7 @@ class HostileUse : public explorer_test::ExplorerTest {
     for (int i = 0; i < explorer::ItemCount(m); ++i) {
       if (!explorer::IsFileItem(m, i)) continue;
       m.selection = i;
-      const std::string path = explorer::ExtractForUse(m);
+      const std::string path = explorer::ExtractForUse(commands_, m);
       if (!path.empty()) paths.push_back(path);
     }
     if (depth == 8) return paths;
@@ -76,7 +76,7 @@ TEST_F(HostileUse, EveryMemberLandsInTheWorkFolderOrNowhere) {
     SCOPED_TRACE(kind.file_name);
     scripted::Reset();
     scripted::Current().replace_answers.assign(members.size(), host::ReplaceAnswer::kYes);
-    explorer::archive_settings.extract_keep_directories = true;
+    commands_.archive_settings.extract_keep_directories = true;
     testing_support::WriteFile(Path(kind.file_name), kind.build(members));
     Model m;
     ASSERT_TRUE(Open(m, Path(kind.file_name)));
@@ -97,7 +97,7 @@ TEST_F(HostileUse, EveryMemberLandsInTheWorkFolderOrNowhere) {
               std::vector<std::string>{kind.file_name});
     EXPECT_FALSE(files::Exists(hostile::AbsoluteVictim()));
 
-    explorer::CloseExplorer();
+    explorer::CloseExplorer(commands_);
     EXPECT_EQ(TempNames(), std::vector<std::string>{});
     files::Remove(Path(kind.file_name));
   }

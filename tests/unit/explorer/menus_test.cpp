@@ -16,7 +16,7 @@ Model TarWith(const std::vector<std::string>& names) {
   Model m;
   m.kind = explorer::kKindTar;
   m.archive_path = "/tmp/a.tar";
-  explorer::SetColumns(m, m.kind);
+  m.format = &archives::FormatOf(archives::FormatId::kTar);
   for (const auto& n : names) explorer_test::AddTarEntry(m, n);
   explorer::RebuildView(m);
   return m;
@@ -73,6 +73,7 @@ TEST(ExplorerMenus, ContextMenuForADirectoryAtTheRoot) {
 TEST(ExplorerMenus, SelfExtractorHasNoKindCaption) {
   Model m = TarWith({});
   m.kind = explorer::kKindExe;
+  m.format = nullptr;  // resolved only by the listing
   EXPECT_TRUE(explorer::ContextMenuItems(m, "", false).empty());
 }
 

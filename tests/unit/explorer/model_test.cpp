@@ -4,33 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "archives/tar/tar_list.h"
+#include "archives/formats.h"
 #include "explorer/model.h"
 
 namespace {
 
 using explorer::Model;
 
-// A listing line with the name at the kind's column and the two size figures.
-std::string Line(const Model& m, unsigned size1, unsigned size2, const std::string& name) {
-  char head[32];
-  std::snprintf(head, sizeof(head), "%8u%8u", size1, size2);
-  std::string line = head;
-  line.resize(m.name_column, ' ');
-  return line + name;
-}
-
 Model MakeModel(int kind, const std::vector<std::pair<unsigned, std::string>>& names) {
   Model m;
   m.kind = kind;
-  explorer::SetColumns(m, kind);
+  m.format = &archives::FormatOf(static_cast<archives::FormatId>(kind));
   for (const auto& [size, name] : names) {
     archives::Entry entry;
     entry.name = name;
     entry.packed = m.kind == explorer::kKindTar ? size * 2 : size;
     entry.size = m.kind == explorer::kKindTar ? size : size * 2;
     m.entries.push_back(entry);
-    m.lines.push_back(Line(m, size, size * 2, name));
   }
   explorer::RebuildView(m);
   return m;
@@ -43,18 +33,6 @@ std::vector<std::string> FileNames(const Model& m) {
 }
 
 using Names = std::vector<std::string>;
-
-TEST(ExplorerModel, ColumnsFollowTheKind) {
-  Model m;
-  explorer::SetColumns(m, explorer::kKindTar);
-  EXPECT_EQ(m.name_column, 33u);
-  EXPECT_EQ(m.info_column, 8u);
-  for (int kind : {explorer::kKindZip, explorer::kKindArj, explorer::kKindExe}) {
-    explorer::SetColumns(m, kind);
-    EXPECT_EQ(m.name_column, 57u);
-    EXPECT_EQ(m.info_column, 16u);
-  }
-}
 
 TEST(ExplorerModel, ImplicitDirectoriesAndNavigation) {
   Model m = MakeModel(explorer::kKindTar, {{10, "a/b/c.txt"}, {20, "a/d.txt"}});
@@ -104,10 +82,10 @@ TEST(ExplorerModel, DirectoriesOnceEachButCaseVariantsTwice) {
 
 TEST(ExplorerModel, ZipTotalsCountOnlyTheCurrentDirectory) {
   Model m = MakeModel(explorer::kKindZip, {{100, "top.txt"}, {1000, "sub/deep.txt"}});
-  EXPECT_EQ(m.directory_total, 100u);   // compressed, columns 0-7
-  EXPECT_EQ(m.directory_total2, 200u);  // uncompressed, columns 8-15
+  EXPECT_EQ(m.directory_total, 100u);   // compressed
+  EXPECT_EQ(m.directory_total2, 200u);  // uncompressed
   Model tar = MakeModel(explorer::kKindTar, {{100, "top.txt"}});
-  EXPECT_EQ(tar.directory_total2, 0u);  // a TAR line's second figure is not summed
+  EXPECT_EQ(tar.directory_total2, 0u);  // TAR keeps no compressed size: one figure
 }
 
 TEST(ExplorerModel, ViewIndexesDirectoriesFirst) {
@@ -131,22 +109,23 @@ TEST(ExplorerModel, RebuildResetsSelectionAndScroll) {
   EXPECT_EQ(m.selection_row, 0);
 }
 
-// A size of nine digits widens the TAR line: the name and the size still come from the entry.
+// A size of nine digits widens the TAR line: the name, the size, its Kb and the total still
+// come from the entry.
 TEST(ExplorerModel, WideSizesKeepTheirNameAndTotal) {
   Model m;
   m.kind = explorer::kKindTar;
-  explorer::SetColumns(m, m.kind);
+  m.format = &archives::FormatOf(archives::FormatId::kTar);
   archives::Entry entry;
   entry.name = "big.bin";
   entry.size = 123456789;
   entry.time = {2004, 3, 5, 14, 7, 0};
-  m.lines.push_back(tar::FormatListingLine(entry));
   m.entries.push_back(entry);
   explorer::RebuildView(m);
   ASSERT_EQ(explorer::ItemCount(m), 1);
   EXPECT_EQ(explorer::ItemPath(m, 0), "big.bin");
   EXPECT_EQ(m.directory_total, 123456789u);
-  EXPECT_EQ(explorer::InfoText(m, 0), "9120564 Kb 05/03/04 14:07 ");
+  EXPECT_EQ(explorer::InfoText(m, 0), " 120564 Kb 05/03/04 14:07 ");
+  EXPECT_EQ(explorer::ItemText(m, 0), "123456789 120564 Kb 05/03/04 14:07 big.bin");
 }
 
 TEST(ExplorerModel, Caption) {
@@ -159,9 +138,8 @@ TEST(ExplorerModel, Caption) {
 TEST(ExplorerModel, EntriesWithoutANameAreNotShown) {
   Model m;
   m.kind = explorer::kKindZip;
-  explorer::SetColumns(m, m.kind);
+  m.format = &archives::FormatOf(archives::FormatId::kZip);
   m.entries.resize(2);
-  m.lines = {"short line", std::string(57, ' ')};
   explorer::RebuildView(m);
   EXPECT_EQ(explorer::ItemCount(m), 0);
 }

@@ -47,7 +47,7 @@ TEST_F(OpenArchiveTest, KindByExtensionWhenTheContentSaysNothing) {
     SCOPED_TRACE(c.name);
     WriteFile(Path(c.name), tar);
     Model m;
-    EXPECT_EQ(explorer::OpenArchive(m, Path(c.name)), c.kind != explorer::kKindNone);
+    EXPECT_EQ(explorer::OpenArchive(commands_, m, Path(c.name)), c.kind != explorer::kKindNone);
     EXPECT_EQ(m.kind, c.kind);
     if (c.kind == explorer::kKindTar) {
       explorer::ListArchive(m);
@@ -65,7 +65,8 @@ TEST_F(OpenArchiveTest, RelativeArchivePathSurvivesAChangeOfDirectory) {
   ASSERT_TRUE(Open(m, "t.tar"));
   files::MakeDirectory(Path("out"));
   ASSERT_TRUE(files::ChangeDirectory(Path("out")));
-  explorer::ExtractEntry(m, "docs/a.txt", explorer::ExtractOptionsInto(""));
+  explorer::ExtractEntry(m, "docs/a.txt",
+                         explorer::ExtractOptionsInto(commands_.archive_settings, ""));
   const char sep = host::PathSeparator();
   EXPECT_EQ(ReadFile(Path("out") + sep + "docs" + sep + "a.txt"), "alpha");
   EXPECT_TRUE(scripted::Current().boxes.empty());
@@ -77,12 +78,12 @@ TEST_F(OpenArchiveTest, GzippedTarNamedDatIsRecognisedByContent) {
   Model m;
   ASSERT_TRUE(Open(m, archive));
   EXPECT_EQ(m.kind, explorer::kKindTar);
-  EXPECT_EQ(m.name_column, 33u);
+  EXPECT_EQ(m.format, &archives::FormatOf(archives::FormatId::kTar));
   EXPECT_EQ(Entries(m), (std::vector<std::string>{"docs/a.txt", "b.txt"}));
   EXPECT_NE(m.archive_path, archive);  // the decompressed file is shown
   // On a fixed disk the decompressed file is where the treatment put it, and it is kept.
-  EXPECT_TRUE(explorer::open_state.decompressed_copy.empty());
-  explorer::CloseExplorer();
+  EXPECT_TRUE(commands_.open_state.decompressed_copy.empty());
+  explorer::CloseExplorer(commands_);
   EXPECT_TRUE(files::Exists(m.archive_path));
 }
 
@@ -108,7 +109,7 @@ TEST_F(OpenArchiveTest, CompressedTarAsksBeforeReplacingAFileOfItsRestoredName) 
       EXPECT_EQ(m.archive_path, Path("proj.tar"));
       EXPECT_NE(ReadFile(Path("proj.tar")), users);
     }
-    explorer::CloseExplorer();
+    explorer::CloseExplorer(commands_);
     EXPECT_TRUE(TempNames().empty());
   }
 }
@@ -116,7 +117,7 @@ TEST_F(OpenArchiveTest, CompressedTarAsksBeforeReplacingAFileOfItsRestoredName) 
 // Two explorers (or console commands) at once on two archives of the same name: each reads its
 // own copy, and a user's file of that name in the temporary directory is never touched.
 TEST_F(OpenArchiveTest, CopiesOfTwoArchivesOfTheSameNameNeverMeet) {
-  explorer::open_state.decompress_to_temporary = true;
+  commands_.open_state.decompress_to_temporary = true;
   files::MakeDirectory(Path("a"));
   files::MakeDirectory(Path("b"));
   const std::string one = Gzipped(WriteTar("p.tar", {{"1.txt", "1"}}), "a/p.tgz");
@@ -125,39 +126,39 @@ TEST_F(OpenArchiveTest, CopiesOfTwoArchivesOfTheSameNameNeverMeet) {
   Model first;
   ASSERT_TRUE(Open(first, one));
   explorer::WorkFolder other_explorers;
-  std::swap(other_explorers, explorer::commands.work_folder);
-  explorer::open_state.decompressed_copy.clear();
+  std::swap(other_explorers, commands_.work_folder);
+  commands_.open_state.decompressed_copy.clear();
   Model second;
   ASSERT_TRUE(Open(second, two));
   EXPECT_NE(first.archive_path, second.archive_path);
   EXPECT_EQ(Entries(first), std::vector<std::string>{"1.txt"});
   EXPECT_EQ(Entries(second), std::vector<std::string>{"2.txt"});
   EXPECT_EQ(ReadFile(first.archive_path), explorer_test::TarBytes({{"1.txt", "1"}}));
-  explorer::CloseExplorer();
+  explorer::CloseExplorer(commands_);
   other_explorers.Remove();
   EXPECT_EQ(ReadFile(Temp("p.tar")), "the user's own p.tar");
   EXPECT_EQ(TempNames(), std::vector<std::string>{"p.tar"});
 }
 
 TEST_F(OpenArchiveTest, TemporaryCopyGoesOnTheNextOpenAndOnClose) {
-  explorer::open_state.decompress_to_temporary = true;  // as for a floppy
+  commands_.open_state.decompress_to_temporary = true;  // as for a floppy
   const std::string first = Gzipped(WriteTar("one.tar", {{"1.txt", "1"}}), "one.tgz");
   const std::string second = Gzipped(WriteTar("two.tar", {{"2.txt", "2"}}), "two.tgz");
 
   Model m;
   ASSERT_TRUE(Open(m, first));
-  const std::string first_copy = explorer::open_state.decompressed_copy;
+  const std::string first_copy = commands_.open_state.decompressed_copy;
   EXPECT_EQ(first_copy, m.archive_path);
   EXPECT_EQ(first_copy.rfind(temp_.path(), 0), 0u) << first_copy;
   EXPECT_EQ(Entries(m), std::vector<std::string>{"1.txt"});
 
   ASSERT_TRUE(Open(m, second));
   EXPECT_FALSE(files::Exists(first_copy));
-  const std::string second_copy = explorer::open_state.decompressed_copy;
+  const std::string second_copy = commands_.open_state.decompressed_copy;
   EXPECT_TRUE(files::Exists(second_copy));
   EXPECT_EQ(Entries(m), std::vector<std::string>{"2.txt"});
 
-  explorer::CloseExplorer();
+  explorer::CloseExplorer(commands_);
   EXPECT_FALSE(files::Exists(second_copy));
   EXPECT_TRUE(TempNames().empty());
   EXPECT_TRUE(files::Exists(first));  // the user's archives stay
@@ -173,7 +174,7 @@ TEST_F(OpenArchiveTest, SelfExtractorsResolveToTheirInnerKind) {
   WriteFile(neither, "MZ" + testing_support::RandomBytes(4000, 3));
 
   Model m;
-  ASSERT_TRUE(explorer::OpenArchive(m, zip_sfx));
+  ASSERT_TRUE(explorer::OpenArchive(commands_, m, zip_sfx));
   EXPECT_EQ(m.kind, explorer::kKindExe);
   explorer::ListArchive(m);
   EXPECT_EQ(m.kind, explorer::kKindZip);

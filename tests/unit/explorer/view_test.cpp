@@ -16,7 +16,6 @@ using explorer::ScrollCode;
 Model ModelWithItems(int n) {
   Model m;
   m.kind = explorer::kKindTar;
-  explorer::SetColumns(m, m.kind);
   for (int i = 0; i < n; ++i) explorer_test::AddTarEntry(m, "f" + std::to_string(i));
   explorer::RebuildView(m);
   return m;

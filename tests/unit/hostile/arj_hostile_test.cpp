@@ -7,7 +7,6 @@
 
 #include "archive_events.h"
 #include "archives/arj/arj.h"
-#include "explorer/archive_settings.h"
 #include "hostile_names.h"
 #include "platform/files.h"
 #include "scripted_host.h"
@@ -30,7 +29,7 @@ TEST(ArjHostile, NoMemberIsWrittenOutsideTheDestination) {
     testing_support::WriteFile(dir.File("a.arj"), hostile::StoredArj(members));
 
     scripted::Reset();
-    explorer::archive_settings.extract_keep_directories = keep_directories;
+    testing_support::ArchiveSettings().extract_keep_directories = keep_directories;
     arj::ExtractArjArchive(dir.File("a.arj"), testing_support::IntoWithSettings(out),
                            testing_support::Boxes());
 

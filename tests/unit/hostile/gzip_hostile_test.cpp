@@ -9,14 +9,14 @@
 #include "engine/io.h"
 #include "folder_tree.h"
 #include "hostile_names.h"
+#include "common/dialogue.h"
+#include "common/settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "scripted_host.h"
-#include "shell/settings.h"
 #include "stored_archives.h"
 #include "test_files.h"
-#include "treatment/driver.h"
-#include "treatment/engine_link.h"
+#include "treatment/run.h"
 #include "treatment/state.h"
 
 namespace {
@@ -27,21 +27,21 @@ class GzipHostile : public ::testing::Test {
     ResetAll();
     ASSERT_TRUE(files::MakeDirectory(in_));
   }
-  void TearDown() override { shell::ResetSettings(); }
-
   void ResetAll() {
     scripted::Reset();
-    shell::ResetSettings();
-    shell::settings.destroy = 0;
-    treatment::ResetTreatmentState();
-    treatment::ResetDriver();
-    treatment::ResetEngineLink();
+    settings = common::StartSettings();
+    settings.destroy = 0;
   }
 
   std::string Restore(const std::string& stored_name) {
     testing_support::WriteFile(input_, hostile::GzipWithName(stored_name, "restored data"));
-    return treatment::RunTreatment(input_, treatment::kModeRestore, 6, 0, 0);
+    return treatment::RunTreatment(
+               treatment::OptionsOf(settings, treatment::kModeRestore, 6, 0, 0), dialogue, input_)
+        .output_name;
   }
+
+  common::Settings settings;
+  common::HostDialogue dialogue;
 
   testing_support::TempDir dir_;
   std::string in_ = dir_.File("in");

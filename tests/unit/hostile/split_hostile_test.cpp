@@ -38,7 +38,6 @@ TEST(SplitHostile, JoinedFileStaysInTheTemporaryDirectory) {
     testing_support::WriteFile(piece, OnePiece(h.name, "joined data"));
 
     scripted::Reset();
-    split::Reset();
     std::string path = piece;
     const std::string type = testing_support::UnsplitIntoTemp(path);
 

@@ -12,7 +12,6 @@
 #include "archive_events.h"
 #include "archives/tar/tar_archive.h"
 #include "archives/tar/tar_extract.h"
-#include "explorer/archive_settings.h"
 #include "folder_tree.h"
 #include "hostile_names.h"
 #include "platform/files.h"
@@ -56,7 +55,7 @@ class TarHostile : public ::testing::Test {
   void Extract(const std::vector<hostile::TarMember>& members, bool keep_directories) {
     testing_support::WriteFile(archive_, hostile::StoredTar(members));
     testing_support::ResetTestSession();
-    explorer::archive_settings.extract_keep_directories = keep_directories;
+    testing_support::ArchiveSettings().extract_keep_directories = keep_directories;
     ASSERT_TRUE(files::ChangeDirectory(out_));
     tar::TarExtractAll(testing_support::TestSession(), archive_,
                        testing_support::HereWithSettings(), testing_support::Boxes());

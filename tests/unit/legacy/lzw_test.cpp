@@ -8,7 +8,7 @@
 #include "legacy_encoders.h"
 #include "platform/host.h"
 #include "restore_harness.h"
-#include "shell/settings.h"
+#include "engine_treatment.h"
 
 namespace {
 
@@ -117,10 +117,10 @@ TEST_F(Lzw, CompressOutputOfWidths10To16Restores) {
 // whatever the encipher switch says.
 TEST_F(Lzw, RestoredBytesAreNeverEnciphered) {
   const std::string data = testing_support::TextBytes(40000, 17);
-  shell::settings.encipher = 1;
-  shell::settings.key_text = "secret";
+  testing_support::EngineOptions().encipher = true;
+  testing_support::EngineOptions().key = "secret";
   const auto r = RunDecoder(testing_support::RestoreLzw, LzwEncode(data, 14, true), dir);
-  shell::ResetSettings();
+  testing_support::EngineOptions() = {};
   EXPECT_EQ(r.result, 0);
   EXPECT_TRUE(r.output == data);
 }

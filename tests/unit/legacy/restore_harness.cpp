@@ -7,8 +7,7 @@
 #include "engine/crc32.h"
 #include "engine/io.h"
 #include "platform/files.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
+#include "engine_treatment.h"
 #include "treatment_output.h"
 
 namespace legacy_test {
@@ -23,31 +22,30 @@ Restore RunDecoder(Decoder decoder, const std::string& compressed, const TempDir
   testing_support::WriteFile(input, compressed);
   files::Remove(output);
 
-  treatment::ResetTreatmentState();
-  treatment::state.restoring = true;
-  treatment::state.input_name.Set(input);
-  treatment::state.output_name.Set(output);
-  treatment::ResetEngineLink();
-  treatment::engine_link.io.UpdateCrc(nullptr, 0);
-  treatment::engine_link.input.fd = files::OpenRead(input);
+  testing_support::ResetEngineTreatment();
+  testing_support::EngineTreatment().state.restoring = true;
+  testing_support::EngineTreatment().state.input_name.Set(input);
+  testing_support::EngineTreatment().state.output_name.Set(output);
+  testing_support::EngineTreatment().io.UpdateCrc(nullptr, 0);
+  testing_support::EngineTreatment().input.fd = files::OpenRead(input);
   testing_support::OpenTreatmentOutput(output);
-  treatment::engine_link.io.input_size = compressed.size();
-  treatment::state.remove_output = true;
+  testing_support::EngineTreatment().io.input_size = compressed.size();
+  testing_support::EngineTreatment().state.remove_output = true;
 
   Restore r;
-  const int first = treatment::engine_link.io.NextInputByte();
-  const int second = treatment::engine_link.io.NextInputByte();
+  const int first = testing_support::EngineTreatment().io.NextInputByte();
+  const int second = testing_support::EngineTreatment().io.NextInputByte();
   EXPECT_EQ(first, 0x1F);
   EXPECT_EQ(second, static_cast<unsigned char>(compressed.at(1)));
-  r.result = decoder(treatment::engine_link.input.fd, treatment::engine_link.output.fd);
-  r.abort_state = treatment::state.abort_state;
-  r.keep_input = treatment::state.keep_input;
-  r.bytes_written = treatment::engine_link.io.bytes_written;
-  r.unread = treatment::engine_link.io.input_count - treatment::engine_link.io.input_position;
-  r.crc = treatment::engine_link.io.UpdateCrc(reinterpret_cast<const std::uint8_t*>(""), 0);
-  files::Close(treatment::engine_link.input.fd);
+  r.result = decoder(testing_support::EngineTreatment().input.fd, testing_support::EngineTreatment().output.fd);
+  r.abort_state = testing_support::EngineTreatment().state.abort_state;
+  r.keep_input = testing_support::EngineTreatment().state.keep_input;
+  r.bytes_written = testing_support::EngineTreatment().io.bytes_written;
+  r.unread = testing_support::EngineTreatment().io.input_count - testing_support::EngineTreatment().io.input_position;
+  r.crc = testing_support::EngineTreatment().io.UpdateCrc(reinterpret_cast<const std::uint8_t*>(""), 0);
+  files::Close(testing_support::EngineTreatment().input.fd);
   testing_support::CloseTreatmentOutput();
-  treatment::engine_link.input.fd = -1;
+  testing_support::EngineTreatment().input.fd = -1;
   r.output_exists = testing_support::FileExists(output);
   if (r.output_exists) r.output = testing_support::ReadFile(output);
   return r;

@@ -30,8 +30,6 @@ class SplitLostData : public ::testing::Test {
  protected:
   void SetUp() override {
     scripted::Reset();
-    split::Reset();
-    split::Current().look_beside_first_piece = true;
     source_ = work_.File("data.bin");
     bytes_ = testing_support::RandomBytes(kSourceSize, 13);
     testing_support::WriteFile(source_, bytes_);
@@ -55,7 +53,7 @@ class SplitLostData : public ::testing::Test {
 TEST_F(SplitLostData, DiskFullInTheLastPieceLeavesNoShortPieceToJoin) {
   {
     ArmedFault full(3 * kHeader + 2 * kPieceBytes + 1000, ArmedFault::kOff);
-    EXPECT_EQ(split::SplitFile(source_, kPieceKb, true), split::kSplitStopped);
+    EXPECT_EQ(split::SplitFile(source_, kPieceKb, true).code, split::kSplitStopped);
   }
   EXPECT_EQ(ReadFile(source_), bytes_);
   EXPECT_FALSE(testing_support::FileExists(Piece(3)));
@@ -67,18 +65,18 @@ TEST_F(SplitLostData, DiskFullInTheLastPieceLeavesNoShortPieceToJoin) {
   // What is left on disk never joins into a shorter file.
   scripted::Reset();
   std::string path = Piece(1);
-  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".spt");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path, /*look_beside=*/true), ".spt");
   EXPECT_EQ(path, Piece(1));
   EXPECT_TRUE(testing_support::ListTree(temp_.path()).empty());
 }
 
 TEST_F(SplitLostData, DiskFullWhileJoiningRemovesTheJoinedFileAndKeepsThePieces) {
-  ASSERT_EQ(split::SplitFile(source_, kPieceKb, false), split::kSplitDone);
+  ASSERT_EQ(split::SplitFile(source_, kPieceKb, false).code, split::kSplitDone);
   const auto pieces = PieceBytes();
   std::string path = Piece(1);
   {
     ArmedFault full(kPieceBytes + 500, ArmedFault::kOff);
-    EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".spt");
+    EXPECT_EQ(testing_support::UnsplitIntoTemp(path, /*look_beside=*/true), ".spt");
   }
   EXPECT_EQ(path, Piece(1));
   EXPECT_EQ(PieceBytes(), pieces);
@@ -91,14 +89,14 @@ TEST_F(SplitLostData, DiskFullWhileJoiningRemovesTheJoinedFileAndKeepsThePieces)
 }
 
 TEST_F(SplitLostData, ReadErrorInTheMiddleOfAPieceRemovesTheJoinedFile) {
-  ASSERT_EQ(split::SplitFile(source_, kPieceKb, false), split::kSplitDone);
+  ASSERT_EQ(split::SplitFile(source_, kPieceKb, false).code, split::kSplitDone);
   const auto pieces = PieceBytes();
   std::string path = Piece(1);
   {
     // Piece 1 whole (its header is read again when the join looks for piece 2), then the
     // header of piece 2 and 100 bytes of its data.
     ArmedFault failing(ArmedFault::kOff, 3 * kHeader + kPieceBytes + 100);
-    EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".spt");
+    EXPECT_EQ(testing_support::UnsplitIntoTemp(path, /*look_beside=*/true), ".spt");
   }
   EXPECT_EQ(PieceBytes(), pieces);
   EXPECT_TRUE(testing_support::ListTree(temp_.path()).empty());
@@ -111,7 +109,7 @@ TEST_F(SplitLostData, ReadErrorInTheMiddleOfAPieceRemovesTheJoinedFile) {
 TEST_F(SplitLostData, ReadErrorWhileSplittingKeepsTheSource) {
   {
     ArmedFault failing(ArmedFault::kOff, kPieceBytes + 300);
-    EXPECT_EQ(split::SplitFile(source_, kPieceKb, true), split::kSplitStopped);
+    EXPECT_EQ(split::SplitFile(source_, kPieceKb, true).code, split::kSplitStopped);
   }
   EXPECT_EQ(ReadFile(source_), bytes_);
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);

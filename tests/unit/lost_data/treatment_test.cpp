@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "armed_fault.h"
+#include "common/dialogue.h"
+#include "common/settings.h"
+#include "failing_allocation.h"
 #include "engine/container.h"
 #include "engine/io.h"
 #include "engine/parallel_deflate.h"
@@ -19,11 +22,8 @@
 #include "platform/host.h"
 #include "platform/interrupt.h"
 #include "scripted_host.h"
-#include "shell/settings.h"
 #include "test_files.h"
-#include "treatment/driver.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
+#include "treatment/run.h"
 
 namespace {
 
@@ -39,27 +39,27 @@ class TreatmentLostData : public ::testing::TestWithParam<int> {
     text_ = testing_support::TextBytes(kInputSize, 5);
     testing_support::WriteFile(input_, text_);
   }
-  void TearDown() override { shell::ResetSettings(); }
-
   void Reset() {
     scripted::Reset();
-    shell::ResetSettings();
-    shell::settings.destroy = 1;  // the input may go only once its output is whole
-    shell::settings.threads = GetParam();
-    treatment::ResetTreatmentState();
-    treatment::ResetDriver();
-    treatment::ResetEngineLink();
+    interrupt::Clear();
+    settings = common::StartSettings();
+    settings.destroy = 1;  // the input may go only once its output is whole
+    settings.threads = GetParam();
   }
 
   std::string Run(const std::string& path, int mode) {
-    return treatment::RunTreatment(path, mode, 6, 0, 0);
+    return treatment::RunTreatment(treatment::OptionsOf(settings, mode, 6, 0, 0), dialogue, path)
+        .output_name;
   }
 
-  // A whole compressed copy of the input, made with no fault armed; the input stays.
-  std::string Compressed() {
-    shell::settings.destroy = 0;
+  // A whole compressed copy of the input, made with no fault armed and enciphered with
+  // `key` when there is one; the input stays.
+  std::string Compressed(const std::string& key = "") {
+    settings.destroy = 0;
+    settings.encipher = key.empty() ? 0 : 1;
+    if (!key.empty()) scripted::Current().new_key_answers.push_back(key);
     const std::string output = Run(input_, treatment::kModeCompress);
-    shell::settings.destroy = 1;
+    settings.destroy = 1;
     EXPECT_TRUE(testing_support::FileExists(output));
     // Large enough for a restore on two threads to go through the pipeline.
     EXPECT_GT(ReadFile(output).size(), engine::kPipelineThreshold);
@@ -67,6 +67,8 @@ class TreatmentLostData : public ::testing::TestWithParam<int> {
     return output;
   }
 
+  common::Settings settings;
+  common::HostDialogue dialogue;
   testing_support::TempDir dir_;
   std::string input_ = dir_.File("data.txt");
   std::string text_;
@@ -200,20 +202,64 @@ TEST_P(TreatmentLostData, StopSignalWhileRestoringKeepsTheCompressedFileAndRemov
   }
 }
 
-TEST_P(TreatmentLostData, ReadErrorWhileRestoringKeepsTheCompressedFileAndRemovesTheOutput) {
-  const std::string compressed = Compressed();
-  const std::string packed = ReadFile(compressed);
-  files::Remove(input_);
-  {
-    ArmedFault failing(ArmedFault::kOff, 3000);
-    Run(compressed, treatment::kModeRestore);
+// A read that fails is told as such and as nothing else: not as damage (no recovery is
+// offered), not as a wrong key, not as a file of another format. It fails in the header's
+// first fill, inside the first 32 KiB, in the middle, or just after the last byte (the
+// output was complete, but the read said otherwise); for a plain and an enciphered file.
+TEST_P(TreatmentLostData, ReadErrorWhileRestoringIsToldAloneAndKeepsTheCompressedFile) {
+  for (const std::string key : {"", "secret"}) {
+    Reset();
+    const std::string compressed = Compressed(key);
+    const std::string packed = ReadFile(compressed);
+    files::Remove(input_);
+    for (const std::int64_t readable : {std::int64_t{3000}, std::int64_t{40000},
+                                        static_cast<std::int64_t>(packed.size() / 2),
+                                        static_cast<std::int64_t>(packed.size())}) {
+      SCOPED_TRACE("key '" + key + "', " + std::to_string(readable) + " bytes readable");
+      Reset();
+      if (!key.empty()) scripted::Current().key_answers.push_back(key);
+      {
+        ArmedFault failing(ArmedFault::kOff, readable);
+        Run(compressed, treatment::kModeRestore);
+      }
+      EXPECT_TRUE(ReadFile(compressed) == packed);
+      EXPECT_EQ(testing_support::ListTree(dir_.path()),
+                std::vector<std::string>{compressed.substr(dir_.path().size() + 1)});
+      ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+      EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana error");
+      EXPECT_EQ(scripted::Current().boxes[0].text,
+                compressed + "\n\nRead error on this file, abort !");
+      EXPECT_EQ(scripted::Current().problem_lines, std::vector<std::string>{});
+    }
+    files::Remove(compressed);
+    testing_support::WriteFile(input_, text_);
   }
-  EXPECT_TRUE(ReadFile(compressed) == packed);
-  EXPECT_EQ(testing_support::ListTree(dir_.path()),
-            std::vector<std::string>{compressed.substr(dir_.path().size() + 1)});
-  ASSERT_FALSE(scripted::Current().boxes.empty());
-  EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana error");
-  EXPECT_EQ(scripted::Current().boxes[0].text, compressed + "\n\nRead error on this file, abort !");
+}
+
+// Memory that runs out while a file is compressed: on one thread, for the compressor's
+// tables; on two, in a worker, or for the first megabyte read ahead on the caller's
+// thread. The user is told "out of memory", the input stays and no output is left.
+TEST_P(TreatmentLostData, OutOfMemoryWhileCompressingKeepsTheInputAndRemovesTheOutput) {
+  using failing_allocation::Rule;
+  using failing_allocation::Threads;
+  const std::vector<Rule> rules =
+      GetParam() == 1 ? std::vector<Rule>{{.from = 256 * 1024}}
+                      : std::vector<Rule>{{.threads = Threads::kOthers}, {.from = 1024 * 1024}};
+  for (const Rule& rule : rules) {
+    SCOPED_TRACE(rule.from);
+    Reset();
+    {
+      failing_allocation::FailingAllocations failing(rule);
+      Run(input_, treatment::kModeCompress);
+      EXPECT_GT(failing.failures(), 0u);
+    }
+    EXPECT_TRUE(ReadFile(input_) == text_);
+    EXPECT_EQ(testing_support::ListTree(dir_.path()), std::vector<std::string>{"data.txt"});
+    ASSERT_EQ(scripted::Current().boxes.size(), 1u);
+    EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana error");
+    EXPECT_EQ(scripted::Current().boxes[0].text,
+              "Brivana alert message :\nAttention ! out of memory");
+  }
 }
 
 // A compressed file cut short, its partial output kept on "yes": every byte restored before

@@ -3,35 +3,36 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "common/ini_file.h"
 #include "shell/configuration.h"
-#include "shell/settings.h"
 #include "scratch_configuration.h"
 #include "test_files.h"
 
 namespace {
-
-using shell::settings;
 
 // Points the configuration at a scratch file for the test and removes it afterwards.
 class Configuration : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::UseScratchConfiguration(dir_);
+    settings = common::StartSettings();
   }
-  void TearDown() override { files::Remove(shell::IniPath()); }
+  void TearDown() override { files::Remove(common::IniPath()); }
 
   void Store(const char* key, const char* value) {
-    host::ProfileWriteString("configuration", key, value, shell::IniPath());
+    host::ProfileWriteString("configuration", key, value, common::IniPath());
   }
 
+  common::Settings settings;
   testing_support::TempDir dir_;
 };
 
 TEST_F(Configuration, FirstStartWithoutFileGivesTheDefaults) {
-  shell::ReadConfiguration();
-  shell::ReadWindowSettings();
+  shell::ReadConfiguration(settings);
+  shell::ReadWindowSettings(settings);
   EXPECT_EQ(settings.destination, "");
   EXPECT_EQ(settings.viewver, "");
   EXPECT_EQ(settings.destroy, 1);
@@ -54,8 +55,8 @@ TEST_F(Configuration, LevelOutsideOneToNineReadsAsSix) {
   };
   for (const Case& c : {Case{"0", 6}, Case{"12", 6}, Case{"9", 9}, Case{"1", 1}, Case{"x", 6}}) {
     Store("taux_compression", c.stored);
-    shell::ResetSettings();
-    shell::ReadConfiguration();
+    settings = common::StartSettings();
+    shell::ReadConfiguration(settings);
     EXPECT_EQ(settings.taux_compression, c.expected) << c.stored;
   }
 }
@@ -67,18 +68,18 @@ TEST_F(Configuration, ThreadsAreReadAndKeptThroughTheSetupRewrite) {
     const char* stored;
     int expected;
   };
-  shell::ResetSettings();
-  shell::ReadConfiguration();
+  settings = common::StartSettings();
+  shell::ReadConfiguration(settings);
   EXPECT_EQ(settings.threads, 0);
   for (const Case& c : {Case{"3", 3}, Case{"0", 0}, Case{"-2", 0}, Case{"x", 0}, Case{"16", 16}}) {
     Store("threads", c.stored);
-    shell::ResetSettings();
-    shell::ReadConfiguration();
+    settings = common::StartSettings();
+    shell::ReadConfiguration(settings);
     EXPECT_EQ(settings.threads, c.expected) << c.stored;
   }
-  shell::WriteConfiguration();
-  shell::ResetSettings();
-  shell::ReadConfiguration();
+  shell::WriteConfiguration(settings);
+  settings = common::StartSettings();
+  shell::ReadConfiguration(settings);
   EXPECT_EQ(settings.threads, 16);
 }
 
@@ -93,10 +94,10 @@ TEST_F(Configuration, WriteThenReadRoundTripsEverySetting) {
   settings.recursif = 0;
   settings.taux_compression = 9;
   settings.association = 2;
-  shell::WriteConfiguration();
-  const shell::Settings written = settings;
-  shell::ResetSettings();
-  shell::ReadConfiguration();
+  shell::WriteConfiguration(settings);
+  const common::Settings written = settings;
+  settings = common::StartSettings();
+  shell::ReadConfiguration(settings);
   EXPECT_EQ(settings.destination, written.destination);
   EXPECT_EQ(settings.viewver, written.viewver);
   EXPECT_EQ(settings.use_destination, 1);
@@ -110,8 +111,8 @@ TEST_F(Configuration, WriteThenReadRoundTripsEverySetting) {
 }
 
 TEST_F(Configuration, WritesKeysInTheOrderGiven) {
-  shell::WriteConfiguration();
-  EXPECT_EQ(testing_support::ReadFile(shell::IniPath()),
+  shell::WriteConfiguration(settings);
+  EXPECT_EQ(testing_support::ReadFile(common::IniPath()),
             "[configuration]\r\ndestination=" + settings.destination +
                 "\r\nuse_destination=0\r\nviewver=\r\ndestroy=1\r\nuse_arbo=0\r\nWIN95=1\r\n"
                 "recursif=1\r\ntaux_compression=6\r\nassociation=0\r\nInstall=0\r\n");
@@ -122,34 +123,34 @@ TEST_F(Configuration, WindowPositionStoresTheOuterCorner) {
     int x, y, zx, zy;
   };
   for (const Case& c : {Case{1200, 300, -4, 277}, Case{100, 900, 96, -23}, Case{4, 23, 0, 0}}) {
-    shell::WriteWindowPosition(c.x, c.y);
-    shell::ResetSettings();
-    shell::ReadWindowSettings();
+    shell::WriteWindowPosition(settings, c.x, c.y);
+    settings = common::StartSettings();
+    shell::ReadWindowSettings(settings);
     EXPECT_EQ(settings.zx, c.zx);
     EXPECT_EQ(settings.zy, c.zy);
   }
 }
 
 TEST_F(Configuration, OnTopToggledTwiceStoresZero) {
-  shell::WriteOnTop(1);
-  shell::WriteOnTop(0);
-  EXPECT_EQ(host::ProfileGetString("configuration", "ontop", "?", shell::IniPath()), "0");
+  shell::WriteOnTop(settings, 1);
+  shell::WriteOnTop(settings, 0);
+  EXPECT_EQ(host::ProfileGetString("configuration", "ontop", "?", common::IniPath()), "0");
 }
 
 TEST(IniPath, ReplacesTheProgramsExtension) {
-  EXPECT_EQ(shell::IniPathFor("C:\\BRIVANA\\BRIVANA.EXE"), "C:\\BRIVANA\\BRIVANA.INI");
-  EXPECT_EQ(shell::IniPathFor("C:\\a.b\\prog.x.exe"), "C:\\a.b\\prog.x.INI");
+  EXPECT_EQ(common::IniPathFor("C:\\BRIVANA\\BRIVANA.EXE"), "C:\\BRIVANA\\BRIVANA.INI");
+  EXPECT_EQ(common::IniPathFor("C:\\a.b\\prog.x.exe"), "C:\\a.b\\prog.x.INI");
 }
 
 #ifndef _WIN32
 TEST(IniPath, ProgramWithoutExtensionUsesTheXdgFolder) {
   setenv("XDG_CONFIG_HOME", "/tmp/xdg", 1);
-  EXPECT_EQ(shell::IniPathFor("/usr/bin/brivana"), "/tmp/xdg/brivana/brivana.ini");
+  EXPECT_EQ(common::IniPathFor("/usr/bin/brivana"), "/tmp/xdg/brivana/brivana.ini");
   // A '.' in a folder name is not the program's extension.
-  EXPECT_EQ(shell::IniPathFor("/home/u/.local/bin/brivana"), "/tmp/xdg/brivana/brivana.ini");
+  EXPECT_EQ(common::IniPathFor("/home/u/.local/bin/brivana"), "/tmp/xdg/brivana/brivana.ini");
   unsetenv("XDG_CONFIG_HOME");
   setenv("HOME", "/home/someone", 1);
-  EXPECT_EQ(shell::IniPathFor("/usr/bin/brivana"), "/home/someone/.config/brivana/brivana.ini");
+  EXPECT_EQ(common::IniPathFor("/usr/bin/brivana"), "/home/someone/.config/brivana/brivana.ini");
 }
 #endif
 
@@ -174,9 +175,9 @@ TEST(Settings, AKeyThatDoesNotFitIsRefusedNeverCut) {
       {"", false},
   };
   for (const Case& c : cases) {
-    shell::ResetSettings();
-    EXPECT_EQ(shell::SetKeyText(c.typed), c.taken) << c.typed.size();
-    EXPECT_EQ(settings.key_text, c.taken ? c.typed : std::string(shell::kDefaultKey))
+    common::Settings settings = common::StartSettings();
+    EXPECT_EQ(common::SetKeyText(settings, c.typed), c.taken) << c.typed.size();
+    EXPECT_EQ(settings.key_text, c.taken ? c.typed : std::string(common::kDefaultKey))
         << c.typed.size();
   }
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/console_options.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 namespace {
 
@@ -18,18 +18,18 @@ TEST(ConsoleOptions, EveryOptionOverridesItsSetting) {
                                  options, error))
       << error;
   EXPECT_EQ(options.paths, (std::vector<std::string>{"a.txt", "-b.txt"}));
-  shell::ResetSettings();
-  shell::ApplyConsoleOptions(options);
-  EXPECT_EQ(shell::settings.taux_compression, 9);
-  EXPECT_EQ(shell::settings.method_choice, -1);
-  EXPECT_EQ(shell::settings.destroy, 0);
-  EXPECT_EQ(shell::settings.destination, "out");
-  EXPECT_EQ(shell::settings.use_destination, 1);
-  EXPECT_EQ(shell::settings.use_arbo, 1);
-  EXPECT_EQ(shell::settings.encipher, 1);
-  EXPECT_EQ(shell::settings.key_text, "my key");
-  EXPECT_FALSE(shell::settings.always_ask_key);  // --key is the key: nothing to ask
-  EXPECT_EQ(shell::settings.threads, 3);
+  common::Settings settings = common::StartSettings();
+  shell::ApplyConsoleOptions(options, settings);
+  EXPECT_EQ(settings.taux_compression, 9);
+  EXPECT_EQ(settings.method_choice, -1);
+  EXPECT_EQ(settings.destroy, 0);
+  EXPECT_EQ(settings.destination, "out");
+  EXPECT_EQ(settings.use_destination, 1);
+  EXPECT_EQ(settings.use_arbo, 1);
+  EXPECT_EQ(settings.encipher, 1);
+  EXPECT_EQ(settings.key_text, "my key");
+  EXPECT_FALSE(settings.always_ask_key);  // --key is the key: nothing to ask
+  EXPECT_EQ(settings.threads, 3);
   EXPECT_TRUE(options.assume_yes);
 }
 
@@ -37,17 +37,17 @@ TEST(ConsoleOptions, DefaultsKeepTheConfiguration) {
   shell::ConsoleOptions options;
   std::string error;
   ASSERT_TRUE(shell::ParseConsoleOptions({"--compress", "x"}, options, error));
-  shell::ResetSettings();
-  shell::settings.taux_compression = 4;  // as read from the configuration
-  shell::ApplyConsoleOptions(options);
-  EXPECT_EQ(shell::settings.taux_compression, 4);
-  EXPECT_EQ(shell::settings.method_choice, 1);
-  EXPECT_EQ(shell::settings.destroy, 1);
-  EXPECT_EQ(shell::settings.use_destination, 0);
-  EXPECT_EQ(shell::settings.encipher, 0);
-  EXPECT_EQ(shell::settings.key_text, shell::kDefaultKey);
-  EXPECT_TRUE(shell::settings.always_ask_key);  // never the start value unasked
-  EXPECT_EQ(shell::settings.threads, 0);
+  common::Settings settings = common::StartSettings();
+  settings.taux_compression = 4;  // as read from the configuration
+  shell::ApplyConsoleOptions(options, settings);
+  EXPECT_EQ(settings.taux_compression, 4);
+  EXPECT_EQ(settings.method_choice, 1);
+  EXPECT_EQ(settings.destroy, 1);
+  EXPECT_EQ(settings.use_destination, 0);
+  EXPECT_EQ(settings.encipher, 0);
+  EXPECT_EQ(settings.key_text, common::kDefaultKey);
+  EXPECT_TRUE(settings.always_ask_key);  // never the start value unasked
+  EXPECT_EQ(settings.threads, 0);
 }
 
 TEST(ConsoleOptions, CommandsTakeTheirArgumentAndOptionsAnywhere) {

@@ -45,9 +45,10 @@ TEST(GoPieceSize, CountsOnlyValidSizesAboveTen) {
 TEST_F(SplitTest, GoWithTenTypedShowsBadSplitSizeAndWritesNothing) {
   const std::string source = work_.File("ten.bin");
   testing_support::WriteFile(source, std::string(50'000, 'a'));
-  split::Current().other_size = true;
+  split::Choice choice;
+  choice.other_size = true;
 
-  EXPECT_EQ(split::SplitGo(source, "10"), split::kSplitBadSize);
+  EXPECT_EQ(split::SplitGo(choice, source, "10").code, split::kSplitBadSize);
 
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   const auto& box = scripted::Current().boxes[0];
@@ -60,9 +61,10 @@ TEST_F(SplitTest, GoWithTenTypedShowsBadSplitSizeAndWritesNothing) {
 TEST_F(SplitTest, GoWithElevenTypedSplits) {
   const std::string source = work_.File("eleven.bin");
   testing_support::WriteFile(source, std::string(50'000, 'a'));
-  split::Current().other_size = true;
+  split::Choice choice;
+  choice.other_size = true;
 
-  EXPECT_EQ(split::SplitGo(source, "11"), split::kSplitDone);
+  EXPECT_EQ(split::SplitGo(choice, source, "11").code, split::kSplitDone);
 
   EXPECT_TRUE(scripted::Current().boxes.empty());
   EXPECT_EQ(split_testing::ReadRawPiece(source + "1.spt").data.size(), 11u * 1024);
@@ -72,24 +74,22 @@ TEST_F(SplitTest, GoWithElevenTypedSplits) {
 TEST_F(SplitTest, GoWithAPresetUsesTheSettingsAndTheDeleteInputFlag) {
   const std::string source = work_.File("preset.bin");
   testing_support::WriteFile(source, std::string(400'000, 'b'));
-  split::Current().piece_kb = 355;
-  split::Current().delete_input = true;
+  split::Choice choice;
+  choice.piece_kb = 355;
+  choice.delete_input = true;
 
-  EXPECT_EQ(split::SplitGo(source, ""), split::kSplitDone);
+  EXPECT_EQ(split::SplitGo(choice, source, "").code, split::kSplitDone);
 
   EXPECT_EQ(split_testing::ReadRawPiece(source + "1.spt").data.size(), 355u * 1024);
   EXPECT_EQ(split_testing::ReadRawPiece(source + "2.spt").data.size(), 400'000u - 355 * 1024);
   EXPECT_FALSE(testing_support::FileExists(source));
 }
 
-TEST(SplitState, StartsWith1420KbAndNoFlags) {
-  split::Current().piece_kb = 11;
-  split::Current().other_size = true;
-  split::Current().delete_input = true;
-  split::Reset();
-  EXPECT_EQ(split::Current().piece_kb, 1420u);
-  EXPECT_FALSE(split::Current().other_size);
-  EXPECT_FALSE(split::Current().delete_input);
+TEST(SplitChoice, StartsWith1420KbAndNoFlags) {
+  const split::Choice choice;
+  EXPECT_EQ(choice.piece_kb, 1420u);
+  EXPECT_FALSE(choice.other_size);
+  EXPECT_FALSE(choice.delete_input);
 }
 
 }  // namespace

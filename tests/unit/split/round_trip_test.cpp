@@ -21,7 +21,6 @@ TEST_F(SplitTest, RandomFilesSplitAndJoinedGiveTheSameBytes) {
       {11265, 11},   {3 * 11264, 11}, {16384 * 3 + 7, 11}, {100'000, 13},
       {250'000, 17}, {700'001, 355},
   };
-  split::Current().look_beside_first_piece = true;
   std::uint32_t seed = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.size) + " bytes at " + std::to_string(c.piece_kb) + " Kb");
@@ -30,11 +29,11 @@ TEST_F(SplitTest, RandomFilesSplitAndJoinedGiveTheSameBytes) {
     const std::string source = work_.File(name);
     const std::string bytes = testing_support::RandomBytes(c.size, seed++);
     testing_support::WriteFile(source, bytes);
-    ASSERT_EQ(split::SplitFile(source, c.piece_kb, true), split::kSplitDone);
+    ASSERT_EQ(split::SplitFile(source, c.piece_kb, true).code, split::kSplitDone);
     ASSERT_FALSE(testing_support::FileExists(source));
 
     std::string path = source + "1.spt";
-    testing_support::UnsplitIntoTemp(path);
+    testing_support::UnsplitIntoTemp(path, /*look_beside=*/true);
 
     EXPECT_EQ(path, JoinedPath(name));
     EXPECT_EQ(testing_support::ReadFile(JoinedPath(name)), bytes);

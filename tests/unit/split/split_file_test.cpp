@@ -31,7 +31,8 @@ TEST_F(SplitTest, ThreeMillionBytesAt1420KbGiveThreePiecesEachSayingThree) {
   const std::string bytes = RandomBytes(3'000'000, 7);
   WriteFile(source, bytes);
 
-  ASSERT_EQ(split::SplitFile(source, 1420, false), split::kSplitDone);
+  const split::Split split = split::SplitFile(source, 1420, false);
+  ASSERT_EQ(split.code, split::kSplitDone);
 
   const std::vector<std::size_t> data_sizes = {1'454'080, 1'454'080, 91'840};
   std::string joined;
@@ -46,8 +47,8 @@ TEST_F(SplitTest, ThreeMillionBytesAt1420KbGiveThreePiecesEachSayingThree) {
   }
   EXPECT_EQ(joined, bytes);
   EXPECT_FALSE(FileExists(Piece(source, 4)));
-  EXPECT_EQ(split::Current().piece_count, 3u);
-  EXPECT_EQ(split::Current().pieces_written,
+  EXPECT_EQ(split.piece_count, 3u);
+  EXPECT_EQ(split.pieces_written,
             (std::vector<std::string>{Piece(source, 1), Piece(source, 2), Piece(source, 3)}));
   EXPECT_TRUE(FileExists(source)) << "the source is kept without the delete-input flag";
   EXPECT_TRUE(scripted::Current().boxes.empty());
@@ -57,7 +58,8 @@ TEST_F(SplitTest, ExactMultipleAddsAHeaderOnlyPieceAndHeadersSayTwo) {
   const std::string source = work_.File("twice.bin");
   WriteFile(source, RandomBytes(2 * kPiece1420, 3));
 
-  ASSERT_EQ(split::SplitFile(source, 1420, false), split::kSplitDone);
+  const split::Split split = split::SplitFile(source, 1420, false);
+  ASSERT_EQ(split.code, split::kSplitDone);
 
   for (int n = 1; n <= 3; ++n) {
     const auto piece = ReadRawPiece(Piece(source, n));
@@ -66,14 +68,14 @@ TEST_F(SplitTest, ExactMultipleAddsAHeaderOnlyPieceAndHeadersSayTwo) {
     EXPECT_EQ(piece.data.size(), n < 3 ? kPiece1420 : 0u) << "piece " << n;
   }
   EXPECT_FALSE(FileExists(Piece(source, 4)));
-  EXPECT_EQ(split::Current().piece_count, 2u);
+  EXPECT_EQ(split.piece_count, 2u);
 }
 
 TEST_F(SplitTest, EmptyFileGivesOneHeaderOnlyPieceSayingZero) {
   const std::string source = work_.File("empty.txt");
   WriteFile(source, "");
 
-  ASSERT_EQ(split::SplitFile(source, 1420, false), split::kSplitDone);
+  ASSERT_EQ(split::SplitFile(source, 1420, false).code, split::kSplitDone);
 
   const auto piece = ReadRawPiece(Piece(source, 1));
   EXPECT_EQ(piece.piece_number, 1);
@@ -91,7 +93,7 @@ TEST_F(SplitTest, ExistingPieceFilesAreReplacedOnlyOnYes) {
   WriteFile(Piece(source, 2), users);
 
   scripted::Current().box_answers = {host::kAnswerNo};
-  EXPECT_EQ(split::SplitFile(source, 11, false), split::kSplitDeclined);
+  EXPECT_EQ(split::SplitFile(source, 11, false).code, split::kSplitDeclined);
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].caption, "Brivana question");
   EXPECT_EQ(scripted::Current().boxes[0].text,
@@ -101,7 +103,7 @@ TEST_F(SplitTest, ExistingPieceFilesAreReplacedOnlyOnYes) {
 
   scripted::Reset();
   scripted::Current().box_answers = {host::kAnswerYes};
-  ASSERT_EQ(split::SplitFile(source, 11, false), split::kSplitDone);
+  ASSERT_EQ(split::SplitFile(source, 11, false).code, split::kSplitDone);
   EXPECT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(ReadRawPiece(Piece(source, 1)).data.size(), 11u * 1024);
   EXPECT_EQ(ReadRawPiece(Piece(source, 2)).data.size(), 20'000u - 11 * 1024);
@@ -118,7 +120,7 @@ TEST_F(SplitTest, StopSignalStopsTheSplitAndKeepsTheSource) {
   {
     const interrupt::CatchScope catching;
     std::raise(SIGTERM);
-    EXPECT_EQ(split::SplitFile(source, 11, true), split::kSplitStopped);
+    EXPECT_EQ(split::SplitFile(source, 11, true).code, split::kSplitStopped);
   }
   EXPECT_EQ(interrupt::Received(), SIGTERM);
   interrupt::Clear();
@@ -129,21 +131,21 @@ TEST_F(SplitTest, StopSignalStopsTheSplitAndKeepsTheSource) {
 TEST_F(SplitTest, HeaderKeepsOnlyTheBaseNameOfTheSource) {
   const std::string source = work_.File("base name.with.dots");
   WriteFile(source, "abc");
-  ASSERT_EQ(split::SplitFile(source, 1420, false), split::kSplitDone);
+  ASSERT_EQ(split::SplitFile(source, 1420, false).code, split::kSplitDone);
   EXPECT_EQ(ReadRawPiece(Piece(source, 1)).name, "base name.with.dots");
 }
 
 TEST_F(SplitTest, DeleteInputRemovesTheSourceAfterACompleteSplit) {
   const std::string source = work_.File("gone.bin");
   WriteFile(source, RandomBytes(30'000, 5));
-  ASSERT_EQ(split::SplitFile(source, 11, true), split::kSplitDone);
+  ASSERT_EQ(split::SplitFile(source, 11, true).code, split::kSplitDone);
   EXPECT_FALSE(FileExists(source));
   EXPECT_TRUE(FileExists(Piece(source, 3)));
 }
 
 TEST_F(SplitTest, MissingSourceReturnsZeroSilentlyAndWritesNothing) {
   const std::string source = work_.File("absent.bin");
-  EXPECT_EQ(split::SplitFile(source, 1420, true), split::kSplitCannotOpen);
+  EXPECT_EQ(split::SplitFile(source, 1420, true).code, split::kSplitCannotOpen);
   EXPECT_FALSE(FileExists(Piece(source, 1)));
   EXPECT_TRUE(scripted::Current().boxes.empty());
 }
@@ -169,7 +171,7 @@ TEST_F(SplitTest, MoreThan127PiecesAreRefusedBeforeAnythingIsWritten) {
     const std::string source = folder.File("big.bin");
     WriteFile(source, std::string(c.length, 'q'));
 
-    const int result = split::SplitFile(source, 11, true);
+    const int result = split::SplitFile(source, 11, true).code;
 
     if (c.refused) {
       EXPECT_EQ(result, split::kSplitRefused);
@@ -200,7 +202,7 @@ TEST_F(SplitTest, SplitStoppedByAnErrorNeverDeletesItsSource) {
   const std::string blocked = Piece(source, 2);
   std::filesystem::create_directories(blocked + host::PathSeparator() + "inside");
 
-  EXPECT_EQ(split::SplitFile(source, 11, true), split::kSplitStopped);
+  EXPECT_EQ(split::SplitFile(source, 11, true).code, split::kSplitStopped);
 
   EXPECT_EQ(testing_support::ReadFile(source), bytes);
   EXPECT_EQ(ReadRawPiece(Piece(source, 1)).data.size(), 11u * 1024);

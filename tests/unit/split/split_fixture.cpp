@@ -44,7 +44,6 @@ void WriteRawPiece(const std::string& path, const std::string& name, int piece_n
 
 void SplitTest::SetUp() {
   scripted::Reset();
-  split::Reset();
   temp_override_.emplace(temp_.path());
 }
 

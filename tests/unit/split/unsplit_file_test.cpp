@@ -35,7 +35,7 @@ class UnsplitTest : public SplitTest {
   std::string SplitSource(const std::string& name, std::size_t size, std::uint32_t seed = 1) {
     const std::string bytes = TextBytes(size, seed);
     WriteFile(work_.File(name), bytes);
-    EXPECT_EQ(split::SplitFile(work_.File(name), kSmallPieceKb, false), split::kSplitDone);
+    EXPECT_EQ(split::SplitFile(work_.File(name), kSmallPieceKb, false).code, split::kSplitDone);
     scripted::Reset();
     return bytes;
   }
@@ -116,7 +116,7 @@ TEST_F(UnsplitTest, PieceOfAnotherSplitOfTheSameFileIsAskedForAgain) {
   const std::string bytes = SplitSource("same.txt", kThreePieces);
   testing_support::TempDir other;
   WriteFile(other.File("same.txt"), bytes);
-  ASSERT_EQ(split::SplitFile(other.File("same.txt"), 15, false), split::kSplitDone);  // 2 pieces
+  ASSERT_EQ(split::SplitFile(other.File("same.txt"), 15, false).code, split::kSplitDone);  // 2 pieces
   scripted::Reset();
   const std::string other_piece_2 = other.File("same.txt2.spt");
   Answer({host::kAnswerOk, host::kAnswerOk, host::kAnswerOk},
@@ -323,10 +323,9 @@ TEST_F(UnsplitTest, HeaderNameGivesOnlyItsLastComponent) {
 // with, by its expected name; when it is not there the join stops with ".spt".
 TEST_F(UnsplitTest, LooksBesideTheFirstPieceWhenNobodyCanBeAsked) {
   const std::string bytes = SplitSource("data.bin", kThreePieces);
-  split::Current().look_beside_first_piece = true;
   std::string path = PiecePath("data.bin", 2);
 
-  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".bin");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path, /*look_beside=*/true), ".bin");
 
   EXPECT_EQ(ReadFile(path), bytes);
   EXPECT_TRUE(scripted::Current().boxes.empty());
@@ -336,10 +335,9 @@ TEST_F(UnsplitTest, LooksBesideTheFirstPieceWhenNobodyCanBeAsked) {
 TEST_F(UnsplitTest, LookingBesideStopsWithSptWhenAPieceIsMissing) {
   SplitSource("data.bin", kThreePieces);
   std::filesystem::remove(PiecePath("data.bin", 3));
-  split::Current().look_beside_first_piece = true;
   std::string path = PiecePath("data.bin", 1);
 
-  EXPECT_EQ(testing_support::UnsplitIntoTemp(path), ".spt");
+  EXPECT_EQ(testing_support::UnsplitIntoTemp(path, /*look_beside=*/true), ".spt");
 
   EXPECT_EQ(path, PiecePath("data.bin", 1));
   EXPECT_FALSE(FileExists(JoinedPath("data.bin")));

@@ -8,7 +8,6 @@
 #include "archives/tar/tar_header.h"
 #include "archives/tar/tar_list.h"
 #include "archives/tar/tar_record.h"
-#include "explorer/archive_settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "tar_test_support.h"
@@ -80,8 +79,8 @@ TEST_F(TarAdd, NameRulesTable) {
       {false, false, "plain", false, "plain"},
   };
   for (const Case& c : cases) {
-    explorer::archive_settings.save_directory_info = c.save_directory_info;
-    explorer::archive_settings.save_drive_info = c.save_drive_info;
+    testing_support::ArchiveSettings().save_directory_info = c.save_directory_info;
+    testing_support::ArchiveSettings().save_drive_info = c.save_drive_info;
     tar::Operation op(testing_support::TestSession(), Path("names.tar"), testing_support::Boxes());
     op.add_options = testing_support::AddWithSettings();
     ASSERT_EQ(tar::TarOpenArchive(op, tar::kModeWrite), 0);
@@ -101,7 +100,7 @@ TEST_F(TarAdd, HeaderFieldsAreWrittenAsDescribed) {
   const std::string file = Path("five.txt");
   WriteFile(file, "12345");
   ASSERT_TRUE(host::SetFileTimes(file, 1078495620, 1078495620));
-  explorer::archive_settings.save_directory_info = false;
+  testing_support::ArchiveSettings().save_directory_info = false;
   Add(archive, file);
   const std::string header = Block(ReadFile(archive), 0);
   EXPECT_EQ(NameField(header), "five.txt");
@@ -124,7 +123,7 @@ TEST_F(TarAdd, HeaderFieldsAreWrittenAsDescribed) {
 
 TEST_F(TarAdd, UniqueNameSuffixes) {
   const std::string archive = NewArchive();
-  explorer::archive_settings.save_directory_info = false;
+  testing_support::ArchiveSettings().save_directory_info = false;
   std::filesystem::create_directories(Path("one"));
   std::filesystem::create_directories(Path("two"));
   std::filesystem::create_directories(Path("three"));
@@ -141,7 +140,7 @@ TEST_F(TarAdd, UniqueNameSuffixes) {
 
 TEST_F(TarAdd, NameOf150CharactersGetsALongNameRecord) {
   const std::string archive = NewArchive();
-  explorer::archive_settings.save_directory_info = false;
+  testing_support::ArchiveSettings().save_directory_info = false;
   const std::string name(150, 'q');
   WriteFile(Path(name), "long");
   Add(archive, Path(name));
@@ -159,7 +158,7 @@ TEST_F(TarAdd, NameOf150CharactersGetsALongNameRecord) {
 
 // A long-name record that starts in the last block of a record continues in the next one.
 TEST_F(TarAdd, LongNameRecordAcrossTheRecordEnd) {
-  explorer::archive_settings.save_directory_info = false;
+  testing_support::ArchiveSettings().save_directory_info = false;
   const std::string archive = Path("edge.tar");
   // Header and 18 data blocks: the end block is the record's last block.
   WriteFile(archive, tar_test::BuildArchive({{"fill.bin", std::string(18 * 512, 'f')}}));
@@ -199,7 +198,7 @@ TEST_F(TarAdd, LongNameOfSeveralBlocks) {
 
 TEST_F(TarAdd, EmptyFileHasNoDataBlocks) {
   const std::string archive = NewArchive();
-  explorer::archive_settings.save_directory_info = false;
+  testing_support::ArchiveSettings().save_directory_info = false;
   WriteFile(Path("empty"), "");
   WriteFile(Path("after"), "x");
   Add(archive, Path("empty"));
@@ -211,7 +210,7 @@ TEST_F(TarAdd, EmptyFileHasNoDataBlocks) {
 }
 
 TEST_F(TarAdd, EndBlockIsOverwrittenInPlace) {
-  explorer::archive_settings.save_directory_info = false;
+  testing_support::ArchiveSettings().save_directory_info = false;
   const std::string archive = Path("a.tar");
   WriteFile(archive, tar_test::BuildArchive({{"first.txt", "one"}}));
   entries_ = tar_test::ListEntries(archive);
@@ -237,7 +236,7 @@ TEST_F(TarAdd, EndBlockIsOverwrittenInPlace) {
 }
 
 TEST_F(TarAdd, ArchiveLengthNotAMultipleOfTheRecord) {
-  explorer::archive_settings.save_directory_info = false;
+  testing_support::ArchiveSettings().save_directory_info = false;
   // 18,944 bytes: a full record, then a short one of 8,704 bytes holding the end block.
   std::string bytes =
       tar_test::MemberBlocks(Member{"big.bin", testing_support::RandomBytes(12000, 3)});
@@ -264,7 +263,7 @@ TEST_F(TarAdd, ArchiveLengthNotAMultipleOfTheRecord) {
 }
 
 TEST_F(TarAdd, ArchiveWithoutEndBlockIsAppendedTo) {
-  explorer::archive_settings.save_directory_info = false;
+  testing_support::ArchiveSettings().save_directory_info = false;
   // One record filled to its end by a member: no end block anywhere.
   const std::string archive = Path("full.tar");
   WriteFile(archive, tar_test::MemberBlocks(Member{"full.bin", std::string(10240 - 512, 'f')}));
@@ -280,7 +279,7 @@ TEST_F(TarAdd, ArchiveWithoutEndBlockIsAppendedTo) {
 
 // A last record that is not made of whole blocks is no place to write.
 TEST_F(TarAdd, UnreadableLastRecordLeavesTheArchive) {
-  explorer::archive_settings.save_directory_info = false;
+  testing_support::ArchiveSettings().save_directory_info = false;
   const std::string archive = Path("ragged.tar");
   const std::string before =
       tar_test::MemberBlocks(Member{"full.bin", std::string(10240 - 512, 'f')}) +
@@ -297,7 +296,7 @@ TEST_F(TarAdd, UnreadableLastRecordLeavesTheArchive) {
 
 TEST_F(TarAdd, DirectoryWithoutDirectoryInfoAddsOnlyItsFiles) {
   const std::string archive = NewArchive();
-  explorer::archive_settings.save_directory_info = false;
+  testing_support::ArchiveSettings().save_directory_info = false;
   std::filesystem::create_directories(Path("docs/img"));
   WriteFile(Path("docs/a.txt"), "a");
   WriteFile(Path("docs/img/p.bin"), "p");
@@ -362,7 +361,7 @@ TEST_F(TarAdd, MissingFileIsReportedAndLeftOut) {
 TEST_F(TarAdd, NeitherFileNorDirectoryIsIgnored) {
   const std::string archive = NewArchive();
   ASSERT_EQ(tar_test::RunShell("mkfifo '" + Path("pipe") + "'"), 0);
-  explorer::archive_settings.save_directory_info = false;
+  testing_support::ArchiveSettings().save_directory_info = false;
   Add(archive, Path("pipe"));
   ASSERT_EQ(scripted::Current().boxes.size(), 1u);
   EXPECT_EQ(scripted::Current().boxes[0].text,
@@ -373,7 +372,7 @@ TEST_F(TarAdd, NeitherFileNorDirectoryIsIgnored) {
 // Archives that other writers block by fewer than 20 blocks end before 10,240 bytes: an add
 // writes its last record whole, as it writes every record, and the writers read the result.
 TEST_F(TarAdd, SmallArchivesOfOtherWritersTakeNewMembers) {
-  explorer::archive_settings.save_directory_info = false;
+  testing_support::ArchiveSettings().save_directory_info = false;
   WriteFile(Path("a.txt"), "alpha\n");
   WriteFile(Path("added.txt"), testing_support::TextBytes(3000, 9));
   struct Writer {
@@ -421,7 +420,7 @@ TEST_F(TarAdd, PeerToolsReadOurArchives) {
   WriteFile(Path("tree/sub/" + long_name), "long");
   WriteFile(Path("loose.txt"), "loose");
 
-  explorer::archive_settings.save_drive_info = false;
+  testing_support::ArchiveSettings().save_drive_info = false;
   InFolder("", [&] {
     tar::TarCreateArchive(testing_support::TestSession(), "ours.tar", testing_support::Boxes());
     entries_ = tar_test::ListEntries("ours.tar");

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "archive_events.h"
-#include "archives/tar/tar_console.h"
 #include "archives/tar/tar_list.h"
+#include "shell/tar_console.h"
 #include "tar_test_support.h"
 
 namespace {
@@ -18,15 +18,15 @@ class TarConsole : public tar_test::TarTest {};
 
 TEST_F(TarConsole, OtherCommandsAreNotTaken) {
   WriteFile(Path("x.zip"), "PK\x03\x04 not a tar");
-  EXPECT_EQ(tar::TarConsoleCommand({"-l", Path("x.zip")}, testing_support::Boxes()),
-            tar::kNotTarCommand);
-  EXPECT_EQ(tar::TarConsoleCommand({"--add", Path("x.zip"), "file.txt"}, testing_support::Boxes()),
-            tar::kNotTarCommand);
-  EXPECT_EQ(tar::TarConsoleCommand({"--bogus", Path("a.tar")}, testing_support::Boxes()),
-            tar::kNotTarCommand);
-  EXPECT_EQ(tar::TarConsoleCommand({"file.txt"}, testing_support::Boxes()), tar::kNotTarCommand);
+  EXPECT_EQ(shell::TarConsoleCommand({"-l", Path("x.zip")}, testing_support::Boxes()),
+            shell::kNotTarCommand);
+  EXPECT_EQ(shell::TarConsoleCommand({"--add", Path("x.zip"), "file.txt"}, testing_support::Boxes()),
+            shell::kNotTarCommand);
+  EXPECT_EQ(shell::TarConsoleCommand({"--bogus", Path("a.tar")}, testing_support::Boxes()),
+            shell::kNotTarCommand);
+  EXPECT_EQ(shell::TarConsoleCommand({"file.txt"}, testing_support::Boxes()), shell::kNotTarCommand);
   // A TAR command with its arguments wrong is a usage error.
-  EXPECT_EQ(tar::TarConsoleCommand({"--delete", Path("a.tar")}, testing_support::Boxes()), 2);
+  EXPECT_EQ(shell::TarConsoleCommand({"--delete", Path("a.tar")}, testing_support::Boxes()), 2);
 }
 
 TEST_F(TarConsole, AddThenDelete) {
@@ -35,23 +35,23 @@ TEST_F(TarConsole, AddThenDelete) {
   WriteFile(Path("docs/b.txt"), "beta");
   const std::string archive = Path("new.tar");
   InFolder("", [&] {
-    EXPECT_EQ(tar::TarConsoleCommand({"--add", "new.tar", "docs"}, testing_support::Boxes()), 0);
+    EXPECT_EQ(shell::TarConsoleCommand({"--add", "new.tar", "docs"}, testing_support::Boxes()), 0);
   });
   std::vector<std::string> added = tar_test::Names(tar_test::ListLines(archive));
   std::sort(added.begin(), added.end());
   EXPECT_EQ(added, (std::vector<std::string>{"docs/", "docs/a.txt", "docs/b.txt"}));
 
-  EXPECT_EQ(tar::TarConsoleCommand({"--delete", archive, "docs/a.txt"}, testing_support::Boxes()),
+  EXPECT_EQ(shell::TarConsoleCommand({"--delete", archive, "docs/a.txt"}, testing_support::Boxes()),
             0);
   EXPECT_EQ(tar_test::Names(tar_test::ListLines(archive)),
             (std::vector<std::string>{"docs/", "docs/b.txt"}));
-  EXPECT_EQ(tar::TarConsoleCommand({"--delete", archive, "docs/a.txt"}, testing_support::Boxes()),
+  EXPECT_EQ(shell::TarConsoleCommand({"--delete", archive, "docs/a.txt"}, testing_support::Boxes()),
             1);
 }
 
 TEST_F(TarConsole, InvalidArchiveFails) {
   const std::string archive = CopyFixture("tar_10239_bytes.tar");
-  EXPECT_EQ(tar::TarConsoleCommand({"--delete", archive, "x"}, testing_support::Boxes()), 1);
+  EXPECT_EQ(shell::TarConsoleCommand({"--delete", archive, "x"}, testing_support::Boxes()), 1);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "archive_events.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
-#include "explorer/archive_settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "tar_test_support.h"
@@ -41,7 +40,7 @@ class TarExtract : public tar_test::TarTest {
 };
 
 TEST_F(TarExtract, WithoutDirectoriesEveryFileLandsInTheDestination) {
-  explorer::archive_settings.extract_keep_directories = false;
+  testing_support::ArchiveSettings().extract_keep_directories = false;
   const std::string archive =
       Prepare({{"a/", "", '5'}, {"a/x.txt", "first"}, {"b/y.txt", "second"}});
   ExtractAll(archive);
@@ -52,7 +51,7 @@ TEST_F(TarExtract, WithoutDirectoriesEveryFileLandsInTheDestination) {
 }
 
 TEST_F(TarExtract, ReplaceAnswersForOneRequest) {
-  explorer::archive_settings.extract_keep_directories = false;
+  testing_support::ArchiveSettings().extract_keep_directories = false;
   struct Case {
     std::vector<ReplaceAnswer> answers;
     const char* x;  // what x.txt holds at the end
@@ -82,7 +81,7 @@ TEST_F(TarExtract, ReplaceAnswersForOneRequest) {
 }
 
 TEST_F(TarExtract, NoneHoldsForOneRequestOnly) {
-  explorer::archive_settings.extract_keep_directories = false;
+  testing_support::ArchiveSettings().extract_keep_directories = false;
   const std::string archive = Prepare({{"a/x.txt", "a"}, {"b/x.txt", "b"}, {"c/x.txt", "c"}});
   scripted::Current().replace_answers = {ReplaceAnswer::kNone, ReplaceAnswer::kYes};
   ExtractAll(archive);
@@ -100,6 +99,20 @@ TEST_F(TarExtract, WithDirectoriesThePathIsCreated) {
   EXPECT_TRUE(files::IsDirectory(Path("out/d/e")));
 }
 
+// "./" (an archive made from ".") names the destination: made when missing, never refused.
+TEST_F(TarExtract, DotSlashEntryNamesTheDestination) {
+  const std::string archive = Prepare({{"./", "", '5'}});
+  archives::ExtractOptions options;
+  options.destination = Path("made");
+  testing_support::RecordedEvents events;
+  const archives::ExtractReport report =
+      tar::TarExtractAll(testing_support::TestSession(), archive, options, events);
+  EXPECT_FALSE(report.Failed());
+  EXPECT_EQ(report.refused, 0);
+  EXPECT_TRUE(files::IsDirectory(Path("made")));
+  EXPECT_TRUE(events.problems.empty());
+}
+
 TEST_F(TarExtract, LeadingSlashesAndDrivePrefixStayBelowTheDestination) {
   const std::string archive =
       Prepare({{"/etc/x.txt", "etc"}, {"//twice.txt", "2"}, {"C:/docs/y.txt", "drive"}});
@@ -113,7 +126,7 @@ TEST_F(TarExtract, LeadingSlashesAndDrivePrefixStayBelowTheDestination) {
 #ifndef _WIN32
 // With drive information kept, "C:" stays a component; on Linux that is a folder named "C:".
 TEST_F(TarExtract, DriveKeptWhenAsked) {
-  explorer::archive_settings.save_drive_info = true;
+  testing_support::ArchiveSettings().save_drive_info = true;
   const std::string archive = Prepare({{"C:/docs/y.txt", "drive"}, {"/etc/x.txt", "etc"}});
   ExtractAll(archive);
   EXPECT_EQ(ReadFile(Path("out/C:/docs/y.txt")), "drive");
@@ -287,9 +300,9 @@ TEST_F(TarExtract, IntoTheGivenDestinationWithItsOwnEvents) {
   EXPECT_FALSE(FileExists(Path("evil.txt")));
   EXPECT_EQ(events.asked, std::vector<std::string>{"kept.txt"});
   ASSERT_EQ(events.problems.size(), 1u);
-  EXPECT_EQ(events.problems[0].kind, archives::ProblemKind::kTarArchiveFault);
-  EXPECT_EQ(events.problems[0].first, "Unsafe name in the archive, member not extracted :");
-  EXPECT_EQ(events.problems[0].second, "../evil.txt");
+  EXPECT_EQ(events.problems[0].code, archives::ProblemCode::kTarUnsafeName);
+  EXPECT_EQ(events.problems[0].member, "../evil.txt");
+  EXPECT_EQ(events.problems[0].refusal, safe_name::Refusal::kParentComponent);
   EXPECT_TRUE(scripted::Current().boxes.empty());
   EXPECT_TRUE(scripted::Current().replace_prompts.empty());
 }

@@ -9,7 +9,6 @@
 
 #include "archive_events.h"
 #include "archives/common/archive_input.h"
-#include "explorer/archive_settings.h"
 #include "archives/common/session.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
@@ -80,7 +79,7 @@ class TarFromMemory : public tar_test::TarTest {
 };
 
 TEST_F(TarFromMemory, ListsReportsAndExtractsAsFromTheFile) {
-  explorer::archive_settings.extract_keep_directories = true;
+  testing_support::ArchiveSettings().extract_keep_directories = true;
   const std::string big(7 * 10240 + 300, 'b');  // whole records read past the buffer
   struct Case {
     const char* what;
@@ -113,12 +112,8 @@ TEST_F(TarFromMemory, ListsReportsAndExtractsAsFromTheFile) {
     const Walk memory = FromMemory(c.bytes, archive, "memory" + suffix);
     EXPECT_EQ(memory.lines, file.lines) << c.what;
     ASSERT_EQ(memory.problems.size(), file.problems.size()) << c.what;
-    for (std::size_t i = 0; i < file.problems.size(); ++i) {
-      EXPECT_EQ(memory.problems[i].kind, file.problems[i].kind) << c.what;
-      EXPECT_EQ(memory.problems[i].first, file.problems[i].first) << c.what;
-      EXPECT_EQ(memory.problems[i].second, file.problems[i].second) << c.what;
-      EXPECT_EQ(memory.problems[i].third, file.problems[i].third) << c.what;
-    }
+    for (std::size_t i = 0; i < file.problems.size(); ++i)
+      EXPECT_TRUE(memory.problems[i] == file.problems[i]) << c.what;
     EXPECT_EQ(memory.archive_invalid, file.archive_invalid) << c.what;
     EXPECT_EQ(memory.report.refused, file.report.refused) << c.what;
     EXPECT_EQ(memory.report.damaged, file.report.damaged) << c.what;

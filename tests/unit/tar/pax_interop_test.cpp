@@ -14,7 +14,6 @@
 #include "archives/tar/tar_delete.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
-#include "explorer/archive_settings.h"
 #include "tar_test_support.h"
 
 #ifndef _WIN32
@@ -141,7 +140,7 @@ class TarPaxInterop : public tar_test::TarTest {
 };
 
 TEST_F(TarPaxInterop, EveryWriterListsAndExtractsExactlyTheTree) {
-  explorer::archive_settings.extract_keep_directories = true;
+  testing_support::ArchiveSettings().extract_keep_directories = true;
   int made = 0;
   for (const Writer& writer : Writers()) {
     SCOPED_TRACE(writer.name);
@@ -188,7 +187,7 @@ TEST_F(TarPaxInterop, EveryWriterListsAndExtractsExactlyTheTree) {
 
 TEST_F(TarPaxInterop, DeletingAndAddingKeepGnuTarsReadingOfTheRest) {
   if (!tar_test::HaveTool("tar")) GTEST_SKIP() << "GNU tar is not installed";
-  explorer::archive_settings.save_directory_info = false;
+  testing_support::ArchiveSettings().save_directory_info = false;
   WriteFile(Path("added.txt"), "added later\n");
   const std::vector<std::string> deleted = {kLongName, "отчёты/отчёт.txt", "empty.txt"};
   int made = 0;

@@ -11,7 +11,6 @@
 #include "archives/tar/tar_delete.h"
 #include "archives/tar/tar_extract.h"
 #include "archives/tar/tar_list.h"
-#include "explorer/archive_settings.h"
 #include "folder_tree.h"
 #include "stored_archives.h"
 #include "tar_test_support.h"
@@ -47,7 +46,7 @@ struct Listed {
 class TarPaxRecords : public tar_test::TarTest {};
 
 TEST_F(TarPaxRecords, MembersTakeTheirRecordsAndTheRecordsAreNoMembers) {
-  explorer::archive_settings.extract_keep_directories = true;
+  testing_support::ArchiveSettings().extract_keep_directories = true;
   Member sized = File("stand-in.txt", "hello");
   sized.size_field = 0;  // the true size is in the record only
   Member linked{"copy.txt", "", '1', "wrong.txt"};
@@ -135,7 +134,7 @@ std::string Blocks(const std::string& bytes) {
 // its real name at its real size; one that cannot be expanded is refused before any file is
 // touched (an existing one keeps its bytes), and the walk goes on to the next member.
 TEST_F(TarPaxRecords, SparseMembersExpandOrAreRefusedUntouched) {
-  explorer::archive_settings.extract_keep_directories = true;
+  testing_support::ArchiveSettings().extract_keep_directories = true;
   const std::string regions = Blocks("abc") + Blocks("yz");
   const std::string expanded = std::string("abc\0\0\0\0\0yz\0\0", 12);
   const std::string named = PaxRecord("GNU.sparse.name", "disk/real.img");

@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "archives/tar/tar_list.h"
-#include "explorer/archive_settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -15,7 +14,7 @@ namespace tar_test {
 
 void TarTest::SetUp() {
   testing_support::ResetTestSession();
-  explorer::ResetArchiveSettings();
+  testing_support::ResetArchiveSettings();
   scripted::Reset();
   previous_directory_ = files::CurrentDirectory();
 }
@@ -23,7 +22,7 @@ void TarTest::SetUp() {
 void TarTest::TearDown() {
   files::ChangeDirectory(previous_directory_);
   testing_support::ResetTestSession();
-  explorer::ResetArchiveSettings();
+  testing_support::ResetArchiveSettings();
 }
 
 std::string TarTest::Path(const std::string& relative) const {

@@ -8,7 +8,6 @@
 
 #include "platform/files.h"
 #include "platform/host.h"
-#include "treatment/cipher_key.h"
 #include "treatment_env.h"
 
 namespace {
@@ -44,6 +43,13 @@ class CipherKey : public TreatmentTest {
     return restored;
   }
 
+  // Two items of one drop.
+  void DropTwo(std::string& first, std::string& second) {
+    treatment::Drop drop(settings, dialogue);
+    drop.Dispatch(first);
+    drop.Dispatch(second);
+  }
+
   static bool Enciphered(const std::string& packed) {
     const std::string bytes = ReadFile(packed);
     return bytes.size() > 3 && (static_cast<unsigned char>(bytes[3]) & 0x20) != 0;
@@ -70,9 +76,9 @@ TEST_F(CipherKey, TheKeyIsAskedOnlyWhenACompressionEnciphersAndTheUserWantsToBeA
     SCOPED_TRACE(testing::Message() << c.encipher << c.always_ask);
     SetUp();
     const std::string input = Input("plain.txt", content);
-    shell::settings.encipher = c.encipher;
-    shell::settings.always_ask_key = c.always_ask;
-    ASSERT_TRUE(shell::SetKeyText("the setup's key"));
+    settings.encipher = c.encipher;
+    settings.always_ask_key = c.always_ask;
+    ASSERT_TRUE(common::SetKeyText(settings, "the setup's key"));
     script().new_key_answers.push_back(std::string(kChosenKey));
     const std::string packed = Run(input, treatment::kModeCompress);
     ASSERT_EQ(script().new_key_prompts.size(), c.asked ? 1u : 0u);
@@ -83,7 +89,7 @@ TEST_F(CipherKey, TheKeyIsAskedOnlyWhenACompressionEnciphersAndTheUserWantsToBeA
     ASSERT_TRUE(files::Exists(packed));
     EXPECT_EQ(Enciphered(packed), c.enciphered);
     if (c.enciphered) {
-      EXPECT_FALSE(RestoresWith(packed, shell::kDefaultKey, input, content));
+      EXPECT_FALSE(RestoresWith(packed, common::kDefaultKey, input, content));
       EXPECT_TRUE(RestoresWith(packed, c.key, input, content));
     }
     files::Remove(packed);
@@ -94,8 +100,8 @@ TEST_F(CipherKey, CancellingTheKeyWritesNothingKeepsTheInputsAndEndsTheRun) {
   ASSERT_TRUE(files::MakeDirectory(dir.File("folder")));
   const std::string first = Input("folder/one.txt", TextBytes(3000));
   const std::string second = Input("folder/two.txt", TextBytes(4000, 2));
-  shell::settings.encipher = 1;
-  shell::settings.destroy = 1;  // even so, nothing is treated, nothing deleted
+  settings.encipher = 1;
+  settings.destroy = 1;  // even so, nothing is treated, nothing deleted
   Run(dir.File("folder"), treatment::kModeCompress);
 
   ASSERT_EQ(script().new_key_prompts.size(), 1u);
@@ -110,18 +116,18 @@ TEST_F(CipherKey, CancellingTheKeyWritesNothingKeepsTheInputsAndEndsTheRun) {
   EXPECT_EQ(left.size(), 2u);
   EXPECT_EQ(ReadFile(first), TextBytes(3000));
   EXPECT_EQ(ReadFile(second), TextBytes(4000, 2));
-  EXPECT_TRUE(treatment::driver.any_error);
+  EXPECT_TRUE(outcome.totals.any_error);
 }
 
 TEST_F(CipherKey, OneKeyServesEveryFileOfTheRun) {
   ASSERT_TRUE(files::MakeDirectory(dir.File("folder")));
   const std::string first = Input("folder/one.txt", TextBytes(3000));
   const std::string second = Input("folder/two.txt", TextBytes(4000, 2));
-  shell::settings.encipher = 1;
+  settings.encipher = 1;
   script().new_key_answers.push_back(std::string(kChosenKey));
   Run(dir.File("folder"), treatment::kModeCompress);
   EXPECT_EQ(script().new_key_prompts.size(), 1u);
-  EXPECT_EQ(treatment::driver.files_treated, 2u);
+  EXPECT_EQ(outcome.totals.files_treated, 2u);
   EXPECT_TRUE(RestoresWith(first + ".bvz", kChosenKey, first, TextBytes(3000)));
   EXPECT_TRUE(RestoresWith(second + ".bvz", kChosenKey, second, TextBytes(4000, 2)));
 }
@@ -131,7 +137,7 @@ TEST_F(CipherKey, RestoringAsksForNoKeyToEncipherWith) {
   const std::string packed = Run(input, treatment::kModeCompress);
   files::Remove(input);
   SetUp();
-  shell::settings.encipher = 1;
+  settings.encipher = 1;
   Run(packed, treatment::kModeRestore);
   EXPECT_TRUE(script().new_key_prompts.empty());
   EXPECT_EQ(ReadFile(input), TextBytes(3000));
@@ -140,13 +146,11 @@ TEST_F(CipherKey, RestoringAsksForNoKeyToEncipherWith) {
 TEST_F(CipherKey, ADropAsksOnceForAllItsItems) {
   const std::string first = Input("one.txt", TextBytes(3000));
   const std::string second = Input("two.txt", TextBytes(3000, 2));
-  shell::settings.encipher = 1;
+  settings.encipher = 1;
   script().new_key_answers.push_back(std::string(kChosenKey));
-  {
-    const treatment::DropRun drop;
-    Run(first, treatment::kModeCompress);
-    Run(second, treatment::kModeCompress);
-  }
+  std::string first_path = first;
+  std::string second_path = second;
+  DropTwo(first_path, second_path);
   EXPECT_EQ(script().new_key_prompts.size(), 1u);
   EXPECT_TRUE(files::Exists(first + ".bvz"));
   EXPECT_TRUE(files::Exists(second + ".bvz"));
@@ -154,11 +158,9 @@ TEST_F(CipherKey, ADropAsksOnceForAllItsItems) {
   // The next drop asks again; a cancel there holds for every item of it.
   files::Remove(first + ".bvz");
   files::Remove(second + ".bvz");
-  {
-    const treatment::DropRun drop;
-    Run(first, treatment::kModeCompress);
-    Run(second, treatment::kModeCompress);
-  }
+  first_path = first;
+  second_path = second;
+  DropTwo(first_path, second_path);
   EXPECT_EQ(script().new_key_prompts.size(), 2u);
   EXPECT_FALSE(files::Exists(first + ".bvz"));
   EXPECT_FALSE(files::Exists(second + ".bvz"));
@@ -170,17 +172,17 @@ TEST_F(CipherKey, AKeyLongerThanTheCipherHoldsIsRefusedNotCut) {
   const std::string fits(29, 'k');
   const std::string content = TextBytes(5000);
   const std::string input = Input("plain.txt", content);
-  shell::settings.encipher = 1;
+  settings.encipher = 1;
   script().new_key_answers.push_back(fits + "-and-more");
   Run(input, treatment::kModeCompress);
   ASSERT_EQ(script().boxes.size(), 1u);
   EXPECT_EQ(script().boxes[0].caption, "Brivana error");
   EXPECT_NE(script().boxes[0].text.find("at most 29 characters"), std::string::npos);
   EXPECT_FALSE(files::Exists(input + ".bvz"));
-  EXPECT_EQ(shell::settings.key_text, shell::kDefaultKey);
+  EXPECT_EQ(settings.key_text, common::kDefaultKey);
 
   SetUp();
-  shell::settings.encipher = 1;
+  settings.encipher = 1;
   script().new_key_answers.push_back(fits);
   const std::string packed = Run(input, treatment::kModeCompress);
   ASSERT_TRUE(Enciphered(packed));

@@ -29,7 +29,7 @@ class CipherTreatment : public ThreadedTreatmentTest {
     packed = input + ".bvz";
     WriteFile(input, content);
     FixTimes();
-    shell::settings.encipher = 1;
+    settings.encipher = 1;
     script().new_key_answers.push_back(key);  // asked before enciphering, as it starts
     Run(input, treatment::kModeCompress);
     EXPECT_EQ(script().new_key_prompts, std::vector<std::string>{input});
@@ -91,7 +91,7 @@ TEST_P(CipherTreatment, WrongKeyGivesOnlyTheKeyMessage) {
     EXPECT_EQ(script().boxes[0].text, kWrongKeyText);
     EXPECT_FALSE(files::Exists(input));
     EXPECT_TRUE(files::Exists(packed));
-    EXPECT_EQ(treatment::driver.files_treated, 0u);
+    EXPECT_EQ(outcome.totals.files_treated, 0u);
     files::Remove(packed);
   }
 }
@@ -117,19 +117,19 @@ TEST_P(CipherTreatment, CancelledPromptLeavesNothing) {
   EXPECT_EQ(script().log, log);
   EXPECT_TRUE(script().boxes.empty());
   EXPECT_FALSE(files::Exists(input));
-  EXPECT_EQ(treatment::driver.files_treated, 0u);
+  EXPECT_EQ(outcome.totals.files_treated, 0u);
 }
 
 TEST_P(CipherTreatment, EmptyKeyIsRefusedAndThePreviousOneKept) {
   const std::string content = TextBytes(5000);
   Encipher(content, "secret");
-  shell::SetKeyText("secret");
+  common::SetKeyText(settings, "secret");
   script().key_answers.push_back(std::string());
   Run(packed, treatment::kModeRestore);
   ASSERT_EQ(script().boxes.size(), 1u);
   EXPECT_EQ(script().boxes[0].text,
             "An empty key cannot restore anything:\nthe previous key is kept.");
-  EXPECT_EQ(shell::settings.key_text, "secret");
+  EXPECT_EQ(settings.key_text, "secret");
   EXPECT_TRUE(ReadFile(input) == content);
 }
 
@@ -139,7 +139,7 @@ TEST_P(CipherTreatment, PlainFileNeverAsksForAKey) {
   Run(input, treatment::kModeCompress);
   files::Remove(input);
   SetUp();
-  shell::settings.encipher = 1;  // the switch is for writing only
+  settings.encipher = 1;  // the switch is for writing only
   Run(input + ".bvz", treatment::kModeRestore);
   EXPECT_TRUE(script().key_prompts.empty());
   EXPECT_TRUE(files::Exists(input));

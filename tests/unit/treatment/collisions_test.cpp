@@ -36,9 +36,9 @@ TEST_F(Collisions, ReplaceQuestionAnsweredNoKeepsTheFile) {
   EXPECT_EQ(script().boxes[0].text, output + " : \n This file already exist !\n Replace it ? ");
   EXPECT_EQ(script().boxes[0].style, host::kBoxYesNo | host::kBoxIconQuestion);
   EXPECT_EQ(ReadFile(output), "older");
-  EXPECT_EQ(treatment::state.abort_state, treatment::kAbortDeclined);
-  EXPECT_FALSE(treatment::driver.any_error);  // a declined replacement is no error
-  EXPECT_EQ(treatment::driver.files_treated, 0u);
+  EXPECT_TRUE(outcome.totals.any_declined);
+  EXPECT_FALSE(outcome.totals.any_error);  // a declined replacement is no error
+  EXPECT_EQ(outcome.totals.files_treated, 0u);
 }
 
 TEST_F(Collisions, ReplaceQuestionAnsweredYesReplaces) {
@@ -47,12 +47,12 @@ TEST_F(Collisions, ReplaceQuestionAnsweredYesReplaces) {
   Run(input, treatment::kModeRestore);
   EXPECT_EQ(script().boxes.size(), 1u);
   EXPECT_EQ(ReadFile(output), kRestored);
-  EXPECT_EQ(treatment::driver.files_treated, 1u);
+  EXPECT_EQ(outcome.totals.files_treated, 1u);
 }
 
 TEST_F(Collisions, ForcedMethodReplacesWithoutAsking) {
   WriteFile(output, "older");
-  shell::settings.method_choice = -1;
+  settings.method_choice = -1;
   Run(input, treatment::kModeRestore);
   EXPECT_TRUE(script().boxes.empty());
   EXPECT_EQ(ReadFile(output), kRestored);
@@ -75,7 +75,7 @@ TEST_F(Collisions, SameFileIsRefused) {
             "another program, abort !\n\n choose another destination drive\n\n    in the setup  "
             ".\n\n");
   EXPECT_EQ(ReadFile(data), before);
-  EXPECT_TRUE(treatment::driver.any_error);
+  EXPECT_TRUE(outcome.totals.any_error);
 }
 
 TEST_F(Collisions, DirectoryInTheWay) {
@@ -93,8 +93,8 @@ TEST_F(Collisions, DirectoryInTheWay) {
 
 TEST_F(Collisions, DestinationDirectoryAndCopiedTree) {
   const std::string dest = dir.File("dest");
-  shell::settings.use_destination = 1;
-  shell::settings.destination = dest;
+  settings.use_destination = 1;
+  settings.destination = dest;
   Run(input, treatment::kModeRestore);
   const std::string sep(1, host::PathSeparator());
   EXPECT_EQ(ReadFile(dest + sep + "hello.txt"), kRestored);
@@ -103,9 +103,9 @@ TEST_F(Collisions, DestinationDirectoryAndCopiedTree) {
   // With the tree, the input's whole path (without its drive) is rebuilt under the
   // destination.
   SetUp();
-  shell::settings.use_destination = 1;
-  shell::settings.use_arbo = 1;
-  shell::settings.destination = dest;
+  settings.use_destination = 1;
+  settings.use_arbo = 1;
+  settings.destination = dest;
   Run(input, treatment::kModeRestore);
   std::string below = dir.File("hello.txt");
   if (below.size() > 1 && below[1] == ':') below.erase(0, 2);

@@ -48,12 +48,12 @@ class DiskFull : public ThreadedTreatmentTest {
                                           "choose another destination for this file \n\n");
     EXPECT_FALSE(files::Exists(output));
     EXPECT_TRUE(files::Exists(input));
-    EXPECT_TRUE(treatment::driver.any_error);
+    EXPECT_TRUE(outcome.totals.any_error);
   }
 };
 
 TEST_P(DiskFull, WhileCompressing) {
-  shell::settings.destroy = 1;
+  settings.destroy = 1;
   const std::string input = dir.File("big.bin");
   WriteFile(input, RandomBytes(100000));
   {
@@ -66,8 +66,8 @@ TEST_P(DiskFull, WhileCompressing) {
 TEST_P(DiskFull, RelativePathsOnOneFileSystemAreTheSameDrive) {
   // "big.bin" and "out/big.bin.bvz" start with different letters, yet share a device.
   WriteFile(dir.File("big.bin"), RandomBytes(100000));
-  shell::settings.use_destination = 1;
-  shell::settings.destination = "out";
+  settings.use_destination = 1;
+  settings.destination = "out";
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   {
@@ -81,7 +81,7 @@ TEST_P(DiskFull, RelativePathsOnOneFileSystemAreTheSameDrive) {
 }
 
 TEST_P(DiskFull, WhileRestoring) {
-  shell::settings.destroy = 1;
+  settings.destroy = 1;
   const std::string input = CopyFixture("gzip/gz_window_wrap.gz", "w.gz");
   {
     FileSizeLimit limit(40000);

@@ -61,11 +61,10 @@ TEST_F(Dispatch, PlainFileIsCompressedUnderItsTitle) {
   script().title = "Brivana";
   std::string title_during_run;
   script().on_progress = [&](int) { title_during_run = scripted::Current().title; };
-  EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
+  EXPECT_EQ(DispatchAlone(path), 1);
   EXPECT_EQ(title_during_run, "ZIP " + path);
   EXPECT_EQ(script().title, "Brivana");
   EXPECT_TRUE(files::Exists(path + ".bvz"));
-  EXPECT_FALSE(treatment::driver.busy);
 }
 
 // Three files dropped at once: every one is logged in the order of the drop, and one summary
@@ -74,14 +73,15 @@ TEST_F(Dispatch, DropOfSeveralFilesLogsEveryFileAndTotalsThemAll) {
   const std::vector<std::string> names = {"one.txt", "two.txt", "three.txt"};
   std::vector<std::string> expected;
   {
-    const treatment::DropRun drop;
+    treatment::Drop drop(settings, dialogue);
     for (const std::string& name : names) {
       std::string path = dir.File(name);
       WriteFile(path, TextBytes(3000));
-      EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
+      EXPECT_EQ(drop.Dispatch(path), 1);
       expected.push_back("ZIP  :" + path);
       expected.push_back("To   :" + path + ".bvz");
     }
+    EXPECT_EQ(drop.totals().files_treated, 3u);
   }
   std::vector<std::string> file_lines;
   for (const std::string& line : script().log) {
@@ -92,20 +92,30 @@ TEST_F(Dispatch, DropOfSeveralFilesLogsEveryFileAndTotalsThemAll) {
   EXPECT_EQ(script().log[script().log.size() - 2].substr(0, 17), "total    3 files,");
   EXPECT_EQ(script().log_clears, 1);
   EXPECT_EQ(script().beeps, 1);
-  EXPECT_EQ(treatment::driver.files_treated, 3u);
 }
 
+// An item dispatched while another is being treated (a drop let through by a box's message
+// loop) is refused; a piece that is no piece of any set joins nothing.
 TEST_F(Dispatch, BusyRefusesAndSplitPiecesWait) {
   std::string path = dir.File("notes.txt");
-  WriteFile(path, "text");
-  treatment::driver.busy = true;
-  EXPECT_EQ(treatment::DispatchDroppedPath(path), 0);
-  treatment::driver.busy = false;
+  WriteFile(path, TextBytes(5000));
+  std::string late = dir.File("late.txt");
+  WriteFile(late, "text");
+  {
+    treatment::Drop drop(settings, dialogue);
+    int nested = -1;
+    script().on_progress = [&](int) {
+      if (nested < 0) nested = drop.Dispatch(late);
+    };
+    EXPECT_EQ(drop.Dispatch(path), 1);
+    EXPECT_EQ(nested, 0);
+  }
+  script() = scripted::Script{};
+  EXPECT_FALSE(files::Exists(late + ".bvz"));
   std::string piece = dir.File("piece.001");
   WriteFile(piece, "SP26 and the rest");
-  EXPECT_EQ(treatment::DispatchDroppedPath(piece), 0);
+  EXPECT_EQ(DispatchAlone(piece), 0);
   EXPECT_EQ(script().log_clears, 0);
-  EXPECT_FALSE(files::Exists(path + ".bvz"));
 }
 
 // A dropped piece: the set is joined beside its pieces (or into the destination), and the
@@ -115,12 +125,11 @@ class DroppedPiece : public Dispatch {
  protected:
   void SetUp() override {
     Dispatch::SetUp();
-    split::Reset();
-    split::Current().look_beside_first_piece = true;  // as the console without a terminal
+    unattended = true;  // as the console without a terminal
     source_ = dir.File("report.doc");
     bytes_ = TextBytes(30000);
     WriteFile(source_, bytes_);
-    ASSERT_EQ(split::SplitFile(source_, 11, true), split::kSplitDone);
+    ASSERT_EQ(split::SplitFile(source_, 11, true).code, split::kSplitDone);
     ASSERT_FALSE(files::Exists(source_));
   }
   std::string Piece(unsigned n) const { return split::PieceName(source_, n); }
@@ -130,19 +139,19 @@ class DroppedPiece : public Dispatch {
 
 TEST_F(DroppedPiece, JoinsBesideThePiecesAndLogsIt) {
   std::string piece = Piece(1);
-  treatment::DispatchDroppedPath(piece);
+  DispatchAlone(piece);
   EXPECT_EQ(ReadFile(source_), bytes_);
   ASSERT_GE(script().log.size(), 2u);
   EXPECT_EQ(script().log[0], "JOIN :" + Piece(1));
   EXPECT_EQ(script().log[1], "To   :" + source_);
-  EXPECT_FALSE(treatment::driver.any_error);
+  EXPECT_FALSE(drop_failed);
 }
 
 TEST_F(DroppedPiece, JoinsIntoTheDestination) {
-  shell::settings.use_destination = 1;
-  shell::settings.destination = dir.File("out");
+  settings.use_destination = 1;
+  settings.destination = dir.File("out");
   std::string piece = Piece(2);
-  treatment::DispatchDroppedPath(piece);
+  DispatchAlone(piece);
   EXPECT_EQ(ReadFile(dir.File("out") + host::PathSeparator() + "report.doc"), bytes_);
   EXPECT_FALSE(files::Exists(source_));
 }
@@ -152,15 +161,14 @@ TEST_F(DroppedPiece, MissingOrShortPieceIsAnErrorAndLeavesNothing) {
   for (const bool missing : {true, false}) {
     SCOPED_TRACE(missing ? "missing" : "cut short");
     script() = scripted::Script{};
-    treatment::ResetDriver();
     if (missing) {
       files::Remove(Piece(2));
     } else {
       WriteFile(Piece(2), middle.substr(0, middle.size() - 4000));
     }
     std::string piece = Piece(1);
-    EXPECT_EQ(treatment::DispatchDroppedPath(piece), 0);
-    EXPECT_TRUE(treatment::driver.any_error);
+    EXPECT_EQ(DispatchAlone(piece), 0);
+    EXPECT_TRUE(drop_failed);
     EXPECT_FALSE(files::Exists(source_));
     const std::vector<std::string> pieces =
         missing ? std::vector<std::string>{"report.doc1.spt", "report.doc3.spt"}
@@ -179,19 +187,19 @@ TEST_F(DroppedPiece, MissingOrShortPieceIsAnErrorAndLeavesNothing) {
 
 #ifndef _WIN32
 TEST_F(Dispatch, ZipByContentOpensTheExplorer) {
-  treatment::driver.explorer_program = Recorder();
+  explorer_program = Recorder();
   std::string path = dir.File("data.dat");
   WriteFile(path, std::string("PK\x03\x04", 4) + "rest");
-  EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
+  EXPECT_EQ(DispatchAlone(path), 1);
   EXPECT_EQ(WaitForMarker(), path);
   EXPECT_EQ(script().log_clears, 0);  // no treatment ran
 }
 
 TEST_F(Dispatch, TarByExtensionOpensTheExplorerWhateverItsCase) {
-  treatment::driver.explorer_program = Recorder();
+  explorer_program = Recorder();
   std::string path = dir.File("Backup.TAR");
   WriteFile(path, std::string(1024, '\0'));
-  EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
+  EXPECT_EQ(DispatchAlone(path), 1);
   EXPECT_EQ(path, dir.File("Backup.TAR"));  // a case-sensitive name is not changed
   EXPECT_EQ(WaitForMarker(), path);
   EXPECT_FALSE(files::Exists(path + ".bvz"));
@@ -203,11 +211,11 @@ TEST_F(Dispatch, RestoredTarOpensTheExplorerInsteadOfTheFollowUp) {
       ReadFile(testing_support::FixturePath("gzip/gz_small_fixed_huffman.gz"));
   std::string path = dir.File("docs.gz");
   WriteFile(path, original.substr(0, 10) + std::string("docs.tar\0", 9) + original.substr(20));
-  treatment::driver.explorer_program = Recorder();
-  shell::settings.association = 2;
+  explorer_program = Recorder();
+  settings.association = 2;
   const std::string viewer_marker = dir.File("viewer.txt");
-  shell::settings.viewver = Recorder(viewer_marker);
-  EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
+  settings.viewver = Recorder(viewer_marker);
+  EXPECT_EQ(DispatchAlone(path), 1);
   EXPECT_EQ(WaitForMarker(), dir.File("docs.tar"));
   EXPECT_FALSE(files::Exists(viewer_marker));
 }
@@ -219,10 +227,10 @@ TEST_F(Dispatch, NamesFromAFileNeverRunAsCommands) {
   const std::string stored = "a;touch pwned;b.tar";
   std::string path = dir.File("evil.gz");
   WriteFile(path, original.substr(0, 10) + stored + std::string(1, '\0') + original.substr(20));
-  treatment::driver.explorer_program = Recorder();
+  explorer_program = Recorder();
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
+  EXPECT_EQ(DispatchAlone(path), 1);
   EXPECT_EQ(WaitForMarker(), dir.File(stored));
   std::filesystem::current_path(previous);
   EXPECT_FALSE(files::Exists(dir.File("pwned")));
@@ -231,9 +239,9 @@ TEST_F(Dispatch, NamesFromAFileNeverRunAsCommands) {
 
 TEST_F(Dispatch, FollowUpStartsTheViewerOnTheRestoredFile) {
   std::string path = CopyFixture("gzip/gz_small_fixed_huffman.gz", "hello.gz");
-  shell::settings.association = 2;
-  shell::settings.viewver = Recorder();
-  EXPECT_EQ(treatment::DispatchDroppedPath(path), 1);
+  settings.association = 2;
+  settings.viewver = Recorder();
+  EXPECT_EQ(DispatchAlone(path), 1);
   EXPECT_EQ(WaitForMarker(), dir.File("hello.txt"));
 }
 
@@ -244,16 +252,16 @@ TEST_F(Dispatch, PathsWithBlanksReachTheStartedProgramWhole) {
   std::filesystem::create_directories(folder);
   std::string archive = folder + "/old backup.tar";
   WriteFile(archive, std::string(1024, '\0'));
-  treatment::driver.explorer_program = Recorder();
-  EXPECT_EQ(treatment::DispatchDroppedPath(archive), 1);
+  explorer_program = Recorder();
+  EXPECT_EQ(DispatchAlone(archive), 1);
   EXPECT_EQ(WaitForMarker(), folder + "/old backup.tar");
 
   files::Remove(marker());
   std::string compressed = folder + "/hello there.gz";
   WriteFile(compressed, ReadFile(testing_support::FixturePath("gzip/gz_small_fixed_huffman.gz")));
-  shell::settings.association = 2;
-  shell::settings.viewver = Recorder();
-  EXPECT_EQ(treatment::DispatchDroppedPath(compressed), 1);
+  settings.association = 2;
+  settings.viewver = Recorder();
+  EXPECT_EQ(DispatchAlone(compressed), 1);
   EXPECT_EQ(WaitForMarker(), folder + "/hello.txt");
 }
 #endif

@@ -43,8 +43,8 @@ TEST_F(LinksAndModes, WalkDoesNotFollowLinksToFolders) {
   EXPECT_EQ(
       testing_support::ListTree(d),
       (std::vector<std::string>{"alias", "real/", "real/up", "real/x.txt", "real/x.txt.bvz"}));
-  EXPECT_EQ(treatment::driver.files_treated, 1u);
-  EXPECT_FALSE(treatment::driver.any_error);
+  EXPECT_EQ(outcome.totals.files_treated, 1u);
+  EXPECT_FALSE(outcome.totals.any_error);
 }
 
 // A link named on the command line (a drop) is what the user chose: it is followed.
@@ -55,7 +55,7 @@ TEST_F(LinksAndModes, LinkToAFolderGivenByTheUserIsFollowed) {
   ASSERT_EQ(::symlink("real", dir.File("alias").c_str()), 0);
   Run(dir.File("alias"), treatment::kModeCompress);
   EXPECT_TRUE(files::Exists(real + "/x.txt.bvz"));
-  EXPECT_EQ(treatment::driver.files_treated, 1u);
+  EXPECT_EQ(outcome.totals.files_treated, 1u);
 }
 
 // A compression and its restore give their outputs the permissions of their inputs: a private
@@ -67,7 +67,7 @@ TEST_F(LinksAndModes, OutputsTakeTheInputsPermissions) {
     const std::string input = dir.File("f" + std::to_string(mode));
     WriteFile(input, "#!/bin/sh\necho some text to compress and restore\n");
     ASSERT_EQ(::chmod(input.c_str(), mode), 0);
-    shell::settings.destroy = 1;
+    settings.destroy = 1;
     const std::string packed = Run(input, treatment::kModeCompress);
     ASSERT_FALSE(files::Exists(input));
     EXPECT_EQ(PermissionsOf(packed), mode);

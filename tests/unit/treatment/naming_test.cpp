@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/host.h"
-#include "treatment/classify.h"
+#include "archives/classify.h"
 #include "treatment/naming.h"
 #include "treatment_env.h"
 
@@ -74,11 +74,12 @@ TEST_F(Naming, DeriveOutputNameBothWays) {
       {"dir.d/file", false, 0, "dir.d/file.bvz"},  // a dot in the directory is no extension
   };
   for (const Case& c : cases) {
-    treatment::state.restoring = c.restoring;
-    shell::settings.WIN95 = c.win95;
-    treatment::state.input_name.Set(Path(c.input));
-    treatment::DeriveOutputName();
-    EXPECT_EQ(treatment::state.output_name.str(), Path(c.output))
+    settings.WIN95 = c.win95;
+    treatment::Treatment t(RunOptions(treatment::kModeCompress), dialogue);
+    t.state.restoring = c.restoring;
+    t.state.input_name.Set(Path(c.input));
+    t.DeriveOutputName();
+    EXPECT_EQ(t.state.output_name.str(), Path(c.output))
         << c.input << (c.restoring ? " restoring" : " compressing") << " WIN95=" << c.win95;
   }
 }
@@ -91,33 +92,33 @@ TEST_F(Naming, TodaysFormatsByTheirSuffixes) {
     const char* output;
   };
   const Case cases[] = {
-      {"x.xz", treatment::kKindXz, "x"},
-      {"x.tar.xz", treatment::kKindXz, "x.tar"},
-      {"x.TXZ", treatment::kKindXz, "x.tar"},
-      {"x.lzma", treatment::kKindLzma, "x"},
-      {"x.tar.lzma", treatment::kKindLzma, "x.tar"},
-      {"x.tlz", treatment::kKindLzma, "x.tar"},
-      {"x.bz2", treatment::kKindBzip2, "x"},
-      {"x.bz", treatment::kKindBzip2, "x"},
-      {"x.tar.bz2", treatment::kKindBzip2, "x.tar"},
-      {"x.tbz", treatment::kKindBzip2, "x.tar"},
-      {"x.tbz2", treatment::kKindBzip2, "x.tar"},
-      {"x.zst", treatment::kKindZstd, "x"},
-      {"x.tar.zst", treatment::kKindZstd, "x.tar"},
-      {"x.tzst", treatment::kKindZstd, "x.tar"},
-      {"x.xz", treatment::kKindZstd, "x"},    // the suffix of another of them: still cut
-      {"x.gz", treatment::kKindXz, "x"},      // none of theirs: the gzip family's rules
-      {"data.bin", treatment::kKindXz, "data.bin"},
-      {".xz", treatment::kKindXz, ".x"},      // no name before the suffix
-      {"dir.xz/file", treatment::kKindXz, "dir.xz/file"},
+      {"x.xz", archives::kKindXz, "x"},
+      {"x.tar.xz", archives::kKindXz, "x.tar"},
+      {"x.TXZ", archives::kKindXz, "x.tar"},
+      {"x.lzma", archives::kKindLzma, "x"},
+      {"x.tar.lzma", archives::kKindLzma, "x.tar"},
+      {"x.tlz", archives::kKindLzma, "x.tar"},
+      {"x.bz2", archives::kKindBzip2, "x"},
+      {"x.bz", archives::kKindBzip2, "x"},
+      {"x.tar.bz2", archives::kKindBzip2, "x.tar"},
+      {"x.tbz", archives::kKindBzip2, "x.tar"},
+      {"x.tbz2", archives::kKindBzip2, "x.tar"},
+      {"x.zst", archives::kKindZstd, "x"},
+      {"x.tar.zst", archives::kKindZstd, "x.tar"},
+      {"x.tzst", archives::kKindZstd, "x.tar"},
+      {"x.xz", archives::kKindZstd, "x"},    // the suffix of another of them: still cut
+      {"x.gz", archives::kKindXz, "x"},      // none of theirs: the gzip family's rules
+      {"data.bin", archives::kKindXz, "data.bin"},
+      {".xz", archives::kKindXz, ".x"},      // no name before the suffix
+      {"dir.xz/file", archives::kKindXz, "dir.xz/file"},
       // A gzip-format file keeps its rules: this is a compressed "x.txt".
-      {"x.txz", treatment::kKindGzip, "x.tx"},
+      {"x.txz", archives::kKindGzip, "x.tx"},
   };
-  treatment::state.restoring = true;
+  treatment::Treatment t(RunOptions(treatment::kModeRestore), dialogue);
   for (const Case& c : cases) {
-    treatment::state.input_name.Set(Path(c.input));
-    treatment::DeriveOutputName(c.kind);
-    EXPECT_EQ(treatment::state.output_name.str(), Path(c.output)) << c.input << " " << c.kind;
+    t.state.input_name.Set(Path(c.input));
+    t.DeriveOutputName(c.kind);
+    EXPECT_EQ(t.state.output_name.str(), Path(c.output)) << c.input << " " << c.kind;
   }
 }
 
@@ -143,9 +144,10 @@ TEST_F(Naming, ShortenNameTable) {
   };
   for (const Case& c : cases) {
     SetUp();
-    treatment::state.restoring = c.restoring;
+    treatment::Treatment t(RunOptions(treatment::kModeCompress), dialogue);
+    t.state.restoring = c.restoring;
     std::string name = Path(c.name);
-    EXPECT_EQ(treatment::ShortenName(name), c.result) << c.name;
+    EXPECT_EQ(t.ShortenName(name), c.result) << c.name;
     EXPECT_EQ(name, Path(c.shortened)) << c.name;
     if (c.box == nullptr) {
       EXPECT_TRUE(script().boxes.empty()) << c.name;

@@ -29,8 +29,8 @@ TEST_F(Paths, MissingFileIsListed) {
   const std::string missing = dir.File("missing.txt");
   Run(missing, treatment::kModeCompress);
   EXPECT_EQ(script().log, WithSummary({missing + "  ? - file not found - "}));
-  EXPECT_EQ(treatment::state.abort_state, treatment::kAbortError);
-  EXPECT_TRUE(treatment::driver.any_error);
+  EXPECT_TRUE(outcome.totals.any_error);
+  EXPECT_TRUE(outcome.totals.any_error);
 }
 
 TEST_F(Paths, RestoreLooksForTheCompressedSuffixes) {
@@ -46,7 +46,7 @@ TEST_F(Paths, RestoreLooksForTheCompressedSuffixes) {
   const std::string nothing = dir.File("absent");
   Run(nothing, treatment::kModeRestore);
   EXPECT_EQ(script().log, WithSummary({nothing + "  ? - file not found - "}));
-  EXPECT_TRUE(treatment::driver.any_error);
+  EXPECT_TRUE(outcome.totals.any_error);
 }
 
 TEST_F(Paths, RootIsRefused) {
@@ -60,14 +60,14 @@ TEST_F(Paths, RootIsRefused) {
             WithSummary({root + "- I don't accept Root directory for safety :-) - ",
                          "- Drag directly the files and directories \nfrom the root directory to "
                          "Brivana "}));
-  EXPECT_EQ(treatment::state.abort_state, treatment::kAbortError);
+  EXPECT_TRUE(outcome.totals.any_error);
 }
 
 TEST_F(Paths, DirectoryWithoutRecursionIsOnlyWarnedAbout) {
   const std::string sub = dir.File("sub");
   files::MakeDirectory(sub);
   WriteFile(sub + host::PathSeparator() + "a.txt", "some text");
-  shell::settings.recursif = 0;
+  settings.recursif = 0;
   Run(sub, treatment::kModeCompress);
   ASSERT_EQ(script().boxes.size(), 1u);
   EXPECT_EQ(script().boxes[0].caption, "Brivana Message ");
@@ -85,13 +85,13 @@ TEST_F(Paths, DirectoryWithoutRecursionIsOnlyWarnedAbout) {
 TEST_F(Paths, EmptyFileIsLeftAlone) {
   const std::string empty = dir.File("empty.txt");
   WriteFile(empty, "");
-  shell::settings.destroy = 1;
+  settings.destroy = 1;
   Run(empty, treatment::kModeCompress);
   EXPECT_EQ(script().log, WithSummary({empty, "Empty file : let intact .stop"}));
   EXPECT_TRUE(files::Exists(empty));
   EXPECT_FALSE(files::Exists(empty + ".bvz"));
-  EXPECT_EQ(treatment::driver.files_treated, 0u);
-  EXPECT_FALSE(treatment::driver.any_error);
+  EXPECT_EQ(outcome.totals.files_treated, 0u);
+  EXPECT_FALSE(outcome.totals.any_error);
 }
 
 TEST_F(Paths, DirectoryWalkRestoresEveryFileAndSkipsOverLongNames) {
@@ -104,7 +104,7 @@ TEST_F(Paths, DirectoryWalkRestoresEveryFileAndSkipsOverLongNames) {
   const std::string long_name(258 - sub.size(), 'n');
   WriteFile(sub + "/" + long_name, "text");
 #endif
-  shell::settings.method_choice = -1;
+  settings.method_choice = -1;
   Run(sub, treatment::kModeRestore);
   const std::string sep(1, host::PathSeparator());
   ASSERT_GE(script().log.size(), 4u);
@@ -114,7 +114,7 @@ TEST_F(Paths, DirectoryWalkRestoresEveryFileAndSkipsOverLongNames) {
   EXPECT_EQ(script().log.size(), 6u);
   EXPECT_TRUE(script().boxes.empty());
 #ifndef _WIN32
-  EXPECT_TRUE(treatment::driver.any_error);
+  EXPECT_TRUE(outcome.totals.any_error);
 #endif
 }
 
@@ -125,7 +125,7 @@ TEST_F(Paths, OutputNameThatWouldNotFitIsRefused) {
   const std::string input = dir.File(std::string(257 - dir.path().size() - 1, 'n'));
   ASSERT_EQ(input.size(), 257u);
   WriteFile(input, "some text");
-  shell::settings.destroy = 1;
+  settings.destroy = 1;
   Run(input, treatment::kModeCompress);
   ASSERT_EQ(script().boxes.size(), 1u);
   EXPECT_EQ(script().boxes[0].text, " File name too long ! ");
@@ -133,14 +133,14 @@ TEST_F(Paths, OutputNameThatWouldNotFitIsRefused) {
   std::vector<std::string> names;
   files::ListDirectory(dir.path(), names);
   EXPECT_EQ(names.size(), 1u);
-  EXPECT_TRUE(treatment::driver.any_error);
+  EXPECT_TRUE(outcome.totals.any_error);
 
   // The same under a destination whose path is too long.
   SetUp();
   const std::string short_input = dir.File("a.txt");
   WriteFile(short_input, "some text");
-  shell::settings.use_destination = 1;
-  shell::settings.destination = dir.File(std::string(250, 'd'));
+  settings.use_destination = 1;
+  settings.destination = dir.File(std::string(250, 'd'));
   Run(short_input, treatment::kModeCompress);
   ASSERT_EQ(script().boxes.size(), 2u);
   EXPECT_EQ(script().boxes[0].text, " File name too long ! ");

@@ -20,7 +20,7 @@ class RestoreErrors : public ThreadedTreatmentTest {
   void Restore(const std::string& fixture) {
     input = CopyFixture("gzip/" + fixture, fixture);
     output = dir.File("text40k.txt");
-    shell::settings.destroy = 1;  // never honoured after an error
+    settings.destroy = 1;  // never honoured after an error
     Run(input, treatment::kModeRestore);
   }
   std::string RecoveryQuestion() const {
@@ -46,7 +46,7 @@ TEST_P(RestoreErrors, TruncatedFileRecoveredOnYes) {
   EXPECT_EQ(script().log[2], "To   :" + output);
   // The input ends inside the trailer: every byte was restored, only the checks are missing.
   EXPECT_EQ(ReadFile(output).size(), 40000u);
-  EXPECT_EQ(treatment::driver.files_treated, 1u);
+  EXPECT_EQ(outcome.totals.files_treated, 1u);
   EXPECT_TRUE(files::Exists(input));
 }
 
@@ -62,7 +62,7 @@ TEST_P(RestoreErrors, TruncatedFileRemovedOnNo) {
   EXPECT_EQ(script().log, log);
   EXPECT_FALSE(files::Exists(output));
   EXPECT_TRUE(files::Exists(input));
-  EXPECT_TRUE(treatment::driver.any_error);
+  EXPECT_TRUE(outcome.totals.any_error);
 }
 
 TEST_P(RestoreErrors, EachDamageGivesItsOneMessage) {
@@ -88,7 +88,7 @@ TEST_P(RestoreErrors, EachDamageGivesItsOneMessage) {
     EXPECT_EQ(script().boxes[0].text, c.text);
     EXPECT_FALSE(files::Exists(output));
     EXPECT_TRUE(files::Exists(input));
-    EXPECT_TRUE(treatment::driver.any_error);
+    EXPECT_TRUE(outcome.totals.any_error);
   }
 }
 
@@ -97,13 +97,13 @@ TEST_P(RestoreErrors, ReservedFlagsAreRefused) {
   EXPECT_TRUE(script().boxes.empty());
   EXPECT_FALSE(files::Exists(output));
   EXPECT_TRUE(files::Exists(input));
-  EXPECT_TRUE(treatment::driver.any_error);
+  EXPECT_TRUE(outcome.totals.any_error);
 }
 
 TEST_P(RestoreErrors, NotOurFormat) {
   input = dir.File("plain.gz");
   WriteFile(input, "just some text");
-  shell::settings.method_choice = -1;
+  settings.method_choice = -1;
   Run(input, treatment::kModeRestore);
   const std::vector<std::string> log = {
       "UNZIP:" + input, " This file has not a Brivana format ",
@@ -117,7 +117,7 @@ TEST_P(RestoreErrors, NotOurFormat) {
 TEST_P(RestoreErrors, HeaderCutShortIsReported) {
   input = dir.File("cut.gz");
   WriteFile(input, std::string("\x1F\x8B\x08\x08\x00\x00", 6));
-  shell::settings.destroy = 1;
+  settings.destroy = 1;
   Run(input, treatment::kModeRestore);
   ASSERT_EQ(script().boxes.size(), 1u);
   EXPECT_EQ(script().boxes[0].caption, "ERROR when decompress");

@@ -12,8 +12,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/interrupt.h"
-#include "treatment/abandon.h"
-#include "treatment/engine_link.h"
+#include "engine_treatment.h"
 #include "treatment_env.h"
 #include "treatment_output.h"
 
@@ -70,7 +69,7 @@ TEST_P(SoundBehaviour, StoredNameUsesOnlyItsLastComponent) {
 #else
     const std::string expected = sub + host::PathSeparator() + c.expected;
 #endif
-    EXPECT_EQ(treatment::state.output_name.str(), expected);
+    EXPECT_EQ(outcome.output_name, expected);
     EXPECT_EQ(ReadFile(expected), "hello, world\n");
     std::vector<std::string> names;
     files::ListDirectory(dir.path(), names);
@@ -89,7 +88,7 @@ TEST_P(SoundBehaviour, StoredNameUsesOnlyItsLastComponent) {
 TEST_P(SoundBehaviour, OldWindowsKeepsOnlyTheLastDotOfAStoredName) {
   for (bool old_windows : {false, true}) {
     SetUp();
-    shell::settings.old_windows = old_windows;
+    settings.old_windows = old_windows;
     const std::string packed = dir.File("packed.gz");
     WriteFile(packed, WithStoredName("a.b.c"));
     Run(packed, treatment::kModeRestore);
@@ -100,7 +99,7 @@ TEST_P(SoundBehaviour, OldWindowsKeepsOnlyTheLastDotOfAStoredName) {
 }
 
 TEST_P(SoundBehaviour, InputDeletedOnlyAfterAGoodOutput) {
-  shell::settings.destroy = 1;
+  settings.destroy = 1;
   const std::string input = dir.File("a.txt");
   WriteFile(input, TextBytes(5000));
   Run(input, treatment::kModeCompress);
@@ -108,14 +107,14 @@ TEST_P(SoundBehaviour, InputDeletedOnlyAfterAGoodOutput) {
   EXPECT_TRUE(files::Exists(input + ".bvz"));
 
   SetUp();
-  shell::settings.destroy = 1;
+  settings.destroy = 1;
   Run(input + ".bvz", treatment::kModeRestore);
   EXPECT_EQ(ReadFile(input), TextBytes(5000));
   EXPECT_FALSE(files::Exists(input + ".bvz"));
 
   // A warning about the file (bytes after the member) keeps its input.
   SetUp();
-  shell::settings.destroy = 1;
+  settings.destroy = 1;
   const std::string tail = CopyFixture("gzip/gz_trailing_garbage.gz", "tail.gz");
   Run(tail, treatment::kModeRestore);
   EXPECT_EQ(ReadFile(dir.File("hello.txt")), "hello, world\n");
@@ -123,14 +122,14 @@ TEST_P(SoundBehaviour, InputDeletedOnlyAfterAGoodOutput) {
 }
 
 TEST_P(SoundBehaviour, InterruptWhileCompressingRemovesTheOutputAndKeepsTheInput) {
-  shell::settings.destroy = 1;
+  settings.destroy = 1;
   const std::string input = dir.File("big.bin");
   WriteFile(input, RandomBytes(200000));
   script().on_progress = [](int) { std::raise(SIGINT); };
   Run(input, treatment::kModeCompress);
   EXPECT_TRUE(files::Exists(input));
   EXPECT_FALSE(files::Exists(input + ".bvz"));
-  EXPECT_TRUE(treatment::driver.any_error);
+  EXPECT_TRUE(outcome.totals.any_error);
   EXPECT_EQ(interrupt::Received(), SIGINT);
   EXPECT_TRUE(script().boxes.empty());
 }
@@ -178,16 +177,18 @@ TEST_P(SoundBehaviour, MemberStartingRightAtABufferBoundaryIsRestored) {
 TEST_P(SoundBehaviour, ReadErrorWhileCompressingFailsTheFile) {
   // Reading a directory fails: the compressor must not take it for the end of the input.
   const std::string output = dir.File("out.bvz");
-  treatment::state.input_name.Set(dir.path());
-  treatment::state.output_name.Set(output);
+  testing_support::ResetEngineTreatment();
+  treatment::Treatment& t = testing_support::EngineTreatment();
+  t.state.input_name.Set(dir.path());
+  t.state.output_name.Set(output);
   const int input_fd = files::OpenRead(dir.path());
   ASSERT_GE(input_fd, 0);
-  treatment::engine_link.input.fd = input_fd;
+  t.input.fd = input_fd;
   testing_support::OpenTreatmentOutput(output);
-  EXPECT_EQ(treatment::CompressMember(6, 0), 1);
+  EXPECT_EQ(t.CompressMember(6, 0), 1);
   files::Close(input_fd);
   testing_support::CloseTreatmentOutput();
-  EXPECT_EQ(treatment::state.abort_state, treatment::kAbortError);
+  EXPECT_EQ(t.state.abort_state, treatment::kAbortError);
   EXPECT_TRUE(testing_support::ListTree(dir.path()).empty());
   ASSERT_EQ(script().boxes.size(), 1u);
   EXPECT_EQ(script().boxes[0].text, dir.path() + "\n\nRead error on this file, abort !");

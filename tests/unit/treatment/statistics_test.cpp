@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "treatment/driver.h"
+#include "treatment/treatment.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "scripted_host.h"
 #include "sha256.h"
 #include "test_files.h"
-#include "treatment/engine_link.h"
 #include "zip_test_helpers.h"
 
 namespace {
@@ -47,6 +46,27 @@ TEST_F(ZipExtractTest, StoredMembersComeOutByteForByteWithTheirDates) {
   EXPECT_EQ(ModifyTime(OutPath("big.bin")), dated);
   EXPECT_EQ(ModifyTime(OutPath("a b c.txt")), dated);
   EXPECT_NE(ModifyTime(OutPath("empty.txt")), dated);  // an empty member keeps today's date
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// A ZIP made from "." holds a "./" entry: it names the destination, which is made when it is
+// missing, and counts as nothing refused; the members beside it extract as any other.
+TEST_F(ZipExtractTest, DotSlashEntryNamesTheDestination) {
+  const std::string path = WriteArchive(
+      "dot.zip", BuildZip({{"./", ""}, {"./sub/", ""}, {"./sub/a.txt", "a"}, {"b.txt", "b"}}));
+  options_.destination = OutPath("missing");
+  const archives::ExtractReport report =
+      zip::ExtractZipArchive(path, options_, testing_support::Boxes());
+  EXPECT_FALSE(report.Failed());
+  EXPECT_EQ(report.refused, 0);
+  EXPECT_EQ(ReadFile(OutPath("missing/sub/a.txt")), "a");
+  EXPECT_EQ(ReadFile(OutPath("missing/b.txt")), "b");
+  EXPECT_TRUE(Boxes().empty());
+  // Alone, it still makes the destination.
+  const std::string alone = WriteArchive("alone.zip", BuildZip({{"./", ""}}));
+  options_.destination = OutPath("other");
+  EXPECT_FALSE(zip::ExtractZipArchive(alone, options_, testing_support::Boxes()).Failed());
+  EXPECT_TRUE(files::IsDirectory(OutPath("other")));
   EXPECT_TRUE(Boxes().empty());
 }
 
@@ -274,17 +294,6 @@ TEST_F(ZipExtractTest, MembersMadeOnUnixGetTheirStoredModes) {
   EXPECT_EQ(PermissionBits(other.File("script.sh")), 0666 & ~mask & 07777);
 #endif
   EXPECT_EQ(ReadFile(other.File("script.sh")), "bytes of script.sh");
-}
-
-TEST_F(ZipExtractTest, ExtractionDoesNotDisturbOrdinaryTreatments) {
-  const std::string path = WriteArchive("s.zip", BuildZip({{"a", TextBytes(5000)}}));
-  EXPECT_EQ(ExtractAll(path), 0);
-  // The reader decodes through an engine of its own: the treatments' one is left as it was.
-  const treatment::EngineLink& link = treatment::engine_link;
-  EXPECT_TRUE(link.io.allowance_reset);
-  EXPECT_FALSE(link.io.end_of_input_accepted);
-  EXPECT_EQ(link.input.fd, -1);
-  EXPECT_EQ(link.output.fd, -1);
 }
 
 }  // namespace

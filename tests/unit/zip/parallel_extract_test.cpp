@@ -17,12 +17,11 @@
 #include "crafted_zip.h"
 #include "folder_tree.h"
 #include "platform/files.h"
+#include "platform/interrupt.h"
 #include "platform/host.h"
 #include "raw_deflate.h"
 #include "scripted_host.h"
 #include "test_files.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
 #include "zip_test_helpers.h"
 
 namespace {
@@ -93,8 +92,7 @@ class ParallelExtractTest : public zip_testing::ZipTest {
                   const std::vector<std::pair<std::string, std::string>>& before = {},
                   std::deque<host::ReplaceAnswer> answers = {}) {
     scripted::Reset();
-    treatment::ResetEngineLink();
-    treatment::ResetTreatmentState();
+    interrupt::Clear();
     std::error_code ec;
     std::filesystem::remove_all(out_, ec);
     files::MakeDirectory(out_);

@@ -7,8 +7,6 @@
 #include "platform/host.h"
 #include "scripted_host.h"
 #include "test_files.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
 
 namespace zip_testing {
 
@@ -35,8 +33,6 @@ std::string BitWriter::Finish() {
 
 void ZipTest::SetUp() {
   scripted::Reset();
-  treatment::ResetEngineLink();
-  treatment::ResetTreatmentState();
   out_ = dir_.File("out");
   files::MakeDirectory(out_);
   options_ = archives::ExtractOptions{};

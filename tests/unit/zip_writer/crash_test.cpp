@@ -3,15 +3,16 @@
 // beside it never stays behind.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "archive_events.h"
 #include "folder_tree.h"
 #include "platform/files.h"
+#include "platform/interrupt.h"
 #include "scripted_host.h"
 #include "test_files.h"
-#include "treatment/state.h"
 #include "writer_test_support.h"
 
 namespace {
@@ -178,10 +179,13 @@ TEST_F(ZipCrash, InterruptAtAnyInstantLeavesTheOldArchive) {
   for (const int percent : {0, 5, 30, 60, 95}) {
     SCOPED_TRACE(percent);
     scripted::Reset();
+    interrupt::Clear();
+    const interrupt::CatchScope catching;
     scripted::Current().on_progress = [percent](int shown) {
-      if (shown >= percent) treatment::state.abort_state = treatment::kAbortError;
+      if (shown >= percent) std::raise(SIGINT);
     };
     EXPECT_EQ(Change().status, zip::WriteStatus::kInterrupted);
+    interrupt::Clear();
     EXPECT_TRUE(Boxes().empty());
     ExpectOldArchive();
   }

@@ -12,9 +12,8 @@
 #include "archives/zip/zip_reader.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/interrupt.h"
 #include "scripted_host.h"
-#include "treatment/engine_link.h"
-#include "treatment/state.h"
 
 namespace zip_writer_test {
 namespace {
@@ -229,8 +228,7 @@ bool HasProgram(const std::string& name) {
 
 void WriterTest::SetUp() {
   scripted::Reset();
-  treatment::ResetEngineLink();
-  treatment::ResetTreatmentState();
+  interrupt::Clear();
   previous_directory_ = files::CurrentDirectory();
   ASSERT_TRUE(files::ChangeDirectory(dir_.path()));
 }
