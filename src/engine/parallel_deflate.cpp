@@ -10,6 +10,7 @@
 
 #include "engine/crc32.h"
 #include "engine/memory_deflate.h"
+#include "engine/memory_io.h"
 
 namespace engine {
 
