@@ -32,7 +32,8 @@ class JobEvents final : public archives::Events {
   }
   bool AskRecover() override { return false; }
   void Report(const archives::Problem& problem) override {
-    log.push_back("report " + problem.first + " | " + problem.second);
+    log.push_back("report " + std::to_string(static_cast<int>(problem.code)) + ": " +
+                  problem.member + " | " + problem.path);
   }
   void Progress(std::uint64_t done, std::uint64_t total) override {
     log.push_back("progress " + std::to_string(done) + "/" + std::to_string(total));

@@ -58,7 +58,7 @@ TEST(ExplorerEngineSettings, TheSwitchesReachTheTarEngineOnEveryCall) {
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(out);
   commands_.archive_settings.extract_keep_directories = false;
-  explorer::ExtractEntry(m, first, explorer::ExtractOptionsInto(commands_.archive_settings, ""));
+  explorer::ExtractEntry(m, first, explorer::ExtractOptionsInto(commands_, ""));
   std::filesystem::current_path(before);
   EXPECT_EQ(testing_support::ReadFile(In(dir, "out", "x.txt")), "x\n");
   EXPECT_TRUE(scripted::Current().boxes.empty());

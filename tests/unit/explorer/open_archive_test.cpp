@@ -66,7 +66,7 @@ TEST_F(OpenArchiveTest, RelativeArchivePathSurvivesAChangeOfDirectory) {
   files::MakeDirectory(Path("out"));
   ASSERT_TRUE(files::ChangeDirectory(Path("out")));
   explorer::ExtractEntry(m, "docs/a.txt",
-                         explorer::ExtractOptionsInto(commands_.archive_settings, ""));
+                         explorer::ExtractOptionsInto(commands_, ""));
   const char sep = host::PathSeparator();
   EXPECT_EQ(ReadFile(Path("out") + sep + "docs" + sep + "a.txt"), "alpha");
   EXPECT_TRUE(scripted::Current().boxes.empty());
