@@ -39,6 +39,8 @@ void ArchiveBoxes::Report(const archives::Problem& problem) {
 }
 
 void ArchiveBoxes::Progress(std::uint64_t done, std::uint64_t total) {
+  // A reader or writer that reports its own steps stops at the next one after an interrupt.
+  engine_reports_.TakeInInterrupt();
   const int percent = common::ProgressPercent(done, total);
   if (percent >= 0) dialogue_.ShowProgress(percent);
 }

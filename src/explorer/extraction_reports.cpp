@@ -24,10 +24,14 @@ void ExtractionReports::Connect(engine::IoContext& io) {
   io.options.yield = nullptr;
 }
 
+void ExtractionReports::TakeInInterrupt() {
+  if (interrupt::Received() != 0) Fail();
+}
+
 void ExtractionReports::DrawProgress(std::uint64_t done, std::uint64_t total,
                                      engine::ProgressKind kind) {
   // At each step the engine reports, a request to stop stops the extraction.
-  if (interrupt::Received() != 0) Fail();
+  TakeInInterrupt();
   const int percent = common::ProgressPercent(done, total,
                                               kind == engine::ProgressKind::kCompressing
                                                   ? common::kCompressProgressThreshold

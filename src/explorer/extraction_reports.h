@@ -24,6 +24,9 @@ class ExtractionReports final : public engine::Events {
   void ArchiveOpened(const std::string& path) { archive_ = path; }
   void TargetOpened(const std::string& path) { target_ = path; }
 
+  // A request to stop (an interrupt) stops the work this abort state belongs to.
+  void TakeInInterrupt();
+
   void Report(engine::IoContext& io, engine::Status status) override;
   // The readers hand the engine raw streams, which never carry a key question.
   std::optional<std::string> AskKey() override { return std::nullopt; }

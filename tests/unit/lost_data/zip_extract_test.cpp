@@ -59,35 +59,36 @@ TEST_F(ZipLostData, DiskFullSaysSoOnce) {
   EXPECT_EQ(scripted::Current().boxes[0].owner, host::Owner::kMainWindow);
 }
 
-// A read failing in the directory is the reader's own box; one failing while the engine
-// decodes is the engine's read error, then the reader's box of the member it cut short.
+// A read failing in a header is the reader's own box; one failing while the engine decodes
+// is the engine's read error, then the reader's box of the member it cut short, then the
+// reader's box for the next header, which can no longer be read either.
 TEST_F(ZipLostData, ReadErrorsSayWhereTheyHappened) {
-  const std::string read_error =
-      "Brivana error|" + archive_ + "\n\nRead error on this file, abort !";
-  std::vector<std::string> while_decoding;
-  for (const char* member :
-       {"text40k.txt", "dir/sub/hello.txt", "one.bin", "k1024.bin", "k1025.bin"}) {
-    while_decoding.push_back(read_error);
-    while_decoding.push_back(std::string("Brivana_ZIP error|") + member +
-                             "\nCRC error: this file is damaged in the archive.\nWhat could be "
-                             "extracted has been kept.");
-  }
+  const std::string headers_unreadable = "Brivana_ZIP error|readerror on :  \n" + archive_;
   struct Case {
     std::int64_t readable;
     std::vector<std::string> boxes;
   };
   const Case cases[] = {
-      {1000, {"Brivana_ZIP error|readerror on :  \n" + archive_}},
-      {12000, while_decoding},
+      // The first member's data is cut after 100 bytes.
+      {100,
+       {"Brivana error|" + archive_ + "\n\nRead error on this file, abort !",
+        "Brivana_ZIP error|text40k.txt\nCRC error: this file is damaged in the archive.\nWhat "
+        "could be extracted has been kept.",
+        headers_unreadable}},
+      // The first member decodes whole from what was read; the header after it fails.
+      {3000, {headers_unreadable}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.readable);
     scripted::Reset();
+    // One thread: the fault counts the bytes read through every descriptor, so only a single
+    // reader makes the read that fails the same on every run.
+    archives::ExtractOptions options = testing_support::IntoWithSettings(out_);
+    options.threads = 1;
     {
       ArmedFault failing(ArmedFault::kOff, c.readable);
-      EXPECT_TRUE(zip::ExtractZipArchive(archive_, testing_support::IntoWithSettings(out_),
-                                         testing_support::Boxes())
-                      .Failed());
+      EXPECT_TRUE(
+          zip::ExtractZipArchive(archive_, options, testing_support::Boxes()).Failed());
     }
     EXPECT_EQ(testing_support::ReadFile(archive_), archive_bytes_);
     EXPECT_EQ(Boxes(), c.boxes);
