@@ -48,7 +48,8 @@ class Recorded final : public archives::Events {
   }
   bool AskRecover() override { Fail("asked to recover", ""); }
   void Report(const archives::Problem& problem) override {
-    Fail("reported", problem.first + " | " + problem.second);
+    Fail("reported", "problem " + std::to_string(static_cast<int>(problem.code)) + " | " +
+                         problem.member + " | " + problem.path);
   }
 
   [[noreturn]] static void Fail(const char* what, const std::string& detail) {
