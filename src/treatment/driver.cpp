@@ -233,10 +233,10 @@ std::string Treatment::TreatPath(const std::string& name) {
   }
   if (input_status_.is_directory) {
     if (options.recursive) {
-      const FolderTree tree = ListFolderTree(name, input_status_);
-      if (tree.failed) totals_.any_error = true;
-      for (const std::string& file : tree.files) TreatPath(file);
-      RestoreFolderTimes(tree);
+      const FolderTree tree(name, input_status_);
+      if (tree.failed()) totals_.any_error = true;
+      for (std::size_t i = 0; i < tree.file_count(); ++i) TreatPath(tree.FilePath(i));
+      tree.RestoreFolderTimes();
     } else {
       dialogue.ShowBox(host::Owner::kMainWindow, kMessageCaption, kDirectoryWarning,
                        host::kBoxOk | host::kBoxIconWarning);

@@ -9,43 +9,51 @@ namespace {
 // The longest path a walk goes into: the old systems' limit, less the terminator.
 constexpr std::size_t kMaxWalkedPath = 258;
 
-void ListInto(const std::string& dir, const files::FileStatus& status, FolderTree& tree) {
+}  // namespace
+
+FolderTree::FolderTree(const std::string& root, const files::FileStatus& root_status) {
+  ListInto(root, root_status);
+}
+
+void FolderTree::ListInto(const std::string& dir, const files::FileStatus& status) {
   std::vector<std::string> entries;
   if (!files::ListDirectory(dir, entries)) {
-    tree.failed = true;
+    failed_ = true;
     return;
   }
   const bool needs_separator =
       !dir.empty() && !host::IsPathSeparator(dir.back()) && dir.back() != ':';
-  for (const std::string& entry : entries) {
+  const auto folder = static_cast<std::uint32_t>(folders_.size());
+  folders_.push_back({dir, status, needs_separator});
+  const std::string prefix = needs_separator ? dir + host::PathSeparator() : dir;
+  for (std::string& entry : entries) {
     if (interrupt::Received() != 0) return;
     if (dir.size() + entry.size() + 1 > kMaxWalkedPath) {
-      tree.failed = true;
+      failed_ = true;
       continue;
     }
-    const std::string path = needs_separator ? dir + host::PathSeparator() + entry : dir + entry;
+    const std::string path = prefix + entry;
     files::FileStatus entry_status;
     if (files::IsDirectory(path) && files::Stat(path, entry_status)) {
-      if (!files::IsSymbolicLink(path)) ListInto(path, entry_status, tree);
+      if (!files::IsSymbolicLink(path)) ListInto(path, entry_status);
       continue;
     }
-    tree.files.push_back(path);
+    files_.push_back({folder, std::move(entry)});
   }
-  tree.folders.push_back({dir, status});
 }
 
-}  // namespace
-
-FolderTree ListFolderTree(const std::string& root, const files::FileStatus& root_status) {
-  FolderTree tree;
-  ListInto(root, root_status, tree);
-  return tree;
+std::string FolderTree::FilePath(std::size_t index) const {
+  const File& file = files_[index];
+  const Folder& folder = folders_[file.folder];
+  return folder.add_separator ? folder.path + host::PathSeparator() + file.name
+                              : folder.path + file.name;
 }
 
-void RestoreFolderTimes(const FolderTree& tree) {
-  for (const FolderTree::Folder& folder : tree.folders) {
-    if (host::SetFileTimes(folder.path, folder.status.access_time, folder.status.modify_time))
-      host::FixCreationTime(folder.path);
+void FolderTree::RestoreFolderTimes() const {
+  // Backwards: every folder after those below it.
+  for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
+    if (host::SetFileTimes(folder->path, folder->status.access_time, folder->status.modify_time))
+      host::FixCreationTime(folder->path);
   }
 }
 
