@@ -157,12 +157,12 @@ void Drop::TreatPending() {
   busy_ = false;
 }
 
-// The items' files, a folder's listed first, treated at once; the folders get their times
+// The items' files, a folder's as its walk gives them, treated at once; the folders get their times
 // back and the restored files their follow-up once every file is done.
 void Drop::TreatAtOnce(const std::vector<PendingItem>& items, unsigned threads) {
   struct ItemFiles {
     std::shared_ptr<const Options> options;
-    std::optional<FolderTree> tree;  // a folder's files, when the item is one
+    std::optional<FolderTree> tree;  // a folder's walk, when the item is one
     std::optional<std::string> last_output;  // of its last file, once that is done
   };
   std::vector<ItemFiles> listed;
@@ -171,19 +171,21 @@ void Drop::TreatAtOnce(const std::vector<PendingItem>& items, unsigned threads) 
     files.options = std::make_shared<const Options>(OptionsFor(item.compress));
     files::FileStatus status;
     if (files.options->recursive && files::Stat(item.path, status) && status.is_directory) {
-      files.tree.emplace(item.path, status);
-      if (files.tree->failed()) Count(FailedRun());
+      files.tree.emplace(item.path, status, files.options->place != Options::Place::kBeside);
     }
   }
   std::size_t item = 0;
-  std::size_t file_in_item = 0;  // within the item's tree
+  bool item_given = false;  // the item that is no folder has been given
   const NextFile next = [&]() -> std::optional<BatchFile> {
-    for (; item < items.size(); ++item, file_in_item = 0) {
-      const ItemFiles& files = listed[item];
+    for (; item < items.size(); ++item, item_given = false) {
+      ItemFiles& files = listed[item];
       if (!files.tree) {
-        if (file_in_item++ == 0) return BatchFile{items[item].path, files.options, item};
-      } else if (file_in_item < files.tree->file_count()) {
-        return BatchFile{files.tree->FilePath(file_in_item++), files.options, item};
+        if (!item_given) {
+          item_given = true;
+          return BatchFile{items[item].path, files.options, item};
+        }
+      } else if (std::optional<std::string> path = files.tree->NextFile()) {
+        return BatchFile{std::move(*path), files.options, item};
       }
     }
     return std::nullopt;
@@ -200,7 +202,9 @@ void Drop::TreatAtOnce(const std::vector<PendingItem>& items, unsigned threads) 
   };
   TreatBatch(next, threads, dialogue_, keys_, reports);
   for (const ItemFiles& files : listed) {
-    if (files.tree) files.tree->RestoreFolderTimes();
+    if (!files.tree) continue;
+    if (files.tree->failed()) Count(FailedRun());
+    files.tree->RestoreFolderTimes();
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!items[i].compress && listed[i].last_output) AfterRestore(*listed[i].last_output);

@@ -66,7 +66,6 @@ struct Turns::Queue {
 void Turns::FileDialogue::ShowProgress(int percent) {
   const std::lock_guard lock(turns_.mutex_);
   turns_.QueueOf(index_).progress = percent;
-  if (turns_.turn_ == index_) turns_.arrived_.notify_one();
 }
 
 Turns::Turns(common::Dialogue& face) : face_(face) {}
@@ -97,8 +96,9 @@ void Turns::Post(std::size_t index, Request request, bool wait) {
     queue.progress = -1;
   }
   if (!wait) {
+    // Lines and bars wait for the face's next look, at most a pump interval away: waking
+    // it for each would cost more than the line.
     queue.requests.push_back(std::move(request));
-    if (turn_ == index) arrived_.notify_one();
     return;
   }
   bool done = false;

@@ -54,8 +54,9 @@ class Turns {
 
   common::Dialogue& face_;
   std::mutex mutex_;
-  // The face's thread waits on `arrived_` for what the file in turn says; a file waits on
-  // `answered_` for its answer or its turn. A file's lines before its turn wake nobody.
+  // The face's thread waits on `arrived_` for the file in turn to begin, to ask or to end,
+  // and looks at its lines and bars at least each pump interval; a file waits on `answered_`
+  // for its answer or its turn.
   std::condition_variable arrived_;
   std::condition_variable answered_;
   std::deque<Queue> queues_;  // from the file in turn to the last begun
