@@ -8,12 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dropping_sink.h"
 #include "engine/container.h"
-#include "engine/memory_io.h"
-#include "scratch.h"
-#include "common/dialogue.h"
-#include "treatment/treatment.h"
+#include "restore_run.h"
 
 namespace {
 
@@ -26,24 +22,9 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // The scratch folder stays the current directory: the treatment's abandon path removes an
-  // output by name, and the write guard keeps that inside the root.
-  fuzz_scratch::BeginRun();
-  common::HostDialogue dialogue;
-  treatment::Options options;
-  options.mode = treatment::kModeRestore;
-  treatment::Treatment t(options, dialogue);
-  t.state.input_name.Set(fuzz_scratch::InputFolder() + "/member.in");
-  t.state.output_name.Set(fuzz_scratch::ScratchFolder() + "/restored.out");
-  t.state.remove_output = true;
-
-  engine::MemorySource source(data + 1, size - 1);
-  fuzz_support::DroppingSink sink;
-  engine::IoContext io;
-  t.ConnectEngine(io);
-  io.source = &source;
-  io.sink = &sink;
-  io.input_size = size - 1;
+  fuzz_restore::MemoryRestore restore(data + 1, size - 1);
+  engine::IoContext& io = restore.io;
+  treatment::Treatment& t = restore.treatment;
 
   engine::GzipReader reader(io);
   reader.AcceptLzmaAlone((data[0] & 1) != 0);
@@ -54,6 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result == 0 && io.Stopped()) Fail("a stopped restore was reported as restored");
     if (result != 0 || reader.last_member() || !reader.MoreInput()) break;
   }
-  fuzz_scratch::EndRun();
   return 0;
 }

@@ -7,9 +7,31 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/dialogue.h"
+#include "dropping_sink.h"
 #include "engine/io.h"
+#include "engine/memory_io.h"
+#include "treatment/treatment.h"
 
 namespace fuzz_restore {
+
+// A restoring treatment over bytes in memory, as the fuzz targets drive it: its context `io`
+// reads `data`, its output is counted and dropped, and what it reports goes to the silent
+// dialogue. It begins a scratch run, which stays the current directory (the treatment's
+// abandon path removes an output by name, and the write guard keeps that inside the root),
+// and ends the run when it goes.
+struct MemoryRestore {
+  MemoryRestore(const std::uint8_t* data, std::size_t size);
+  ~MemoryRestore();
+  MemoryRestore(const MemoryRestore&) = delete;
+  MemoryRestore& operator=(const MemoryRestore&) = delete;
+
+  common::HostDialogue dialogue;
+  treatment::Treatment treatment;
+  engine::MemorySource source;
+  fuzz_support::DroppingSink sink;
+  engine::IoContext io;
+};
 
 using Decode = engine::Status (*)(engine::IoContext& io);
 

@@ -81,15 +81,22 @@ std::string_view ClassifyBytes(std::string_view b, std::string_view name) {
   return {};
 }
 
+bool ClassifyOpened(int fd, const std::string& path, std::string_view& kind) {
+  std::array<char, kClassifiedBytes> bytes{};
+  const long n = files::Read(fd, bytes.data(), bytes.size());
+  kind = n <= 0 ? std::string_view{}
+                : ClassifyBytes(std::string_view(bytes.data(), static_cast<std::size_t>(n)), path);
+  return n <= 0 || files::Seek(fd, 0, SEEK_SET) == 0;
+}
+
 std::string_view ClassifyByMagic(const std::string& path) {
   if (files::IsDirectory(path)) return {};
-  int fd = files::OpenRead(path);
+  const int fd = files::OpenRead(path);
   if (fd < 0) return {};
-  std::array<char, kClassifiedBytes> bytes{};
-  long n = files::Read(fd, bytes.data(), bytes.size());
+  std::string_view kind;
+  ClassifyOpened(fd, path, kind);
   files::Close(fd);
-  if (n <= 0) return {};
-  return ClassifyBytes(std::string_view(bytes.data(), static_cast<std::size_t>(n)), path);
+  return kind;
 }
 
 }  // namespace archives

@@ -27,6 +27,9 @@ bool IsLibraryKind(std::string_view kind);
 // as well. A path that cannot be opened or read (a directory, for instance) gives no type;
 // bytes past the end of a short file match nothing.
 std::string_view ClassifyByMagic(const std::string& path);
+// As ClassifyByMagic, for a file open for reading at its start: its first bytes are read, and
+// the file is put back at its start. False when it cannot be put back.
+bool ClassifyOpened(int fd, const std::string& path, std::string_view& kind);
 
 // The same on bytes already read (at most the first kClassifiedBytes are looked at); `name`
 // serves the lzma file only.

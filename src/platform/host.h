@@ -97,6 +97,13 @@ void PumpMessages();                 // lets pending window messages through (ol
 
 // Platform facts.
 bool IsOldWindows();             // version low byte 3 or less
+// Whether a file's attributes (read-only, hidden...) are kept apart from its permission bits
+// (Windows). Elsewhere they are read from those bits: a file given another's bits has its
+// attributes too.
+bool AttributesApartFromMode();
+// Whether the file system may cut a name that does not fit it, silently (the old Windows
+// ones); elsewhere a name too long is refused.
+bool NamesMayBeCut();
 std::string ProgramPath();       // full path of the running program
 std::string TempDirectory();     // with a trailing separator; empty when there is none
 char PathSeparator();            // '\\' on Windows, '/' elsewhere

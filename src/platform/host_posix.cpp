@@ -58,6 +58,10 @@ bool Spawn(const std::vector<std::string>& args) {
 
 bool IsOldWindows() { return false; }
 
+bool AttributesApartFromMode() { return false; }
+
+bool NamesMayBeCut() { return false; }
+
 std::string ProgramPath() {
   std::array<char, 4096> buffer{};
   ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);

@@ -28,6 +28,10 @@ FILETIME ToFileTime(std::int64_t unix_seconds) {
 
 bool IsOldWindows() { return (GetVersion() & 0xFF) <= 3; }
 
+bool AttributesApartFromMode() { return true; }
+
+bool NamesMayBeCut() { return true; }
+
 std::string ProgramPath() {
   std::array<char, MAX_PATH> buffer{};
   DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));

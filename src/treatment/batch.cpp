@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/parallel_deflate.h"
 #include "platform/files.h"
@@ -54,16 +55,14 @@ bool IsLarge(const std::string& path) {
 
 class Batch {
  public:
-  Batch(const std::vector<BatchFile>& files, unsigned threads, common::Dialogue& dialogue,
-        Keys& keys)
-      : files_(files), threads_(threads), dialogue_(dialogue), turns_(dialogue, files.size()),
-        keys_(keys),
-        workers_(threads), results_(files.size()) {}
+  Batch(const NextFile& next, unsigned threads, common::Dialogue& dialogue, Keys& keys,
+        const BatchReports& reports)
+      : next_(next), threads_(threads), dialogue_(dialogue), turns_(dialogue), keys_(keys),
+        reports_(reports), workers_(threads) {}
 
-  std::vector<BatchResult> Run(const std::function<void(std::size_t)>& on_turn) {
+  void Run() {
     std::vector<std::thread> threads;
-    const unsigned count = std::min<std::size_t>(threads_, files_.size());
-    for (unsigned i = 0; i < count; ++i) {
+    for (unsigned i = 0; i < threads_; ++i) {
       try {
         threads.emplace_back([this] { Work(); });
       } catch (const std::exception&) {
@@ -71,67 +70,110 @@ class Batch {
       }
     }
     if (threads.empty()) {
-      TreatInOrder(on_turn);  // no thread could be had: one file after another, here
-      return std::move(results_);
+      TreatInOrder();  // no thread could be had: one file after another, here
+      return;
     }
-    turns_.Serve(on_turn);
+    turns_.Serve([this](std::size_t index) { reports_.on_turn(SlotOf(index).file); },
+                 [this](std::size_t) { EndFirst(); });
     for (std::thread& thread : threads) thread.join();
-    return std::move(results_);
   }
 
  private:
+  // A file drawn, with what its treatment gave once it is done.
+  struct Slot {
+    BatchFile file;
+    BatchResult result;
+  };
+  struct Drawn {
+    std::size_t index;
+    Slot& slot;
+    common::Dialogue& dialogue;
+  };
+
+  // The next file, begun in the turns; nothing once every file is drawn.
+  std::optional<Drawn> Draw() {
+    const std::lock_guard lock(slots_mutex_);
+    if (drawn_all_) return std::nullopt;
+    std::optional<BatchFile> file = next_();
+    if (!file) {
+      drawn_all_ = true;
+      turns_.Close();
+      return std::nullopt;
+    }
+    Slot& slot = slots_.emplace_back(Slot{std::move(*file), {}});
+    const std::size_t index = first_slot_ + slots_.size() - 1;
+    return Drawn{index, slot, turns_.Begin(index)};
+  }
+
+  Slot& SlotOf(std::size_t index) {
+    const std::lock_guard lock(slots_mutex_);
+    return slots_[index - first_slot_];
+  }
+
+  // The file whose lines are all out: reported, and let go.
+  void EndFirst() {
+    std::unique_lock lock(slots_mutex_);
+    const Slot slot = std::move(slots_.front());
+    slots_.pop_front();
+    ++first_slot_;
+    lock.unlock();
+    reports_.on_done(slot.file, slot.result);
+  }
+
   // Takes the next file until none is left.
   void Work() {
-    for (;;) {
-      const std::size_t index = next_file_.fetch_add(1);
-      if (index >= files_.size()) return;
-      const bool large = threads_ > 1 && IsLarge(files_[index].path);
+    while (const std::optional<Drawn> drawn = Draw()) {
+      const bool large = threads_ > 1 && IsLarge(drawn->slot.file.path);
       const unsigned need = large ? threads_ : 1;
-      workers_.Take(index, need);
-      Treat(index, need, turns_.DialogueOf(index));
+      workers_.Take(drawn->index, need);
+      Treat(drawn->slot, need, drawn->dialogue);
       workers_.Give(need);
-      turns_.Finished(index);
+      turns_.Finished(drawn->index);
     }
   }
 
-  void TreatInOrder(const std::function<void(std::size_t)>& on_turn) {
-    for (std::size_t index = 0; index < files_.size(); ++index) {
-      on_turn(index);
-      Treat(index, threads_, dialogue_);
+  void TreatInOrder() {
+    while (std::optional<BatchFile> file = next_()) {
+      Slot slot{std::move(*file), {}};
+      reports_.on_turn(slot.file);
+      Treat(slot, threads_, dialogue_);
+      reports_.on_done(slot.file, slot.result);
     }
   }
 
-  void Treat(std::size_t index, unsigned threads, common::Dialogue& dialogue) {
+  void Treat(Slot& slot, unsigned threads, common::Dialogue& dialogue) {
     if (stop_.load() || interrupt::Received() != 0) return;
     try {
-      Options options = *files_[index].options;
+      Options options = *slot.file.options;
       options.threads = threads;
       Treatment treatment(options, dialogue, &keys_);
-      results_[index].output_name = treatment.TreatPath(files_[index].path);
-      results_[index].totals = treatment.totals();
+      slot.result.output_name = treatment.TreatPath(slot.file.path);
+      slot.result.totals = treatment.totals();
     } catch (const std::exception&) {  // a treatment's buffers could not be had
-      results_[index].totals.any_error = true;
+      slot.result.totals.any_error = true;
     }
-    if (results_[index].totals.stopped) stop_.store(true);
+    if (slot.result.totals.stopped) stop_.store(true);
   }
 
-  const std::vector<BatchFile>& files_;
+  const NextFile& next_;
   const unsigned threads_;
   common::Dialogue& dialogue_;
   Turns turns_;
   Keys& keys_;
+  const BatchReports& reports_;
   Workers workers_;
-  std::vector<BatchResult> results_;
-  std::atomic<std::size_t> next_file_{0};
+  std::mutex slots_mutex_;
+  std::deque<Slot> slots_;  // from the file in turn to the last drawn
+  std::size_t first_slot_ = 0;
+  bool drawn_all_ = false;
   std::atomic<bool> stop_{false};
 };
 
 }  // namespace
 
-std::vector<BatchResult> TreatBatch(const std::vector<BatchFile>& files, unsigned threads,
-                                    common::Dialogue& dialogue, Keys& keys,
-                                    const std::function<void(std::size_t)>& on_turn) {
-  return Batch(files, std::max(threads, 1u), dialogue, keys).Run(on_turn);
+void TreatBatch(const NextFile& next, unsigned threads, common::Dialogue& dialogue, Keys& keys,
+                const BatchReports& reports) {
+  Batch(next, std::max(threads, 1u), dialogue, keys, reports).Run();
 }
 
 }  // namespace treatment

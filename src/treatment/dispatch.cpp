@@ -2,6 +2,7 @@
 // the follow-up action after a restore.
 #include <cctype>
 #include <filesystem>
+#include <optional>
 
 #include "archives/classify.h"
 #include "platform/files.h"
@@ -156,36 +157,57 @@ void Drop::TreatPending() {
   busy_ = false;
 }
 
-// The items' files, a folder's walked first, treated at once; the folders get their times
+// The items' files, a folder's as its walk gives them, treated at once; the folders get their times
 // back and the restored files their follow-up once every file is done.
 void Drop::TreatAtOnce(const std::vector<PendingItem>& items, unsigned threads) {
-  std::vector<BatchFile> files;
-  std::vector<std::size_t> last_file_of_item;
-  std::vector<FolderTree> trees;
+  struct ItemFiles {
+    std::shared_ptr<const Options> options;
+    std::optional<FolderTree> tree;  // a folder's walk, when the item is one
+    std::optional<std::string> last_output;  // of its last file, once that is done
+  };
+  std::vector<ItemFiles> listed;
   for (const PendingItem& item : items) {
-    const auto options = std::make_shared<const Options>(OptionsFor(item.compress));
+    ItemFiles& files = listed.emplace_back();
+    files.options = std::make_shared<const Options>(OptionsFor(item.compress));
     files::FileStatus status;
-    if (options->recursive && files::Stat(item.path, status) && status.is_directory) {
-      trees.push_back(ListFolderTree(item.path, status));
-      if (trees.back().failed) Count(FailedRun());
-      for (const std::string& file : trees.back().files) files.push_back({file, options});
-    } else {
-      files.push_back({item.path, options});
+    if (files.options->recursive && files::Stat(item.path, status) && status.is_directory) {
+      files.tree.emplace(item.path, status, files.options->place != Options::Place::kBeside);
     }
-    last_file_of_item.push_back(files.size());
   }
-  const std::vector<BatchResult> results =
-      TreatBatch(files, threads, dialogue_, keys_, [&](std::size_t index) {
-        const bool compress = files[index].options->mode == kModeCompress;
-        host::SetMainTitle(std::string(compress ? kCompressTitle : kRestoreTitle) +
-                           files[index].path);
-      });
-  for (const FolderTree& tree : trees) RestoreFolderTimes(tree);
-  for (const BatchResult& result : results) Count(result.totals);
+  std::size_t item = 0;
+  bool item_given = false;  // the item that is no folder has been given
+  const NextFile next = [&]() -> std::optional<BatchFile> {
+    for (; item < items.size(); ++item, item_given = false) {
+      ItemFiles& files = listed[item];
+      if (!files.tree) {
+        if (!item_given) {
+          item_given = true;
+          return BatchFile{items[item].path, files.options, item};
+        }
+      } else if (std::optional<std::string> path = files.tree->NextFile()) {
+        return BatchFile{std::move(*path), files.options, item};
+      }
+    }
+    return std::nullopt;
+  };
+  BatchReports reports;
+  reports.on_turn = [](const BatchFile& file) {
+    host::SetMainTitle(std::string(file.options->mode == kModeCompress ? kCompressTitle
+                                                                       : kRestoreTitle) +
+                       file.path);
+  };
+  reports.on_done = [&](const BatchFile& file, const BatchResult& result) {
+    Count(result.totals);
+    listed[file.item].last_output = result.output_name;
+  };
+  TreatBatch(next, threads, dialogue_, keys_, reports);
+  for (const ItemFiles& files : listed) {
+    if (!files.tree) continue;
+    if (files.tree->failed()) Count(FailedRun());
+    files.tree->RestoreFolderTimes();
+  }
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const std::size_t end = last_file_of_item[i];
-    const std::size_t begin = i == 0 ? 0 : last_file_of_item[i - 1];
-    if (!items[i].compress && end > begin) AfterRestore(results[end - 1].output_name);
+    if (!items[i].compress && listed[i].last_output) AfterRestore(*listed[i].last_output);
   }
 }
 

@@ -156,14 +156,21 @@ void Treatment::ListStatistics() {
 
 void Treatment::TreatFile() {
   state.abort_state = kAbortNone;
-  input_attributes_ = host::ReadAttributes(state.input_name.str());
+  if (host::AttributesApartFromMode())
+    input_attributes_ = host::ReadAttributes(state.input_name.str());
   if (input_status_.size == 0) {
     dialogue.Log(state.input_name.str());
     dialogue.Log(kEmptyFile);
     return;
   }
   const int choice = options.method_choice;
-  const std::string_view kind = archives::ClassifyByMagic(state.input_name.str());
+  // Opened once: to be known by its first bytes, then read from its start.
+  int input_fd = files::OpenRead(state.input_name.str());
+  std::string_view kind;
+  if (input_fd >= 0 && !archives::ClassifyOpened(input_fd, state.input_name.str(), kind)) {
+    files::Close(input_fd);
+    input_fd = -1;
+  }
   state.restoring = choice == -1 || (choice == 0 && archives::IsCompressedKind(kind));
   reader.AcceptLzmaAlone(kind == archives::kKindLzma);
 
@@ -173,16 +180,16 @@ void Treatment::TreatFile() {
     // Nothing may be enciphered with a key the user did not give: the run ends here.
     dialogue.Log(kNoKeyLine);
     totals_.stopped = true;
+    if (input_fd >= 0) files::Close(input_fd);
     Fail();
     return;
   }
   if (!DeriveOutputName(kind)) {
     ShowError(kNameTooLongText);
+    if (input_fd >= 0) files::Close(input_fd);
     Fail();
     return;
   }
-
-  const int input_fd = files::OpenRead(state.input_name.str());
   if (input_fd < 0) {
     ShowError(kCannotOpenInput);
     Fail();
@@ -233,10 +240,10 @@ std::string Treatment::TreatPath(const std::string& name) {
   }
   if (input_status_.is_directory) {
     if (options.recursive) {
-      const FolderTree tree = ListFolderTree(name, input_status_);
-      if (tree.failed) totals_.any_error = true;
-      for (const std::string& file : tree.files) TreatPath(file);
-      RestoreFolderTimes(tree);
+      FolderTree tree(name, input_status_, options.place != Options::Place::kBeside);
+      while (const std::optional<std::string> file = tree.NextFile()) TreatPath(*file);
+      if (tree.failed()) totals_.any_error = true;
+      tree.RestoreFolderTimes();
     } else {
       dialogue.ShowBox(host::Owner::kMainWindow, kMessageCaption, kDirectoryWarning,
                        host::kBoxOk | host::kBoxIconWarning);

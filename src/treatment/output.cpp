@@ -114,7 +114,8 @@ int Treatment::CreateOutput() {
     Fail();
     return kOutputFailed;
   }
-  CreateDirectoriesOnPath(state.output_name.str());
+  // Beside its input, an output's folder is there already.
+  if (options.place != Options::Place::kBeside) CreateDirectoriesOnPath(state.output_name.str());
   const int checked = CheckOutputName();
   if (checked != kOutputReady) {
     files::Close(input.fd);
@@ -214,9 +215,9 @@ void Treatment::FinishOutput() {
   // The output is the input's content in another form: it gets the input's permissions.
   files::SetMode(output_file.path(), input_status_.mode & 0777);
   if (!CommitOutput(false)) return;
-  CheckTruncatedName();
+  if (host::NamesMayBeCut()) CheckTruncatedName();
   const std::string name = state.output_name.str();
-  host::WriteAttributes(name, input_attributes_);
+  if (host::AttributesApartFromMode()) host::WriteAttributes(name, input_attributes_);
   if (!destroy_input || state.keep_input) return;
   if (!flushed || !files::FlushFolderOf(name) || !RemoveFile(state.input_name.str()))
     dialogue.Log(kCannotDeleteInput, host::LogKind::kProblem);

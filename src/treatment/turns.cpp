@@ -34,11 +34,7 @@ class Turns::FileDialogue final : public common::Dialogue {
     Ask([&] { answer = turns_.face_.AskNewKey(input_path); });
     return answer;
   }
-  void ShowProgress(int percent) override {
-    const std::lock_guard lock(turns_.mutex_);
-    turns_.queues_[index_].progress = percent;
-    if (turns_.turn_ == index_) turns_.arrived_.notify_one();
-  }
+  void ShowProgress(int percent) override;
   void HideProgress() override {
     Tell([this] { turns_.face_.HideProgress(); });
   }
@@ -56,26 +52,53 @@ class Turns::FileDialogue final : public common::Dialogue {
   std::size_t index_;
 };
 
-Turns::Turns(common::Dialogue& face, std::size_t files) : face_(face), queues_(files) {
-  for (std::size_t i = 0; i < files; ++i)
-    dialogues_.push_back(std::make_unique<FileDialogue>(*this, i));
+struct Turns::Queue {
+  Queue(Turns& turns, std::size_t index) : dialogue(turns, index) {}
+  FileDialogue dialogue;
+  // What the file said and the face's thread has not said yet, from `next` on (a vector:
+  // a file that says nothing before its turn costs no allocation).
+  std::vector<Request> requests;
+  std::size_t next = 0;
+  int progress = -1;  // the last percentage not yet shown
+  bool finished = false;
+};
+
+void Turns::FileDialogue::ShowProgress(int percent) {
+  const std::lock_guard lock(turns_.mutex_);
+  turns_.QueueOf(index_).progress = percent;
 }
+
+Turns::Turns(common::Dialogue& face) : face_(face) {}
 
 Turns::~Turns() = default;
 
-common::Dialogue& Turns::DialogueOf(std::size_t index) { return *dialogues_[index]; }
+Turns::Queue& Turns::QueueOf(std::size_t index) { return queues_[index - turn_]; }
+
+common::Dialogue& Turns::Begin(std::size_t index) {
+  const std::lock_guard lock(mutex_);
+  Queue& queue = queues_.emplace_back(*this, index);
+  if (turn_ == index) arrived_.notify_one();
+  return queue.dialogue;
+}
+
+void Turns::Close() {
+  const std::lock_guard lock(mutex_);
+  closed_ = true;
+  arrived_.notify_one();
+}
 
 void Turns::Post(std::size_t index, Request request, bool wait) {
   std::unique_lock lock(mutex_);
-  Queue& queue = queues_[index];
+  Queue& queue = QueueOf(index);
   // A bar drawn after the line or the box that followed it would stay.
   if (queue.progress >= 0) {
     queue.requests.push_back([this, percent = queue.progress] { face_.ShowProgress(percent); });
     queue.progress = -1;
   }
   if (!wait) {
+    // Lines and bars wait for the face's next look, at most a pump interval away: waking
+    // it for each would cost more than the line.
     queue.requests.push_back(std::move(request));
-    if (turn_ == index) arrived_.notify_one();
     return;
   }
   bool done = false;
@@ -98,54 +121,61 @@ void Turns::WaitForTurn(std::size_t index) {
 
 void Turns::Finished(std::size_t index) {
   const std::lock_guard lock(mutex_);
-  queues_[index].finished = true;
+  QueueOf(index).finished = true;
   if (turn_ == index) arrived_.notify_one();
 }
 
-void Turns::Serve(const std::function<void(std::size_t)>& on_turn) {
+void Turns::Serve(const std::function<void(std::size_t)>& on_turn,
+                  const std::function<void(std::size_t)>& on_end) {
   // The face's windows are kept alive while the files work.
   constexpr auto kPumpInterval = std::chrono::milliseconds(50);
-  std::unique_lock lock(mutex_);
-  if (turn_ < queues_.size()) {
+  // Runs `work` without the lock.
+  const auto unlocked = [](std::unique_lock<std::mutex>& lock, const auto& work) {
     lock.unlock();
-    on_turn(turn_);
+    work();
     lock.lock();
-  }
-  while (turn_ < queues_.size()) {
-    Queue& queue = queues_[turn_];
+  };
+  std::unique_lock lock(mutex_);
+  bool turn_begun = false;  // on_turn has run for the file in turn
+  for (;;) {
+    if (queues_.empty()) {  // the file in turn has not begun yet
+      if (closed_) return;
+      arrived_.wait_for(lock, kPumpInterval);
+      unlocked(lock, [&] { face_.PumpMessages(); });
+      continue;
+    }
+    if (!turn_begun) {
+      turn_begun = true;
+      unlocked(lock, [&, index = turn_] { on_turn(index); });
+      continue;
+    }
+    Queue& queue = queues_.front();
     if (queue.next < queue.requests.size()) {
       Request request = std::move(queue.requests[queue.next++]);
       if (queue.next == queue.requests.size()) {
         queue.requests.clear();
         queue.next = 0;
       }
-      lock.unlock();
-      request();
-      lock.lock();
+      unlocked(lock, request);
       continue;
     }
     if (queue.progress >= 0) {
       const int percent = queue.progress;
       queue.progress = -1;
-      lock.unlock();
-      face_.ShowProgress(percent);
-      lock.lock();
+      unlocked(lock, [&] { face_.ShowProgress(percent); });
       continue;
     }
     if (queue.finished) {
+      const std::size_t ended = turn_;
+      queues_.pop_front();
       ++turn_;
+      turn_begun = false;
       answered_.notify_all();
-      if (turn_ < queues_.size()) {
-        lock.unlock();
-        on_turn(turn_);
-        lock.lock();
-      }
+      unlocked(lock, [&] { on_end(ended); });
       continue;
     }
     arrived_.wait_for(lock, kPumpInterval);
-    lock.unlock();
-    face_.PumpMessages();
-    lock.lock();
+    unlocked(lock, [&] { face_.PumpMessages(); });
   }
 }
 

@@ -9,43 +9,72 @@ namespace {
 // The longest path a walk goes into: the old systems' limit, less the terminator.
 constexpr std::size_t kMaxWalkedPath = 258;
 
-void ListInto(const std::string& dir, const files::FileStatus& status, FolderTree& tree) {
-  std::vector<std::string> entries;
-  if (!files::ListDirectory(dir, entries)) {
-    tree.failed = true;
+}  // namespace
+
+FolderTree::FolderTree(const std::string& root, const files::FileStatus& root_status,
+                       bool list_all_first) {
+  Enter(root, root_status);
+  if (!list_all_first) return;
+  while (std::optional<File> file = WalkToNextFile()) listed_.push_back(std::move(*file));
+}
+
+void FolderTree::Enter(const std::string& dir, const files::FileStatus& status) {
+  Open open;
+  if (!files::ListDirectory(dir, open.entries)) {
+    failed_ = true;
     return;
   }
   const bool needs_separator =
       !dir.empty() && !host::IsPathSeparator(dir.back()) && dir.back() != ':';
-  for (const std::string& entry : entries) {
-    if (interrupt::Received() != 0) return;
-    if (dir.size() + entry.size() + 1 > kMaxWalkedPath) {
-      tree.failed = true;
+  open.folder = static_cast<std::uint32_t>(folders_.size());
+  folders_.push_back({dir, status, needs_separator});
+  way_down_.push_back(std::move(open));
+}
+
+std::optional<FolderTree::File> FolderTree::WalkToNextFile() {
+  while (!way_down_.empty()) {
+    if (interrupt::Received() != 0) return std::nullopt;
+    Open& open = way_down_.back();
+    if (open.next == open.entries.size()) {
+      way_down_.pop_back();
       continue;
     }
-    const std::string path = needs_separator ? dir + host::PathSeparator() + entry : dir + entry;
+    File file{open.folder, std::move(open.entries[open.next++])};
+    const Folder& folder = folders_[file.folder];
+    if (folder.path.size() + file.name.size() + 1 > kMaxWalkedPath) {
+      failed_ = true;
+      continue;
+    }
+    const std::string path = PathOf(file);
     files::FileStatus entry_status;
     if (files::IsDirectory(path) && files::Stat(path, entry_status)) {
-      if (!files::IsSymbolicLink(path)) ListInto(path, entry_status, tree);
+      if (!files::IsSymbolicLink(path)) Enter(path, entry_status);
       continue;
     }
-    tree.files.push_back(path);
+    return file;
   }
-  tree.folders.push_back({dir, status});
+  return std::nullopt;
 }
 
-}  // namespace
-
-FolderTree ListFolderTree(const std::string& root, const files::FileStatus& root_status) {
-  FolderTree tree;
-  ListInto(root, root_status, tree);
-  return tree;
+std::optional<std::string> FolderTree::NextFile() {
+  if (next_listed_ < listed_.size()) return PathOf(listed_[next_listed_++]);
+  if (!listed_.empty()) return std::nullopt;
+  std::optional<File> file = WalkToNextFile();
+  if (!file) return std::nullopt;
+  return PathOf(*file);
 }
 
-void RestoreFolderTimes(const FolderTree& tree) {
-  for (const FolderTree::Folder& folder : tree.folders) {
-    if (host::SetFileTimes(folder.path, folder.status.access_time, folder.status.modify_time))
-      host::FixCreationTime(folder.path);
+std::string FolderTree::PathOf(const File& file) const {
+  const Folder& folder = folders_[file.folder];
+  return folder.add_separator ? folder.path + host::PathSeparator() + file.name
+                              : folder.path + file.name;
+}
+
+void FolderTree::RestoreFolderTimes() const {
+  // Backwards: every folder after those below it.
+  for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
+    if (host::SetFileTimes(folder->path, folder->status.access_time, folder->status.modify_time))
+      host::FixCreationTime(folder->path);
   }
 }
 

@@ -114,19 +114,23 @@ Outcome TreatFolder(const TempDir& dir, int run) {
 Outcome TreatAsBatch(const TempDir& dir, int run, unsigned threads) {
   const std::string folder = dir.File("batch" + std::to_string(run));
   const std::vector<std::string> names = MakeFolder(folder, false);
-  std::vector<treatment::BatchFile> batch;
   const auto options = std::make_shared<const treatment::Options>(CompressOptions(threads));
-  for (const std::string& name : names) batch.push_back({name, options});
+  std::size_t drawn = 0;
+  const treatment::NextFile next = [&]() -> std::optional<treatment::BatchFile> {
+    if (drawn == names.size()) return std::nullopt;
+    return treatment::BatchFile{names[drawn++], options};
+  };
   RecordingDialogue dialogue;
   treatment::Keys keys("");
-  const std::vector<treatment::BatchResult> results =
-      treatment::TreatBatch(batch, threads, dialogue, keys, [](std::size_t) {});
   treatment::RunTotals totals;
-  for (const treatment::BatchResult& result : results) {
+  treatment::BatchReports reports;
+  reports.on_turn = [](const treatment::BatchFile&) {};
+  reports.on_done = [&](const treatment::BatchFile&, const treatment::BatchResult& result) {
     totals.files_treated += result.totals.files_treated;
     totals.total_in += result.totals.total_in;
     totals.total_out += result.totals.total_out;
-  }
+  };
+  treatment::TreatBatch(next, threads, dialogue, keys, reports);
   return Collect(names, dialogue.lines, folder, totals);
 }
 

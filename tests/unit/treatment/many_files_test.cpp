@@ -124,6 +124,41 @@ TEST_F(ManyFiles, TheLargeFileKeepsItsBlockParallelCompression) {
   EXPECT_TRUE(dropped.outputs[5] == AfterHeader(ReadFile(alone + ".bvz")));
 }
 
+// A folder's outputs are never walked in turn: beside their inputs (each folder is listed as
+// the walk reaches it) or in a destination inside the folder (the whole tree listed first).
+TEST_F(ManyFiles, OutputsAreNeverWalked) {
+  for (const bool into_destination : {false, true}) {
+    for (const int threads : {1, 2}) {
+      SCOPED_TRACE(std::to_string(threads) + (into_destination ? " into a destination" : ""));
+      SetUp();
+      settings.threads = threads;
+      const std::string folder =
+          dir.File("walked" + std::to_string(threads) + (into_destination ? "d" : ""));
+      const std::vector<std::string> names = MakeFiles(folder, false);
+      if (into_destination) {
+        settings.use_destination = 1;
+        settings.use_arbo = 1;
+        settings.destination = folder + "/inner/out";
+      }
+      treatment::Drop drop(settings, dialogue);
+      std::vector<std::string> items{folder};
+      drop.DispatchAll(items);
+      std::size_t outputs = 0;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string path = entry.path().string();
+        if (path.size() < 4 || path.substr(path.size() - 4) != ".bvz") continue;
+        ++outputs;
+        EXPECT_EQ(path.find(".bvz.bvz"), std::string::npos) << path;
+        if (into_destination) {
+          EXPECT_NE(path.find("/inner/out/"), std::string::npos) << path;
+        }
+      }
+      EXPECT_EQ(outputs, names.size() - 1);  // all but the empty file
+      EXPECT_EQ(drop.totals().files_treated, names.size() - 1);
+    }
+  }
+}
+
 TEST_F(ManyFiles, QuestionsComeInTheDropsOrder) {
   SetUp();
   settings.threads = 2;
