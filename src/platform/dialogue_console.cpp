@@ -1,5 +1,5 @@
 // The console face's dialogue: boxes go to stderr as caption and text, the log list goes to
-// stdout line by line, and a question waits for an answer on a terminal. Without a terminal
+// stdout, and a question waits for an answer on a terminal. Without a terminal
 // every question gets its safe answer, or Yes when the user said so on the command line.
 #include <termios.h>
 #include <unistd.h>
@@ -35,6 +35,14 @@ void EndProgressLine() {
     std::fputs("\r\033[K", stderr);
     progress_shown = false;
   }
+}
+
+// The log's lines wait in stdout's buffer (a pipe or a file takes them in blocks, a terminal
+// line by line); whatever goes to stderr lets them out first, so that the two streams keep
+// their order on one terminal or in one file.
+void TurnToStderr() {
+  std::cout.flush();
+  EndProgressLine();
 }
 
 std::string ReadAnswerLine() {
@@ -133,7 +141,7 @@ int SafeAnswer(unsigned style) {
 }
 
 int ShowBox(Owner, std::string_view caption, std::string_view text, unsigned style) {
-  EndProgressLine();
+  TurnToStderr();
   const auto& options = dialogue_console::CurrentOptions();
   std::cerr << "[" << caption << "]\n" << text << "\n";
   const unsigned buttons = style & kBoxButtonMask;
@@ -144,7 +152,7 @@ int ShowBox(Owner, std::string_view caption, std::string_view text, unsigned sty
 }
 
 std::optional<std::string> AskKey(std::string_view input_path, std::string_view key) {
-  EndProgressLine();
+  TurnToStderr();
   const auto& options = dialogue_console::CurrentOptions();
   if (options.key) return options.key;
   if (!options.interactive) {
@@ -164,7 +172,7 @@ std::optional<std::string> AskKey(std::string_view input_path, std::string_view 
 }
 
 std::optional<std::string> AskNewKey(std::string_view input_path) {
-  EndProgressLine();
+  TurnToStderr();
   auto& options = dialogue_console::CurrentOptions();
   if (options.key) return options.key;
   if (options.encipher_key) return options.encipher_key;
@@ -189,7 +197,7 @@ std::optional<std::string> AskNewKey(std::string_view input_path) {
 }
 
 ReplaceAnswer AskReplace(std::string_view archive_path, std::string_view target_name) {
-  EndProgressLine();
+  TurnToStderr();
   const auto& options = dialogue_console::CurrentOptions();
   std::cerr << "From  archive : " << archive_path << "\n"
             << target_name << "\nAlready exist !  \nDo you want to overwrite existing files ?\n";
@@ -206,7 +214,7 @@ ReplaceAnswer AskReplace(std::string_view archive_path, std::string_view target_
 }
 
 std::optional<std::string> AskOpenFile(const OpenFileRequest& request) {
-  EndProgressLine();
+  TurnToStderr();
   if (!dialogue_console::CurrentOptions().interactive) return std::nullopt;
   std::cerr << request.title;
   if (!request.initial_name.empty()) std::cerr << " [" << request.initial_name << "]";
@@ -221,10 +229,13 @@ std::optional<std::string> AskOpenFile(const OpenFileRequest& request) {
 void LogClear() {}
 
 void LogAdd(std::string_view line, LogKind kind) {
-  EndProgressLine();
-  std::ostream& out = kind == LogKind::kProblem ? std::cerr : std::cout;
-  out << line << '\n';
-  out.flush();
+  if (kind == LogKind::kProblem) {
+    TurnToStderr();
+    std::cerr << line << '\n';
+  } else {
+    EndProgressLine();
+    std::cout << line << '\n';
+  }
 }
 
 void LogRedraw() {}
@@ -235,6 +246,7 @@ void SetStatusTimer(int) {}
 
 void ShowProgress(int percent) {
   if (!dialogue_console::CurrentOptions().progress) return;
+  std::cout.flush();
   constexpr int kWidth = 40;
   const int filled = percent * kWidth / 100;
   std::fprintf(stderr, "\r[%-*.*s] %3d%%", kWidth, filled,

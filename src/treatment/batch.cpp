@@ -47,10 +47,11 @@ class Workers {
 
 // A file above the size that the engine compresses in blocks on several workers (and restores
 // through its pipeline) keeps them: it is treated alone with the batch's threads.
-bool IsLarge(const std::string& path) {
+bool IsLarge(const BatchFile& file) {
+  std::int64_t size = file.size;
   files::FileStatus status;
-  return files::Stat(path, status) && !status.is_directory &&
-         static_cast<std::uint64_t>(status.size) > engine::kParallelThreshold;
+  if (size < 0 && files::Stat(file.path, status) && !status.is_directory) size = status.size;
+  return size > static_cast<std::int64_t>(engine::kParallelThreshold);
 }
 
 class Batch {
@@ -123,7 +124,7 @@ class Batch {
   // Takes the next file until none is left.
   void Work() {
     while (const std::optional<Drawn> drawn = Draw()) {
-      const bool large = threads_ > 1 && IsLarge(drawn->slot.file.path);
+      const bool large = threads_ > 1 && IsLarge(drawn->slot.file);
       const unsigned need = large ? threads_ : 1;
       workers_.Take(drawn->index, need);
       Treat(drawn->slot, need, drawn->dialogue);

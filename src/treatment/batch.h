@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@ struct BatchFile {
   // Shared by the files of one dropped item; its threads are set for each file.
   std::shared_ptr<const Options> options;
   std::size_t item = 0;  // the dropped item it comes from
+  std::int64_t size = -1;  // when the walk that found it knows it
 };
 
 struct BatchResult {

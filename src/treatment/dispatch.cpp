@@ -184,8 +184,8 @@ void Drop::TreatAtOnce(const std::vector<PendingItem>& items, unsigned threads) 
           item_given = true;
           return BatchFile{items[item].path, files.options, item};
         }
-      } else if (std::optional<std::string> path = files.tree->NextFile()) {
-        return BatchFile{std::move(*path), files.options, item};
+      } else if (std::optional<FolderTree::WalkedFile> file = files.tree->NextFile()) {
+        return BatchFile{std::move(file->path), files.options, item, file->size};
       }
     }
     return std::nullopt;

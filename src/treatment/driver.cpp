@@ -241,7 +241,8 @@ std::string Treatment::TreatPath(const std::string& name) {
   if (input_status_.is_directory) {
     if (options.recursive) {
       FolderTree tree(name, input_status_, options.place != Options::Place::kBeside);
-      while (const std::optional<std::string> file = tree.NextFile()) TreatPath(*file);
+      while (const std::optional<FolderTree::WalkedFile> file = tree.NextFile())
+        TreatPath(file->path);
       if (tree.failed()) totals_.any_error = true;
       tree.RestoreFolderTimes();
     } else {

@@ -55,10 +55,9 @@ class Turns::FileDialogue final : public common::Dialogue {
 struct Turns::Queue {
   Queue(Turns& turns, std::size_t index) : dialogue(turns, index) {}
   FileDialogue dialogue;
-  // What the file said and the face's thread has not said yet, from `next` on (a vector:
-  // a file that says nothing before its turn costs no allocation).
+  // What the file said and the face's thread has not said yet (a vector: a file that says
+  // nothing before its turn costs no allocation).
   std::vector<Request> requests;
-  std::size_t next = 0;
   int progress = -1;  // the last percentage not yet shown
   bool finished = false;
 };
@@ -150,13 +149,13 @@ void Turns::Serve(const std::function<void(std::size_t)>& on_turn,
       continue;
     }
     Queue& queue = queues_.front();
-    if (queue.next < queue.requests.size()) {
-      Request request = std::move(queue.requests[queue.next++]);
-      if (queue.next == queue.requests.size()) {
-        queue.requests.clear();
-        queue.next = 0;
-      }
-      unlocked(lock, request);
+    if (!queue.requests.empty()) {
+      // Everything the file has said so far, said in one go.
+      std::vector<Request> said;
+      said.swap(queue.requests);
+      unlocked(lock, [&] {
+        for (const Request& request : said) request();
+      });
       continue;
     }
     if (queue.progress >= 0) {

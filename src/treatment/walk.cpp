@@ -39,7 +39,7 @@ std::optional<FolderTree::File> FolderTree::WalkToNextFile() {
       way_down_.pop_back();
       continue;
     }
-    File file{open.folder, std::move(open.entries[open.next++])};
+    File file{open.folder, std::move(open.entries[open.next++]), -1};
     const Folder& folder = folders_[file.folder];
     if (folder.path.size() + file.name.size() + 1 > kMaxWalkedPath) {
       failed_ = true;
@@ -47,21 +47,28 @@ std::optional<FolderTree::File> FolderTree::WalkToNextFile() {
     }
     const std::string path = PathOf(file);
     files::FileStatus entry_status;
-    if (files::IsDirectory(path) && files::Stat(path, entry_status)) {
-      if (!files::IsSymbolicLink(path)) Enter(path, entry_status);
-      continue;
+    if (files::Stat(path, entry_status)) {
+      if (entry_status.is_directory) {
+        if (!files::IsSymbolicLink(path)) Enter(path, entry_status);
+        continue;
+      }
+      file.size = entry_status.size;
     }
     return file;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> FolderTree::NextFile() {
-  if (next_listed_ < listed_.size()) return PathOf(listed_[next_listed_++]);
-  if (!listed_.empty()) return std::nullopt;
-  std::optional<File> file = WalkToNextFile();
-  if (!file) return std::nullopt;
-  return PathOf(*file);
+std::optional<FolderTree::WalkedFile> FolderTree::NextFile() {
+  const File* file = nullptr;
+  std::optional<File> walked;
+  if (next_listed_ < listed_.size()) {
+    file = &listed_[next_listed_++];
+  } else if (listed_.empty() && (walked = WalkToNextFile())) {
+    file = &*walked;
+  }
+  if (file == nullptr) return std::nullopt;
+  return WalkedFile{PathOf(*file), file->size};
 }
 
 std::string FolderTree::PathOf(const File& file) const {

@@ -25,8 +25,12 @@ class FolderTree {
   // (a link to a folder above it). Stops early when an interrupt is received.
   FolderTree(const std::string& root, const files::FileStatus& root_status, bool list_all_first);
 
-  // The path of the next entry that is not a folder; nothing once the walk is over.
-  std::optional<std::string> NextFile();
+  struct WalkedFile {
+    std::string path;
+    std::int64_t size = -1;  // as listed; -1 when it could not be looked at
+  };
+  // The next entry that is not a folder; nothing once the walk is over.
+  std::optional<WalkedFile> NextFile();
 
   // A folder could not be listed, or a path was too long (known once the walk is over).
   bool failed() const { return failed_; }
@@ -44,6 +48,7 @@ class FolderTree {
   struct File {
     std::uint32_t folder;
     std::string name;
+    std::int64_t size;
   };
   // A folder on the way down, with its entries not yet walked.
   struct Open {
