@@ -104,6 +104,9 @@ bool AttributesApartFromMode();
 // Whether the file system may cut a name that does not fit it, silently (the old Windows
 // ones); elsewhere a name too long is refused.
 bool NamesMayBeCut();
+// Gives the system back the memory that the program has freed and the allocator still
+// holds (a worker's buffers, once it waits while another needs every worker's share).
+void ReturnFreedMemory();
 std::string ProgramPath();       // full path of the running program
 std::string TempDirectory();     // with a trailing separator; empty when there is none
 char PathSeparator();            // '\\' on Windows, '/' elsewhere

@@ -5,6 +5,9 @@
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <array>
 #include <cstdlib>
@@ -61,6 +64,12 @@ bool IsOldWindows() { return false; }
 bool AttributesApartFromMode() { return false; }
 
 bool NamesMayBeCut() { return false; }
+
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  ::malloc_trim(0);
+#endif
+}
 
 std::string ProgramPath() {
   std::array<char, 4096> buffer{};

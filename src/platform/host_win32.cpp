@@ -1,6 +1,7 @@
 // System services of the host layer on Windows: the real API.
 #include <windows.h>
 #include <shellapi.h>
+#include <malloc.h>
 
 #include <array>
 #include <cstring>
@@ -31,6 +32,8 @@ bool IsOldWindows() { return (GetVersion() & 0xFF) <= 3; }
 bool AttributesApartFromMode() { return true; }
 
 bool NamesMayBeCut() { return true; }
+
+void ReturnFreedMemory() { _heapmin(); }
 
 std::string ProgramPath() {
   std::array<char, MAX_PATH> buffer{};

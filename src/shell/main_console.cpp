@@ -1,5 +1,8 @@
 // The console face: `brivana [options] PATH...` treats each path as one dropped item.
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <iostream>
@@ -100,6 +103,11 @@ bool TreatPaths(const std::vector<std::string>& paths, const common::Settings& s
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // The workers of a drop allocate per file, not per byte: one arena serves them all without
+  // contention, where an arena per thread would each keep what it freed.
+  ::mallopt(M_ARENA_MAX, 1);
+#endif
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   shell::ConsoleOptions options;
   std::string error;

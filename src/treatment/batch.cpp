@@ -5,12 +5,14 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/parallel_deflate.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "platform/interrupt.h"
 #include "treatment/treatment.h"
 #include "treatment/turns.h"
@@ -127,6 +129,9 @@ class Batch {
       const bool large = threads_ > 1 && IsLarge(drawn->slot.file);
       const unsigned need = large ? threads_ : 1;
       workers_.Take(drawn->index, need);
+      // The other workers wait: what their files' treatments freed goes back before the large
+      // file takes what its blocks need, so that a tree costs no more than its largest file.
+      if (large) host::ReturnFreedMemory();
       Treat(drawn->slot, need, drawn->dialogue);
       workers_.Give(need);
       turns_.Finished(drawn->index);
@@ -147,9 +152,11 @@ class Batch {
     try {
       Options options = *slot.file.options;
       options.threads = threads;
-      Treatment treatment(options, dialogue, &keys_);
-      slot.result.output_name = treatment.TreatPath(slot.file.path);
-      slot.result.totals = treatment.totals();
+      // On the heap, where the next file's treatment takes the same memory, rather than on
+      // this worker's stack, which would keep it for good.
+      const auto treatment = std::make_unique<Treatment>(options, dialogue, &keys_);
+      slot.result.output_name = treatment->TreatPath(slot.file.path);
+      slot.result.totals = treatment->totals();
     } catch (const std::exception&) {  // a treatment's buffers could not be had
       slot.result.totals.any_error = true;
     }

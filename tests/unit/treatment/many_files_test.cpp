@@ -143,17 +143,21 @@ TEST_F(ManyFiles, OutputsAreNeverWalked) {
       treatment::Drop drop(settings, dialogue);
       std::vector<std::string> items{folder};
       drop.DispatchAll(items);
-      std::size_t outputs = 0;
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::string path = entry.path().string();
-        if (path.size() < 4 || path.substr(path.size() - 4) != ".bvz") continue;
-        ++outputs;
-        EXPECT_EQ(path.find(".bvz.bvz"), std::string::npos) << path;
-        if (into_destination) {
-          EXPECT_NE(path.find("/inner/out/"), std::string::npos) << path;
+      const auto outputs_below = [](const std::string& root) {
+        std::size_t outputs = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+          const std::string path = entry.path().string();
+          if (path.size() < 4 || path.substr(path.size() - 4) != ".bvz") continue;
+          ++outputs;
+          EXPECT_EQ(path.find(".bvz.bvz"), std::string::npos) << path;
         }
-      }
+        return outputs;
+      };
+      const std::size_t outputs = outputs_below(folder);
       EXPECT_EQ(outputs, names.size() - 1);  // all but the empty file
+      if (into_destination) {
+        EXPECT_EQ(outputs_below(settings.destination), outputs);
+      }
       EXPECT_EQ(drop.totals().files_treated, names.size() - 1);
     }
   }
