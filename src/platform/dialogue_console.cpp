@@ -13,6 +13,7 @@
 
 #include "platform/dialogue_console.h"
 #include "platform/host.h"
+#include "platform/interrupt.h"
 #include "common/key_rules.h"
 
 namespace dialogue_console {
@@ -221,10 +222,14 @@ std::optional<std::string> AskOpenFile(const OpenFileRequest& request) {
 void LogClear() {}
 
 void LogAdd(std::string_view line, LogKind kind) {
+  if (kind != LogKind::kProblem && dialogue_console::CurrentOptions().quiet) return;
   EndProgressLine();
   std::ostream& out = kind == LogKind::kProblem ? std::cerr : std::cout;
   out << line << '\n';
   out.flush();
+  // The reader of the log went away: the work stops as for an interrupt, its partial output
+  // removed, and the program ends quietly.
+  if (!std::cout) interrupt::Request(SIGPIPE);
 }
 
 void LogRedraw() {}
