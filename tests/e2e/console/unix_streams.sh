@@ -94,7 +94,7 @@ check "tar -I brivana extracts one made by gzip" diff -r tree out2
 # A reader that closes the pipe: quiet, status 141 (SIGPIPE's), no file left behind.
 for i in 1 2 3 4 5 6; do cat data.txt; done >big.txt
 gzip -1 -c big.txt >big.gz
-ls -A | grep -vx err.txt >files_before.txt
+files_before=$(ls -A | grep -vx err.txt)
 for threads in 1 2; do
   "$program" -dc -p $threads big.gz 2>err.txt | head -c 10 >/dev/null
   status=${PIPESTATUS[0]}
@@ -105,7 +105,7 @@ for threads in 1 2; do
   check "compressing into a closed pipe on $threads thread(s): status 141, quiet" \
     bash -c '[ "$1" -eq 141 ] && [ ! -s err.txt ]' _ "$status"
 done
-check "... and no file was left" bash -c 'ls -A | grep -vx err.txt | diff - files_before.txt'
+check "... and no file was left" test "$(ls -A | grep -vx err.txt)" = "$files_before"
 mkdir logged && for i in 1 2 3 4 5 6 7 8; do cp big.txt logged/f$i.txt; done
 "$program" -p 1 -k logged/f*.txt 2>err.txt | head -n 1 >/dev/null
 status=${PIPESTATUS[0]}
