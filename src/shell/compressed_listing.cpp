@@ -9,7 +9,6 @@
 #include "explorer/explorer_console.h"
 #include "platform/files.h"
 #include "shell/engine_stream.h"
-#include "shell/tar_console.h"
 #include "treatment/naming.h"
 
 namespace shell {
@@ -25,10 +24,11 @@ bool EndsWithTar(const std::string& name) {
   return tail == ".tar";
 }
 
-// The restored bytes begin an archive: a TAR header, or a ZIP or ARJ signature.
+// The restored bytes begin a ZIP or ARJ archive, which the explorer knows by its signature
+// whatever its name (a TAR it knows by its name, looked at before).
 bool HoldsArchive(std::string_view first_bytes) {
   const std::string_view kind = archives::ClassifyBytes(first_bytes);
-  return kind == ".zip" || kind == ".arj" || IsTarHeaderBlock(first_bytes);
+  return kind == ".zip" || kind == ".arj";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/console_streams.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string_view>
 
@@ -109,9 +110,20 @@ bool Tell(const Input& in, const StreamResult& result, bool compressed, bool tes
   return true;
 }
 
-// -t on a file that is no compressed file: an archive's members, or a refusal.
+bool HasExtension(const std::string& name, std::string_view extension) {
+  if (name.size() <= extension.size()) return false;
+  for (std::size_t i = 0; i < extension.size(); ++i) {
+    const char c = name[name.size() - extension.size() + i];
+    if (std::tolower(static_cast<unsigned char>(c)) != extension[i]) return false;
+  }
+  return true;
+}
+
+// -t on a file that is no compressed file: an archive's members (a self-extracting one
+// too), or a refusal.
 bool TestArchive(const Input& in, const common::Settings& settings, int verbosity) {
-  const bool archive = in.kind == ".zip" || in.kind == ".arj" || LooksLikeTar(in.name);
+  const bool archive = in.kind == ".zip" || in.kind == ".arj" || HasExtension(in.name, ".exe") ||
+                       LooksLikeTar(in.name);
   if (!archive) {
     std::fprintf(stderr, kProblem, in.name.c_str(), kNotReadable);
     return false;

@@ -1,6 +1,5 @@
 #include "shell/tar_console.h"
 
-#include <array>
 #include <cctype>
 #include <cstdio>
 
@@ -66,26 +65,20 @@ int Delete(const std::vector<std::string>& args, archives::Events& events) {
 
 }  // namespace
 
-bool IsTarHeaderBlock(std::string_view block) {
-  if (block.size() < tar::kBlockSize) return false;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.data());
-  std::int64_t unsigned_sum = 0;
-  std::int64_t signed_sum = 0;
-  tar::HeaderSums(bytes, unsigned_sum, signed_sum);
-  const std::int64_t stored =
-      tar::FromOctalField(tar::kSmallWidth, bytes + tar::kChecksumOffset);
-  return unsigned_sum != 0 && (stored == unsigned_sum + 256 || stored == signed_sum + 256);
-}
-
 bool LooksLikeTar(const std::string& path) {
   if (HasTarExtension(path)) return true;
   const int fd = files::OpenRead(path);
   if (fd < 0) return false;
-  std::array<char, tar::kBlockSize> block{};
-  const long n = files::Read(fd, block.data(), block.size());
+  std::uint8_t block[tar::kBlockSize] = {};
+  const long n = files::Read(fd, block, sizeof block);
   files::Close(fd);
-  return n == static_cast<long>(block.size()) &&
-         IsTarHeaderBlock(std::string_view(block.data(), block.size()));
+  if (n != static_cast<long>(tar::kBlockSize)) return false;
+  std::int64_t unsigned_sum = 0;
+  std::int64_t signed_sum = 0;
+  tar::HeaderSums(block, unsigned_sum, signed_sum);
+  const std::int64_t stored =
+      tar::FromOctalField(tar::kSmallWidth, block + tar::kChecksumOffset);
+  return unsigned_sum != 0 && (stored == unsigned_sum + 256 || stored == signed_sum + 256);
 }
 
 int TarConsoleCommand(const std::vector<std::string>& args, archives::Events& events) {

@@ -3,15 +3,12 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "archives/common/events.h"
 
 namespace shell {
 
-// A first block of 512 bytes that is a valid TAR header (its checksum holds).
-bool IsTarHeaderBlock(std::string_view block);
 // A .tar name, or a file whose first block is a valid TAR header.
 bool LooksLikeTar(const std::string& path);
 

@@ -143,6 +143,9 @@ for file in listed.gz listed.xz; do
 done
 "$program" -l made.tar.gz >members.txt
 check "-l of a compressed TAR lists its members" grep -qF "sub/small.txt" members.txt
+(cd tree && zip -q -r ../tree.zip .) && gzip -c tree.zip >zipped
+"$program" -l zipped >members.txt
+check "-l of a compressed ZIP, whatever its name, lists its members" grep -qF "sub/small.txt" members.txt
 
 # -q and -v.
 "$program" -q -k -f data.txt >out.txt 2>err.txt
