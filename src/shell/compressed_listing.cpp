@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "archives/classify.h"
+#include "archives/common/safe_name.h"
 #include "explorer/explorer_console.h"
 #include "platform/files.h"
 #include "shell/engine_stream.h"
@@ -25,10 +26,19 @@ bool EndsWithTar(const std::string& name) {
 }
 
 // The restored bytes begin a ZIP or ARJ archive, which the explorer knows by its signature
-// whatever its name (a TAR it knows by its name, looked at before).
+// whatever its name (a TAR it knows by its name).
 bool HoldsArchive(std::string_view first_bytes) {
   const std::string_view kind = archives::ClassifyBytes(first_bytes);
   return kind == ".zip" || kind == ".arj";
+}
+
+// The name a restore gives: the stored name, when there is a usable one, in place of the
+// last component of the name without its suffix.
+std::string NameRestored(const std::string& derived, const std::string& stored) {
+  const std::string name =
+      safe_name::LastComponent(stored, safe_name::PlatformRules().windows_names);
+  if (name.empty()) return derived;
+  return derived.substr(0, treatment::BaseNameStart(derived)) + name;
 }
 
 }  // namespace
@@ -37,7 +47,7 @@ int ListCompressedFile(const common::Settings& settings, const std::string& path
                        common::Dialogue& dialogue, std::ostream& out) {
   const std::string_view kind = archives::ClassifyByMagic(path);
   const std::string restored_name = treatment::RestoredName(path, kind);
-  // A compressed TAR by its name: no need to restore it twice.
+  // A compressed TAR by its own name: no need to restore it twice.
   if (EndsWithTar(restored_name)) return explorer::ConsoleListArchive(settings, path, out);
   files::FileStatus status;
   const int fd = files::Stat(path, status) ? files::OpenRead(path) : -1;
@@ -58,14 +68,15 @@ int ListCompressedFile(const common::Settings& settings, const std::string& path
                  StreamProblemText(result.status).c_str());
     return 1;
   }
-  if (HoldsArchive(restored.first_bytes()))
+  const std::string name = NameRestored(restored_name, stream.stored_name());
+  if (EndsWithTar(name) || HoldsArchive(restored.first_bytes()))
     return explorer::ConsoleListArchive(settings, path, out);
   const auto compressed = static_cast<std::uint64_t>(status.size);
   std::array<char, 64> sizes{};
   std::snprintf(sizes.data(), sizes.size(), kSizes, static_cast<unsigned long long>(compressed),
                 static_cast<unsigned long long>(restored.count()),
                 SavingPercent(compressed, restored.count()));
-  out << kHeading << sizes.data() << restored_name << "\n";
+  out << kHeading << sizes.data() << name << "\n";
   return 0;
 }
 

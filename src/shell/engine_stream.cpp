@@ -65,6 +65,7 @@ StreamResult EngineStream::Compress(int fd, std::uint64_t size,
 StreamResult EngineStream::Restore(int fd, std::uint64_t size, std::string_view kind,
                                    engine::Sink& sink) {
   Prepare(fd, size, sink);
+  stored_name_.clear();
   engine::IoContext& io = *io_;
   engine::GzipReader reader(io);
   reader.Reset();

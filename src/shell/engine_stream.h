@@ -82,10 +82,12 @@ class EngineStream final : public engine::Events {
 
   // The key last given to restore with.
   const std::string& key() const { return settings_.key; }
+  // The name stored in the first member's header of the last restore (empty: none).
+  const std::string& stored_name() const { return stored_name_; }
 
   void Report(engine::IoContext& io, engine::Status status) override;
   std::optional<std::string> AskKey() override;
-  void StoredName(const std::string&) override {}
+  void StoredName(const std::string& name) override { stored_name_ = name; }
 
  private:
   void Prepare(int fd, std::uint64_t size, engine::Sink& sink);
@@ -97,6 +99,7 @@ class EngineStream final : public engine::Events {
   engine::FileSource source_;
   std::unique_ptr<engine::IoContext> io_;
   StreamResult result_;
+  std::string stored_name_;
 };
 
 // What `compressed` bytes save on `whole` ones, in percent (0 for nothing at all).
