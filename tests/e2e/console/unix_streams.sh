@@ -135,11 +135,13 @@ check "standard input (also as /dev/stdin) is never deleted" same stdin_file.txt
 # -l: the table of a compressed file; a compressed TAR lists its members.
 gzip -c data.txt >listed.gz && xz -c data.txt >listed.xz
 for file in listed.gz listed.xz; do
+  # gzip stores the input's name, which the restore takes; xz stores none.
+  name=$([ "$file" = listed.gz ] && echo data.txt || echo listed)
   "$program" -l $file >table.txt
   check "-l $file: the table's heading" \
     grep -qx "         compressed        uncompressed  ratio uncompressed_name" table.txt
   check "-l $file: sizes and the name it restores to" \
-    grep -qE "^ +$(stat -c %s $file) +$(stat -c %s data.txt) +[0-9]+\.[0-9]% listed$" table.txt
+    grep -qE "^ +$(stat -c %s $file) +$(stat -c %s data.txt) +[0-9]+\.[0-9]% $name$" table.txt
 done
 "$program" -l made.tar.gz >members.txt
 check "-l of a compressed TAR lists its members" grep -qF "sub/small.txt" members.txt
