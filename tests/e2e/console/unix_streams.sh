@@ -50,6 +50,15 @@ check "-zc compresses even a compressed file" same twice.gz kept.txt.bvz
 "$program" -d - <kept_c.gz >dash.txt
 check "the operand - restores standard input with -d" same dash.txt data.txt
 
+# The cipher through the streams: enciphered from standard input, restored with its key only.
+"$program" -e --key "a secret" <data.txt >ciphered.bvz
+"$program" -d --key "a secret" <ciphered.bvz >deciphered.txt
+check "an enciphered stream restores with its key" same deciphered.txt data.txt
+"$program" -dc --key "another" ciphered.bvz >/dev/null 2>err.txt
+status=$?
+check "... and not with another: exit 1" test "$status" -eq 1
+check "... saying so" grep -qF "ciphered.bvz: wrong key" err.txt
+
 # -dc of several members and of today's formats, from a file and from standard input.
 head -c 100000 data.txt >part1.txt && tail -c +100001 data.txt >part2.txt
 { gzip -1 -c part1.txt; "$program" -c -9 part2.txt; } >two_members.gz
