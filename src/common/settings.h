@@ -32,6 +32,7 @@ struct Settings {
 
   // Not persisted.
   int method_choice = 0;  // +1 force compression, 0 Automatic, -1 force decompression
+  int force = 0;          // replace existing outputs without asking (the console's -f)
   int encipher = 0;       // the encipher-on-compress switch
   std::string key_text = kDefaultKey;  // at most kKeyMax characters
   // Ask for the key before each run that enciphers (the setup's check box 1471; on the

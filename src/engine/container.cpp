@@ -67,7 +67,10 @@ Status GzipWriter::WriteMember(const MemberSettings& settings) {
   io_.PutByte(kMagic0);
   io_.PutByte(kMagicGzip);
   io_.PutByte(kMethodDeflate);
-  io_.PutByte(static_cast<std::uint8_t>(kFlagName | (io_.options.encipher ? kFlagEnciphered : 0)));
+  // A stream without a name (standard input) stores none, as the format allows.
+  const bool named = !settings.stored_name.empty();
+  io_.PutByte(static_cast<std::uint8_t>((named ? kFlagName : 0) |
+                                        (io_.options.encipher ? kFlagEnciphered : 0)));
   PutWord(io_, settings.time_stamp);
   io_.UpdateCrc(nullptr, 0);
   if (io_.Stopped()) return Status::kStopped;
@@ -77,8 +80,10 @@ Status GzipWriter::WriteMember(const MemberSettings& settings) {
   if (io_.Stopped()) return Status::kStopped;
   io_.PutByte(extra_flags);
   io_.PutByte(kOsByte);
-  for (char c : settings.stored_name) io_.PutByte(static_cast<std::uint8_t>(c));
-  io_.PutByte(0);
+  if (named) {
+    for (char c : settings.stored_name) io_.PutByte(static_cast<std::uint8_t>(c));
+    io_.PutByte(0);
+  }
   const Status deflated = deflater->Run();
   if (deflated != Status::kDone) return deflated;
   PutWord(io_, io_.UpdateCrc(io_.window.data(), 0));

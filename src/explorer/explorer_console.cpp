@@ -98,6 +98,8 @@ constexpr const char* kNotArchive = "brivana: %s: not an archive this program re
 constexpr const char* kNoMember = "brivana: %s: no such member in %s\n";
 constexpr const char* kNoDestination = "brivana: cannot create %s\n";
 constexpr const char* kMembersFailed = "brivana: %s: %d member(s) not extracted, %d damaged\n";
+constexpr const char* kMembersDamaged = "brivana: %s: %d member(s) damaged, %d not checked\n";
+constexpr const char* kArchiveUnreadable = "brivana: %s: the archive cannot be read through\n";
 
 // Some refusals have no box of their own (a method this program does not extract, a target
 // that cannot be created): the count says that something is missing.
@@ -294,6 +296,26 @@ int ConsoleListArchive(const common::Settings& settings, const std::string& path
   out << TotalStatus(m) << "\n";
   CloseExplorer(commands);
   return m.listing_failed ? 1 : 0;
+}
+
+int ConsoleTestArchive(const common::Settings& settings, const std::string& path) {
+  CommandState commands;
+  commands.settings = settings;
+  Model m;
+  if (!OpenAndList(commands, m, path)) return 1;
+  archives::ExtractReport report;
+  if (!m.listing_failed) {
+    archives::ExtractOptions options = ExtractOptionsInto(commands, "");
+    options.check_only = true;
+    report = ExtractAllEntries(m, options);
+  }
+  host::HideProgress();
+  if (report.refused + report.damaged > 0)
+    std::fprintf(stderr, kMembersDamaged, path.c_str(), report.damaged, report.refused);
+  else if (report.archive_failed || m.listing_failed)
+    std::fprintf(stderr, kArchiveUnreadable, path.c_str());
+  CloseExplorer(commands);
+  return m.listing_failed || report.Failed() ? 1 : 0;
 }
 
 int ConsoleExtractArchive(const common::Settings& settings, const std::string& path,

@@ -30,4 +30,9 @@ int ConsoleListArchive(const common::Settings& settings, const std::string& path
 int ConsoleExtractArchive(const common::Settings& settings, const std::string& path,
                           const std::string& destination, const std::vector<std::string>& members);
 
+// Tests an archive as `brivana -t` does: every member read and checked, nothing written;
+// each problem is told as its box (naming the member), then a line that counts the members
+// damaged. 0 when every member is sound, 1 otherwise.
+int ConsoleTestArchive(const common::Settings& settings, const std::string& path);
+
 }  // namespace explorer

@@ -13,6 +13,7 @@
 
 #include "platform/dialogue_console.h"
 #include "platform/host.h"
+#include "platform/interrupt.h"
 #include "common/key_rules.h"
 
 namespace dialogue_console {
@@ -232,10 +233,14 @@ void LogAdd(std::string_view line, LogKind kind) {
   if (kind == LogKind::kProblem) {
     TurnToStderr();
     std::cerr << line << '\n';
-  } else {
-    EndProgressLine();
-    std::cout << line << '\n';
+    return;
   }
+  if (dialogue_console::CurrentOptions().quiet) return;
+  EndProgressLine();
+  std::cout << line << '\n';
+  // The reader of the log went away (told when the buffer goes out): the work stops as for an
+  // interrupt, its partial output removed, and the program ends quietly.
+  if (!std::cout) interrupt::Request(SIGPIPE);
 }
 
 void LogRedraw() {}

@@ -13,6 +13,7 @@ struct Options {
   std::optional<std::string> encipher_key;
   bool interactive = false;           // stdin and stderr are terminals
   bool progress = false;              // draw a progress bar on stderr
+  bool quiet = false;                 // -q: no log lines but the problems
 };
 
 Options& CurrentOptions();

@@ -202,6 +202,14 @@ int CreateOrOpen(const std::string& path, int mode) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | kBinary, mode);
 }
 
+int OpenDiscard() {
+#ifdef _WIN32
+  return ::open("NUL", O_WRONLY | kBinary);
+#else
+  return ::open("/dev/null", O_WRONLY);
+#endif
+}
+
 long Read(int fd, void* buffer, std::size_t count) {
   if (count > 0 && !TakeBudget(read_budget, count, EIO)) return -1;
   const long got = static_cast<long>(::read(fd, buffer, static_cast<unsigned>(count)));

@@ -45,6 +45,8 @@ int OpenReadWrite(const std::string& path);
 int CreateExclusive(const std::string& path, int mode = 0666);  // fails when it exists
 int CreateTruncate(const std::string& path, int mode = 0666);
 int CreateOrOpen(const std::string& path, int mode = 0666);  // write-only, what it holds kept
+// A descriptor that takes every byte written to it and keeps none (the null device).
+int OpenDiscard();
 long Read(int fd, void* buffer, std::size_t count);        // bytes read, 0 at end, -1 error
 long Write(int fd, const void* buffer, std::size_t count);  // bytes written or -1
 std::int64_t Seek(int fd, std::int64_t offset, int whence);

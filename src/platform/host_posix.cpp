@@ -10,6 +10,7 @@
 #endif
 
 #include <array>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,6 +49,9 @@ bool Spawn(const std::vector<std::string>& args) {
   if (child < 0) return false;
   if (child == 0) {
     ::setsid();
+    // The console ignores SIGPIPE to see a closed pipe as a failed write; the programs it
+    // starts get the default back, as an ignored signal would pass to them.
+    ::signal(SIGPIPE, SIG_DFL);
     pid_t grandchild = 0;
     int rc = ::posix_spawnp(&grandchild, argv[0], nullptr, nullptr, argv.data(), environ);
     ::_exit(rc == 0 ? 0 : 127);

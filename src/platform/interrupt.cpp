@@ -29,6 +29,10 @@ int Received() {
   return received.load();
 }
 
+void Request(int signal_number) {
+  received.store(signal_number);
+}
+
 void Clear() {
   received.store(0);
 }

@@ -8,6 +8,9 @@ namespace interrupt {
 
 // The signal that asked to stop, 0 while none has.
 int Received();
+// A stop that the program asks of itself, as if `signal_number` had arrived (the reader of
+// its output went away: SIGPIPE, which the program ignores to be told by a failed write).
+void Request(int signal_number);
 // Forgets a signal received (a new run begins).
 void Clear();
 

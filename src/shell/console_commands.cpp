@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "archives/classify.h"
+#include "common/dialogue.h"
 #include "explorer/archive_boxes.h"
 #include "explorer/explorer_console.h"
 #include "platform/files.h"
+#include "shell/compressed_listing.h"
 #include "shell/tar_console.h"
 #include "shell/zip_console.h"
 #include "split/split_console.h"
@@ -37,6 +40,10 @@ int RunConsoleCommand(const ConsoleOptions& options, const common::Settings& set
                       std::ostream& out) {
   switch (options.command) {
     case ConsoleCommand::kList:
+      if (archives::IsCompressedKind(archives::ClassifyByMagic(options.archive))) {
+        common::HostDialogue dialogue;
+        return ListCompressedFile(settings, options.archive, dialogue, out);
+      }
       return explorer::ConsoleListArchive(settings, options.archive, out);
     case ConsoleCommand::kExtract:
       return explorer::ConsoleExtractArchive(settings, options.archive,
@@ -48,6 +55,7 @@ int RunConsoleCommand(const ConsoleOptions& options, const common::Settings& set
       return split_console::RunSplitCommand(options.split_size, options.paths.front(),
                                             options.delete_input);
     case ConsoleCommand::kTreat:
+    case ConsoleCommand::kTest:
       break;
   }
   return 1;

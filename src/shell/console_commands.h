@@ -8,7 +8,7 @@
 
 namespace shell {
 
-// Runs the command of `options` (not kTreat), listings going to `out`; returns the exit
+// Runs the command of `options` (not kTreat nor kTest), listings going to `out`; returns the exit
 // status: 0 done, 1 failed, 2 a split size that does not count.
 int RunConsoleCommand(const ConsoleOptions& options, const common::Settings& settings,
                       std::ostream& out);

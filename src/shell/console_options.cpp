@@ -21,34 +21,150 @@ std::optional<int> ParseProcessCount(const std::string& text) {
   return count;
 }
 
-struct CommandOption {
-  std::string_view short_name;
-  std::string_view long_name;
-  ConsoleCommand command;
+enum class OptionId {
+  kList, kExtract, kAdd, kDelete, kSplit, kTest,
+  kStdout, kCompress, kDecompress, kKeep, kDeleteInput, kDest, kTree, kEncrypt, kKey,
+  kProcesses, kYes, kForce, kQuiet, kVerbose, kFast, kBest, kHelp, kVersion,
 };
 
-// The commands, each followed by its archive (or, for a split, its size).
-constexpr std::array<CommandOption, 5> kCommands = {{
-    {"-l", "--list", ConsoleCommand::kList},
-    {"-x", "--extract", ConsoleCommand::kExtract},
-    {"", "--add", ConsoleCommand::kAdd},
-    {"", "--delete", ConsoleCommand::kDelete},
-    {"", "--split", ConsoleCommand::kSplit},
+struct OptionSpec {
+  OptionId id;
+  char letter;  // 0: a long name only
+  std::string_view long_name;
+  bool takes_value;
+};
+
+// Every option but the levels -1 ... -9, which are letters of their own.
+constexpr std::array<OptionSpec, 24> kOptions = {{
+    {OptionId::kList, 'l', "list", true},
+    {OptionId::kExtract, 'x', "extract", true},
+    {OptionId::kAdd, 0, "add", true},
+    {OptionId::kDelete, 0, "delete", true},
+    {OptionId::kSplit, 0, "split", true},
+    {OptionId::kTest, 't', "test", false},
+    {OptionId::kStdout, 'c', "stdout", false},
+    {OptionId::kCompress, 'z', "compress", false},
+    {OptionId::kDecompress, 'd', "decompress", false},
+    {OptionId::kKeep, 'k', "keep", false},
+    {OptionId::kDeleteInput, 0, "delete-input", false},
+    {OptionId::kDest, 'C', "dest", true},
+    {OptionId::kTree, 0, "tree", false},
+    {OptionId::kEncrypt, 'e', "encrypt", false},
+    {OptionId::kKey, 0, "key", true},
+    {OptionId::kProcesses, 'p', "processes", true},
+    {OptionId::kYes, 'y', "yes", false},
+    {OptionId::kForce, 'f', "force", false},
+    {OptionId::kQuiet, 'q', "quiet", false},
+    {OptionId::kVerbose, 'v', "verbose", false},
+    {OptionId::kFast, 0, "fast", false},
+    {OptionId::kBest, 0, "best", false},
+    {OptionId::kHelp, 'h', "help", false},
+    {OptionId::kVersion, 'V', "version", false},
 }};
 
-const CommandOption* FindCommand(const std::string& arg) {
-  for (const CommandOption& c : kCommands) {
-    if (arg == c.long_name || (!c.short_name.empty() && arg == c.short_name)) return &c;
-  }
+const OptionSpec* FindLetter(char letter) {
+  for (const OptionSpec& spec : kOptions)
+    if (spec.letter != 0 && spec.letter == letter) return &spec;
   return nullptr;
 }
+
+const OptionSpec* FindLongName(std::string_view name) {
+  for (const OptionSpec& spec : kOptions)
+    if (spec.long_name == name) return &spec;
+  return nullptr;
+}
+
+// The parse of one command line: the options so far and whether a command was given.
+struct Parse {
+  ConsoleOptions& options;
+  std::string& error;
+  bool have_command = false;
+
+  bool Fail(std::string text) {
+    error = std::move(text);
+    return false;
+  }
+
+  bool Command(ConsoleCommand command, const std::string& shown) {
+    if (have_command) return Fail("one command at a time: " + shown + " after another");
+    have_command = true;
+    options.command = command;
+    return true;
+  }
+
+  // Applies one option (`shown` as the user typed it) with its value, if it takes one.
+  bool Apply(const OptionSpec& spec, const std::string& shown, const std::string& value) {
+    ConsoleOptions& o = options;
+    switch (spec.id) {
+      case OptionId::kList:
+      case OptionId::kExtract:
+      case OptionId::kAdd:
+      case OptionId::kDelete:
+        if (!Command(spec.id == OptionId::kList      ? ConsoleCommand::kList
+                     : spec.id == OptionId::kExtract ? ConsoleCommand::kExtract
+                     : spec.id == OptionId::kAdd     ? ConsoleCommand::kAdd
+                                                     : ConsoleCommand::kDelete,
+                     shown))
+          return false;
+        o.archive = value;
+        return true;
+      case OptionId::kSplit:
+        if (!Command(ConsoleCommand::kSplit, shown)) return false;
+        o.split_size = value;
+        return true;
+      case OptionId::kTest: return Command(ConsoleCommand::kTest, shown);
+      case OptionId::kStdout: o.to_stdout = true; return true;
+      case OptionId::kCompress: o.method_choice = 1; return true;
+      case OptionId::kDecompress: o.method_choice = -1; return true;
+      case OptionId::kKeep:
+        o.keep = true;
+        o.delete_input = false;
+        return true;
+      case OptionId::kDeleteInput: o.delete_input = true; return true;
+      case OptionId::kDest:
+        if (value.empty()) return Fail("option " + shown + ": the destination directory is empty");
+        o.destination = value;
+        return true;
+      case OptionId::kTree: o.tree = true; return true;
+      case OptionId::kEncrypt: o.encrypt = true; return true;
+      case OptionId::kKey:
+        if (value.empty())
+          return Fail("option " + shown + ": the key is empty: a key needs at least one character");
+        if (common::CheckKey(value) == common::KeyProblem::kTooLong)
+          return Fail("option " + shown +
+                      ": the key is too long: a key holds at most 29 characters (29 bytes)");
+        o.key = value;
+        return true;
+      case OptionId::kProcesses:
+        o.processes = ParseProcessCount(value);
+        if (!o.processes)
+          return Fail("option " + shown + ": the number of processes must be a whole number from 1 to " +
+                      std::to_string(kMostProcesses) + ", not '" + value + "'");
+        return true;
+      case OptionId::kYes: o.assume_yes = true; return true;
+      case OptionId::kForce: o.force = true; return true;
+      case OptionId::kQuiet: o.verbosity = -1; return true;
+      case OptionId::kVerbose: o.verbosity = 1; return true;
+      case OptionId::kFast: o.level = 1; return true;
+      case OptionId::kBest: o.level = 9; return true;
+      case OptionId::kHelp: o.help = true; return true;
+      case OptionId::kVersion: o.version = true; return true;
+    }
+    return true;
+  }
+};
 
 // The operands each command needs, checked once the whole line is read.
 bool CheckOperands(const ConsoleOptions& options, std::string& error) {
   const std::size_t count = options.paths.size();
+  if (options.to_stdout && options.destination) {
+    error = "-c writes to standard output: -C DIR has no use with it";
+    return false;
+  }
   switch (options.command) {
     case ConsoleCommand::kTreat:
-      return true;  // none: the usage is shown
+    case ConsoleCommand::kTest:
+      return true;  // none: standard input
     case ConsoleCommand::kList:
       if (count == 0) return true;
       error = "-l lists one archive; extra operand " + options.paths.front();
@@ -75,85 +191,58 @@ bool CheckOperands(const ConsoleOptions& options, std::string& error) {
 
 bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& options,
                          std::string& error) {
+  Parse parse{options, error};
   bool only_paths = false;
-  bool have_command = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = "option " + arg + " needs a value";
-        return false;
+    // The value of an option that takes one: joined to it, or the next argument.
+    const auto value_of = [&](const std::string& shown, std::optional<std::string> joined,
+                              std::string& value) {
+      if (joined) {
+        value = *joined;
+        return true;
       }
-      out = args[++i];
+      if (i + 1 >= args.size()) return parse.Fail("option " + shown + " needs a value");
+      value = args[++i];
       return true;
     };
     if (only_paths || arg.size() < 2 || arg[0] != '-') {
       options.paths.push_back(arg);
     } else if (arg == "--") {
       only_paths = true;
-    } else if (const CommandOption* command = FindCommand(arg)) {
-      if (have_command) {
-        error = "one command at a time: " + arg + " after another";
-        return false;
-      }
-      have_command = true;
-      options.command = command->command;
-      if (!value(command->command == ConsoleCommand::kSplit ? options.split_size
-                                                             : options.archive))
-        return false;
-    } else if (arg.size() == 2 && arg[1] >= '1' && arg[1] <= '9') {
-      options.level = arg[1] - '0';
-    } else if (arg == "-c" || arg == "--compress") {
-      options.method_choice = 1;
-    } else if (arg == "-d" || arg == "--decompress") {
-      options.method_choice = -1;
-    } else if (arg == "-k" || arg == "--keep") {
-      options.keep = true;
-      options.delete_input = false;
-    } else if (arg == "--delete-input") {
-      options.delete_input = true;
-    } else if (arg == "-C" || arg == "--dest") {
-      std::string dir;
-      if (!value(dir)) return false;
-      if (dir.empty()) {
-        error = "the destination directory is empty";
-        return false;
-      }
-      options.destination = dir;
-    } else if (arg == "--tree") {
-      options.tree = true;
-    } else if (arg == "-e" || arg == "--encrypt") {
-      options.encrypt = true;
-    } else if (arg == "--key") {
-      std::string key;
-      if (!value(key)) return false;
-      if (key.empty()) {
-        error = "the key is empty: a key needs at least one character";
-        return false;
-      }
-      if (common::CheckKey(key) == common::KeyProblem::kTooLong) {
-        error = "the key is too long: a key holds at most 29 characters (29 bytes)";
-        return false;
-      }
-      options.key = key;
-    } else if (arg == "-p" || arg == "--processes") {
-      std::string count;
-      if (!value(count)) return false;
-      options.processes = ParseProcessCount(count);
-      if (!options.processes) {
-        error = "the number of processes must be a whole number from 1 to " +
-                std::to_string(kMostProcesses);
-        return false;
-      }
-    } else if (arg == "-y" || arg == "--yes") {
-      options.assume_yes = true;
-    } else if (arg == "-h" || arg == "--help") {
-      options.help = true;
-    } else if (arg == "-V" || arg == "--version") {
-      options.version = true;
+    } else if (arg[1] == '-') {
+      const std::size_t equals = arg.find('=');
+      const std::string shown = arg.substr(0, equals);
+      const OptionSpec* spec = FindLongName(std::string_view(shown).substr(2));
+      if (spec == nullptr) return parse.Fail("unknown option " + shown);
+      std::optional<std::string> joined;
+      if (equals != std::string::npos) joined = arg.substr(equals + 1);
+      std::string value;
+      if (!spec->takes_value && joined) return parse.Fail("option " + shown + " takes no value");
+      if (spec->takes_value && !value_of(shown, joined, value)) return false;
+      if (!parse.Apply(*spec, shown, value)) return false;
     } else {
-      error = "unknown option " + arg;
-      return false;
+      // A group of letters: each an option, the one that takes a value last (what follows
+      // it in the group is its value).
+      for (std::size_t j = 1; j < arg.size(); ++j) {
+        const char letter = arg[j];
+        const std::string shown = std::string("-") + letter;
+        if (letter >= '1' && letter <= '9') {
+          options.level = letter - '0';
+          continue;
+        }
+        const OptionSpec* spec = FindLetter(letter);
+        if (spec == nullptr) return parse.Fail("unknown option " + shown);
+        std::string value;
+        if (spec->takes_value) {
+          std::optional<std::string> joined;
+          if (j + 1 < arg.size()) joined = arg.substr(j + 1);
+          if (!value_of(shown, joined, value)) return false;
+          if (!parse.Apply(*spec, shown, value)) return false;
+          break;
+        }
+        if (!parse.Apply(*spec, shown, value)) return false;
+      }
     }
   }
   if (options.tree && !options.destination) {
@@ -166,7 +255,8 @@ bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& o
 void ApplyConsoleOptions(const ConsoleOptions& options, common::Settings& settings) {
   if (options.level) settings.taux_compression = *options.level;
   settings.method_choice = options.method_choice;
-  if (options.keep) settings.destroy = 0;
+  if (options.keep || options.to_stdout) settings.destroy = 0;
+  if (options.force) settings.force = 1;
   if (options.destination) {
     settings.destination = *options.destination;
     settings.use_destination = 1;

@@ -4,6 +4,7 @@
 #include <malloc.h>
 #endif
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -17,24 +18,35 @@
 #include "shell/configuration.h"
 #include "shell/console_commands.h"
 #include "shell/console_options.h"
+#include "shell/console_streams.h"
 #include "treatment/drop.h"
 
 namespace {
 
 constexpr int kExitTreated = 0;
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 constexpr int kExitSignalBase = 128;  // as shells report a program ended by a signal
 
 constexpr const char* kUsage =
-    "Usage: brivana [options] PATH...\n"
+    "Usage: brivana [options] [PATH...]\n"
     "Compresses each file into a gzip-format file, or restores a compressed file\n"
-    "(gzip, LZW .Z, pack, LZH), as if it had been dropped on the drop zone.\n"
+    "(gzip, LZW .Z, pack, LZH, xz, lzma, bzip2, zstd), as if it had been dropped on\n"
+    "the drop zone. With no PATH, or the PATH -, reads standard input and writes\n"
+    "standard output: it compresses, or restores with -d.\n"
     "\n"
-    "  -1 ... -9         compression level (default from the configuration, 6)\n"
-    "  -c, --compress    always compress\n"
+    "  -c, --stdout      write to standard output and keep the input files\n"
     "  -d, --decompress  always restore\n"
+    "  -z, --compress    always compress\n"
+    "  -t, --test        check each compressed file or archive, writing nothing\n"
+    "  -1 ... -9         compression level (default from the configuration, 6)\n"
+    "      --fast        the same as -1\n"
+    "      --best        the same as -9\n"
     "  -k, --keep        keep the input files\n"
+    "  -f, --force       replace outputs without asking; write compressed data to\n"
+    "                    a terminal, or read it from one\n"
+    "  -q, --quiet       no log lines and no warnings, only the errors\n"
+    "  -v, --verbose     with -c, -t and standard input: a line per file on\n"
+    "                    standard error\n"
     "  -C, --dest DIR    write the outputs into DIR\n"
     "      --tree        copy the input's directory tree under DIR\n"
     "  -e, --encrypt     encipher the compressed files with a key: --key's, or one\n"
@@ -48,7 +60,9 @@ constexpr const char* kUsage =
     "  -V, --version     show the version and exit\n"
     "\n"
     "Archives:\n"
-    "  -l ARCHIVE        list the members of an archive\n"
+    "  -l FILE           list the members of an archive (a compressed one too); for\n"
+    "                    a compressed file that holds no archive, its compressed and\n"
+    "                    uncompressed sizes, the ratio and the name it restores to\n"
     "  -x ARCHIVE [-C DIR] [MEMBER...]\n"
     "                    extract an archive, or the named members (a folder with\n"
     "                    all it holds), into DIR\n"
@@ -62,15 +76,25 @@ constexpr const char* kUsage =
     "  --split SIZE_KB FILE  cut FILE into SIZE_KB Kb pieces FILE1.spt, FILE2.spt, ...\n"
     "                    (-k keeps FILE, the default; --delete-input deletes it)\n"
     "\n"
-    "Options may come before or after the command and its operands; a name that\n"
-    "starts with '-' goes after \"--\".\n"
+    "Short options may be grouped (-dc, -9kv); options may come before or after the\n"
+    "command and its operands; a name that starts with '-' goes after \"--\".\n"
+    "As a compressor for GNU tar: tar -I brivana, or tar -I 'brivana -p 2'.\n"
     "\n"
-    "Exit status: 0 when every item was treated, 1 when an error stopped one or one\n"
-    "was left as it was (a replacement declined), 128 + N when signal N stopped it.\n";
+    "Exit status: 0 when every item was treated; 1 when an error stopped one, one\n"
+    "was left as it was (a replacement declined), a check found damage, or the\n"
+    "command line was wrong; 128 + N when signal N stopped it (141: the reader of\n"
+    "the output went away).\n";
 
 void PrintVersion() { std::printf("brivana %s\n", BRIVANA_VERSION); }
 
 bool OnTerminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO); }
+
+shell::StandardStreams StandardStreamsNow() {
+  shell::StandardStreams streams;
+  streams.input_is_terminal = ::isatty(STDIN_FILENO) != 0;
+  streams.output_is_terminal = ::isatty(STDOUT_FILENO) != 0;
+  return streams;
+}
 
 // The dialogue of every command: questions on a terminal, or the safe answer (Yes with -y).
 void SetUpDialogue(const shell::ConsoleOptions& options) {
@@ -78,6 +102,7 @@ void SetUpDialogue(const shell::ConsoleOptions& options) {
   dialogue.interactive = OnTerminal();
   dialogue.progress = ::isatty(STDERR_FILENO);
   dialogue.assume_yes = options.assume_yes;
+  dialogue.quiet = options.verbosity < 0;
   dialogue.key = options.key;
 }
 
@@ -100,6 +125,32 @@ bool TreatPaths(const std::vector<std::string>& paths, const common::Settings& s
   return !drop.failed() && !explorer_failed;
 }
 
+// Treats the operands in their order: the runs of paths as the items of one drop each, the
+// operand "-" from standard input to standard output.
+int TreatOperands(const std::vector<std::string>& operands, const shell::ConsoleOptions& options,
+                  const common::Settings& settings) {
+  common::HostDialogue dialogue;
+  int status = kExitTreated;
+  std::vector<std::string> paths;
+  const auto treat_paths = [&] {
+    if (!paths.empty() && !TreatPaths(paths, settings)) status = kExitFailed;
+    paths.clear();
+  };
+  for (const std::string& operand : operands) {
+    if (operand != shell::kStandardStreams) {
+      paths.push_back(operand);
+      continue;
+    }
+    treat_paths();
+    const int streamed =
+        shell::RunStreamOperands({operand}, options, settings, dialogue, StandardStreamsNow());
+    if (streamed == shell::kExitPipeClosed) return streamed;
+    if (streamed != kExitTreated) status = kExitFailed;
+  }
+  treat_paths();
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,12 +159,15 @@ int main(int argc, char** argv) {
   // contention, where an arena per thread would each keep what it freed.
   ::mallopt(M_ARENA_MAX, 1);
 #endif
+  // A reader that goes away is told by a failed write, not by a signal that would end the
+  // program with a temporary file left behind.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   shell::ConsoleOptions options;
   std::string error;
   if (!shell::ParseConsoleOptions(args, options, error)) {
-    std::fprintf(stderr, "brivana: %s\n%s", error.c_str(), kUsage);
-    return kExitUsage;
+    std::fprintf(stderr, "brivana: %s (brivana --help lists the options)\n", error.c_str());
+    return kExitFailed;
   }
   if (options.help) {
     std::fputs(kUsage, stdout);
@@ -123,16 +177,13 @@ int main(int argc, char** argv) {
     PrintVersion();
     return kExitTreated;
   }
-  if (options.command == shell::ConsoleCommand::kTreat && options.paths.empty()) {
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-  }
 
   common::Settings settings = common::StartSettings();
   shell::ReadConfiguration(settings);
   shell::ApplyConsoleOptions(options, settings);
   SetUpDialogue(options);
-  if (options.command != shell::ConsoleCommand::kTreat)
+  if (options.command != shell::ConsoleCommand::kTreat &&
+      options.command != shell::ConsoleCommand::kTest)
     return shell::RunConsoleCommand(options, settings, std::cout);
   if (options.encrypt && !options.key && !dialogue_console::CurrentOptions().interactive) {
     std::fputs("brivana: -e needs a key: give it with --key TEXT (there is no terminal to ask "
@@ -140,8 +191,21 @@ int main(int argc, char** argv) {
                stderr);
     return kExitFailed;
   }
-  const bool treated = TreatPaths(options.paths, settings);
+  std::vector<std::string> operands = options.paths;
+  if (operands.empty()) operands.push_back(shell::kStandardStreams);
+  // Standard input by any of its names is read as "-": never treated as a file to delete.
+  for (std::string& operand : operands) {
+    if (operand == "/dev/stdin" || operand == "/dev/fd/0" || operand == "/proc/self/fd/0")
+      operand = shell::kStandardStreams;
+  }
+  int status = kExitTreated;
+  if (options.to_stdout || options.command == shell::ConsoleCommand::kTest) {
+    common::HostDialogue dialogue;
+    status = shell::RunStreamOperands(operands, options, settings, dialogue, StandardStreamsNow());
+  } else {
+    status = TreatOperands(operands, options, settings);
+  }
   if (const int signal_number = interrupt::Received(); signal_number != 0)
     return kExitSignalBase + signal_number;
-  return treated ? kExitTreated : kExitFailed;
+  return status;
 }

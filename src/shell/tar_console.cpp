@@ -24,23 +24,6 @@ bool HasTarExtension(const std::string& path) {
   return ext == ".tar";
 }
 
-// A .tar name, or a first block that is a valid header.
-bool LooksLikeTar(const std::string& path) {
-  if (HasTarExtension(path)) return true;
-  const int fd = files::OpenRead(path);
-  if (fd < 0) return false;
-  std::uint8_t block[tar::kBlockSize] = {};
-  const long n = files::Read(fd, block, sizeof block);
-  files::Close(fd);
-  if (n != static_cast<long>(tar::kBlockSize)) return false;
-  std::int64_t unsigned_sum = 0;
-  std::int64_t signed_sum = 0;
-  tar::HeaderSums(block, unsigned_sum, signed_sum);
-  const std::int64_t stored =
-      tar::FromOctalField(tar::kSmallWidth, block + tar::kChecksumOffset);
-  return unsigned_sum != 0 && (stored == unsigned_sum + 256 || stored == signed_sum + 256);
-}
-
 // The names the new members are compared with, as the explorer would show them.
 archives::EntryList ListQuietly(archives::Session& session, const std::string& archive,
                                 archives::Events& events) {
@@ -81,6 +64,22 @@ int Delete(const std::vector<std::string>& args, archives::Events& events) {
 }
 
 }  // namespace
+
+bool LooksLikeTar(const std::string& path) {
+  if (HasTarExtension(path)) return true;
+  const int fd = files::OpenRead(path);
+  if (fd < 0) return false;
+  std::uint8_t block[tar::kBlockSize] = {};
+  const long n = files::Read(fd, block, sizeof block);
+  files::Close(fd);
+  if (n != static_cast<long>(tar::kBlockSize)) return false;
+  std::int64_t unsigned_sum = 0;
+  std::int64_t signed_sum = 0;
+  tar::HeaderSums(block, unsigned_sum, signed_sum);
+  const std::int64_t stored =
+      tar::FromOctalField(tar::kSmallWidth, block + tar::kChecksumOffset);
+  return unsigned_sum != 0 && (stored == unsigned_sum + 256 || stored == signed_sum + 256);
+}
 
 int TarConsoleCommand(const std::vector<std::string>& args, archives::Events& events) {
   if (args.size() < 2) return kNotTarCommand;

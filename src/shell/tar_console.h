@@ -9,6 +9,9 @@
 
 namespace shell {
 
+// A .tar name, or a file whose first block is a valid TAR header.
+bool LooksLikeTar(const std::string& path);
+
 // Returned when the arguments are not a TAR command, so that other archive kinds may try.
 inline constexpr int kNotTarCommand = -1;
 

@@ -111,7 +111,8 @@ void Drop::FollowUp(const std::string& output) const {
 
 Options Drop::OptionsFor(bool compress) const {
   return OptionsOf(settings_, compress ? kModeCompress : kModeRestore, settings_.taux_compression,
-                   settings_.recursif, settings_.method_choice != 0 ? 1 : 0);
+                   settings_.recursif,
+                   settings_.method_choice != 0 || settings_.force != 0 ? 1 : 0);
 }
 
 void Drop::Count(const RunTotals& run) {

@@ -133,23 +133,27 @@ std::optional<std::size_t> FindCompressedSuffix(const std::string& name) {
   return std::nullopt;
 }
 
+std::string RestoredName(const std::string& input, std::string_view kind) {
+  if (archives::IsLibraryKind(kind)) {
+    if (const auto library_name = LibraryOutputName(input)) return *library_name;
+  }
+  std::string output = input;
+  const auto suffix = FindCompressedSuffix(output);
+  if (!suffix) return output;
+  LowerFrom(output, *suffix);
+  const std::string_view found = std::string_view(output).substr(*suffix);
+  if (found == ".tgz" || found == ".taz") {
+    output.replace(*suffix, 4, ".tar");
+  } else {
+    output.resize(*suffix);
+  }
+  return output;
+}
+
 bool Treatment::DeriveOutputName(std::string_view kind) {
   std::string output = state.input_name.str();
-  const auto library_name =
-      state.restoring && archives::IsLibraryKind(kind) ? LibraryOutputName(output) : std::nullopt;
-  if (library_name) {
-    output = *library_name;
-  } else if (state.restoring) {
-    const auto suffix = FindCompressedSuffix(output);
-    if (suffix) {
-      LowerFrom(output, *suffix);
-      const std::string_view found = std::string_view(output).substr(*suffix);
-      if (found == ".tgz" || found == ".taz") {
-        output.replace(*suffix, 4, ".tar");
-      } else {
-        output.resize(*suffix);
-      }
-    }
+  if (state.restoring) {
+    output = RestoredName(output, kind);
   } else {
     state.keep_stored_name = true;
     const std::size_t base = BaseNameStart(output);

@@ -28,6 +28,11 @@ std::optional<std::size_t> FindCompressedSuffix(const std::string& name);
 // the gzip family. Treatment::ShortenName shortens a name by one step: 0, or 1 when it
 // cannot be shortened (already reported).
 
+// The name a restore gives the file `input` of `kind` (archives/classify.h) before the name
+// stored in it is looked at: the rules of Treatment::DeriveOutputName below. A name with no
+// known suffix stays as it is.
+std::string RestoredName(const std::string& input, std::string_view kind);
+
 // True when the file system silently cut the last character of `name` when it created
 // the file whose status is `status`.
 bool NameWasTruncated(const std::string& name, const files::FileStatus& status);

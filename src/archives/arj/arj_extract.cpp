@@ -175,10 +175,45 @@ std::uint32_t TargetAttributes(const MemberHeader& header) {
   return host::kAttrNormal | (header.access_mode & kDosAttributeBits);
 }
 
+// A test of the member and of its parts in the next volumes: decoded into nothing, its CRC
+// compared.
+void CheckCurrentMember(ArjState& state, archives::ExtractReport& report) {
+  const MemberHeader& header = state.header;
+  if (!header.name.empty() && header.name.back() == '/') return;
+  const int fd = files::OpenDiscard();
+  if (fd < 0) {
+    ++report.refused;
+    return;
+  }
+  BeginMemberOutput(state, fd, header.file_type == kFileTypeText, header.host_os != 0);
+  DecodeMember(state, header);
+  const bool cut_short = state.write_failed || state.read_error;
+  const Continuation rest =
+      cut_short ? Continuation::kWhole : ExtractContinuation(state, fd, report);
+  files::Close(fd);
+  state.output_fd = -1;
+  if (cut_short || rest != Continuation::kWhole) {
+    if (rest == Continuation::kNotFound)
+      ++report.refused;
+    else
+      ++report.damaged;
+    return;
+  }
+  if (state.output_crc != header.file_crc) {
+    ++state.summary.error_count;
+    ++report.damaged;
+    ReportArj(state, {.code = archives::ProblemCode::kArjCrcMismatch, .member = header.name});
+  }
+}
+
 void ExtractCurrentMember(ArjState& state, archives::ExtractReport& report) {
   const MemberHeader& header = state.header;
   if (!IsExtractable(state, header) || !BeginsHere(state, header)) {
     ++report.refused;
+    return;
+  }
+  if (state.options.check_only) {
+    CheckCurrentMember(state, report);
     return;
   }
   const bool keep_directories = state.options.keep_directories;

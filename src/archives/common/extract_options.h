@@ -15,6 +15,9 @@ struct ExtractOptions {
   bool keep_drive = false;
   // Threads that may extract members at once (ZIP, from its file).
   unsigned threads = 1;
+  // A test: every member's data is read, decoded and checked (its CRC where the format has
+  // one) as an extraction would, and nothing is written: no file, no folder, no question.
+  bool check_only = false;
 };
 
 // `relative` below the destination; a path that names its own drive stays as it is.

@@ -108,6 +108,7 @@ struct ExtractRequest {
   archives::MemberNames targets;
   std::uint32_t permission_mask = 0777;
   archives::ExtractReport report;
+  bool member_cut = false;  // the data of the member under way ended with the archive
 };
 
 // One deletion: the member's byte range once the scan has found it.

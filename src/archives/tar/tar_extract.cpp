@@ -119,6 +119,7 @@ bool WriteRegularData(Operation& op, int fd, const std::string& name, std::int64
     std::uint8_t* b = TarNextBlock(op);
     if (b == nullptr) {
       TarReport(op, {.code = archives::ProblemCode::kTarMemberCut});
+      op.extract.member_cut = true;
       complete = EndedWithoutReadError(op);
       return true;
     }
@@ -148,6 +149,7 @@ bool WriteSparseData(Operation& op, int fd, const std::string& name,
       std::uint8_t* b = TarNextBlock(op);
       if (b == nullptr) {
         TarReport(op, {.code = archives::ProblemCode::kTarSparseMemberCut});
+        op.extract.member_cut = true;
         complete = EndedWithoutReadError(op);
         return true;
       }
@@ -198,6 +200,7 @@ std::optional<bool> TakeSparseMap(Operation& op, FileData& data) {
       return TarSkipMember(op, data.size) != 0;
     case SparseMapResult::kArchiveEnded:
       TarReport(op, {.code = archives::ProblemCode::kTarSparseMemberCut});
+      op.extract.member_cut = true;
       ++request.report.damaged;
       return true;
   }
@@ -244,6 +247,44 @@ bool IsDirectoryMember(char type, const std::string& name) {
   return type == '5' || type == 'D' || (!name.empty() && name.back() == '/');
 }
 
+// A test of the member of the held header: a file's data read into nothing (through its
+// sparse map), and nothing made. False when the scan must end.
+bool CheckMember(Operation& op, char type) {
+  const TarArchive& ar = op.archive;
+  ExtractRequest& request = op.extract;
+  const std::string name = ar.member_name.value_or(std::string());
+  switch (type) {
+    case '1': case '5': case 'N': return true;
+    case 'D': case 'K': case 'L': case 'M': return TarSkipMember(op, ar.status.size) != 0;
+    default: break;
+  }
+  if (IsDirectoryMember(type, name)) return true;
+  FileData data;
+  data.size = ar.status.size;
+  data.sparse = IsSparseMember(ar, ar.held_header);
+  if (const std::optional<archives::ProblemCode> refusal =
+          data.sparse ? SparseRefusal(ar) : std::nullopt) {
+    TarReport(op, {.code = *refusal, .member = name});
+    ++request.report.refused;
+    return TarSkipMember(op, data.size) != 0;
+  }
+  if (data.sparse) {
+    if (const std::optional<bool> refused = TakeSparseMap(op, data)) return *refused;
+  }
+  const int fd = files::OpenDiscard();
+  if (fd < 0) {
+    ++request.report.refused;
+    return data.sparse ? TarSkipMember(op, data.size) != 0 : SkipRest(op, data.size);
+  }
+  request.member_cut = false;
+  bool complete = false;
+  const bool go_on = data.sparse ? WriteSparseData(op, fd, name, data.map, data.size, complete)
+                                 : WriteRegularData(op, fd, name, data.size, complete);
+  files::Close(fd);
+  if (!complete || request.member_cut) ++request.report.damaged;
+  return go_on;
+}
+
 // Treats the member of the held header; false when the scan must end.
 bool TreatMember(Operation& op) {
   TarArchive& ar = op.archive;
@@ -252,6 +293,7 @@ bool TreatMember(Operation& op) {
   std::string name = ar.member_name.value_or(std::string());
   if (request.chosen_members && request.targets.count(name) == 0)
     return SkipRest(op, ar.status.size);
+  if (request.options.check_only) return CheckMember(op, type);
   if (!request.options.keep_directories) {
     // Flat: the last component split on both separators, so that no name climbs out.
     const std::size_t cut = name.find_last_of("/\\");

@@ -82,6 +82,37 @@ void CloseTarget(engine::FileSink& output) {
   output.fd = -1;
 }
 
+// A test of the member: its data decoded into nothing, its CRC-32 and size compared.
+int CheckCurrentMember(ZipWalk& walk) {
+  const Member& m = walk.member;
+  engine::IoContext& io = walk.engine.io;
+  engine::FileSink& output = walk.engine.output;
+  if (IsDirectoryEntry(m.name)) return 0;
+  if (m.compressed_size != 0 && !MethodSupported(m.method)) {
+    ReportMemberFault(walk, m.name, archives::ProblemCode::kZipUnsupportedMethod);
+    ++walk.report.refused;
+    return 0;
+  }
+  output.fd = files::OpenDiscard();
+  if (output.fd < 0) {
+    ++walk.report.refused;
+    return 0;
+  }
+  StartMemberOutput(io);
+  if (m.compressed_size != 0) Decode(io, m);
+  CloseTarget(output);
+  if (io.disk_full) {  // reported
+    ++walk.report.damaged;
+    return 1;
+  }
+  if (MemberCrc(io) != m.crc || MemberBytesProduced(io) != m.uncompressed_size) {
+    ReportMemberFault(walk, m.name, archives::ProblemCode::kZipCrcError);
+    ++walk.report.damaged;
+  }
+  io.ResetCounters();
+  return 0;
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -106,6 +137,7 @@ int ExtractCurrentMember(ZipWalk& walk) {
   io.ResetCounters();
   io.disk_full = false;
   io.ClearStop();
+  if (walk.options.check_only) return CheckCurrentMember(walk);
 
   const bool keep_directories = walk.options.keep_directories;
   const bool directory_entry = IsDirectoryEntry(m.name);

@@ -26,7 +26,7 @@ archives::ExtractReport Extract(archives::ArchiveInput& input, const std::string
   const std::unique_ptr<ZipWalk> walk = NewWalk(input, path, mode, events);
   walk->options = options;
   walk->wanted_names = std::move(names);
-  if (from_file && options.threads > 1)
+  if (from_file && options.threads > 1 && !options.check_only)
     walk->pipeline = std::make_unique<ExtractPipeline>(path, options.threads);
   bool stopped = WalkArchive(*walk) != 0;
   if (walk->pipeline != nullptr && !walk->pipeline->Settle(*walk, true)) stopped = true;

@@ -106,7 +106,7 @@ check "with --key it enciphers with that key" restores_with seven.txt.bvz "$secr
 fresh eight
 "$program" -k -e --key "$long" eight.txt </dev/null >/dev/null 2>"$work/long.err"
 status=$?
-check "a --key of 30 characters is refused as a mistake" test "$status" -eq 2
+check "a --key of 30 characters is refused as a command-line mistake" test "$status" -eq 1
 check "its message names the limit" grep -qF "at most 29 characters" long.err
 check "nothing is written for it" test ! -e eight.txt.bvz
 "$program" -k -e --key "${long:0:29}" eight.txt </dev/null >/dev/null 2>&1

@@ -61,9 +61,9 @@ check "-p overrides the configuration" same "$work/ini2p1/data.txt.bvz" "$work/p
 
 refused() {
   "$program" -k -p "$1" "$work/in/data.txt" >/dev/null 2>&1
-  [ $? -eq 2 ]
+  [ $? -eq 1 ]
 }
-check "-p 0 is refused as a usage error" refused 0
-check "-p two is refused as a usage error" refused two
+check "-p 0 is refused as a command-line mistake (exit 1)" refused 0
+check "-p two is refused as a command-line mistake (exit 1)" refused two
 
 finish_checks

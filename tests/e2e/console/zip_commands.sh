@@ -83,9 +83,9 @@ check "and left as it was" cmp -s walked.zip walked.before
 check "--delete on a missing archive exits 1" \
   test "$(status_of "$program" --delete absent.zip a.txt)" -eq 1
 check "and says it does not exist" grep -qF "absent.zip: no such file" out.txt
-check "--add without an archive is a usage error" test "$(status_of "$program" --add)" -eq 2
-check "--delete without a member is a usage error" \
-  test "$(status_of "$program" --delete new.zip)" -eq 2
+check "--add without an archive is a command-line mistake" test "$(status_of "$program" --add)" -eq 1
+check "--delete without a member is a command-line mistake" \
+  test "$(status_of "$program" --delete new.zip)" -eq 1
 
 # A long add ended by SIGTERM: 128 + 15, the archive as it was, no copy beside it.
 head -c 60000000 /dev/urandom >big.bin

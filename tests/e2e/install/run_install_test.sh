@@ -18,7 +18,8 @@ page="$prefix/share/man/man1/brivana.1"
 check "the manual page is installed" test -f "$page"
 rendered="$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -b)"
 check "the manual page renders" grep -q "SYNOPSIS" <<<"$rendered"
-for option in --compress --decompress --keep --dest --tree --encrypt --key --yes --help \
+for option in --stdout --compress --decompress --test --force --quiet --verbose --fast --best \
+              --keep --dest --tree --encrypt --key --yes --help \
               --version -l -x --add --delete --split --delete-input; do
   check "the page covers $option" grep -q -- "$option" <<<"$rendered"
 done

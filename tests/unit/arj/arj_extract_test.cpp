@@ -111,6 +111,28 @@ TEST_F(ArjExtractTest, CrcMismatchIsReportedByNameAndTheFileKept) {
   EXPECT_EQ(Boxes()[0].text, "CRC error! The extracted file is damaged \nbad.bin");
 }
 
+// A test reads and checks every member as an extraction does, and makes nothing: no file, no
+// folder, not even the destination.
+TEST_F(ArjExtractTest, ACheckFindsTheDamagedMemberAndWritesNothing) {
+  CraftedMember bad = Member("sub/bad.bin", "payload");
+  bad.file_crc = 0x12345678;
+  archives::ExtractOptions options = Options();
+  options.destination = Out("never");
+  options.check_only = true;
+  const archives::ExtractReport sound = arj::ExtractArjArchive(
+      Write({Member("sub/a.bin", "a"), Member("next.bin", "n")}), options,
+      testing_support::Boxes());
+  EXPECT_FALSE(sound.Failed());
+  EXPECT_TRUE(Boxes().empty());
+  const archives::ExtractReport damaged = arj::ExtractArjArchive(
+      Write({bad, Member("next.bin", "n")}), options, testing_support::Boxes());
+  EXPECT_EQ(damaged.damaged, 1);
+  EXPECT_EQ(damaged.refused, 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "CRC error! The extracted file is damaged \nsub/bad.bin");
+  EXPECT_FALSE(FileExists(Out("never")));
+}
+
 TEST_F(ArjExtractTest, MembersThatCannotBeExtractedAreSkipped) {
   struct Case {
     const char* name;

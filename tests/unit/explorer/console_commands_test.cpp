@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -106,6 +108,37 @@ TEST_F(ListExtractTest, ListWidensTheColumnsOfBigMembers) {
   EXPECT_EQ(Run({"-l", archive}), 0);
   EXPECT_EQ(out_.str(), expected);
   EXPECT_TRUE(scripted::Current().boxes.empty());
+}
+
+// A compressed file that holds no archive: the table of its sizes, its saving over the whole
+// file and the name a restore gives it (the stored one); nothing is left behind.
+TEST_F(ListExtractTest, ACompressedFileThatHoldsNoArchiveGetsTheTable) {
+  const std::string text(20000, 'a');
+  WriteFile(Path("notes.txt"), text);
+  const std::string compressed = Gzipped(Path("notes.txt"), "renamed.gz");
+  const std::uint64_t size = ReadFile(compressed).size();
+  EXPECT_EQ(Run({"-l", compressed}), 0);
+  std::array<char, 128> row{};
+  std::snprintf(row.data(), row.size(), "%19llu %19llu %5.1f%% ",
+                static_cast<unsigned long long>(size), 20000ULL,
+                100.0 * (20000.0 - static_cast<double>(size)) / 20000.0);
+  EXPECT_EQ(out_.str(), std::string("         compressed        uncompressed  ratio "
+                                    "uncompressed_name\n") +
+                            row.data() + Path("notes.txt") + "\n");
+  EXPECT_TRUE(TempNames().empty());
+  std::vector<std::string> names;
+  files::ListDirectory(dir_.path(), names);
+  EXPECT_EQ(names, std::vector<std::string>{"renamed.gz"});
+
+  // Two members: both counted.
+  WriteFile(Path("twice.gz"), ReadFile(compressed) + ReadFile(compressed));
+  EXPECT_EQ(Run({"-l", Path("twice.gz")}), 0);
+  EXPECT_NE(out_.str().find(" 40000 "), std::string::npos) << out_.str();
+  // Damaged: said, and exit 1.
+  std::string damaged = ReadFile(compressed);
+  damaged.resize(damaged.size() - 6);
+  WriteFile(Path("cut.gz"), damaged);
+  EXPECT_EQ(Run({"-l", Path("cut.gz")}), 1);
 }
 
 TEST_F(ListExtractTest, CompressedTarIsListedAndItsCopyRemoved) {
@@ -318,7 +351,7 @@ TEST_F(ListExtractTest, FailuresAndBadUsage) {
   EXPECT_EQ(Run({"-l"}), 2);
   EXPECT_EQ(Run({"-l", tar, "extra"}), 2);
   EXPECT_EQ(Run({"-x", tar, "-C"}), 2);
-  EXPECT_EQ(Run({"-t", tar}), 2);
+  EXPECT_EQ(Run({"-Q", tar}), 2);
 }
 
 // Options stand before or after the command; a member that starts with '-' comes after "--".

@@ -94,6 +94,76 @@ TEST(ConsoleOptions, MistakesAreRefused) {
   }
 }
 
+TEST(ConsoleOptions, TheUnixOptionsGroupAndTakeJoinedValues) {
+  struct Case {
+    std::vector<std::string> args;
+    int level;  // 0: none given
+    int method_choice;
+    bool to_stdout;
+    int verbosity;
+    int processes;  // 0: none given
+    shell::ConsoleCommand command;
+  };
+  using C = shell::ConsoleCommand;
+  const std::vector<Case> cases = {
+      {{"-dc"}, 0, -1, true, 0, 0, C::kTreat},
+      {{"-9kcv", "a"}, 9, 0, true, 1, 0, C::kTreat},
+      {{"-zq", "-p2", "a"}, 0, 1, false, -1, 2, C::kTreat},
+      {{"--stdout", "--processes=3", "--fast"}, 1, 0, true, 0, 3, C::kTreat},
+      {{"--best", "--compress", "-"}, 9, 1, false, 0, 0, C::kTreat},
+      {{"-tv", "a.gz", "b.zip"}, 0, 0, false, 1, 0, C::kTest},
+      {{"--test", "-p", "2"}, 0, 0, false, 0, 2, C::kTest},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    shell::ConsoleOptions options;
+    std::string error;
+    ASSERT_TRUE(shell::ParseConsoleOptions(c.args, options, error)) << error;
+    EXPECT_EQ(options.level.value_or(0), c.level);
+    EXPECT_EQ(options.method_choice, c.method_choice);
+    EXPECT_EQ(options.to_stdout, c.to_stdout);
+    EXPECT_EQ(options.verbosity, c.verbosity);
+    EXPECT_EQ(options.processes.value_or(0), c.processes);
+    EXPECT_EQ(options.command, c.command);
+  }
+}
+
+TEST(ConsoleOptions, StandardOutputAndForceKeepTheInputsAndReplace) {
+  shell::ConsoleOptions options;
+  std::string error;
+  ASSERT_TRUE(shell::ParseConsoleOptions({"-cf", "-", "a"}, options, error)) << error;
+  EXPECT_EQ(options.paths, (std::vector<std::string>{"-", "a"}));
+  common::Settings settings = common::StartSettings();
+  shell::ApplyConsoleOptions(options, settings);
+  EXPECT_EQ(settings.destroy, 0);
+  EXPECT_EQ(settings.force, 1);
+  EXPECT_EQ(settings.method_choice, 0);  // -c no longer forces compression
+}
+
+TEST(ConsoleOptions, AMistakeIsNamedInItsLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"--bogus", "x"}, "unknown option --bogus"},
+      {{"-dQ", "x"}, "unknown option -Q"},
+      {{"-x"}, "option -x needs a value"},
+      {{"x", "--dest"}, "option --dest needs a value"},
+      {{"-kp"}, "option -p needs a value"},
+      {{"--stdout=yes", "x"}, "option --stdout takes no value"},
+      {{"-c", "-C", "d", "x"}, "-C DIR has no use"},
+      {{"-t", "-l", "a"}, "one command at a time"},
+  };
+  for (const auto& c : cases) {
+    shell::ConsoleOptions options;
+    std::string error;
+    EXPECT_FALSE(shell::ParseConsoleOptions(c.args, options, error)) << c.args[0];
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
 TEST(ConsoleOptions, AKeyLongerThanTheCipherHoldsIsRefusedNamingTheLimit) {
   const std::string fits(29, 'k');
   shell::ConsoleOptions options;

@@ -262,6 +262,33 @@ TEST_F(TarExtract, DataCutOffKeepsWhatWasThere) {
   EXPECT_EQ(scripted::Current().boxes[0].text, " BAD EOF on archive  \n \n \n");
 }
 
+// A test reads every member's data as an extraction does and makes nothing: no file, no
+// folder, not even the destination; a member cut by the archive's end is damaged.
+TEST_F(TarExtract, ACheckReadsEveryMemberAndWritesNothing) {
+  archives::ExtractOptions options;
+  options.destination = Path("never");
+  options.check_only = true;
+  const std::string sound =
+      Prepare({{"d/", "", '5'}, {"d/a.txt", "a"}, {"../up.txt", "up"}, {"b.txt", "b"}});
+  const archives::ExtractReport report =
+      tar::TarExtractAll(testing_support::TestSession(), sound, options, testing_support::Boxes());
+  EXPECT_FALSE(report.Failed());
+  EXPECT_TRUE(scripted::Current().boxes.empty());
+  EXPECT_FALSE(FileExists(Path("never")));
+  EXPECT_FALSE(FileExists(Path("up.txt")));
+
+  const std::string cut = CopyFixture("tar_truncated_in_data.tar");
+  scripted::Current().box_answers.push_back(host::kAnswerYes);
+  archives::Session session;
+  archives::EntryList entries;
+  tar::TarListArchive(session, cut, entries, testing_support::Boxes());
+  scripted::Reset();
+  const archives::ExtractReport damaged =
+      tar::TarExtractAll(session, cut, options, testing_support::Boxes());
+  EXPECT_EQ(damaged.damaged, 1);
+  EXPECT_FALSE(FileExists(Path("never")));
+}
+
 TEST_F(TarExtract, ExtractAllRaisesTheListingLevel) {
   const std::string archive = Prepare({{"x.txt", "x"}});
   EXPECT_EQ(testing_support::TestSession().listing_level, 1);

@@ -70,6 +70,28 @@ TEST_F(ZipExtractTest, DotSlashEntryNamesTheDestination) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// A test decodes every member and compares its CRC-32 as an extraction does, and makes
+// nothing: no file, no folder, not even the destination.
+TEST_F(ZipExtractTest, ACheckFindsTheDamagedMemberAndWritesNothing) {
+  std::string bytes = BuildZip({{"dir/", ""}, {"dir/sound.txt", "sound\n"},
+                                {"damaged.txt", "hello world, hello world\n"}});
+  const std::string sound = WriteArchive("sound.zip", bytes);
+  bytes[bytes.find("hello world")] ^= 1;  // stored: the member's data itself
+  const std::string damaged = WriteArchive("damaged.zip", bytes);
+  options_.destination = OutPath("never");
+  options_.check_only = true;
+  options_.threads = 2;  // a check stays on the walk's thread
+  EXPECT_FALSE(zip::ExtractZipArchive(sound, options_, testing_support::Boxes()).Failed());
+  EXPECT_TRUE(Boxes().empty());
+  const archives::ExtractReport report =
+      zip::ExtractZipArchive(damaged, options_, testing_support::Boxes());
+  EXPECT_EQ(report.damaged, 1);
+  EXPECT_EQ(report.refused, 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("damaged.txt"), std::string::npos) << Boxes()[0];
+  EXPECT_FALSE(FileExists(OutPath("never")));
+}
+
 TEST_F(ZipExtractTest, InfoZipStoredFixtureExtracts) {
   EXPECT_EQ(ExtractAll(FixturePath("zip/zip_stored.zip")), 0);
   EXPECT_EQ(testing_support::Sha256Hex(ReadFile(OutPath("stored20k.bin"))),
