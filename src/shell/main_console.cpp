@@ -205,6 +205,9 @@ int main(int argc, char** argv) {
   } else {
     status = TreatOperands(operands, options, settings);
   }
+  // The log's last lines go out: a reader that went away before them ends the program as a
+  // closed pipe does.
+  if (!std::cout.flush()) interrupt::Request(SIGPIPE);
   if (const int signal_number = interrupt::Received(); signal_number != 0)
     return kExitSignalBase + signal_number;
   return status;

@@ -115,8 +115,9 @@ for threads in 1 2; do
     bash -c '[ "$1" -eq 141 ] && [ ! -s err.txt ]' _ "$status"
 done
 check "... and no file was left" test "$(ls -A | grep -vx err.txt)" = "$files_before"
-mkdir logged && for i in 1 2 3 4 5 6 7 8; do cp big.txt logged/f$i.txt; done
-"$program" -p 1 -k logged/f*.txt 2>err.txt | head -n 1 >/dev/null
+# The log goes out in blocks: enough files that it outgrows the pipe long before the end.
+mkdir logged && for i in $(seq 1 3000); do echo "line $i" >logged/f$i.txt; done
+"$program" -p 1 -k logged 2>err.txt | head -n 1 >/dev/null
 status=${PIPESTATUS[0]}
 check "a log read by head -n 1: status 141" test "$status" -eq 141
 check "... no temporary file is left" bash -c '! ls -A logged | grep -qF "~brv"'
