@@ -156,8 +156,13 @@ int TreatOperands(const std::vector<std::string>& operands, const shell::Console
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
   // The workers of a drop allocate per file, not per byte: one arena serves them all without
-  // contention, where an arena per thread would each keep what it freed.
+  // contention, where an arena per thread would each keep what it freed. A file's compressor
+  // (under 1 MiB) comes from that arena, and what the last file freed stays for the next
+  // (up to 4 MiB) rather than going back to the system and faulting in again, page by page,
+  // for each of thousands of files.
   ::mallopt(M_ARENA_MAX, 1);
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 4 << 20);
 #endif
   // A reader that goes away is told by a failed write, not by a signal that would end the
   // program with a temporary file left behind.
