@@ -385,7 +385,21 @@ bool MakeDirectory(const std::string& path) {
 
 bool Rename(const std::string& from, const std::string& to) {
 #ifdef _WIN32
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  // A file that another reader holds open (another program, or another treatment of the same
+  // drop reading it as its input) cannot be replaced until it is closed: the reader is given
+  // a moment. A read-only file is refused at once; the caller makes it writable.
+  constexpr int kAttempts = 20;
+  constexpr DWORD kPauseMs = 50;
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesA(to.c_str());
+    const bool held = error == ERROR_SHARING_VIOLATION ||
+                      (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+                       (attributes & FILE_ATTRIBUTE_READONLY) == 0);
+    if (!held || attempt == kAttempts) return false;
+    Sleep(kPauseMs);
+  }
 #else
   return std::rename(from.c_str(), to.c_str()) == 0;
 #endif
