@@ -27,7 +27,7 @@ enum class OptionId {
   kProcesses, kYes, kForce, kQuiet, kVerbose, kFast, kBest, kHelp, kVersion,
 };
 
-struct OptionSpec {
+struct OptionEntry {
   OptionId id;
   char letter;  // 0: a long name only
   std::string_view long_name;
@@ -35,7 +35,7 @@ struct OptionSpec {
 };
 
 // Every option but the levels -1 ... -9, which are letters of their own.
-constexpr std::array<OptionSpec, 24> kOptions = {{
+constexpr std::array<OptionEntry, 24> kOptions = {{
     {OptionId::kList, 'l', "list", true},
     {OptionId::kExtract, 'x', "extract", true},
     {OptionId::kAdd, 0, "add", true},
@@ -62,15 +62,15 @@ constexpr std::array<OptionSpec, 24> kOptions = {{
     {OptionId::kVersion, 'V', "version", false},
 }};
 
-const OptionSpec* FindLetter(char letter) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.letter != 0 && spec.letter == letter) return &spec;
+const OptionEntry* FindLetter(char letter) {
+  for (const OptionEntry& option : kOptions)
+    if (option.letter != 0 && option.letter == letter) return &option;
   return nullptr;
 }
 
-const OptionSpec* FindLongName(std::string_view name) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.long_name == name) return &spec;
+const OptionEntry* FindLongName(std::string_view name) {
+  for (const OptionEntry& option : kOptions)
+    if (option.long_name == name) return &option;
   return nullptr;
 }
 
@@ -93,16 +93,16 @@ struct Parse {
   }
 
   // Applies one option (`shown` as the user typed it) with its value, if it takes one.
-  bool Apply(const OptionSpec& spec, const std::string& shown, const std::string& value) {
+  bool Apply(const OptionEntry& option, const std::string& shown, const std::string& value) {
     ConsoleOptions& o = options;
-    switch (spec.id) {
+    switch (option.id) {
       case OptionId::kList:
       case OptionId::kExtract:
       case OptionId::kAdd:
       case OptionId::kDelete:
-        if (!Command(spec.id == OptionId::kList      ? ConsoleCommand::kList
-                     : spec.id == OptionId::kExtract ? ConsoleCommand::kExtract
-                     : spec.id == OptionId::kAdd     ? ConsoleCommand::kAdd
+        if (!Command(option.id == OptionId::kList      ? ConsoleCommand::kList
+                     : option.id == OptionId::kExtract ? ConsoleCommand::kExtract
+                     : option.id == OptionId::kAdd     ? ConsoleCommand::kAdd
                                                      : ConsoleCommand::kDelete,
                      shown))
           return false;
@@ -213,14 +213,14 @@ bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& o
     } else if (arg[1] == '-') {
       const std::size_t equals = arg.find('=');
       const std::string shown = arg.substr(0, equals);
-      const OptionSpec* spec = FindLongName(std::string_view(shown).substr(2));
-      if (spec == nullptr) return parse.Fail("unknown option " + shown);
+      const OptionEntry* option = FindLongName(std::string_view(shown).substr(2));
+      if (option == nullptr) return parse.Fail("unknown option " + shown);
       std::optional<std::string> joined;
       if (equals != std::string::npos) joined = arg.substr(equals + 1);
       std::string value;
-      if (!spec->takes_value && joined) return parse.Fail("option " + shown + " takes no value");
-      if (spec->takes_value && !value_of(shown, joined, value)) return false;
-      if (!parse.Apply(*spec, shown, value)) return false;
+      if (!option->takes_value && joined) return parse.Fail("option " + shown + " takes no value");
+      if (option->takes_value && !value_of(shown, joined, value)) return false;
+      if (!parse.Apply(*option, shown, value)) return false;
     } else {
       // A group of letters: each an option, the one that takes a value last (what follows
       // it in the group is its value).
@@ -231,17 +231,17 @@ bool ParseConsoleOptions(const std::vector<std::string>& args, ConsoleOptions& o
           options.level = letter - '0';
           continue;
         }
-        const OptionSpec* spec = FindLetter(letter);
-        if (spec == nullptr) return parse.Fail("unknown option " + shown);
+        const OptionEntry* option = FindLetter(letter);
+        if (option == nullptr) return parse.Fail("unknown option " + shown);
         std::string value;
-        if (spec->takes_value) {
+        if (option->takes_value) {
           std::optional<std::string> joined;
           if (j + 1 < arg.size()) joined = arg.substr(j + 1);
           if (!value_of(shown, joined, value)) return false;
-          if (!parse.Apply(*spec, shown, value)) return false;
+          if (!parse.Apply(*option, shown, value)) return false;
           break;
         }
-        if (!parse.Apply(*spec, shown, value)) return false;
+        if (!parse.Apply(*option, shown, value)) return false;
       }
     }
   }
